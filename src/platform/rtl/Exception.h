@@ -1,0 +1,55 @@
+#pragma once
+
+#include <exception>
+#include <string>
+
+namespace rtl {
+
+/// Root of every error the system raises: a message text, nothing else.
+class Exception : public std::exception {
+public:
+  explicit Exception(std::string message);
+
+  const char* what() const noexcept override;
+  const std::string& Message() const noexcept { return message_; }
+  /// Callers that add context before re-raising replace the text in place.
+  void SetMessage(std::string message) { message_ = std::move(message); }
+
+private:
+  std::string message_;
+};
+
+/// A text that cannot be converted to the value asked for.
+class EConvertError : public Exception {
+public:
+  using Exception::Exception;
+};
+
+/// A file or stream that cannot be read, written, created or found.
+class EIOError : public Exception {
+public:
+  using Exception::Exception;
+};
+
+/// An error reported by a database engine, with what a caller can act on.
+class EDatabaseError : public Exception {
+public:
+  EDatabaseError(std::string message, int errorCode = 0, std::string sqlState = {}, std::string statement = {});
+
+  int ErrorCode() const noexcept { return errorCode_; }
+  const std::string& SqlState() const noexcept { return sqlState_; }
+  const std::string& Statement() const noexcept { return statement_; }
+
+private:
+  int errorCode_;
+  std::string sqlState_;
+  std::string statement_;
+};
+
+/// A run that was stopped on purpose; callers treat it as a quiet end, not a failure to report.
+class EAbort : public Exception {
+public:
+  using Exception::Exception;
+};
+
+} // namespace rtl

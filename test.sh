@@ -1,0 +1,17 @@
+#!/usr/bin/env bash
+# The test command: installs what is missing, builds, starts the private services,
+# runs every test and stops the services. Exits with the tests' status.
+set -euo pipefail
+cd "$(dirname "$0")"
+
+scripts/install-deps.sh
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cmake --build build
+
+scripts/test-services.sh start
+trap 'scripts/test-services.sh stop' EXIT
+# shellcheck disable=SC1091
+. "${LITHOMERE_SERVICES_DIR:-/tmp/lithomere-services}/env"
+
+export QT_QPA_PLATFORM=offscreen
+ctest --test-dir build --output-on-failure --timeout 600 -j "$(nproc)" "$@"
