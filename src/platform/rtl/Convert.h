@@ -1,0 +1,47 @@
+#pragma once
+
+#include "platform/rtl/FormatSettings.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace rtl {
+
+/// Removes leading and trailing characters <= 32.
+std::string Trim(std::string_view text);
+std::string TrimLeft(std::string_view text);
+std::string TrimRight(std::string_view text);
+/// ASCII letter case only; other bytes pass unchanged.
+std::string UpperCase(std::string_view text);
+std::string LowerCase(std::string_view text);
+bool SameText(std::string_view a, std::string_view b);
+
+/// Boolean texts: a decimal number (non-zero is true) or "True"/"False" in any case.
+std::optional<bool> TryStrToBool(std::string_view text);
+/// Raises EConvertError when text is not a Boolean text.
+bool StrToBool(std::string_view text);
+bool StrToBoolDef(std::string_view text, bool defaultValue);
+/// "-1"/"0" when useMinusOne (the platform's own form), else "1"/"0".
+std::string BoolToStr(bool value, bool useMinusOne);
+
+/// Decimal integers only, with an optional sign; no blanks, no hex, no overflow.
+std::optional<std::int64_t> TryStrToInt64(std::string_view text);
+std::int64_t StrToInt64(std::string_view text);
+std::int64_t StrToInt64Def(std::string_view text, std::int64_t defaultValue);
+std::optional<int> TryStrToInt(std::string_view text);
+int StrToInt(std::string_view text);
+int StrToIntDef(std::string_view text, int defaultValue);
+std::string IntToStr(std::int64_t value);
+
+/// Floating-point text with settings' decimal separator (and an optional exponent).
+std::optional<double> TryStrToFloat(std::string_view text, const FormatSettings& settings = DefaultFormatSettings());
+double StrToFloat(std::string_view text, const FormatSettings& settings = DefaultFormatSettings());
+/// Shortest text that reads back as the same double, with settings' decimal separator.
+std::string FloatToStr(double value, const FormatSettings& settings = DefaultFormatSettings());
+
+/// Rounds half to even ("banker's rounding").
+std::int64_t BankersRound(double value);
+
+} // namespace rtl

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace rtl {
+
+/// The text encodings the system reads and writes. "ANSI" is Windows-1252.
+enum class TextEncoding { Ansi, Utf8, Utf16LE, Utf16BE };
+
+/// True when text is well-formed UTF-8 (no overlong forms, surrogates or values above U+10FFFF).
+bool IsValidUtf8(std::string_view text);
+
+/// Converts bytes in encoding to UTF-8. Strict: invalid input raises EConvertError.
+std::string ToUtf8(std::string_view bytes, TextEncoding encoding);
+/// Converts UTF-8 text to encoding; a character the encoding cannot hold raises EConvertError.
+std::string FromUtf8(std::string_view utf8, TextEncoding encoding);
+
+/// The byte-order mark of an encoding ("" for Ansi).
+std::string_view ByteOrderMark(TextEncoding encoding);
+/// The encoding whose byte-order mark starts bytes; bomLength gets its length (0 when none).
+bool DetectByteOrderMark(std::string_view bytes, TextEncoding& encoding, std::size_t& bomLength);
+
+/// Number of UTF-8 code points in text (each byte that does not continue a sequence counts).
+std::size_t Utf8Length(std::string_view text);
+/// Byte length of the first count code points of text, never splitting a sequence.
+std::size_t Utf8PrefixBytes(std::string_view text, std::size_t count);
+
+} // namespace rtl
