@@ -1,0 +1,18 @@
+#include "platform/rtl/FormatSettings.h"
+
+#include <utility>
+
+namespace rtl {
+
+FormatSettings& DefaultFormatSettings() {
+  static FormatSettings settings;
+  return settings;
+}
+
+ScopedFormatSettings::ScopedFormatSettings(FormatSettings settings) : saved_(DefaultFormatSettings()) {
+  DefaultFormatSettings() = std::move(settings);
+}
+
+ScopedFormatSettings::~ScopedFormatSettings() { DefaultFormatSettings() = std::move(saved_); }
+
+} // namespace rtl
