@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <ostream>
 #include <string>
 
 namespace {
@@ -34,6 +35,8 @@ struct WindowCase {
   int expectedFirst; // first copied row number; 0: nothing copied
   int expectedLast;
 };
+
+void PrintTo(const WindowCase& c, std::ostream* os) { *os << c.name; }
 
 class RowsWindow : public testing::TestWithParam<WindowCase> {};
 
