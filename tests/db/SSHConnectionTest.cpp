@@ -1,5 +1,8 @@
 #include "db/SSHConnection.h"
 
+#include "core/services/Log.h"
+#include "core/services/MemoryLogAppender.h"
+
 #include "db/ConfigHome.h"
 #include "db/LocalSockets.h"
 #include "db/SshdProcess.h"
@@ -223,13 +226,24 @@ TEST_F(SSHConnectionTest, TakenLocalPortsMoveTheForwardOn) {
   }
 }
 
-TEST_F(SSHConnectionTest, WrongPasswordFailsWithoutShowingThePassword) {
+TEST_F(SSHConnectionTest, NoPasswordReachesAMessageOrTheLog) {
+  TMemoryLogAppender log;
+  TLog::GetDefaultLogger().AddAppender(log);
+  const std::unique_ptr<TMemoryLogAppender, void (*)(TMemoryLogAppender*)> detach(
+      &log, [](TMemoryLogAppender* appender) { TLog::GetDefaultLogger().RemoveAppender(*appender); });
   auto connection = NewConnection();
   AnswerQuestions(*connection, true);
   connection->Password = "not-the-Password-42";
   const std::string error = ErrorOf([&] { connection->Connect(); });
   EXPECT_THAT(error, HasSubstr("SSH authentication of user " + server_.user));
   EXPECT_THAT(error, Not(HasSubstr("not-the-Password-42")));
-  EXPECT_THAT(error, Not(HasSubstr(server_.password)));
   EXPECT_FALSE(connection->IsConnected());
+
+  connection->Password = server_.password;
+  connection->Connect();
+  EXPECT_TRUE(connection->IsConnected());
+  EXPECT_THAT(log.GetText(), HasSubstr("TSSHConnection.Connect"));
+  EXPECT_THAT(log.GetText(), Not(HasSubstr("not-the-Password-42")));
+  EXPECT_THAT(log.GetText(), Not(HasSubstr(server_.password)));
+  for (const auto& question : questions_) EXPECT_THAT(question, Not(HasSubstr(server_.password)));
 }
