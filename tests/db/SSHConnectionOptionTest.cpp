@@ -1,8 +1,8 @@
 #include "db/SSHConnectionOption.h"
 
 #include "db/ConfigHome.h"
+#include "db/ErrorText.h"
 #include "db/SSHConnection.h"
-#include "platform/rtl/Exception.h"
 #include "platform/rtl/IniFile.h"
 #include "platform/rtl/StringList.h"
 
@@ -101,12 +101,7 @@ TEST_F(SSHConnectionOptionTest, StoredPasswordThatIsNotHexFailsTheLoad) {
   ini.WriteString("SourceDB", "SSHPasswordEncrypted", "1");
   ini.WriteString("SourceDB", "SSHPassword", "typed by hand");
   TSSHConnectionOption option;
-  try {
-    option.LoadFromIni(SessionFile(), "SourceDB");
-    ADD_FAILURE() << "no exception";
-  } catch (const rtl::Exception& e) {
-    EXPECT_EQ(e.Message(), "Error: not a Hex String");
-  }
+  EXPECT_EQ(ErrorOf([&] { option.LoadFromIni(SessionFile(), "SourceDB"); }), "Error: not a Hex String");
 }
 
 TEST_F(SSHConnectionOptionTest, CopiesSettingsToAndFromTheConnection) {

@@ -4,9 +4,9 @@
 #include "core/services/MemoryLogAppender.h"
 
 #include "db/ConfigHome.h"
+#include "db/ErrorText.h"
 #include "db/LocalSockets.h"
 #include "db/SshdProcess.h"
-#include "platform/rtl/Exception.h"
 #include "platform/ssh/Client.h"
 #include "support/TestServices.h"
 
@@ -47,15 +47,6 @@ std::string FingerprintOfKeyFile(const std::string& path) {
     hex << std::hex << std::setw(2) << std::setfill('0') << static_cast<int>(digest[i]);
   }
   return hex.str();
-}
-
-std::string ErrorOf(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const rtl::Exception& e) {
-    return e.Message();
-  }
-  return "no exception";
 }
 
 class SSHConnectionTest : public testing::Test {
