@@ -37,8 +37,12 @@ constexpr std::array<TPieceEntry, 17> kPieces{{
 }};
 
 constexpr std::string_view kPiecePattern = R"(\([^\(]*\))";
-constexpr std::string_view kFractionPattern = R"(([\:|\.]\d{1,9})\s?[A|a|P|p]?[M|m]?$)";
-constexpr std::string_view kTimeZonePattern = R"([+|-]?(2[0-4]|1[0-9]|0?[0-9]):?([0-5]?[0-9])?$)";
+// A fraction is only taken after a whole time, so the seconds of a value that has no fraction
+// stay; an AM/PM designator after it stays as well.
+constexpr std::string_view kFractionPattern = R"(\d:\d{1,2}:\d{1,2}([\:|\.]\d{1,9})\s?[A|a|P|p]?[M|m]?$)";
+// An offset carries a sign; without one the last digits of a date, a time or a year would be
+// taken for it.
+constexpr std::string_view kTimeZonePattern = R"([+-](2[0-4]|1[0-9]|0?[0-9]):?([0-5]?[0-9])?$)";
 constexpr std::string_view kDefaultFormat = "yyyy-mm-dd hh24:mi:ss";
 constexpr std::string_view kISODateFormat = "yyyy-mm-ddThh24:mi:ss.fffTZR";
 constexpr std::string_view kNotAvailable = "N/A";
@@ -322,8 +326,11 @@ bool TDateFormatParser::HasFraction() const {
 
 void TDateFormatParser::RemoveFraction() {
   if (!HasFraction() || !FFractionRegex.Exec(FCurrentValue)) return;
-  FCurrentValue.erase(static_cast<std::size_t>(FFractionRegex.MatchPos() - 1),
-                      static_cast<std::size_t>(FFractionRegex.MatchLen()));
+  const auto start = static_cast<std::size_t>(FFractionRegex.MatchPos(1) - 1);
+  const auto length = static_cast<std::size_t>(FFractionRegex.MatchLen(1));
+  // Blanks after the fraction go with it unless a designator follows.
+  const bool designatorFollows = !rtl::Trim(std::string_view(FCurrentValue).substr(start + length)).empty();
+  FCurrentValue.erase(start, designatorFollows ? length : std::string::npos);
 }
 
 bool TDateFormatParser::HasTimeZone() const {
@@ -332,7 +339,9 @@ bool TDateFormatParser::HasTimeZone() const {
 
 void TDateFormatParser::RemoveTimeZone() {
   if (!HasTimeZone()) return;
-  if (FTimeZoneRegex.Exec(FCurrentValue))
+  // Only a time carries an offset: the "-02" that ends a bare date is no zone.
+  if (FTimeZoneRegex.Exec(FCurrentValue) &&
+      Contains(std::string_view(FCurrentValue).substr(0, static_cast<std::size_t>(FTimeZoneRegex.MatchPos() - 1)), ":"))
     FCurrentValue.erase(static_cast<std::size_t>(FTimeZoneRegex.MatchPos() - 1),
                         static_cast<std::size_t>(FTimeZoneRegex.MatchLen()));
   for (std::string_view zoneWord : {"GMT", "UTC"})
