@@ -154,7 +154,7 @@ TDateTime Now() {
   std::tm local{};
   localtime_r(&seconds, &local);
   return EncodeDateTime({local.tm_year + 1900, local.tm_mon + 1, local.tm_mday},
-                        {local.tm_hour, local.tm_min, local.tm_sec, static_cast<int>(ms < 0 ? ms + 1000 : ms)});
+                        {local.tm_hour, local.tm_min, local.tm_sec, static_cast<int>(ms)});
 }
 
 namespace {

@@ -11,7 +11,9 @@ namespace rtl {
 
 namespace {
 
-constexpr std::uint32_t kCompileOptions = PCRE2_DOTALL | PCRE2_DOLLAR_ENDONLY;
+// NEVER_UTF and NEVER_UCP keep a pattern from switching itself to Unicode with "(*UTF)" or "(*UCP)",
+// so \d, \w and \s stay ASCII on UTF-8 bytes.
+constexpr std::uint32_t kCompileOptions = PCRE2_DOTALL | PCRE2_DOLLAR_ENDONLY | PCRE2_NEVER_UTF | PCRE2_NEVER_UCP;
 constexpr std::size_t kErrorTextSize = 256;
 
 struct CodeDeleter {
