@@ -1,5 +1,6 @@
 #include "formats/DateFormatParser.h"
 
+#include "core/services/StringUtils.h"
 #include "platform/rtl/Convert.h"
 #include "platform/rtl/Exception.h"
 
@@ -53,12 +54,6 @@ constexpr int kTwoDigitYearPivot = 70;
 constexpr std::size_t kMilliSecondDigits = 3;
 constexpr int kHoursPerHalfDay = 12;
 
-bool Contains(std::string_view text, std::string_view part) { return text.find(part) != std::string_view::npos; }
-
-bool EndsWith(std::string_view text, std::string_view part) {
-  return text.size() >= part.size() && text.substr(text.size() - part.size()) == part;
-}
-
 bool IsExcelFormat(std::string_view format) {
   return rtl::SameText(format, DateFormatText::ExcelDate) || rtl::SameText(format, DateFormatText::ExcelTime) ||
          rtl::SameText(format, DateFormatText::ExcelDateTime);
@@ -86,8 +81,8 @@ std::string PivotTwoDigitYear(const std::string& year) {
 std::string ApplyDesignator(const std::string& hour, const std::string& designator) {
   const std::string upper = rtl::UpperCase(designator);
   const int value = rtl::StrToInt(hour);
-  if (Contains(upper, "PM") && value < kHoursPerHalfDay) return rtl::IntToStr(value + kHoursPerHalfDay);
-  if (Contains(upper, "AM") && value == kHoursPerHalfDay) return "0";
+  if (ContainsString(upper, "PM") && value < kHoursPerHalfDay) return rtl::IntToStr(value + kHoursPerHalfDay);
+  if (ContainsString(upper, "AM") && value == kHoursPerHalfDay) return "0";
   return hour;
 }
 
@@ -223,7 +218,7 @@ std::string TDateFormatParser::DetectColumnFormat(const std::vector<rtl::StringL
 }
 
 std::string TDateFormatParser::ResolveDBFormat(const std::string& format) {
-  if (Contains(rtl::UpperCase(format), rtl::UpperCase(DateFormatText::ISODate)))
+  if (ContainsString(rtl::UpperCase(format), rtl::UpperCase(DateFormatText::ISODate)))
     return ToDBFormat(std::string(kISODateFormat));
   return ToDBFormat(format);
 }
@@ -277,7 +272,8 @@ bool TDateFormatParser::CaptureDateParts(std::string_view value, std::string_vie
   }
   if (parts.Year.empty() && !twoDigitYear.empty())
     parts.Year = century.empty() ? PivotTwoDigitYear(twoDigitYear) : century + twoDigitYear;
-  if (!parts.Hour.empty() && !designator.empty()) parts.Hour = ApplyDesignator(parts.Hour, designator);
+  if (!parts.Hour.empty() && !designator.empty())
+    parts.Hour = ApplyDesignator(parts.Hour, FTranslator->TranslateAMPM(designator));
   return true;
 }
 
@@ -313,7 +309,7 @@ void TDateFormatParser::ConvertExcelValue() {
   std::string_view pattern = "yyyy-mm-dd";
   if (value < 1)
     pattern = "hh:nn:ss";
-  else if (Contains(FCurrentValue, "."))
+  else if (ContainsString(FCurrentValue, "."))
     pattern = "yyyy-mm-dd hh:nn:ss";
   FCurrentValue = rtl::FormatDateTime(pattern, value, invariant);
 }
@@ -321,7 +317,7 @@ void TDateFormatParser::ConvertExcelValue() {
 bool TDateFormatParser::NeedsRewrite(std::string_view format) const { return FRewriteFormats.IndexOf(format) >= 0; }
 
 bool TDateFormatParser::HasFraction() const {
-  return Contains(FCurrentFormat, "f") || Contains(FCurrentFormat, DateFormatText::ISODate);
+  return ContainsString(FCurrentFormat, "f") || ContainsString(FCurrentFormat, DateFormatText::ISODate);
 }
 
 void TDateFormatParser::RemoveFraction() {
@@ -334,21 +330,22 @@ void TDateFormatParser::RemoveFraction() {
 }
 
 bool TDateFormatParser::HasTimeZone() const {
-  return Contains(FCurrentFormat, "TZR") || Contains(FCurrentFormat, DateFormatText::ISODate);
+  return ContainsString(FCurrentFormat, "TZR") || ContainsString(FCurrentFormat, DateFormatText::ISODate);
 }
 
 void TDateFormatParser::RemoveTimeZone() {
   if (!HasTimeZone()) return;
-  // Only a time carries an offset: the "-02" that ends a bare date is no zone.
-  if (FTimeZoneRegex.Exec(FCurrentValue) &&
-      Contains(std::string_view(FCurrentValue).substr(0, static_cast<std::size_t>(FTimeZoneRegex.MatchPos() - 1)), ":"))
-    FCurrentValue.erase(static_cast<std::size_t>(FTimeZoneRegex.MatchPos() - 1),
-                        static_cast<std::size_t>(FTimeZoneRegex.MatchLen()));
+  if (FTimeZoneRegex.Exec(FCurrentValue)) {
+    const auto start = static_cast<std::size_t>(FTimeZoneRegex.MatchPos() - 1);
+    // Only a time carries an offset: the "-02" that ends a bare date is no zone.
+    if (ContainsString(std::string_view(FCurrentValue).substr(0, start), ":"))
+      FCurrentValue.erase(start, static_cast<std::size_t>(FTimeZoneRegex.MatchLen()));
+  }
   for (std::string_view zoneWord : {"GMT", "UTC"})
-    if (EndsWith(FCurrentValue, zoneWord)) FCurrentValue.erase(FCurrentValue.find(zoneWord));
+    if (std::string_view(FCurrentValue).ends_with(zoneWord)) FCurrentValue = TextBefore(FCurrentValue, zoneWord);
 }
 
-bool TDateFormatParser::IsISODate() const { return Contains(FCurrentFormat, DateFormatText::ISODate); }
+bool TDateFormatParser::IsISODate() const { return ContainsString(FCurrentFormat, DateFormatText::ISODate); }
 
 void TDateFormatParser::RemoveISODateWrapper() {
   if (!IsISODate()) return;
@@ -367,23 +364,20 @@ void TDateFormatParser::ReplaceT() {
   if (pos != std::string::npos) FCurrentValue[pos] = ' ';
 }
 
-void TDateFormatParser::RemoveTrailingZ() {
-  if (!FCurrentValue.empty() && FCurrentValue.back() == 'Z') FCurrentValue.pop_back();
-}
+void TDateFormatParser::RemoveTrailingZ() { FCurrentValue = RemoveTrailingChar(FCurrentValue, 'Z'); }
 
-bool TDateFormatParser::HasDayName() const { return Contains(FCurrentFormat, "dy"); }
+bool TDateFormatParser::HasDayName() const { return ContainsString(FCurrentFormat, "dy"); }
 
 void TDateFormatParser::RemoveDayName() {
   if (!HasDayName()) return;
-  const char marker = Contains(FCurrentFormat, "dy,") ? ',' : ' ';
+  const std::string_view marker = ContainsString(FCurrentFormat, "dy,") ? "," : " ";
   // A value without the marker has no day name to remove; emptying it would lose the date.
-  const std::size_t pos = FCurrentValue.find(marker);
-  if (pos != std::string::npos) FCurrentValue = rtl::Trim(std::string_view(FCurrentValue).substr(pos + 1));
+  if (ContainsString(FCurrentValue, marker)) FCurrentValue = rtl::Trim(TextAfter(FCurrentValue, marker));
 }
 
 bool TDateFormatParser::HasLocalAMPM() {
   if (FLocalAMPMCache.IndexOf(FCurrentFormat) >= 0) return true;
-  if (!Contains(FCurrentFormat, "AM") || !FTranslator->HasLocalAMPM(FCurrentValue)) return false;
+  if (!ContainsString(FCurrentFormat, "AM") || !FTranslator->HasLocalAMPM(FCurrentValue)) return false;
   FLocalAMPMCache.Add(FCurrentFormat);
   return true;
 }
@@ -392,9 +386,11 @@ void TDateFormatParser::TranslateAMPM() {
   if (HasLocalAMPM()) FCurrentValue = FTranslator->TranslateAMPM(FCurrentValue);
 }
 
+bool TDateFormatParser::HasMonthName() const { return ContainsString(rtl::UpperCase(FCurrentFormat), "MON"); }
+
 bool TDateFormatParser::HasLocalMonthNames() {
   if (FLocalMonthCache.IndexOf(FCurrentFormat) >= 0) return true;
-  if (!Contains(rtl::UpperCase(FCurrentFormat), "MON") || !FTranslator->HasLocalMonthName(FCurrentValue)) return false;
+  if (!HasMonthName() || !FTranslator->HasLocalMonthName(FCurrentValue)) return false;
   FLocalMonthCache.Add(FCurrentFormat);
   return true;
 }
@@ -404,5 +400,5 @@ void TDateFormatParser::TranslateMonthNames() {
 }
 
 void TDateFormatParser::MonthNamesToNumbers() {
-  if (Contains(rtl::UpperCase(FCurrentFormat), "MON")) FCurrentValue = FTranslator->MonthNamesToNumbers(FCurrentValue);
+  if (HasMonthName()) FCurrentValue = FTranslator->MonthNamesToNumbers(FCurrentValue);
 }

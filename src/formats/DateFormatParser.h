@@ -21,7 +21,9 @@ struct TDateTextParts {
 };
 
 /// What a captured group of a format's expression stands for.
-enum class TDatePiece { None, Century, Year4, Year2, Month, MonthName, Day, Hour, Minute, Second, Fraction, Designator };
+enum class TDatePiece {
+  None, Century, Year4, Year2, Month, MonthName, Day, Hour, Minute, Second, Fraction, Designator
+};
 
 /// The date value engine of one database kind: detects generic formats, spells them the kind's
 /// way (DB formats), turns a source value into text the destination's string-to-date
@@ -136,6 +138,8 @@ private:
   };
 
   void AfterConstruction();
+  /// The current format holds a month name ("mon" in any letter case).
+  bool HasMonthName() const;
   void InitFormatRegexes();
   void InitDBFormats();
   void InitFormatList();

@@ -1,5 +1,6 @@
 #include "formats/DateLocaleTranslator.h"
 
+#include "core/services/StringUtils.h"
 #include "platform/rtl/Convert.h"
 #include "platform/rtl/StringReplace.h"
 
@@ -11,10 +12,6 @@ constexpr std::array<std::string_view, 12> kEnglishMonthNames{"jan", "feb", "mar
                                                               "jul", "aug", "sep", "oct", "nov", "dec"};
 constexpr std::size_t kAM = 0;
 constexpr std::size_t kPM = 1;
-
-bool ContainsNonEmpty(std::string_view value, std::string_view part) {
-  return !part.empty() && value.find(part) != std::string_view::npos;
-}
 
 } // namespace
 
@@ -32,7 +29,7 @@ void TDateLocaleTranslator::InitLocalMonthNames(const rtl::FormatSettings& setti
 }
 
 bool TDateLocaleTranslator::HasLocalAMPM(std::string_view value) const {
-  return ContainsNonEmpty(value, FLocalAMPM[kAM]) || ContainsNonEmpty(value, FLocalAMPM[kPM]);
+  return ContainsString(value, FLocalAMPM[kAM]) || ContainsString(value, FLocalAMPM[kPM]);
 }
 
 std::string TDateLocaleTranslator::TranslateAMPM(std::string_view value) const {
@@ -42,7 +39,7 @@ std::string TDateLocaleTranslator::TranslateAMPM(std::string_view value) const {
 
 bool TDateLocaleTranslator::HasLocalMonthName(std::string_view value) const {
   return std::any_of(FLocalMonthNames.begin(), FLocalMonthNames.end(),
-                     [value](const std::string& name) { return ContainsNonEmpty(value, name); });
+                     [value](const std::string& name) { return ContainsString(value, name); });
 }
 
 std::string TDateLocaleTranslator::TranslateMonthNames(std::string_view value) const {
