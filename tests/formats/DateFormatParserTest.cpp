@@ -293,7 +293,7 @@ TEST(DateFormatParser, ConvertValueRunsTheKindsRewriteOrHelpersOnTheChosenFormat
 TEST(DateFormatParser, LocalDesignatorsAndMonthNamesComeFromTheInjectedSettings) {
   const auto parser = TDateFormatParser::Create<THelperChainParser>(GermanSettings());
   EXPECT_EQ(parser->ParseDateTime("02 M\xC3\xA4r 2014", "dd mon yyyy"), rtl::EncodeDate(2014, 3, 2));
-  EXPECT_EQ(parser->ParseDateTime("11:59:58 nachm.", "hh24:mi:ss AM"), 
+  EXPECT_EQ(parser->ParseDateTime("11:59:58 nachm.", "hh24:mi:ss AM"),
             rtl::EncodeDateTime({1900, 1, 1}, {23, 59, 58, 0}));
   const std::vector<ConvertCase> cases = {
       {"12/31/14 11:59:59 nachm.", "mm/dd/yy hh:mi:ss AM", "12/31/14 11:59:59 PM"},
