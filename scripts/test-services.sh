@@ -7,7 +7,7 @@
 set -euo pipefail
 
 STATE=${LITHOMERE_SERVICES_DIR:-/tmp/lithomere-services}
-SSH_USER=lithomere_ssh
+SSH_USER=${LITHOMERE_SSH_TEST_USER:-lithomere_ssh}
 
 free_port() {
   python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1]); s.close()'
