@@ -8,7 +8,9 @@
 
 namespace rtl {
 
-/// Days since 1899-12-30 00:00; the fraction is the time of day.
+/// Days since 1899-12-30 00:00; the fraction is the time of day. Before that day the whole part
+/// is negative and the fraction still counts forward from midnight: -1.25 is 1899-12-29 06:00.
+/// Valid values lie from 0001-01-01 to 9999-12-31; decoding anything else raises EConvertError.
 using TDateTime = double;
 
 struct DateParts {

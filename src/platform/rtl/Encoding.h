@@ -6,7 +6,9 @@
 
 namespace rtl {
 
-/// The text encodings the system reads and writes. "ANSI" is Windows-1252.
+/// The text encodings the system reads and writes. "ANSI" is Windows-1252; its five unassigned
+/// bytes 0x81, 0x8D, 0x8F, 0x90 and 0x9D read as U+0081, U+008D, U+008F, U+0090 and U+009D and
+/// are written back as the same bytes, so no byte of an ANSI file is lost or refused.
 enum class TextEncoding { Ansi, Utf8, Utf16LE, Utf16BE };
 
 /// True when text is well-formed UTF-8 (no overlong forms, surrogates or values above U+10FFFF).
