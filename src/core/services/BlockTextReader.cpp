@@ -6,7 +6,6 @@
 
 namespace {
 
-constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
 // A UTF-8 sequence's three continuation bytes and a CR, or a UTF-16 surrogate and a CR.
 constexpr std::int64_t kMaxBackUp = 4;
 constexpr char16_t kLineFeed = u'\n';
@@ -56,8 +55,9 @@ void TBlockTextReader::Seek(std::int64_t position) {
 bool TBlockTextReader::HasNext() { return FLineIndex < FLineCount || FStream->Position() < FFileSize; }
 
 void TBlockTextReader::Next() {
-  // The last line of a block may go on in the next one, so it waits until that block is read.
-  if (FStream->Position() < FFileSize && (FLineCount == 0 || FLineIndex >= FLineCount - 1)) ReadBlock();
+  // The last line of a block may go on in the next one, so it waits until that block is read;
+  // a line longer than a block takes as many blocks as it needs.
+  while (FStream->Position() < FFileSize && (FLineCount == 0 || FLineIndex >= FLineCount - 1)) ReadBlock();
   FCurrentLine = FLineIndex < FLines.Count() ? FLines[FLineIndex] : std::string();
   ++FLineIndex;
   ++FLineNumber;
@@ -80,7 +80,8 @@ void TBlockTextReader::ReadBlock() {
   FStream->SetPosition(start + length);
 
   std::string text = Decode(std::string_view(FBuffer).substr(0, static_cast<std::size_t>(length)));
-  if (start == 0 && text.starts_with(kUtf8Bom)) text.erase(0, kUtf8Bom.size());
+  const std::string_view bom = rtl::ByteOrderMark(rtl::TextEncoding::Utf8);
+  if (start == 0 && text.starts_with(bom)) text.erase(0, bom.size());
   FLines.SetText(text);
   if (FLines.Empty() && !text.empty()) FLines.Add(std::string());
   if (hasTail) {
