@@ -47,10 +47,7 @@ void TBlockTextReader::SetEncoding(std::string_view encodingName) {
   FEncoding = TextEncodingFromName(FEncodingName);
 }
 
-void TBlockTextReader::Seek(std::int64_t position) {
-  FStartPosition = position;
-  FStream->SetPosition(position);
-}
+void TBlockTextReader::Seek(std::int64_t position) { FStream->SetPosition(position); }
 
 bool TBlockTextReader::HasNext() { return FLineIndex < FLineCount || FStream->Position() < FFileSize; }
 

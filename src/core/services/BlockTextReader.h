@@ -59,7 +59,6 @@ private:
   std::unique_ptr<rtl::MemoryStream> FMemoryStream;
   rtl::Stream* FStream = nullptr;
   std::int64_t FFileSize = 0;
-  std::int64_t FStartPosition = 0;
   rtl::StringList FLines;
   bool FPartialLine = false;
   int FLineIndex = 0;

@@ -93,39 +93,30 @@ std::vector<std::int64_t> EveryNth(std::int64_t step, std::int64_t from, std::in
   return offsets;
 }
 
-TEST(TxtFileLineCounter, LargeFileBelowTheLimitIsCountedExactly) {
+TEST(TxtFileLineCounter, LargeFilesAreCountedExactlyUpTo256MiBAndEstimatedBeyond) {
+  const struct {
+    const char* Name;
+    std::int64_t Size;
+    std::vector<std::int64_t> LineFeeds;
+    bool Estimated;
+    std::int64_t Lines;
+  } cases[] = {
+      {"200 MiB, a line feed closing every MiB", 200 * kMiB, EveryNth(kMiB, kMiB - 1, 200 * kMiB), false, 200},
+      // 2400 line feeds in all, 1024 of them in the first 256 MiB: 600/256 * 1024 lines, in thousands
+      {"600 MiB, a line feed closing every 256 KiB", 600 * kMiB, EveryNth(256 * 1024, 256 * 1024 - 1, 600 * kMiB),
+       true, 2000},
+      // nothing past the limit is read; a non-empty file still has a line
+      {"300 MiB, line feeds only past 256 MiB", 300 * kMiB, EveryNth(kMiB, 256 * kMiB, 300 * kMiB), true, 1},
+  };
   testsupport::TempDir dir;
-  const std::string file = dir.File("200MiB.txt");
-  const std::int64_t size = 200 * kMiB;
-  WriteSparseFile(file, size, EveryNth(kMiB, kMiB - 1, size));
-
-  const TCountLineResult result = CountFileLines(file);
-  EXPECT_FALSE(result.IsEstimated);
-  EXPECT_EQ(result.LineCount, 200);
-}
-
-TEST(TxtFileLineCounter, LargeFileAboveTheLimitIsEstimatedFromItsFirst256MiB) {
-  testsupport::TempDir dir;
-  const std::string file = dir.File("600MiB.txt");
-  const std::int64_t size = 600 * kMiB;
-  // 2400 line feeds in all, 1024 of them in the first 256 MiB: 600/256 * 1024 = 2400 lines,
-  // estimated in thousands as 2000.
-  WriteSparseFile(file, size, EveryNth(256 * 1024, 256 * 1024 - 1, size));
-
-  const TCountLineResult result = CountFileLines(file);
-  EXPECT_TRUE(result.IsEstimated);
-  EXPECT_EQ(result.LineCount, 2000);
-}
-
-TEST(TxtFileLineCounter, EstimateReadsNothingBeyondTheLimit) {
-  testsupport::TempDir dir;
-  const std::string file = dir.File("300MiB.txt");
-  const std::int64_t size = 300 * kMiB;
-  WriteSparseFile(file, size, EveryNth(kMiB, 256 * kMiB, size));
-
-  const TCountLineResult result = CountFileLines(file);
-  EXPECT_TRUE(result.IsEstimated);
-  EXPECT_EQ(result.LineCount, 1) << "no line feed in the first 256 MiB; a non-empty file still has a line";
+  const std::string file = dir.File("large.txt");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    WriteSparseFile(file, c.Size, c.LineFeeds);
+    const TCountLineResult result = CountFileLines(file);
+    EXPECT_EQ(result.IsEstimated, c.Estimated);
+    EXPECT_EQ(result.LineCount, c.Lines);
+  }
 }
 
 } // namespace
