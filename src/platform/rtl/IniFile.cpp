@@ -103,8 +103,8 @@ void CheckWritable(const std::string& fileName, std::string_view section, std::s
     fault = "an INI line cannot hold a line break";
   else if (section.find(']') != std::string_view::npos)
     fault = "a section name cannot hold \"]\"";
-  else if (key.find('=') != std::string_view::npos || Trim(key).empty())
-    fault = "a key name must be non-empty and cannot hold \"=\"";
+  else if (const std::string name = Trim(key); name.empty() || name.front() == '[' || name.find('=') != std::string::npos)
+    fault = "a key name must be non-empty, cannot begin with \"[\" and cannot hold \"=\"";
   if (!fault.empty())
     throw EIOError("Cannot write [" + std::string(section) + "] " + std::string(key) + " to \"" + fileName +
                    "\": " + fault);

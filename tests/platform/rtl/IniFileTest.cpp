@@ -125,7 +125,7 @@ TEST_F(IniFileTest, TextThatAnIniLineCannotHoldIsRefusedAndTheFileIsUntouched) {
     const char* value;
   } refused[] = {{"S", "k", "line\nbreak"}, {"S", "k", "cr\rhere"}, {"S", "k\n", "v"},
                  {"S\r\n[X]", "k", "v"},   {"S]", "k", "v"},       {"S", "a=b", "v"},
-                 {"S", "", "v"}};
+                 {"S", "", "v"},           {"S", " [X]", "v"}};
   for (const auto& r : refused) {
     SCOPED_TRACE(testing::PrintToString(std::string(r.section) + "|" + r.key + "|" + r.value));
     EXPECT_THROW(ini.WriteString(r.section, r.key, r.value), rtl::EIOError);
