@@ -72,6 +72,7 @@ void TBlockTextReader::ReadBlock() {
   const auto available = static_cast<std::int64_t>(FBuffer.size());
   // When no more than the probe follows the block, the block takes the rest of the file.
   const bool reachesEnd = available < wanted || start + available >= FFileSize;
+  if (reachesEnd) FFileSize = start + available;  // a file cut short since it was opened ends here
   const std::int64_t length = reachesEnd ? available : BlockEnd(start);
   FPartialLine = !reachesEnd && !EndsWithLineBreak(length);
   FStream->SetPosition(start + length);
