@@ -1,5 +1,6 @@
 #include "formats/DateTimeTexts.h"
 
+#include "core/services/Clock.h"
 #include "platform/rtl/Convert.h"
 
 #include <array>
@@ -86,7 +87,7 @@ std::string ExpandDateMacros(std::string_view text, rtl::TDateTime now) {
 
 std::string ExpandDateMacros(std::string_view text) {
   if (text.find('#') == std::string_view::npos) return std::string(text);
-  return ExpandDateMacros(text, rtl::Now());
+  return ExpandDateMacros(text, GetLocalNow());
 }
 
 std::string FormatFileStamp(rtl::TDateTime value) { return rtl::FormatDateTime("yyyy_mm_dd_hh_nn_ss", value); }

@@ -17,7 +17,7 @@ double EstimateRemaining(double elapsed, std::int32_t done, std::int32_t total);
 /// Replaces "#yyyy#", "#mm#", "#dd#", "#hh#", "#mi#" and "#ss#" (any letter case) by the parts of
 /// now: year, month, day, hour (00-23), minutes and seconds.
 std::string ExpandDateMacros(std::string_view text, rtl::TDateTime now);
-/// The same with the current local time.
+/// The same with the current local time of the process-wide clock.
 std::string ExpandDateMacros(std::string_view text);
 
 /// "yyyy_mm_dd_hh_nn_ss": a time stamp for file names.

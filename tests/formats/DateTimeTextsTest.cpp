@@ -1,5 +1,6 @@
 #include "formats/DateTimeTexts.h"
 
+#include "core/support/FakeClock.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/FormatSettings.h"
 
@@ -71,9 +72,11 @@ TEST(DateTimeTexts, ExpandDateMacrosReplacesEveryMacroIgnoringCase) {
       {"plain.csv", "plain.csv"},
       {"", ""},
   };
+  testsupport::FakeClock clock(now);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Text);
     EXPECT_EQ(ExpandDateMacros(c.Text, now), c.Expected);
+    EXPECT_EQ(ExpandDateMacros(c.Text), c.Expected) << "the current time of the process-wide clock";
   }
 }
 

@@ -1,6 +1,7 @@
 #include "core/services/BlockTextReader.h"
 
 #include "core/services/FileEncoding.h"
+#include "core/services/Log.h"
 
 #include <algorithm>
 
@@ -44,6 +45,7 @@ void TBlockTextReader::SetFileName(std::string_view fileName) {
 void TBlockTextReader::SetEncoding(std::string_view encodingName) {
   FEncodingName = encodingName.empty() || encodingName == kEncodingAutoDetect ? EncodingNameFromBOM(FBOMName)
                                                                                : std::string(encodingName);
+  TLog::GetDefaultLogger().Debug("BlockTextReader EncodingName " + FEncodingName);
   FEncoding = TextEncodingFromName(FEncodingName);
 }
 

@@ -1,5 +1,7 @@
 #include "core/services/BlockTextReader.h"
 
+#include "core/services/Log.h"
+#include "core/services/MemoryLogAppender.h"
 #include "core/services/TextFileFixtures.h"
 #include "core/services/TextFiles.h"
 #include "support/TempDir.h"
@@ -147,6 +149,21 @@ TEST(BlockTextReader, FirstLinesStopAtTheCountAndLoseTrailingBlanks) {
   EXPECT_EQ(lines, (rtl::StringList{"one", "  two"}));
   ReadFirstLines(file, 10, lines, "UTF-8");
   EXPECT_EQ(lines, (rtl::StringList{"one", "  two", "three", "four"}));
+}
+
+TEST(BlockTextReader, ChosenEncodingIsLoggedOnTheGlobalLogger) {
+  testsupport::TempDir dir;
+  const std::string file = dir.File("logged.txt");
+  WriteBytes(file, Utf16Bytes(u"\uFEFFa", true));
+  TMemoryLogAppender log;
+  TLog::GetDefaultLogger().AddAppender(log);
+  TBlockTextReader reader;
+  reader.SetFileName(file);
+  reader.SetEncoding("UTF-8");
+  TLog::GetDefaultLogger().RemoveAppender(log);
+  const std::string text = log.GetText();
+  EXPECT_NE(text.find("[debug]\tBlockTextReader EncodingName Unicode Big Endian\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("[debug]\tBlockTextReader EncodingName UTF-8\n"), std::string::npos) << text;
 }
 
 } // namespace
