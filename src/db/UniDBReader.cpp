@@ -170,7 +170,7 @@ void TUniDBReader::FieldText(std::size_t column, std::string& out) const {
   }
   if (IsDateTimeFieldType(type) && UseStandardDateTimeFormat && !FKeepStoredDates && !FQuery->IsNull(column)) {
     try {
-      out = FieldValueToText(type, value);
+      out = FieldValueToText(*FQuery, column);
       return;
     } catch (const std::exception& e) {
       LogDebug(std::string("TUniDBReader.ConvertFieldToWide: ") + e.what());
