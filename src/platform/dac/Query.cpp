@@ -148,10 +148,13 @@ void Query::SetSQL(std::string sql) {
 const std::string& Query::SQL() const { return impl_->sql; }
 
 void Query::SetParamCheck(bool check) {
+  if (impl_->paramCheck == check) return;
   impl_->paramCheck = check;
-  impl_->parsedValid = false;
-  Unprepare();
+  // A statement already made keeps its parameters (and its open result) until the next SetSQL.
+  if (!impl_->statement) impl_->parsedValid = false;
 }
+
+bool Query::ParamCheck() const { return impl_->paramCheck; }
 
 Params& Query::GetParams() {
   if (impl_->core) impl_->Parsed();

@@ -38,7 +38,9 @@ public:
   void SetSQL(std::string sql);
   const std::string& SQL() const;
   /// Whether ":name" makes a parameter (default true); statements of scripts run without.
+  /// It applies from the next SetSQL on.
   void SetParamCheck(bool check);
+  bool ParamCheck() const;
 
   Params& GetParams();
   Param& ParamByName(std::string_view name);
