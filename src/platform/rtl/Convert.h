@@ -2,6 +2,7 @@
 
 #include "platform/rtl/FormatSettings.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -17,6 +18,14 @@ std::string TrimRight(std::string_view text);
 std::string UpperCase(std::string_view text);
 std::string LowerCase(std::string_view text);
 bool SameText(std::string_view a, std::string_view b);
+
+/// text between two quote characters, inner quote characters doubled.
+std::string QuotedStr(std::string_view text, char quote);
+/// Reads a quoted text at the start of text: the characters after the opening quote up to the
+/// first quote that is not doubled, each doubled quote made one; without a closing quote the
+/// rest of the text. consumed gets the bytes read, closing quote included. A text that does not
+/// begin with quote gives "" and consumed 0.
+std::string ExtractQuotedStr(std::string_view text, char quote, std::size_t& consumed);
 
 /// Boolean texts: a decimal number (non-zero is true) or "True"/"False" in any case.
 std::optional<bool> TryStrToBool(std::string_view text);

@@ -9,9 +9,8 @@ FormatSettings& DefaultFormatSettings() {
   return settings;
 }
 
-ScopedFormatSettings::ScopedFormatSettings(FormatSettings settings) : saved_(DefaultFormatSettings()) {
-  DefaultFormatSettings() = std::move(settings);
-}
+ScopedFormatSettings::ScopedFormatSettings(FormatSettings settings)
+    : saved_(std::exchange(DefaultFormatSettings(), std::move(settings))) {}
 
 ScopedFormatSettings::~ScopedFormatSettings() { DefaultFormatSettings() = std::move(saved_); }
 

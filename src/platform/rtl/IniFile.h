@@ -49,6 +49,9 @@ public:
   void DeleteKey(std::string_view section, std::string_view key);
 
 private:
+  /// Writes lines as the whole new file content.
+  void Save(const StringList& lines);
+
   std::string fileName_;
   Access access_;
 };

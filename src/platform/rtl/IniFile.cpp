@@ -1,0 +1,216 @@
+#include "platform/rtl/IniFile.h"
+
+#include "platform/rtl/Convert.h"
+#include "platform/rtl/Exception.h"
+#include "platform/rtl/Files.h"
+
+#include <optional>
+#include <utility>
+
+#include <sys/stat.h>
+
+namespace rtl {
+
+namespace {
+
+constexpr unsigned NormalFileMode = 0644;
+constexpr unsigned PrivateFileMode = 0600;
+
+bool IsQuote(char c) { return c == '"' || c == '\''; }
+
+/// The section name when line is a "[name]" header.
+std::optional<std::string> SectionHeaderName(std::string_view line) {
+  const std::string trimmed = Trim(line);
+  const auto close = trimmed.find(']');
+  if (trimmed.empty() || trimmed.front() != '[' || close == std::string::npos) return std::nullopt;
+  return Trim(std::string_view(trimmed).substr(1, close - 1));
+}
+
+/// The key name when line is a "key=value" line.
+std::optional<std::string> KeyName(std::string_view line) {
+  const auto equals = line.find('=');
+  if (equals == std::string_view::npos) return std::nullopt;
+  std::string key = Trim(line.substr(0, equals));
+  if (key.empty()) return std::nullopt;
+  return key;
+}
+
+/// The value as read: trimmed, then one pair of enclosing quotes removed.
+std::string ValueOf(std::string_view line) {
+  std::string value = Trim(line.substr(line.find('=') + 1));
+  if (value.size() >= 2 && IsQuote(value.front()) && value.back() == value.front())
+    value = value.substr(1, value.size() - 2);
+  return value;
+}
+
+/// The lines of one INI file with the look-ups reads and writes share.
+class IniLines {
+public:
+  static constexpr std::size_t None = static_cast<std::size_t>(-1);
+
+  explicit IniLines(const std::string& fileName) {
+    if (!FileExists(fileName)) return;
+    lines_.SetText(ReadFileBytes(fileName));
+  }
+
+  StringList& Lines() { return lines_; }
+
+  /// Index of the first header of section, or None.
+  std::size_t FindSection(std::string_view section) const {
+    for (std::size_t i = 0; i < Size(); ++i)
+      if (const auto name = SectionHeaderName(Line(i)); name && SameText(*name, section)) return i;
+    return None;
+  }
+
+  /// Index just past the section whose header is at header.
+  std::size_t SectionEnd(std::size_t header) const {
+    std::size_t i = header + 1;
+    while (i < Size() && !SectionHeaderName(Line(i))) ++i;
+    return i;
+  }
+
+  /// Index of key's line in section, or None.
+  std::size_t FindKey(std::string_view section, std::string_view key) const {
+    const std::size_t header = FindSection(section);
+    if (header == None) return None;
+    for (std::size_t i = header + 1, end = SectionEnd(header); i < end; ++i)
+      if (const auto name = KeyName(Line(i)); name && SameText(*name, key)) return i;
+    return None;
+  }
+
+  /// Calls visit(keyName, line) for every key line of section, in file order.
+  template <typename Visit>
+  void ForEachKey(std::string_view section, Visit visit) const {
+    const std::size_t header = FindSection(section);
+    if (header == None) return;
+    for (std::size_t i = header + 1, end = SectionEnd(header); i < end; ++i)
+      if (const auto name = KeyName(Line(i))) visit(*name, Line(i));
+  }
+
+  std::size_t Size() const { return static_cast<std::size_t>(lines_.Count()); }
+  const std::string& Line(std::size_t index) const { return lines_[static_cast<int>(index)]; }
+
+private:
+  StringList lines_;
+};
+
+bool HoldsLineBreak(std::string_view text) { return text.find_first_of("\r\n") != std::string_view::npos; }
+
+void CheckWritable(const std::string& fileName, std::string_view section, std::string_view key,
+                   std::string_view value) {
+  std::string fault;
+  if (HoldsLineBreak(section) || HoldsLineBreak(key) || HoldsLineBreak(value))
+    fault = "an INI line cannot hold a line break";
+  else if (section.find(']') != std::string_view::npos)
+    fault = "a section name cannot hold \"]\"";
+  else if (const std::string name = Trim(key); name.empty() || name.front() == '[' || name.find('=') != std::string::npos)
+    fault = "a key name must be non-empty, cannot begin with \"[\" and cannot hold \"=\"";
+  if (!fault.empty())
+    throw EIOError("Cannot write [" + std::string(section) + "] " + std::string(key) + " to \"" + fileName +
+                   "\": " + fault);
+}
+
+} // namespace
+
+IniFile::IniFile(std::string fileName, Access access) : fileName_(NormalizePath(fileName)), access_(access) {}
+
+std::string IniFile::ReadString(std::string_view section, std::string_view key, std::string_view defaultValue) const {
+  IniLines ini(fileName_);
+  const std::size_t line = ini.FindKey(section, key);
+  return line == IniLines::None ? std::string(defaultValue) : ValueOf(ini.Line(line));
+}
+
+int IniFile::ReadInteger(std::string_view section, std::string_view key, int defaultValue) const {
+  return StrToIntDef(ReadString(section, key, ""), defaultValue);
+}
+
+std::int64_t IniFile::ReadInt64(std::string_view section, std::string_view key, std::int64_t defaultValue) const {
+  return StrToInt64Def(ReadString(section, key, ""), defaultValue);
+}
+
+bool IniFile::ReadBool(std::string_view section, std::string_view key, bool defaultValue) const {
+  const std::string value = ReadString(section, key, "");
+  return value.empty() ? defaultValue : value.front() == '1';
+}
+
+void IniFile::WriteString(std::string_view section, std::string_view key, std::string_view value) {
+  CheckWritable(fileName_, section, key, value);
+  IniLines ini(fileName_);
+  auto& lines = ini.Lines();
+  std::string entry = std::string(key) + "=" + std::string(value);
+  if (const std::size_t line = ini.FindKey(section, key); line != IniLines::None) {
+    lines[static_cast<int>(line)] = std::move(entry);
+  } else if (const std::size_t header = ini.FindSection(section); header != IniLines::None) {
+    // After the section's last non-blank line, so the blank line before the next section stays.
+    std::size_t insertAt = ini.SectionEnd(header);
+    while (insertAt > header + 1 && Trim(ini.Line(insertAt - 1)).empty()) --insertAt;
+    lines.Insert(static_cast<int>(insertAt), std::move(entry));
+  } else {
+    if (!lines.Empty() && !Trim(ini.Line(ini.Size() - 1)).empty()) lines.Add("");
+    lines.Add("[" + std::string(section) + "]");
+    lines.Add(std::move(entry));
+  }
+  Save(lines);
+}
+
+void IniFile::WriteInteger(std::string_view section, std::string_view key, std::int64_t value) {
+  WriteString(section, key, IntToStr(value));
+}
+
+void IniFile::WriteBool(std::string_view section, std::string_view key, bool value) {
+  WriteString(section, key, BoolToStr(value, false));
+}
+
+bool IniFile::SectionExists(std::string_view section) const {
+  return IniLines(fileName_).FindSection(section) != IniLines::None;
+}
+
+bool IniFile::ValueExists(std::string_view section, std::string_view key) const {
+  return IniLines(fileName_).FindKey(section, key) != IniLines::None;
+}
+
+void IniFile::ReadSections(StringList& sections) const {
+  sections.Clear();
+  IniLines ini(fileName_);
+  for (const std::string& line : ini.Lines())
+    if (const auto name = SectionHeaderName(line); name && sections.IndexOf(*name) < 0) sections.Add(*name);
+}
+
+void IniFile::ReadSection(std::string_view section, StringList& keys) const {
+  keys.Clear();
+  IniLines(fileName_).ForEachKey(section, [&](const std::string& name, const std::string&) { keys.Add(name); });
+}
+
+void IniFile::ReadSectionValues(std::string_view section, StringList& values) const {
+  values.Clear();
+  IniLines(fileName_).ForEachKey(
+      section, [&](const std::string& name, const std::string& line) { values.Add(name + "=" + ValueOf(line)); });
+}
+
+void IniFile::EraseSection(std::string_view section) {
+  IniLines ini(fileName_);
+  auto& lines = ini.Lines();
+  bool erased = false;
+  for (std::size_t header; (header = ini.FindSection(section)) != IniLines::None; erased = true)
+    for (std::size_t count = ini.SectionEnd(header) - header; count > 0; --count) lines.Delete(static_cast<int>(header));
+  if (erased) Save(lines);
+}
+
+void IniFile::DeleteKey(std::string_view section, std::string_view key) {
+  IniLines ini(fileName_);
+  const std::size_t line = ini.FindKey(section, key);
+  if (line == IniLines::None) return;
+  ini.Lines().Delete(static_cast<int>(line));
+  Save(ini.Lines());
+}
+
+void IniFile::Save(const StringList& lines) {
+  const std::string folder = ExtractFilePath(fileName_);
+  if (!folder.empty()) ForceDirectories(folder);
+  // A private file that exists with wider permissions is narrowed before it gets new content.
+  if (access_ == Access::Private && FileExists(fileName_) && chmod(fileName_.c_str(), PrivateFileMode) != 0)
+    throw EIOError("Cannot restrict the permissions of \"" + fileName_ + "\"");
+  WriteFileAtomically(fileName_, lines.Text(), access_ == Access::Private ? PrivateFileMode : NormalFileMode);
+}
+
+} // namespace rtl
