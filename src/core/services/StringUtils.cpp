@@ -1,6 +1,7 @@
 #include "core/services/StringUtils.h"
 
 #include "platform/rtl/Convert.h"
+#include "platform/rtl/Encoding.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -9,22 +10,6 @@ namespace {
 
 constexpr std::string_view AbbreviationMarker = "   ......   ";
 constexpr char HexDigits[] = "0123456789ABCDEF";
-
-bool IsUtf8Continuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
-
-/// Code points in text: every byte that does not continue a sequence starts one.
-std::size_t CodePointCount(std::string_view text) {
-  return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char c) { return !IsUtf8Continuation(c); }));
-}
-
-/// Byte length of the first count code points of text.
-std::size_t CodePointPrefixBytes(std::string_view text, std::size_t count) {
-  std::size_t pos = 0;
-  for (std::size_t seen = 0; pos < text.size(); ++pos) {
-    if (!IsUtf8Continuation(text[pos]) && seen++ == count) break;
-  }
-  return pos;
-}
 
 std::size_t ClampToZero(int value) { return value > 0 ? static_cast<std::size_t>(value) : 0; }
 
@@ -79,7 +64,7 @@ std::string TextBetween(std::string_view text, std::string_view startMarker, std
 }
 
 std::string PadLeft(std::string_view text, int width, char fill) {
-  const std::size_t length = CodePointCount(text);
+  const std::size_t length = rtl::Utf8Length(text);
   const std::size_t target = ClampToZero(width);
   std::string result(target > length ? target - length : 0, fill);
   result += text;
@@ -93,15 +78,15 @@ std::string ReplaceLineBreaks(std::string_view text) {
 }
 
 std::string TakeRight(std::string_view text, int count) {
-  const std::size_t length = CodePointCount(text);
+  const std::size_t length = rtl::Utf8Length(text);
   const std::size_t keep = std::min(ClampToZero(count), length);
-  return std::string(text.substr(CodePointPrefixBytes(text, length - keep)));
+  return std::string(text.substr(rtl::Utf8PrefixBytes(text, length - keep)));
 }
 
 std::string DropRight(std::string_view text, int count) {
-  const std::size_t length = CodePointCount(text);
+  const std::size_t length = rtl::Utf8Length(text);
   const std::size_t drop = std::min(ClampToZero(count), length);
-  return std::string(text.substr(0, CodePointPrefixBytes(text, length - drop)));
+  return std::string(text.substr(0, rtl::Utf8PrefixBytes(text, length - drop)));
 }
 
 std::string RemoveTrailingChar(std::string_view text, char ch) {
@@ -110,15 +95,15 @@ std::string RemoveTrailingChar(std::string_view text, char ch) {
 }
 
 std::string AbbreviateText(std::string_view text, int maxLength, int headLength, int tailLength) {
-  const std::size_t length = CodePointCount(text);
+  const std::size_t length = rtl::Utf8Length(text);
   const std::size_t head = ClampToZero(headLength);
   const std::size_t tail = ClampToZero(tailLength);
   // Overlapping head and tail would repeat text and make the result longer than the original.
   if (static_cast<long long>(length) <= maxLength || head + AbbreviationMarker.size() + tail >= length)
     return std::string(text);
-  std::string result(text.substr(0, CodePointPrefixBytes(text, head)));
+  std::string result(text.substr(0, rtl::Utf8PrefixBytes(text, head)));
   result += AbbreviationMarker;
-  result += text.substr(CodePointPrefixBytes(text, length - tail));
+  result += text.substr(rtl::Utf8PrefixBytes(text, length - tail));
   return result;
 }
 
