@@ -104,4 +104,6 @@ void TMysqlDateFormatParser::NormalizeValue() {
   RemoveISODateWrapper();
   RemoveTimeZone();
   RemoveDayName();
+  // A removed zone leaves the blank before it, which str_to_date reads as text left over.
+  FCurrentValue = rtl::Trim(FCurrentValue);
 }
