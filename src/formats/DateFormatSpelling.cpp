@@ -1,5 +1,6 @@
 #include "formats/DateFormatSpelling.h"
 
+#include "formats/DateFormatDetector.h"
 #include "platform/rtl/Convert.h"
 #include "platform/rtl/StringReplace.h"
 
@@ -25,4 +26,21 @@ std::string QuoteLiteralT(std::string format) {
 std::string ReplaceEach(std::string format, std::initializer_list<std::pair<std::string_view, std::string_view>> pairs) {
   for (const auto& [from, to] : pairs) format = rtl::StringReplace(format, from, to);
   return format;
+}
+
+std::string ReplaceIgnoringCase(const std::string& format, std::string_view from, std::string_view to) {
+  if (from.empty()) return format;
+  const std::string upperFrom = rtl::UpperCase(from);
+  std::string result;
+  std::size_t start = 0;
+  const std::string upper = rtl::UpperCase(format);
+  for (std::size_t pos; (pos = upper.find(upperFrom, start)) != std::string::npos; start = pos + from.size())
+    result += format.substr(start, pos - start) + std::string(to);
+  return result + format.substr(start);
+}
+
+std::string SpellExcelFormatsUpperCase(const std::string& format) {
+  std::string result = ReplaceIgnoringCase(format, DateFormatText::ExcelDateTime, "YYYY-MM-DD HH24:MI:SS");
+  result = ReplaceIgnoringCase(result, DateFormatText::ExcelDate, "YYYY-MM-DD");
+  return ReplaceIgnoringCase(result, DateFormatText::ExcelTime, "HH24:MI:SS");
 }

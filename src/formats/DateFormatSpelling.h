@@ -17,3 +17,10 @@ std::string QuoteLiteralT(std::string format);
 
 /// Every pair (from, to) replaced in format in order, all occurrences.
 std::string ReplaceEach(std::string format, std::initializer_list<std::pair<std::string_view, std::string_view>> pairs);
+
+/// Every occurrence of from in format, matched ignoring ASCII letter case, replaced by to.
+std::string ReplaceIgnoringCase(const std::string& format, std::string_view from, std::string_view to);
+
+/// The spreadsheet format names, in any letter case, spelled as date-time, date and time
+/// formats of the "YYYY-MM-DD HH24:MI:SS" kind.
+std::string SpellExcelFormatsUpperCase(const std::string& format);
