@@ -1,6 +1,7 @@
 #include "formats/NumberFormatParser.h"
 
 #include "core/services/StringUtils.h"
+#include "db/DBSettings.h"
 #include "platform/rtl/Convert.h"
 #include "platform/rtl/Exception.h"
 
@@ -64,6 +65,9 @@ std::string_view NumberFormatName(TNumberFormat format) {
   }
   return "nfUndefined";
 }
+
+TNumberFormatParser::TNumberFormatParser()
+    : TNumberFormatParser(rtl::DefaultFormatSettings(), TDBImportSettings::DecimalSeparator) {}
 
 TNumberFormatParser::TNumberFormatParser(char systemSeparator, char configuredSeparator)
     : FSystemSeparator(systemSeparator), FConfiguredSeparator(configuredSeparator) {}
