@@ -5,15 +5,20 @@
 #include "platform/rtl/Convert.h"
 #include "platform/rtl/StringReplace.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr std::string_view SevenFractionDigits = "yyyy-mm-dd hh24:mi:ss.fffffff";
+// Every fraction length of this form shares one DB format line, which names this generic format.
+constexpr std::string_view NineFractionDigits = "yyyy-mm-dd hh24:mi:ss.fffffffff";
 constexpr std::string_view SevenFractionDigitsZone = "yyyy-mm-dd hh24:mi:ss.fffffff TZR";
 constexpr std::string_view SlashDesignatorFirst = "yyyy/mm/dd AM hh:mi:ss";
 constexpr std::string_view DashDesignatorFirst = "yyyy-mm-dd AM hh:mi:ss";
 constexpr std::string_view YearAfterZone = "dy mon dd hh24:mi:ss TZR yyyy";
 constexpr std::string_view DayNameDate = "dy, dd mon yyyy";
 constexpr std::size_t YearLength = 4;
+constexpr std::size_t MicrosecondDigits = 6;
 
 /// The AM/PM designator written between date and time moves behind the time.
 std::string MoveDesignatorBehindTime(const std::string& value) {
@@ -32,6 +37,13 @@ std::string MoveYearBeforeZone(const std::string& value) {
   const std::size_t blank = rest.rfind(' ');
   if (blank == std::string::npos) return value;
   return rest.substr(0, blank + 1) + year + " " + rest.substr(blank + 1);
+}
+
+/// Fraction digits beyond microseconds go: str_to_date refuses a value with more.
+std::string CutFractionToMicroseconds(const std::string& value) {
+  const std::size_t point = value.rfind('.');
+  if (point == std::string::npos) return value;
+  return value.substr(0, std::min(value.size(), point + 1 + MicrosecondDigits));
 }
 
 /// The seventh fraction digit goes; the zone stays for the normaliser to remove, which would
@@ -81,14 +93,13 @@ void TMysqlDateFormatParser::InitRewriteFormats() {
     const std::string format = formats.Names(index);
     if (rtl::UpperCase(format).find("TZR") != std::string::npos) FRewriteFormats.Add(format);
   }
-  for (std::string_view format : {SevenFractionDigits, SlashDesignatorFirst, DashDesignatorFirst, DayNameDate})
+  for (std::string_view format : {SevenFractionDigits, NineFractionDigits, SlashDesignatorFirst, DashDesignatorFirst, DayNameDate})
     FRewriteFormats.Add(std::string(format));
 }
 
 void TMysqlDateFormatParser::RewriteValue() {
-  // MySQL reads at most six fraction digits.
-  if (rtl::SameText(FCurrentFormat, SevenFractionDigits)) {
-    FCurrentValue = DropRight(FCurrentValue, 1);
+  if (rtl::SameText(FCurrentFormat, SevenFractionDigits) || rtl::SameText(FCurrentFormat, NineFractionDigits)) {
+    FCurrentValue = CutFractionToMicroseconds(FCurrentValue);
   } else if (rtl::SameText(FCurrentFormat, SevenFractionDigitsZone)) {
     FCurrentValue = DropLastFractionDigitBeforeZone(FCurrentValue);
   } else if (rtl::SameText(FCurrentFormat, SlashDesignatorFirst) || rtl::SameText(FCurrentFormat, DashDesignatorFirst)) {

@@ -68,8 +68,12 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, MysqlConvertCases,
     testing::Values(
         ConvertCase{"2014-01-02 10:11:12", "%Y-%m-%d %H:%i:%s", "2014-01-02 10:11:12", "%Y-%m-%d %H:%i:%s"},
-        // A setting that is one of the kind's DB formats stands for the last generic format behind it.
-        ConvertCase{"2014-01-02 10:11:12.9081726", "%Y-%m-%d %H:%i:%s.%f", "2014-01-02 10:11:12.9081726",
+        // Every fraction length shares one DB format; str_to_date takes at most six digits.
+        ConvertCase{"2014-01-02 10:11:12.9081726", "%Y-%m-%d %H:%i:%s.%f", "2014-01-02 10:11:12.908172",
+                    "%Y-%m-%d %H:%i:%s.%f"},
+        ConvertCase{"2014-01-02 10:11:12.123456789", "%Y-%m-%d %H:%i:%s.%f", "2014-01-02 10:11:12.123456",
+                    "%Y-%m-%d %H:%i:%s.%f"},
+        ConvertCase{"2014-01-02 10:11:12.12", "%Y-%m-%d %H:%i:%s.%f", "2014-01-02 10:11:12.12",
                     "%Y-%m-%d %H:%i:%s.%f"},
         ConvertCase{"2014-01-02 10:11:12.9081726", "Detect Per Record", "2014-01-02 10:11:12.908172",
                     "Detect Per Record"},
