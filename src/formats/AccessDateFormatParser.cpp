@@ -77,7 +77,7 @@ std::string RewriteYearLast(const std::string& value, bool keepZone) {
 } // namespace
 
 std::string TAccessDateFormatParser::ToDBFormat(const std::string& format) {
-  return ReplaceEach(format, {{"hh24", "hh"}, {"f", "n"}});
+  return SpellHourAsHhAndFractionAsN(format);
 }
 
 void TAccessDateFormatParser::InitRewriteFormats() {
@@ -98,19 +98,19 @@ void TAccessDateFormatParser::RewriteValue() {
   const std::string time = TextAfter(v, " ");
   auto is = [&f](std::string_view format) { return rtl::SameText(f, format); };
 
+  if (auto shared = RewriteSharedDateForm(f, v)) {
+    FCurrentValue = std::move(*shared);
+    return;
+  }
   std::string result = v;
   if (is("yyyy.mm.dd") || is("dd.mm.yyyy") || (is("yy.mm.dd") && length == 8)) {
     result = Replaced(v, ".", "-");
   } else if (is("yy/mm/dd") && length == 8) {
     result = Replaced(v, "/", "-");
-  } else if (is("yyyy:mm:dd")) {
-    result = Replaced(v, ":", "-");
   } else if (is("yyyymmdd") && length == 8) {
     result = Mid(v, 1, 4) + "-" + Mid(v, 5, 6) + "-" + Mid(v, 7, 8);
   } else if (is("yymmdd") && length == 6) {
     result = Mid(v, 1, 2) + "-" + Mid(v, 3, 4) + "-" + Mid(v, 5, 6);
-  } else if (is("yyyymm")) {
-    result = Mid(v, 1, 4) + "-" + Mid(v, 5, 6) + "-01";
   } else if ((is("dd/mm/yy") || is("dd.mm.yy") || is("dd-mm-yy")) && length == 8) {
     result = Mid(v, 7, 8) + "-" + Mid(v, 4, 5) + "-" + Mid(v, 1, 2);
   } else if (is("dd mon yy") && length > 8) {
@@ -120,31 +120,14 @@ void TAccessDateFormatParser::RewriteValue() {
              rtl::Trim(TextBetween(v, " ", ","));
   } else if (is("yyyy-mm-ddThh24:mi:ss.fff")) {
     result = Replaced(v, "T", " ");
-  } else if (is("mm.dd.yyyy hh24.mi.ss")) {
-    result = Replaced(date, ".", "/") + " " + Replaced(time, ".", ":");
-  } else if (is("dd.mm.yyyy hh24:mi:ss") || is("dd.mm.yyyy. hh24:mi:ss")) {
-    result = DayMonthYearToIso(date, '.') + " " + time;
-  } else if (is("dd.mm.yyyy.")) {
-    result = DayMonthYearToIso(v, '.');
   } else if (is("yyyymmdd hh24:mi:ss")) {
     result = Mid(date, 1, 4) + "-" + Mid(date, 5, 6) + "-" + Mid(date, 7, 8) + " " + time;
-  } else if (is("yyyy_mm_dd_hh24:mi:ss")) {
-    result = ReplaceFirstN(ReplaceFirstN(v, "_", "-", 2), "_", " ", 1);
-  } else if (is("yyyy_mm_dd hh24:mi:ss")) {
-    result = ReplaceFirstN(v, "_", "-", 2);
-  } else if (is("yyyy_mm_dd hh24_mi_ss")) {
-    result = ReplaceFirstN(ReplaceFirstN(v, "_", "-", 2), "_", ":", 2);
   } else if (is("yyyy-mm-dd-hh24.mi.ss.ffffff") && length > 18) {
     result = Mid(v, 1, 10) + " " + MidToEnd(v, 12);
   } else if (is("yyyy-mm-dd hh24.mi.ss.ff") && length > 21) {
     result = Mid(v, 1, CutTimestampLength);
   } else if (is("yyyy.mm.dd hh24:mi:ss.fff") && length > 21) {
     result = Replaced(Mid(v, 1, CutTimestampLength), ".", "-");
-  } else if (is("yyyymmddhh24miss")) {
-    result = Mid(v, 1, 4) + "-" + Mid(v, 5, 6) + "-" + Mid(v, 7, 8) + " " + Mid(v, 9, 10) + ":" + Mid(v, 11, 12) +
-             ":" + Mid(v, 13, 14);
-  } else if (is("yyyy:mm:dd hh24:mi:ss") || is("yyyy:mm:dd hh24:mi:ssTZR")) {
-    result = Replaced(date, ":", "-") + " " + time;
   } else if (is("dy mon dd hh24:mi:ss TZR yyyy")) {
     result = RewriteYearLast(v, KeepsZoneOfYearLastForm());
   } else if (is("dd/mon/yyyy:hh24:mi:ss TZR")) {

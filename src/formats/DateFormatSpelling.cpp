@@ -44,3 +44,7 @@ std::string SpellExcelFormatsUpperCase(const std::string& format) {
   result = ReplaceIgnoringCase(result, DateFormatText::ExcelDate, "YYYY-MM-DD");
   return ReplaceIgnoringCase(result, DateFormatText::ExcelTime, "HH24:MI:SS");
 }
+
+std::string SpellHourAsHhAndFractionAsN(const std::string& format) {
+  return ReplaceEach(format, {{"hh24", "hh"}, {"f", "n"}});
+}

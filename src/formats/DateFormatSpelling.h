@@ -24,3 +24,6 @@ std::string ReplaceIgnoringCase(const std::string& format, std::string_view from
 /// The spreadsheet format names, in any letter case, spelled as date-time, date and time
 /// formats of the "YYYY-MM-DD HH24:MI:SS" kind.
 std::string SpellExcelFormatsUpperCase(const std::string& format);
+
+/// "hh24" as "hh" and every "f" as "n": the spelling of Access, DBF and SQL Server.
+std::string SpellHourAsHhAndFractionAsN(const std::string& format);

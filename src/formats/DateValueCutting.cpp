@@ -1,5 +1,7 @@
 #include "formats/DateValueCutting.h"
 
+#include "core/services/StringUtils.h"
+#include "platform/rtl/Convert.h"
 #include "platform/rtl/StringReplace.h"
 
 #include <algorithm>
@@ -28,4 +30,25 @@ std::string ReplaceFirstN(std::string value, std::string_view from, std::string_
 
 std::string DayMonthYearToIso(std::string_view date, char separator) {
   return Piece(date, separator, 3) + "-" + Piece(date, separator, 2) + "-" + Piece(date, separator, 1);
+}
+
+std::optional<std::string> RewriteSharedDateForm(std::string_view format, const std::string& value) {
+  const std::string date = TextBefore(value, " ");
+  const std::string time = TextAfter(value, " ");
+  auto is = [format](std::string_view candidate) { return rtl::SameText(format, candidate); };
+  if (is("mm.dd.yyyy hh24.mi.ss"))
+    return rtl::StringReplace(date, ".", "/") + " " + rtl::StringReplace(time, ".", ":");
+  if (is("dd.mm.yyyy hh24:mi:ss") || is("dd.mm.yyyy. hh24:mi:ss")) return DayMonthYearToIso(date, '.') + " " + time;
+  if (is("dd.mm.yyyy.")) return DayMonthYearToIso(value, '.');
+  if (is("yyyy_mm_dd_hh24:mi:ss")) return ReplaceFirstN(ReplaceFirstN(value, "_", "-", 2), "_", " ", 1);
+  if (is("yyyy_mm_dd hh24:mi:ss")) return ReplaceFirstN(value, "_", "-", 2);
+  if (is("yyyy_mm_dd hh24_mi_ss")) return ReplaceFirstN(ReplaceFirstN(value, "_", "-", 2), "_", ":", 2);
+  if (is("yyyymmddhh24miss"))
+    return Mid(value, 1, 4) + "-" + Mid(value, 5, 6) + "-" + Mid(value, 7, 8) + " " + Mid(value, 9, 10) + ":" +
+           Mid(value, 11, 12) + ":" + Mid(value, 13, 14);
+  if (is("yyyymm")) return Mid(value, 1, 4) + "-" + Mid(value, 5, 6) + "-01";
+  if (is("yyyy:mm:dd")) return rtl::StringReplace(value, ":", "-");
+  if (is("yyyy:mm:dd hh24:mi:ss") || is("yyyy:mm:dd hh24:mi:ssTZR"))
+    return rtl::StringReplace(date, ":", "-") + " " + time;
+  return std::nullopt;
 }

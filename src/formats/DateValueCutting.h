@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -16,3 +17,8 @@ std::string Piece(std::string_view value, char separator, int number);
 std::string ReplaceFirstN(std::string value, std::string_view from, std::string_view to, int count);
 /// year "-" month "-" day from the first three pieces of date, read as day, month, year.
 std::string DayMonthYearToIso(std::string_view date, char separator);
+
+/// The rewrite of the forms that Access, DBF and SQL Server reshape alike (underscored,
+/// colon-separated and compact dates, day-first dotted dates, the dotted month-first
+/// date-time), or nothing for any other format.
+std::optional<std::string> RewriteSharedDateForm(std::string_view format, const std::string& value);

@@ -108,7 +108,7 @@ std::string RewriteYearLast(const std::string& value) {
 } // namespace
 
 std::string TMsSqlDateFormatParser::ToDBFormat(const std::string& format) {
-  return ReplaceEach(format, {{"hh24", "hh"}, {"f", "n"}});
+  return SpellHourAsHhAndFractionAsN(format);
 }
 
 void TMsSqlDateFormatParser::InitRewriteFormats() {
@@ -123,44 +123,27 @@ void TMsSqlDateFormatParser::RewriteValue() {
   const std::string time = TextAfter(v, " ");
   auto is = [&f](std::string_view format) { return rtl::SameText(f, format); };
 
+  if (auto shared = RewriteSharedDateForm(f, v)) {
+    FCurrentValue = std::move(*shared);
+    return;
+  }
   std::string result = v;
   if ((is("dd/mm/yyyy") || is("dd.mm.yyyy") || is("dd-mm-yyyy")) && length == 10) {
     result = Mid(v, 7, 10) + "-" + Mid(v, 4, 5) + "-" + Mid(v, 1, 2);
-  } else if (is("dd.mm.yyyy.")) {
-    result = DayMonthYearToIso(v, '.');
   } else if ((is("yy.mm.dd") || is("yy/mm/dd")) && length == 8) {
     result = Mid(v, 4, 5) + "-" + Mid(v, 7, 8) + "-20" + Mid(v, 1, 2);
   } else if ((is("dd/mm/yy") || is("dd.mm.yy") || is("dd-mm-yy")) && length == 8) {
     result = Mid(v, 4, 5) + "-" + Mid(v, 1, 2) + "-20" + Mid(v, 7, 8);
   } else if ((is("mm/dd/yy") || is("mm-dd-yy")) && length == 8) {
     result = Mid(v, 1, 2) + "-" + Mid(v, 4, 5) + "-20" + Mid(v, 7, 8);
-  } else if (is("mm.dd.yyyy hh24.mi.ss")) {
-    result = Replaced(date, ".", "/") + " " + Replaced(time, ".", ":");
-  } else if (is("dd.mm.yyyy hh24:mi:ss") || is("dd.mm.yyyy. hh24:mi:ss")) {
-    result = DayMonthYearToIso(date, '.') + " " + time;
   } else if (is("dd/mm/yyyy hh24.mi")) {
     result = DayMonthYearToIso(date, '/') + " " + rtl::StringReplace(time, ".", ":", rtl::ReplaceMode::First);
   } else if (is("dd-mm-yy hh24:mi")) {
     result = "20" + DayMonthYearToIso(date, '-') + " " + time;
-  } else if (is("yyyy_mm_dd_hh24:mi:ss")) {
-    result = ReplaceFirstN(ReplaceFirstN(v, "_", "-", 2), "_", " ", 1);
-  } else if (is("yyyy_mm_dd hh24:mi:ss")) {
-    result = ReplaceFirstN(v, "_", "-", 2);
   } else if (is("yyyy mm dd hh24:mi:ss")) {
     result = ReplaceFirstN(v, " ", "-", 2);
-  } else if (is("yyyy_mm_dd hh24_mi_ss")) {
-    result = ReplaceFirstN(ReplaceFirstN(v, "_", "-", 2), "_", ":", 2);
-  } else if (is("yyyymmddhh24miss")) {
-    result = Mid(v, 1, 4) + "-" + Mid(v, 5, 6) + "-" + Mid(v, 7, 8) + " " + Mid(v, 9, 10) + ":" + Mid(v, 11, 12) +
-             ":" + Mid(v, 13, 14);
-  } else if (is("yyyymm")) {
-    result = Mid(v, 1, 4) + "-" + Mid(v, 5, 6) + "-01";
   } else if (is("yyyy-mm")) {
     result = v + "-01";
-  } else if (is("yyyy:mm:dd")) {
-    result = Replaced(v, ":", "-");
-  } else if (is("yyyy:mm:dd hh24:mi:ss") || is("yyyy:mm:dd hh24:mi:ssTZR")) {
-    result = Replaced(date, ":", "-") + " " + time;
   } else if (is("yyyy-mm-dd-hh24.mi.ss.ffffff") && length > 20) {
     result = Mid(v, 1, 10) + " " + Replaced(Mid(v, 12, 19), ".", ":") + MidToEnd(v, 20);
   } else if (is("yyyy/mm/dd AM hh:mi:ss") && length > 20) {
