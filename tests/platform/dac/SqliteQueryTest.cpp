@@ -1,0 +1,227 @@
+#include "platform/dac/Connection.h"
+#include "platform/dac/Query.h"
+#include "platform/dac/Transaction.h"
+#include "platform/rtl/DateTime.h"
+#include "platform/rtl/Exception.h"
+#include "Backend.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+using dac::FieldType;
+
+class SqliteQuery : public testing::Test {
+protected:
+  SqliteQuery() : connection("SQLite") {
+    connection.SetDatabase(dir.File("test.db"));
+    connection.SetSpecificOption("ForceCreateDatabase", "True");
+    connection.Connect();
+  }
+
+  std::int64_t Count(const std::string& table) {
+    dac::Query query(connection);
+    query.SetSQL("select count(*) from " + table);
+    query.Open();
+    return std::stoll(query.AsString(0));
+  }
+
+  testsupport::TempDir dir;
+  dac::Connection connection;
+};
+
+TEST_F(SqliteQuery, ValuesOfEveryKindRoundTripByteExact) {
+  using Set = std::function<void(dac::Param&)>;
+  struct Case {
+    const char* name;
+    const char* column;
+    Set set;
+    std::string expected;
+    bool isNull;
+  } cases[] = {
+      {"largest int64", "integer", [](dac::Param& p) { p.SetInt64(INT64_MAX); }, "9223372036854775807", false},
+      {"smallest int64", "integer", [](dac::Param& p) { p.SetInt64(INT64_MIN); }, "-9223372036854775808", false},
+      {"decimal as text", "text", [](dac::Param& p) { p.SetString("12345678901234567890.1234567890"); },
+       "12345678901234567890.1234567890", false},
+      {"float shortest form", "real", [](dac::Param& p) { p.SetFloat(0.1 + 0.2); }, "0.30000000000000004", false},
+      {"whole float", "real", [](dac::Param& p) { p.SetFloat(1); }, "1.0", false},
+      {"boolean", "boolean", [](dac::Param& p) { p.SetBoolean(true); }, "1", false},
+      {"4-byte UTF-8", "text", [](dac::Param& p) { p.SetString("\xF0\x9F\x98\x80 \xF0\x9D\x84\x9E"); },
+       "\xF0\x9F\x98\x80 \xF0\x9D\x84\x9E", false},
+      {"quotes, backslash, CR LF and NUL", "text",
+       [](dac::Param& p) { p.SetString(std::string("a'b\"c\\d\r\ne\0f", 12)); }, std::string("a'b\"c\\d\r\ne\0f", 12),
+       false},
+      {"binary of 3 MiB", "blob", [](dac::Param& p) { p.SetBlob(dactest::TestBytes(3 << 20)); }, dactest::TestBytes(3 << 20), false},
+      {"empty text", "text", [](dac::Param& p) { p.SetString(""); }, "", false},
+      {"typed NULL", "text", [](dac::Param& p) { p.SetNull(); }, "", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    connection.ExecSQL("drop table if exists t");
+    connection.ExecSQL(std::string("create table t (v ") + c.column + ")");
+    dac::Query insert(connection);
+    insert.SetSQL("insert into t (v) values (:v)");
+    c.set(insert.ParamByName("v"));
+    insert.Execute();
+    EXPECT_EQ(insert.RowsAffected(), 1);
+
+    dac::Query select(connection);
+    select.SetSQL("select v from t");
+    select.Open();
+    ASSERT_FALSE(select.Eof());
+    EXPECT_EQ(select.IsNull(0), c.isNull);
+    EXPECT_TRUE(select.AsString(0) == c.expected) << "size " << select.Value(0).size();
+  }
+}
+
+TEST_F(SqliteQuery, DateTimeParameterIsStoredAsTextAndReadBack) {
+  connection.ExecSQL("create table dt (d date, t datetime)");
+  dac::Query insert(connection);
+  insert.SetSQL("insert into dt values (:d, :t)");
+  const auto value = rtl::EncodeDateTime({2021, 3, 5}, {14, 7, 9, 120});
+  insert.ParamByName("d").SetDataType(FieldType::ftDate);
+  insert.ParamByName("d").SetDateTime(value);
+  insert.ParamByName("t").SetDataType(FieldType::ftDateTime);
+  insert.ParamByName("t").SetDateTime(value);
+  insert.Execute();
+  dac::Query select(connection);
+  select.SetSQL("select d, t from dt");
+  select.Open();
+  EXPECT_EQ(select.AsString(0), "2021-03-05");
+  EXPECT_EQ(select.AsString(1), "2021-03-05 14:07:09.120");
+  EXPECT_DOUBLE_EQ(select.AsDateTime(1), value);
+  EXPECT_DOUBLE_EQ(select.AsDateTime(0), rtl::EncodeDate(2021, 3, 5));
+}
+
+TEST_F(SqliteQuery, ResultIsReadForwardWithRecordNumbersAndCount) {
+  connection.ExecSQL("create table n (i integer primary key, name varchar(20), price decimal(10,2), d datetime)");
+  connection.ExecSQL("insert into n values (1,'a',1.5,'2021-03-05 14:07:09'), (2,'b',NULL,'x'), (3,'c',3,NULL)");
+  dac::Query query(connection);
+  query.SetSQL("select i, name, price, d, i * 2 as twice from n where i >= :from order by i");
+  query.ParamByName("from").SetInt64(2);
+  query.SetQueryRecCount(true);
+  query.Open();
+  EXPECT_EQ(query.RecordCount(), 2);
+  const std::vector<std::pair<std::string, FieldType>> fields = {{"i", FieldType::ftLargeint},
+                                                                 {"name", FieldType::ftString},
+                                                                 {"price", FieldType::ftBCD},
+                                                                 {"d", FieldType::ftDateTime},
+                                                                 {"twice", FieldType::ftLargeint}};
+  ASSERT_EQ(query.Fields().size(), fields.size());
+  for (std::size_t i = 0; i < fields.size(); ++i) {
+    EXPECT_EQ(query.Fields()[i].Name, fields[i].first);
+    EXPECT_EQ(dac::FieldTypeName(query.Fields()[i].DataType), dac::FieldTypeName(fields[i].second));
+  }
+  EXPECT_EQ(query.Fields()[1].Size, 20);
+  std::vector<std::string> seen;
+  for (; !query.Eof(); query.Next()) seen.push_back(std::to_string(query.RecNo()) + ":" + query.AsString("d"));
+  EXPECT_EQ(seen, (std::vector<std::string>{"1:x", "2:"}));
+  EXPECT_TRUE(query.Active());
+}
+
+TEST_F(SqliteQuery, FailingArrayElementStoresNothingOfTheRoundAndNamesTheCause) {
+  connection.ExecSQL("create table u (k integer primary key, v text)");
+  connection.ExecSQL("insert into u values (5, 'old')");
+  for (const bool inTransaction : {false, true}) {
+    SCOPED_TRACE(inTransaction ? "inside a transaction" : "autocommit");
+    if (inTransaction) connection.StartTransaction();
+    dac::Query query(connection);
+    query.SetSQL("insert into u (k, v) values (:k, :v)");
+    query.SetArraySize(3);
+    const std::int64_t keys[] = {1, 5, 2};
+    for (int i = 0; i < 3; ++i) query.ParamByName("k").SetInt64(keys[i], i);
+    try {
+      query.ExecuteArray(3);
+      FAIL() << "the duplicate key was accepted";
+    } catch (const rtl::EDatabaseError& e) {
+      EXPECT_NE(e.Message().find("UNIQUE constraint failed: u.k"), std::string::npos) << e.Message();
+      EXPECT_EQ(e.Statement(), "insert into u (k, v) values (?, ?)");
+    }
+    EXPECT_EQ(connection.InTransaction(), inTransaction);
+    if (inTransaction) connection.Commit();
+    EXPECT_EQ(Count("u"), 1);
+  }
+}
+
+TEST_F(SqliteQuery, TransactionCommitsOnlyWhenToldAndRollsBackOtherwise) {
+  connection.ExecSQL("create table tx (v integer)");
+  {
+    dac::Transaction transaction(connection);
+    connection.ExecSQL("insert into tx values (1)");
+  }
+  EXPECT_FALSE(connection.InTransaction());
+  EXPECT_EQ(Count("tx"), 0);
+  {
+    dac::Transaction transaction(connection);
+    connection.ExecSQL("insert into tx values (2)");
+    transaction.Commit();
+  }
+  EXPECT_EQ(Count("tx"), 1);
+}
+
+TEST_F(SqliteQuery, FetchRowsOutsideTheRangeIsRefused) {
+  dac::Query query(connection);
+  for (const int rows : {0, -1, 65536}) {
+    SCOPED_TRACE(rows);
+    try {
+      query.SetFetchRows(rows);
+      FAIL();
+    } catch (const rtl::Exception& e) {
+      EXPECT_EQ(e.Message(), "FetchRows must be 1..65535");
+    }
+  }
+  query.SetFetchRows(65535);
+  EXPECT_EQ(query.FetchRows(), 65535);
+}
+
+TEST(SqliteConnection, MissingFileOpensOnlyWhenCreationIsAsked) {
+  testsupport::TempDir dir;
+  dac::Connection connection("SQLite");
+  connection.SetDatabase(dir.File("missing.db"));
+  EXPECT_THROW(connection.Connect(), rtl::EDatabaseError);
+  EXPECT_FALSE(connection.Connected());
+  connection.SetSpecificOption("forcecreatedatabase", "True");
+  connection.Connect();
+  EXPECT_TRUE(connection.Connected());
+  EXPECT_TRUE(std::filesystem::exists(dir.File("missing.db")));
+}
+
+TEST(SqliteConnection, EncryptionKeyOrPasswordIsRefusedWithAClearMessage) {
+  testsupport::TempDir dir;
+  for (const bool byPassword : {false, true}) {
+    dac::Connection connection("SQLite");
+    connection.SetDatabase(dir.File("secret.db"));
+    connection.SetSpecificOption("ForceCreateDatabase", "True");
+    connection.SetSpecificOption("EncryptionAlgorithm", "leAES256");
+    if (byPassword) connection.SetPassword("s3cr3t-pw");
+    else connection.SetSpecificOption("EncryptionKey", "s3cr3t-key");
+    try {
+      connection.Connect();
+      FAIL();
+    } catch (const rtl::EDatabaseError& e) {
+      EXPECT_NE(e.Message().find("Encrypted SQLite databases are not supported"), std::string::npos);
+      EXPECT_EQ(e.Message().find("s3cr3t"), std::string::npos) << "the secret must not reach the message";
+    }
+  }
+}
+
+TEST(SqliteConnection, DisconnectClosesOpenResultsOfItsQueries) {
+  testsupport::TempDir dir;
+  dac::Connection connection("SQLite");
+  connection.SetDatabase(dir.File("d.db"));
+  connection.SetSpecificOption("ForceCreateDatabase", "True");
+  connection.Connect();
+  dac::Query query(connection);
+  query.SetSQL("select 1");
+  query.Open();
+  connection.Disconnect();
+  EXPECT_FALSE(query.Active());
+  connection.Connect();
+  query.Open();
+  EXPECT_EQ(query.AsString(0), "1");
+}
+
+} // namespace
