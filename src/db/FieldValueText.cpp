@@ -1,5 +1,6 @@
 #include "db/FieldValueText.h"
 
+#include "formats/DateTimeTexts.h"
 #include "platform/dac/Query.h"
 #include "platform/rtl/Convert.h"
 #include "platform/rtl/DateTime.h"
@@ -12,9 +13,6 @@ using dac::FieldType;
 
 namespace {
 
-constexpr std::string_view DatePattern = "yyyy-mm-dd";
-constexpr std::string_view TimePattern = "hh:nn:ss";
-constexpr std::string_view DateTimePattern = "yyyy-mm-dd hh:nn:ss";
 constexpr std::string_view WholeNumberFormat = "#0";
 constexpr std::string_view FractionFormatHead = "#0.";
 
@@ -78,16 +76,19 @@ rtl::TDateTime ParseDateTime(std::string_view text) {
   return date + ParseTime(text, 11);
 }
 
-std::string_view StandardPattern(FieldType type) {
+using DateFormatter = std::string (*)(rtl::TDateTime);
+
+/// The standard text form of a date, time or date-time field; none for other types.
+DateFormatter StandardFormatter(FieldType type) {
   switch (type) {
   case FieldType::ftDate:
-    return DatePattern;
+    return FormatDateText;
   case FieldType::ftTime:
-    return TimePattern;
+    return FormatTimeText;
   case FieldType::ftDateTime:
-    return DateTimePattern;
+    return FormatDateTimeText;
   default:
-    return {};
+    return nullptr;
   }
 }
 
@@ -110,9 +111,9 @@ std::string NumberDisplayFormat(const dac::FieldDef& field) {
 } // namespace
 
 std::string FieldValueToText(const dac::Query& query, std::size_t field) {
-  const std::string_view pattern = StandardPattern(query.Fields().at(field).DataType);
-  if (pattern.empty() || query.IsNull(field)) return query.AsString(field);
-  return rtl::FormatDateTime(pattern, ParseDateTime(query.Value(field)));
+  const DateFormatter format = StandardFormatter(query.Fields().at(field).DataType);
+  if (!format || query.IsNull(field)) return query.AsString(field);
+  return format(ParseDateTime(query.Value(field)));
 }
 
 void SetNumberDisplayFormats(const std::vector<dac::FieldDef>& fields, std::vector<std::string>& displayFormats) {
