@@ -35,6 +35,6 @@ void TMemoryLogAppender::TrimToMaxLength() {
   const std::string text = GetText();
   if (text.size() <= static_cast<std::size_t>(FMaxLength))
     return;
-  const std::size_t keep = static_cast<std::size_t>(std::max<std::int32_t>(FMaxLength - kTrimMark.size(), 0));
+  const std::size_t keep = static_cast<std::size_t>(std::max<std::int32_t>(FMaxLength - static_cast<std::int32_t>(kTrimMark.size()), 0));
   FLines.SetText(std::string(kTrimMark) + text.substr(text.size() - keep));
 }

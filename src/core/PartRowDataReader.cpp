@@ -1,0 +1,34 @@
+#include "core/PartRowDataReader.h"
+
+#include <algorithm>
+
+TPartRowDataReader::TPartRowDataReader(TDataReader& inner, std::int64_t firstRow, std::int64_t rowCount)
+    : TFilterDataReader(inner), FFirstRow(firstRow), FRowCount(rowCount) {}
+
+std::int64_t TPartRowDataReader::GetRecordCount() {
+  const std::int64_t innerCount = Inner().GetRecordCount();
+  if (innerCount < 0)
+    return -1;
+  return std::clamp<std::int64_t>(innerCount - SkippedRows(), 0, std::max<std::int64_t>(FRowCount, 0));
+}
+
+void TPartRowDataReader::GotoIndex(std::int64_t index) { Inner().GotoIndex(SkippedRows() + index); }
+
+std::int64_t TPartRowDataReader::GetRecordIndex() const { return Inner().GetRecordIndex() - SkippedRows(); }
+
+bool TPartRowDataReader::IsRecordCountEstimated() { return Inner().IsRecordCountEstimated(); }
+
+bool TPartRowDataReader::HasNext() {
+  SkipToWindow();
+  return GetRecordIndex() < FRowCount && Inner().HasNext();
+}
+
+void TPartRowDataReader::Next() {
+  SkipToWindow();
+  Inner().Next();
+}
+
+void TPartRowDataReader::SkipToWindow() {
+  while (Inner().GetRecordIndex() < SkippedRows() && Inner().HasNext())
+    Inner().Next();
+}
