@@ -1,5 +1,6 @@
 #include "db/SSHConnection.h"
 
+#include "core/services/Log.h"
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/Files.h"
 #include "platform/ssh/Client.h"
@@ -40,6 +41,8 @@ TSSHConnection::~TSSHConnection() {
 }
 
 void TSSHConnection::Connect() {
+  TLogger& log = TLog::GetDefaultLogger();
+  log.Debug("TSSHConnection.Connect " + UserName + "@" + Host + ":" + std::to_string(Port));
   Client->Connect();
   Channel->DestPort = RemotePort;
   // The database is addressed by the SSH server's own host name, resolved on the server's side.
@@ -48,11 +51,13 @@ void TSSHConnection::Connect() {
     Channel->SourcePort = LocalPort;
     try {
       Channel->Connect();
-    } catch (const rtl::Exception&) {
+    } catch (const rtl::Exception& e) {
+      log.Debug("TSSHConnection.Connect " + e.Message());
       ++LocalPort;
     }
   }
   if (!Channel->Connected()) throw rtl::Exception("Can not use SSH tunneling: bind listen port error.");
+  log.Info("SSH tunnel open: 127.0.0.1:" + std::to_string(LocalPort) + " to " + Host + ":" + std::to_string(RemotePort));
 }
 
 void TSSHConnection::Disconnect() {

@@ -1,6 +1,6 @@
 #include "db/DESCipher.h"
 
-#include "platform/rtl/Exception.h"
+#include "db/ErrorText.h"
 
 #define OPENSSL_SUPPRESS_DEPRECATED
 #include <openssl/des.h>
@@ -110,11 +110,6 @@ TEST(DESCipher, HexTextToIntReadsBothCasesAndRejectsOtherCharacters) {
   }
   for (const char* bad : {"G0", "0x", " 1", "1-"}) {
     SCOPED_TRACE(bad);
-    try {
-      HexTextToInt(bad);
-      ADD_FAILURE() << "no exception";
-    } catch (const rtl::Exception& e) {
-      EXPECT_EQ(e.Message(), "Error: not a Hex String");
-    }
+    EXPECT_EQ(ErrorOf([&] { HexTextToInt(bad); }), "Error: not a Hex String");
   }
 }

@@ -1,8 +1,8 @@
 #include "db/PasswordCrypt.h"
 
 #include "db/ConfigHome.h"
+#include "db/ErrorText.h"
 #include "db/DESCipher.h"
-#include "platform/rtl/Exception.h"
 #include "platform/rtl/IniFile.h"
 
 #include <gtest/gtest.h>
@@ -18,15 +18,6 @@ class PasswordCrypt : public testing::Test {
 protected:
   ConfigHome home_;
 };
-
-std::string ErrorOf(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const rtl::Exception& e) {
-    return e.Message();
-  }
-  return "no exception";
-}
 
 } // namespace
 

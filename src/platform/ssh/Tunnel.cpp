@@ -96,7 +96,12 @@ public:
 private:
   void Run() {
     ssh_event event = ssh_event_new();
-    ssh_event_add_session(event, session_);
+    if (!event || ssh_event_add_session(event, session_) != SSH_OK) {
+      if (event) ssh_event_free(event);
+      alive_ = false;
+      listener_.Reset();
+      return;
+    }
     for (;;) {
       bool moved = false;
       for (auto& connection : connections_) moved |= connection->Pump();

@@ -1,0 +1,161 @@
+#pragma once
+
+#include "formats/DateFormatDetector.h"
+#include "formats/DateLocaleTranslator.h"
+#include "platform/dac/FieldType.h"
+#include "platform/rtl/DateTime.h"
+#include "platform/rtl/FormatSettings.h"
+#include "platform/rtl/StringList.h"
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+/// The date parts of a value as its format's expression captured them, as texts without added
+/// leading zeros; empty when absent. Year holds four digits (a two-digit year pivoted, a split
+/// century joined), Month a number (a month name turned into one), Hour the hour of the
+/// 24-hour clock (an AM/PM designator applied), Fraction the digits of the second's fraction.
+struct TDateTextParts {
+  std::string Year, Month, Day, Hour, Minute, Second, Fraction;
+};
+
+/// What a captured group of a format's expression stands for.
+enum class TDatePiece {
+  None, Century, Year4, Year2, Month, MonthName, Day, Hour, Minute, Second, Fraction, Designator
+};
+
+/// The date value engine of one database kind: detects generic formats, spells them the kind's
+/// way (DB formats), turns a source value into text the destination's string-to-date
+/// conversion accepts, and parses a value into a date-time. This base serves every kind whose
+/// text needs no change; a kind overrides the virtual operations.
+///
+/// Building the maps calls virtual operations, so a parser is made only through Create, which
+/// runs AfterConstruction once the object is complete. One parser serves one thread: the
+/// current value and format fields hold the conversion in progress.
+class TDateFormatParser {
+protected:
+  /// Lets Create, and the constructors of kinds, reach the constructors; nobody else can.
+  struct ConstructionKey {
+    explicit ConstructionKey() = default;
+  };
+
+public:
+  /// A parser of class TParser with its maps built; settings give the locale's designators and
+  /// month names to the translator.
+  template <class TParser = TDateFormatParser>
+  static std::unique_ptr<TParser> Create(const rtl::FormatSettings& settings = rtl::DefaultFormatSettings()) {
+    auto parser = std::make_unique<TParser>(ConstructionKey{}, settings);
+    static_cast<TDateFormatParser&>(*parser).AfterConstruction();
+    return parser;
+  }
+
+  TDateFormatParser(ConstructionKey, const rtl::FormatSettings& settings);
+  virtual ~TDateFormatParser();
+  TDateFormatParser(const TDateFormatParser&) = delete;
+  TDateFormatParser& operator=(const TDateFormatParser&) = delete;
+
+  /// The kind's spelling of a generic format; base: the format unchanged.
+  virtual std::string ToDBFormat(const std::string& format);
+  /// The format text for the destination's string-to-date expression of a column; base: Format.
+  virtual std::string GetSqlDateFormat(const std::string& format, dac::FieldType fieldType);
+
+  /// Clears the caches of formats seen with local month names and local AM/PM designators.
+  void ClearLocaleCaches();
+  /// ClearLocaleCaches, then the generic format of value, or "Cannot Detect".
+  std::string DetectFormat(std::string_view value);
+  /// ToDBFormat of "yyyy-mm-dd hh24:mi:ss".
+  std::string GetDefaultDBFormat();
+  /// The DB format of one value; the default DB format when it cannot be detected.
+  std::string DetectDBFormat(std::string_view value);
+  /// The DB format of column columnIndex of the sample rows: the last value that is not empty
+  /// and not "N/A" decides; the default DB format when none decides.
+  std::string DetectColumnDBFormat(const std::vector<rtl::StringList>& samples, int columnIndex);
+  /// The generic format of column columnIndex: the last non-empty value decides; "CANNOT
+  /// DETECT" without samples.
+  std::string DetectColumnFormat(const std::vector<rtl::StringList>& samples, int columnIndex);
+  /// ToDBFormat of format, where a format naming ISODate stands for "yyyy-mm-ddThh24:mi:ss.fffTZR".
+  std::string ResolveDBFormat(const std::string& format);
+
+  /// The text of value that the destination's string-to-date conversion accepts under the
+  /// column's format setting: a generic format, a DB format of this kind (any letter case) or
+  /// "detect per record".
+  std::string ConvertValue(std::string_view value, std::string_view formatSetting);
+  /// Value read as a date-time by the expression of a generic format. Raises EConvertError for
+  /// a format that has no expression, a value that does not match it, or parts that form no
+  /// valid date-time.
+  rtl::TDateTime ParseDateTime(std::string_view value, std::string_view format);
+
+  /// "Auto Detect" and then every DB format of the kind once, in table order.
+  const rtl::StringList& FormatList() const { return FFormatList; }
+  /// Lines "DB format=generic format"; DB formats equal apart from letter case share a line.
+  const rtl::StringList& DBFormats() const { return FDBFormats; }
+  /// Lines "generic format=expression", in table order.
+  const rtl::StringList& FormatExpressions() const { return FFormatExpressions; }
+
+protected:
+  /// Fills the rewrite list with the generic formats whose values RewriteValue reshapes.
+  virtual void InitRewriteFormats();
+  /// Reshapes the current value of a format in the rewrite list; base: nothing.
+  virtual void RewriteValue();
+  /// The kind's chain of value helpers, run on every non-empty value; base: nothing.
+  virtual void NormalizeValue();
+
+  /// Parts of value captured by the expression of a generic format; false when it does not
+  /// match. Raises EConvertError for a format without an expression.
+  bool CaptureDateParts(std::string_view value, std::string_view format, TDateTextParts& parts);
+
+  // Value helpers: each reads and rewrites FCurrentValue under FCurrentFormat.
+  void ConvertExcelValue();
+  bool NeedsRewrite(std::string_view format) const;
+  bool HasFraction() const;
+  void RemoveFraction();
+  bool HasTimeZone() const;
+  void RemoveTimeZone();
+  bool IsISODate() const;
+  void RemoveISODateWrapper();
+  void ReplaceT();
+  void RemoveTrailingZ();
+  bool HasDayName() const;
+  void RemoveDayName();
+  bool HasLocalAMPM();
+  void TranslateAMPM();
+  bool HasLocalMonthNames();
+  void TranslateMonthNames();
+  void MonthNamesToNumbers();
+
+  rtl::StringList FRewriteFormats;
+  std::string FFormatSetting;
+  std::string FCurrentFormat;
+  std::string FCurrentValue;
+
+private:
+  /// How the expression of one generic format is read: its compiled form (the detector's) and
+  /// the meaning of each captured group.
+  struct TFormatPattern {
+    rtl::RegExpr* Regex = nullptr;
+    std::vector<TDatePiece> Pieces;
+  };
+
+  void AfterConstruction();
+  /// The current format holds a month name ("mon" in any letter case).
+  bool HasMonthName() const;
+  void InitFormatRegexes();
+  void InitDBFormats();
+  void InitFormatList();
+  std::vector<TDatePiece> ReadPieces(const std::string& expression);
+  const TFormatPattern& PatternOf(std::string_view format) const;
+  static rtl::TDateTime EncodeParts(const TDateTextParts& parts);
+
+  rtl::StringList FFormatExpressions;
+  std::vector<TFormatPattern> FFormatPatterns;
+  rtl::StringList FDBFormats;
+  rtl::StringList FLocalMonthCache;
+  rtl::StringList FLocalAMPMCache;
+  std::unique_ptr<TDateFormatDetector> FDetector;
+  std::unique_ptr<TDateLocaleTranslator> FTranslator;
+  rtl::StringList FFormatList;
+  rtl::RegExpr FPieceRegex;
+  rtl::RegExpr FFractionRegex;
+  rtl::RegExpr FTimeZoneRegex;
+};
