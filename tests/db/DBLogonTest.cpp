@@ -2,11 +2,11 @@
 
 #include "core/support/ConfigHome.h"
 #include "db/DBLogonOption.h"
+#include "db/ErrorText.h"
 #include "db/SSHConnection.h"
 #include "db/SqliteDBLogonOption.h"
 #include "platform/dac/Connection.h"
 #include "platform/dac/Query.h"
-#include "platform/rtl/Exception.h"
 #include "platform/rtl/Files.h"
 #include "platform/rtl/IniFile.h"
 #include "support/TempDir.h"
@@ -17,15 +17,6 @@
 #include <string>
 
 namespace {
-
-std::string ErrorOf(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const rtl::Exception& e) {
-    return e.Message();
-  }
-  return "no exception";
-}
 
 /// A SQLite database file with one table, made through a connection that may create it.
 void CreateDatabase(const std::string& fileName) {
