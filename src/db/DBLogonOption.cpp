@@ -5,6 +5,7 @@
 #include "core/services/StoreInfoMRUList.h"
 #include "db/ConnectionText.h"
 #include "db/DBKind.h"
+#include "db/LogonSection.h"
 #include "db/SSHConnection.h"
 #include "db/SSHConnectionOption.h"
 #include "platform/dac/Connection.h"

@@ -1,5 +1,6 @@
 #include "db/LogonOption.h"
 
+#include "db/LogonSection.h"
 #include "db/PasswordCrypt.h"
 #include "platform/rtl/Convert.h"
 #include "platform/rtl/IniFile.h"
@@ -17,12 +18,6 @@ void TLogonOption::SaveToIni(const std::string& fileName, const std::string& sec
   ini.WriteBool(section, "SavePassword", SavePassword);
   ini.WriteBool(section, "PasswordEncrypted", SavePassword);
   ini.WriteString(section, "Password", SavePassword && !Password.empty() ? EncryptPassword(Password) : "");
-}
-
-bool TLogonOption::ReadLogonBool(const rtl::IniFile& ini, const std::string& section, const char* key,
-                                 bool defaultValue) {
-  const std::string value = ini.ReadString(section, key, "");
-  return value.empty() ? defaultValue : value.front() != '0';
 }
 
 std::string ParamValue(const rtl::StringList& params, const char* name, const char* fallbackName) {

@@ -4,10 +4,6 @@
 
 #include <string>
 
-namespace rtl {
-class IniFile;
-}
-
 /// The settings of one logon, kind-neutral part: the password and whether it is stored.
 class TLogonOption {
 public:
@@ -35,11 +31,6 @@ public:
   virtual std::string GetCmdLineParams() const = 0;
   /// One line for the log; never holds a password.
   virtual std::string GetLogText() const { return {}; }
-
-  /// Logon sections read a Boolean as false only when it starts with "0"; missing or empty
-  /// gives the default.
-  static bool ReadLogonBool(const rtl::IniFile& ini, const std::string& section, const char* key,
-                            bool defaultValue);
 };
 
 /// The trimmed value of the first name, or of the fallback name when that is empty.
