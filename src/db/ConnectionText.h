@@ -6,6 +6,9 @@ namespace dac {
 class Connection;
 }
 
-/// One line naming a connection: user "@" server ":" port ":" database, each part only when
-/// set (the port when above 0), without a trailing ":". A SQLite connection gives its file.
+/// One-line description of a connection: "user@server:port:database", leaving out what is not
+/// set (a port of 0 counts as not set); an SQLite connection gives its file name alone.
 std::string GetConnectionText(const dac::Connection& connection);
+
+/// Closes and reopens a "DBF" connection, whose scripts leave stale state; others stay as they are.
+void ReopenDBFConnection(dac::Connection& connection);
