@@ -66,7 +66,8 @@ TEST_F(MysqlLogon, LogsOnFromASessionSectionAndAsksForLargePacketsWithoutFailing
   EXPECT_EQ(logon.GetDescription(), Description());
   EXPECT_EQ(QueryValue(logon.GetConnection(), "select database()"), schema.Name());
   // The test account may not set globals: the logon goes on, and the log says why the value stayed.
-  const long long packet = rtl::StrToInt64(QueryValue(logon.GetConnection(), "SHOW VARIABLES LIKE 'max_allowed_packet'"));
+  const long long packet =
+      rtl::StrToInt64(QueryValue(logon.GetConnection(), "SHOW VARIABLES LIKE 'max_allowed_packet'"));
   if (packet < TMysqlDBLogonOption::kWantedMaxAllowedPacket) {
     EXPECT_NE(log.GetText().find("max_allowed_packet system value: " + std::to_string(packet)), std::string::npos);
     EXPECT_NE(log.GetText().find("max_allowed_packet set exception: "), std::string::npos);

@@ -184,7 +184,8 @@ TEST(MysqlDBLogonOption, CommandLineKeysFallBackToTheBareNames) {
        Params({"mysql_username=joe", "mysql_password=pw", "mysql_server=srv", "mysql_database=db", "mysql_port=3307",
                "mysql_unicode=TRUE", "username=x", "server=x"}),
        {"joe", "pw", "srv", "db", "3307", "true"}},
-      {"bare keys", Params({"USERNAME=joe", "password= pw ", "server=srv", "database=db", "port=3308", "unicode=False"}),
+      {"bare keys",
+       Params({"USERNAME=joe", "password= pw ", "server=srv", "database=db", "port=3308", "unicode=False"}),
        {"joe", "pw", "srv", "db", "3308", "false"}},
       {"blank prefixed value falls back", Params({"mysql_server=   ", "server=srv"}), {"", "", "srv", "", "", ""}},
   };
