@@ -86,6 +86,12 @@ void TSqlCreator::SetTableStruct(TTableStruct& tableStruct) {
   FDBHelper = CreateDBHelper(tableStruct.DBType());
 }
 
+const TDBHelper& TSqlCreator::Helper() const {
+  if (!FTableStruct) throw rtl::Exception("TSqlCreator: no table structure");
+  if (!FDBHelper) throw rtl::Exception("TSqlCreator: no SQL dialect for the kind \"" + FTableStruct->DBType() + "\"");
+  return *FDBHelper;
+}
+
 const std::string& TSqlCreator::FieldName(int i) const { return FTableStruct->FieldNames[i]; }
 
 int TSqlCreator::FieldCount() const { return FTableStruct->FieldNames.Count(); }
@@ -101,7 +107,7 @@ std::string TSqlCreator::GetColumnDBType(int i) const { return FTableStruct->Fie
 const std::string& TSqlCreator::GetLoadType() const { return FTableStruct->LoadType; }
 
 std::string TSqlCreator::GetQualifiedTableName() const {
-  return FDBHelper->GetQualifiedTableName(FTableStruct->Schema, FTableStruct->TableName);
+  return Helper().GetQualifiedTableName(FTableStruct->Schema, FTableStruct->TableName);
 }
 
 std::string TSqlCreator::GetTruncateSql() const { return "truncate table " + GetQualifiedTableName(); }
@@ -117,7 +123,7 @@ std::string TSqlCreator::BuildSql() {
 }
 
 std::string TSqlCreator::GetInsertSql() const {
-  return "insert into " + GetQualifiedTableName() + " (" + FDBHelper->QuoteNames(FTableStruct->FieldNames) + ") " +
+  return "insert into " + GetQualifiedTableName() + " (" + Helper().QuoteNames(FTableStruct->FieldNames) + ") " +
          std::string(CRLF) + "  values (" + JoinWithComma(FParamExpressions.Items()) + ") ";
 }
 
@@ -127,7 +133,7 @@ std::string TSqlCreator::GetPlainInsertSql() {
   for (int i = 0; i < FieldCount(); ++i)
     values.push_back(FTableStruct->DBType() == DBTypeSqlServer ? FParamExpressions[i]
                                                                 : std::string(ParamMarker) + FParamNames[i]);
-  return "insert into " + GetQualifiedTableName() + " (" + FDBHelper->QuoteNames(FTableStruct->FieldNames) + ") " +
+  return "insert into " + GetQualifiedTableName() + " (" + Helper().QuoteNames(FTableStruct->FieldNames) + ") " +
          std::string(CRLF) + "  values (" + JoinWithComma(values) + ") ";
 }
 
@@ -136,7 +142,7 @@ std::string TSqlCreator::GetUpdateSql() const {
   std::vector<std::string> assignments;
   std::string wherePart;
   for (int i = 0; i < FieldCount(); ++i) {
-    const std::string assignment = FDBHelper->QuoteName(FieldName(i)) + "=" + FParamExpressions[i];
+    const std::string assignment = Helper().QuoteName(FieldName(i)) + "=" + FParamExpressions[i];
     if (rtl::UpperCase(FieldName(i)) == key) wherePart = "where " + assignment + " ";
     else assignments.push_back(assignment);
   }
@@ -147,7 +153,7 @@ std::string TSqlCreator::GetUpdateSql() const {
 }
 
 std::string TSqlCreator::GetUpsertSql() const {
-  return FDBHelper->GetUpsertSql(FTableStruct->Schema, FTableStruct->TableName, FTableStruct->UpdateKey,
+  return Helper().GetUpsertSql(FTableStruct->Schema, FTableStruct->TableName, FTableStruct->UpdateKey,
                                  FTableStruct->FieldNames, FParamExpressions);
 }
 
@@ -201,14 +207,14 @@ std::string TSqlCreator::GetColumnParamExpression(int i) const {
   const std::string& param = FParamNames[i];
   const std::string columnType = GetColumnDBType(i);
   if (IsLobColumn(FieldName(i)))
-    return columnType.empty() ? std::string(ParamMarker) + param : FDBHelper->GetLobParamExpression(param, columnType);
+    return columnType.empty() ? std::string(ParamMarker) + param : Helper().GetLobParamExpression(param, columnType);
   if (IsDateColumn(FieldName(i))) return GetDateParamExpression(i);
-  return columnType.empty() ? std::string(ParamMarker) + param : FDBHelper->GetParamExpression(param, columnType);
+  return columnType.empty() ? std::string(ParamMarker) + param : Helper().GetParamExpression(param, columnType);
 }
 
 std::string TSqlCreator::GetDateParamExpression(int i) const {
   const std::string& param = FParamNames[i];
-  if (FDBHelper->NeedStringToDateFunction()) {
+  if (Helper().NeedStringToDateFunction()) {
     const dac::FieldType type = FTableStruct->FieldTypes.Empty() ? dac::FieldType::ftDateTime : GetFieldType(i);
     const std::string format = FTableStruct->DateFormatParser().GetSqlDateFormat(
         FTableStruct->DateFormats.Values(FieldName(i)), type);
@@ -216,12 +222,12 @@ std::string TSqlCreator::GetDateParamExpression(int i) const {
       if (ContainsString(format, ParamNameMark))
         return rtl::StringReplace(format, ParamNameMark, std::string(ParamMarker) + param, rtl::ReplaceMode::First);
       // The format is the user's text: escaped, it can never end the literal early.
-      return FDBHelper->GetStringToDateFunction(type) + "(" + std::string(ParamMarker) + param + ",'" +
-             FDBHelper->EscapeStringLiteral(format) + "')";
+      return Helper().GetStringToDateFunction(type) + "(" + std::string(ParamMarker) + param + ",'" +
+             Helper().EscapeStringLiteral(format) + "')";
     }
   }
   const std::string columnType = GetColumnDBType(i);
-  return columnType.empty() ? std::string(ParamMarker) + param : FDBHelper->GetParamExpression(param, columnType);
+  return columnType.empty() ? std::string(ParamMarker) + param : Helper().GetParamExpression(param, columnType);
 }
 
 bool TSqlCreator::IsNullIfValue(std::string_view column, std::string_view value) const {
@@ -281,7 +287,7 @@ std::string TSqlCreator::ApplyAmpersandRule(std::string_view value) const {
 }
 
 std::string TSqlCreator::QuotedStringLiteral(std::string_view value) const {
-  return "'" + FDBHelper->EscapeStringLiteral(value) + "'";
+  return "'" + Helper().EscapeStringLiteral(value) + "'";
 }
 
 std::string TSqlCreator::BooleanLiteral(int i, std::string_view value) {
@@ -312,7 +318,7 @@ std::string TSqlCreator::ReplaceParamWithValue(const std::string& statement, int
     if (IsNullDate(lower)) {
       literal = NullLiteral;
       wholeExpression = true;
-    } else if (lower == rtl::LowerCase(FDBHelper->GetCurrentDateFunction())) {
+    } else if (lower == rtl::LowerCase(Helper().GetCurrentDateFunction())) {
       literal = lower;
       wholeExpression = true;
     } else {

@@ -87,6 +87,8 @@ public:
   virtual std::string ReplaceParamWithValue(const std::string& statement, int i, std::string_view value);
 
 private:
+  /// The dialect; raises for a structure of a kind without one, or before SetTableStruct.
+  const TDBHelper& Helper() const;
   const std::string& FieldName(int i) const;
   int FieldCount() const;
   /// Drops every "'&" to "&" for kinds other than MySQL and SQLite, where it would lose a

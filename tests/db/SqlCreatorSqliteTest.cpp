@@ -1,3 +1,4 @@
+#include "db/support/SqliteFile.h"
 #include "db/support/StatementRoundTrip.h"
 
 #include "platform/dac/Connection.h"
@@ -9,11 +10,7 @@ namespace {
 
 class SqlCreatorSqlite : public testing::Test {
 protected:
-  SqlCreatorSqlite() : connection("SQLite") {
-    connection.SetDatabase(dir.File("target.db"));
-    connection.SetSpecificOption("ForceCreateDatabase", "True");
-    connection.Connect();
-  }
+  SqlCreatorSqlite() : connection(dbtest::ConnectSqliteFile(dir, "target.db")) {}
 
   testsupport::TempDir dir;
   dac::Connection connection;

@@ -71,6 +71,11 @@ TEST(SqlCreator, UpdateWithoutTheKeyAmongTheFieldsRaisesInsteadOfChangingEveryRo
   EXPECT_THAT([&] { d.creator.BuildSql(); }, testing::ThrowsMessage<rtl::Exception>(HasSubstr("\"code\"")));
 }
 
+TEST(SqlCreator, AKindWithoutADialectRaisesInsteadOfCrashing) {
+  Destination d("", IdNameQty);
+  EXPECT_THAT([&] { d.creator.BuildSql(); }, testing::ThrowsMessage<rtl::Exception>(HasSubstr("no SQL dialect")));
+}
+
 TEST(SqlCreator, ParamNamesAreUniqueIgnoringCaseAndThePlainInsertUsesThem) {
   Destination d("MySQL", {{"a b", FieldType::ftString},
                           {"a_b", FieldType::ftString},
