@@ -2,6 +2,7 @@
 
 #include "platform/dac/Connection.h"
 #include "platform/dac/ConnectionCore.h"
+#include "platform/dac/DateTimeText.h"
 #include "platform/rtl/Exception.h"
 
 #include <algorithm>
@@ -240,6 +241,10 @@ std::string Query::AsString(std::string_view fieldName) const {
   const int index = FieldIndex(fieldName);
   if (index < 0) throw rtl::EDatabaseError("Field '" + std::string(fieldName) + "' not found");
   return AsString(static_cast<std::size_t>(index));
+}
+
+double Query::AsDateTime(std::size_t field) const {
+  return IsNull(field) ? 0 : ParseDateTimeText(Value(field));
 }
 
 void Query::SetArraySize(std::size_t elements) {

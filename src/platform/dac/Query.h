@@ -80,6 +80,8 @@ public:
   std::string_view Value(std::size_t field) const;
   std::string AsString(std::size_t field) const;
   std::string AsString(std::string_view fieldName) const;
+  /// The value read as a date, a time or both (see ParseDateTimeText); NULL reads 0.
+  double AsDateTime(std::size_t field) const;
 
   /// Sizes every parameter to n elements, all NULL.
   void SetArraySize(std::size_t elements);
