@@ -11,7 +11,7 @@ class MetaData;
 } // namespace dac
 
 class TDBHelper;
-struct TTableInfo;
+class TTableInfo;
 
 /// The schema metadata of one connection: schemas, tables, views, column types, table
 /// descriptions and unique keys, and the "drop table" and "select * from" texts of a table.

@@ -2,11 +2,11 @@
 
 #include <string>
 
-/// Runs SQL script text on one side's database.
+/// Runs SQL text on one side's connection.
 class TSqlExecutor {
 public:
   virtual ~TSqlExecutor() = default;
-
-  /// Runs every statement of sql in order; true when all of them ran.
+  /// Runs the statements of sql; true on success. A failing statement raises with the server's
+  /// message, statements before it staying executed.
   virtual bool Execute(const std::string& sql) = 0;
 };
