@@ -117,9 +117,7 @@ rtl::StringList TDBDictionary::GetDBFieldTypes(const std::string& schema, const 
 
 std::unique_ptr<TTableInfo> TDBDictionary::GetTableInfo(const std::string& schema, const std::string& table) {
   LogOperation("TDBDictionary.GetTableInfo", schema, table);
-  auto info = std::make_unique<TTableInfo>();
-  info->Schema = schema;
-  info->TableName = table;
+  auto info = NewTableInfo(schema, table);
   LoadColumns(schema, table, *info);
   LoadIndexes(schema, table, *info);
   GetConstraints(schema, table, *info);
@@ -157,6 +155,13 @@ rtl::StringList TDBDictionary::GetUniqueIndexFields(const std::string& schema, c
     if (unique && columns.find(',') == std::string::npos) fields.Add(columns);
   }
   return fields;
+}
+
+std::unique_ptr<TTableInfo> TDBDictionary::NewTableInfo(const std::string& schema, const std::string& table) {
+  auto info = std::make_unique<TTableInfo>();
+  info->Schema = schema;
+  info->TableName = table;
+  return info;
 }
 
 void TDBDictionary::AppendIndexColumn(TTableInfo& info, const std::string& index, const std::string& column) {

@@ -64,6 +64,8 @@ protected:
   /// A metadata object of kind restricted to the normalized schema and table.
   std::unique_ptr<dac::MetaData> OpenTableMetaData(const std::string& kind, const std::string& schema,
                                                    const std::string& table) const;
+  /// An empty description of the table.
+  static std::unique_ptr<TTableInfo> NewTableInfo(const std::string& schema, const std::string& table);
   /// Adds column to the index's column list in IndexColumns, after the columns it holds.
   static void AppendIndexColumn(TTableInfo& info, const std::string& index, const std::string& column);
 

@@ -74,9 +74,7 @@ rtl::StringList TMysqlDBDictionary::GetDBFieldTypes(const std::string& schema, c
 
 std::unique_ptr<TTableInfo> TMysqlDBDictionary::GetTableInfo(const std::string& schema, const std::string& table) {
   LogOperation("TMysqlDBDictionary.GetTableInfo", schema, table);
-  auto info = std::make_unique<TTableInfo>();
-  info->Schema = schema;
-  info->TableName = table;
+  auto info = NewTableInfo(schema, table);
   LoadMysqlColumns(schema, table, *info);
   LoadMysqlIndexes(schema, table, *info);
   return info;

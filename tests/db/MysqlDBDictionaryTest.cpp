@@ -1,5 +1,6 @@
 #include "db/MysqlDBDictionary.h"
 
+#include "DictionaryNames.h"
 #include "SqlExecutorChecks.h"
 #include "db/MysqlDBHelper.h"
 #include "db/TableInfo.h"
@@ -12,20 +13,7 @@
 
 namespace {
 
-// Names that break any statement they are pasted into: quotes, brackets, backquotes, blanks
-// and letters beyond ASCII.
-const std::string kCustomers = "Kunde's [Größe] `Ä`";
-const std::string kPairs = "Paar 'ü' [k]";
-const std::string kView = "Sicht 'ö' [v] `x`";
-const std::string kName = "Name 'x'";
-const std::string kSize = "Größe [cm]";
-const std::string kComposite = "ix `Preis` [" + kSize + "]";
-
-std::string Lines(std::initializer_list<std::string> lines) {
-  std::string text;
-  for (const auto& line : lines) text += line + "\n";
-  return text;
-}
+using namespace dictionarynames;
 
 /// A hostile schema beside the test's own, holding an AUTO_INCREMENT table with a unique and
 /// a composite index, a table with a two-column key and a composite unique index, and a view.
@@ -36,7 +24,7 @@ protected:
     const std::string customers = q(hostile_) + "." + q(kCustomers);
     Exec("create table " + customers + " (id int not null auto_increment primary key, " + q(kName) +
          " varchar(50) not null default 'n/a', Preis decimal(10,2) unsigned, Farbe enum('rot','gelb'), " +
-         q(kSize) + " double, unique key " + q("ux " + kName) + " (" + q(kName) + "), key " + q(kComposite) +
+         q(kSize) + " double, unique key " + q(kUnique) + " (" + q(kName) + "), key " + q(kComposite) +
          " (Preis, " + q(kSize) + "))");
     Exec("create table " + q(hostile_) + "." + q(kPairs) +
          " (a int not null, b varchar(20) not null, primary key (a, b), unique key uba (b, a))");
@@ -83,8 +71,8 @@ TEST_F(MysqlDBDictionaryTest, DescribesColumnsKeysAndIndexesAsTheServerHoldsThem
   EXPECT_EQ(info->AutoIncrements.Text(), Lines({"id=-1", kName + "=0", "Preis=0", "Farbe=0", kSize + "=0"}));
   EXPECT_EQ(info->Defaults.Text(), Lines({kName + "='n/a'", "Preis=NULL", "Farbe=NULL", kSize + "=NULL"}));
   EXPECT_EQ(info->PrimaryKeys.Text(), Lines({"id=-1"}));
-  EXPECT_EQ(info->IndexColumns.Text(), Lines({"ux " + kName + "=" + kName, kComposite + "=Preis," + kSize}));
-  EXPECT_EQ(info->IndexKinds.Text(), Lines({"ux " + kName + "=UNIQUE", kComposite + "=NON_UNIQUE"}));
+  EXPECT_EQ(info->IndexColumns.Text(), Lines({kUnique + "=" + kName, kComposite + "=Preis," + kSize}));
+  EXPECT_EQ(info->IndexKinds.Text(), Lines({kUnique + "=UNIQUE", kComposite + "=NON_UNIQUE"}));
 }
 
 TEST_F(MysqlDBDictionaryTest, AutoIncrementShowsBeforeAndAfterTheFirstRow) {

@@ -1,10 +1,12 @@
 #include "db/SqliteDBDictionary.h"
 
+#include "DictionaryNames.h"
 #include "SqlExecutorChecks.h"
 #include "db/SqliteDBHelper.h"
 #include "db/TableInfo.h"
 #include "platform/dac/Connection.h"
 #include "platform/dac/Query.h"
+#include "support/SqliteFile.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -13,33 +15,18 @@
 
 namespace {
 
-// Names that break any statement they are pasted into: quotes, brackets, backquotes, blanks
-// and letters beyond ASCII.
-const std::string kCustomers = "Kunde's [Größe] `Ä`";
-const std::string kPairs = "Paar 'ü' [k]";
-const std::string kView = "Sicht 'ö' [v] `x`";
-const std::string kName = "Name 'x'";
-const std::string kSize = "Größe [cm]";
-
-std::string Lines(std::initializer_list<std::string> lines) {
-  std::string text;
-  for (const auto& line : lines) text += line + "\n";
-  return text;
-}
+using namespace dictionarynames;
 
 /// A SQLite file holding an AUTOINCREMENT table with a unique and a composite index, a table
 /// with a two-column key and a view, all under hostile names, plus SQLite's own tables.
 class SqliteDBDictionaryTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    connection_.SetDatabase(dir_.File("dictionary.db"));
-    connection_.SetSpecificOption("ForceCreateDatabase", "True");
-    connection_.Connect();
     const std::string customers = q(kCustomers);
     Exec("create table " + customers + " (id INTEGER PRIMARY KEY AUTOINCREMENT, " + q(kName) +
          " NVARCHAR(50) NOT NULL DEFAULT 'n/a', Preis DECIMAL(10,2), " + q(kSize) + " REAL)");
-    Exec("create unique index " + q("ux " + kName) + " on " + customers + " (" + q(kName) + ")");
-    Exec("create index " + q("ix `Preis` [" + kSize + "]") + " on " + customers + " (Preis, " + q(kSize) + ")");
+    Exec("create unique index " + q(kUnique) + " on " + customers + " (" + q(kName) + ")");
+    Exec("create index " + q(kComposite) + " on " + customers + " (Preis, " + q(kSize) + ")");
     Exec("create table " + q(kPairs) + " (a INTEGER NOT NULL, b TEXT, primary key (a, b))");
     Exec("create view " + q(kView) + " as select id, " + q(kName) + " from " + customers);
     Exec("analyze");
@@ -50,7 +37,7 @@ protected:
   void Exec(const std::string& sql) { connection_.ExecSQL(sql); }
 
   testsupport::TempDir dir_;
-  dac::Connection connection_{"SQLite"};
+  dac::Connection connection_ = dbtest::ConnectSqliteFile(dir_, "dictionary.db");
   TSqliteDBHelper helper_;
   TSqliteDBDictionary dictionary_;
 };
@@ -73,8 +60,8 @@ TEST_F(SqliteDBDictionaryTest, DescribesColumnsKeysAndIndexesAsTheFileHoldsThem)
   EXPECT_EQ(info->NotNulls.Text(), Lines({"id=0", kName + "=-1", "Preis=0", kSize + "=0"}));
   EXPECT_EQ(info->Defaults.Text(), Lines({kName + "='n/a'"}));
   EXPECT_EQ(info->PrimaryKeys.Text(), Lines({"id=1"}));
-  EXPECT_EQ(info->IndexColumns.Text(), Lines({"ix `Preis` [" + kSize + "]=Preis," + kSize, "ux " + kName + "=" + kName}));
-  EXPECT_EQ(info->IndexKinds.Text(), Lines({"ix `Preis` [" + kSize + "]=NON_UNIQUE", "ux " + kName + "=UNIQUE"}));
+  EXPECT_EQ(info->IndexColumns.Text(), Lines({kComposite + "=Preis," + kSize, kUnique + "=" + kName}));
+  EXPECT_EQ(info->IndexKinds.Text(), Lines({kComposite + "=NON_UNIQUE", kUnique + "=UNIQUE"}));
   EXPECT_EQ(dictionary_.GetDBFieldTypes("", kCustomers).Text(), info->ColumnTypes.Text());
 }
 
@@ -119,10 +106,7 @@ TEST_F(SqliteDBDictionaryTest, SelectAndDropStatementsReachTheNamedTable) {
 
 TEST(SqliteSqlExecutor, ScriptStopsAtTheFirstFailingStatement) {
   testsupport::TempDir dir;
-  dac::Connection connection("SQLite");
-  connection.SetDatabase(dir.File("script.db"));
-  connection.SetSpecificOption("ForceCreateDatabase", "True");
-  connection.Connect();
+  auto connection = dbtest::ConnectSqliteFile(dir, "script.db");
   executorchecks::CheckScriptStopsAtFirstError(connection, TSqliteDBHelper().QuoteName("t 'ü'"),
                                                "no such table: no_such_table");
 }
