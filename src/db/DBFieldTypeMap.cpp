@@ -90,8 +90,8 @@ std::optional<std::string> FindNeutral(const rtl::StringList& list, const std::s
 }
 
 /// The neutral name SQLite's own reading of a declared type calls for: integer, text, blob
-/// and real affinities by the words the name contains, and text for the rest, whose values
-/// SQLite keeps as numbers or as text.
+/// and real affinities by the words the name contains; binary data for names that say so, and
+/// text for the rest, whose values SQLite keeps as numbers or as text.
 std::string SqliteAffinityNeutral(const std::string& lowerType) {
   const std::string base = rtl::Trim(lowerType);
   if (base == "timestamp") return "datetime";
@@ -99,7 +99,7 @@ std::string SqliteAffinityNeutral(const std::string& lowerType) {
   if (base == "json") return "clob";
   if (ContainsString(base, "int")) return "bigint";
   if (ContainsString(base, "char") || ContainsString(base, "clob") || ContainsString(base, "text")) return "clob";
-  if (base.empty() || ContainsString(base, "blob")) return "blob";
+  if (base.empty() || ContainsString(base, "blob") || ContainsString(base, "binary")) return "blob";
   if (ContainsString(base, "real") || ContainsString(base, "floa") || ContainsString(base, "doub")) return "double";
   return "clob";
 }
