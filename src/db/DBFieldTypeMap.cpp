@@ -3,9 +3,11 @@
 #include "core/services/Log.h"
 #include "core/services/StringUtils.h"
 #include "db/DBFieldTypeMapLists.h"
-#include "db/DBHelperFactory.h"
+#include "db/DBGlobalStore.h"
 #include "db/DBKind.h"
+#include "db/DBObjectFactory.h"
 #include "db/FieldTypeClasses.h"
+#include "platform/dac/Connection.h"
 #include "platform/rtl/Convert.h"
 
 #include <algorithm>
@@ -151,7 +153,7 @@ void TDBFieldTypeMap::SelectDestDBType(std::string_view kind) {
   FDestDBType = kind;
   const int index = TypeMapKindIndex(kind);
   if (index >= 0) FDestList = &FDestLists[index];
-  FDestDBHelper = CreateDBHelper(kind);
+  FDestDBHelper = TDBObjectFactory::CreateDBHelper(kind);
 }
 
 rtl::StringList TDBFieldTypeMap::ConvertTypes(const rtl::StringList& list) const {
@@ -279,7 +281,11 @@ std::string TDBFieldTypeMap::OldSqlServerType(const std::string& type) {
   return type;
 }
 
-int TDBFieldTypeMap::GetSqlServerMajorVersion() const { return SqlServerDefaultMajorVersion; }
+int TDBFieldTypeMap::GetSqlServerMajorVersion() const {
+  const TDBObjectFactory* target = TDBGlobalStore::TargetDBObjectFactory;
+  if (target == nullptr) return SqlServerDefaultMajorVersion;
+  return SqlServerMajorVersion(target->GetConnection().ServerVersion());
+}
 
 int TDBFieldTypeMap::SqlServerMajorVersion(std::string_view serverVersionFull) {
   const std::string version = rtl::Trim(TextAfter(serverVersionFull, "Microsoft SQL Server"));

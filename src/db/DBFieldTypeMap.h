@@ -38,7 +38,7 @@ public:
   std::string ApplyLengthRules(const std::string& type) const;
   /// Same-kind copies: the few types that the kind cannot create as it reports them.
   void FixSameDBTypes(rtl::StringList& list) const;
-  /// The major version of the target SQL Server; 12 while no target connection is known.
+  /// The major version of the target side's SQL Server; 12 while there is no target side.
   int GetSqlServerMajorVersion() const;
   /// The number before the first "." of the text after "Microsoft SQL Server"; raises
   /// EConvertError when that is no integer.

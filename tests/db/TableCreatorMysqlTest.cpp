@@ -1,9 +1,9 @@
 #include "db/DBFieldTypeMap.h"
 #include "db/MysqlTableCreator.h"
+#include "db/UniSqlExecutor.h"
 
 #include "platform/dac/Connection.h"
 #include "platform/dac/Query.h"
-#include "support/ConnectionSqlExecutor.h"
 #include "support/MysqlSchema.h"
 #include "support/TempDir.h"
 
@@ -121,6 +121,7 @@ protected:
     sqlite_.SetDatabase(dir_.File("source.db"));
     sqlite_.SetSpecificOption("ForceCreateDatabase", "True");
     sqlite_.Connect();
+    executor_.SetConnection(mysql_);
     creator_.SetSqlExecutor(&executor_);
   }
 
@@ -159,7 +160,7 @@ protected:
   dac::Connection mysql_ = schema_.Connect();
   testsupport::TempDir dir_;
   dac::Connection sqlite_{"SQLite"};
-  dbtest::ConnectionSqlExecutor executor_{mysql_};
+  TUniSqlExecutor executor_;
   TMysqlTableCreator creator_;
 };
 

@@ -1,10 +1,10 @@
 #include "db/MysqlTableCreator.h"
 #include "db/SqliteTableCreator.h"
+#include "db/UniSqlExecutor.h"
 
 #include "platform/dac/Connection.h"
 #include "platform/dac/Query.h"
 #include "platform/rtl/Exception.h"
-#include "support/ConnectionSqlExecutor.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -174,6 +174,7 @@ protected:
     connection_.SetDatabase(dir_.File("t.db"));
     connection_.SetSpecificOption("ForceCreateDatabase", "True");
     connection_.Connect();
+    executor_.SetConnection(connection_);
     creator_.SetSqlExecutor(&executor_);
   }
 
@@ -188,7 +189,7 @@ protected:
 
   testsupport::TempDir dir_;
   dac::Connection connection_{"SQLite"};
-  dbtest::ConnectionSqlExecutor executor_{connection_};
+  TUniSqlExecutor executor_;
   TSqliteTableCreator creator_;
 };
 
@@ -216,9 +217,9 @@ TEST_F(SqliteTableCreatorTest, FailedCreateRunsNoIndexAndAFailedIndexStopsNoOthe
   ASSERT_TRUE(creator_.CreateTableAndIndexes(&info));
   EXPECT_EQ(Column("select name from sqlite_master where type='index'"), std::vector<std::string>{"i2_t"});
 
-  executor_.executed.clear();
+  info.IndexColumns = {"i3=a"};
   EXPECT_THROW(creator_.CreateTableAndIndexes(&info), rtl::EDatabaseError);
-  EXPECT_EQ(executor_.executed.size(), 1u);
+  EXPECT_EQ(Column("select name from sqlite_master where type='index'"), std::vector<std::string>{"i2_t"});
 }
 
 } // namespace
