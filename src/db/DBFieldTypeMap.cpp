@@ -144,16 +144,18 @@ TDBFieldTypeMap::TDBFieldTypeMap() {
 TDBFieldTypeMap::~TDBFieldTypeMap() = default;
 
 void TDBFieldTypeMap::SelectSourceDBType(std::string_view kind) {
-  FSourceDBType = kind;
   const int index = TypeMapKindIndex(kind);
-  if (index >= 0) FSourceList = &FSourceLists[index];
+  if (index < 0) return;
+  FSourceDBType = kind;
+  FSourceList = &FSourceLists[index];
 }
 
 void TDBFieldTypeMap::SelectDestDBType(std::string_view kind) {
-  FDestDBType = kind;
   const int index = TypeMapKindIndex(kind);
-  if (index >= 0) FDestList = &FDestLists[index];
+  if (index < 0) return;
   FDestDBHelper = TDBObjectFactory::CreateDBHelper(kind);
+  FDestDBType = kind;
+  FDestList = &FDestLists[index];
 }
 
 rtl::StringList TDBFieldTypeMap::ConvertTypes(const rtl::StringList& list) const {

@@ -22,9 +22,9 @@ public:
   TDBFieldTypeMap(const TDBFieldTypeMap&) = delete;
   TDBFieldTypeMap& operator=(const TDBFieldTypeMap&) = delete;
 
-  /// Selects the kind's list; a kind without one leaves the previous selection.
+  /// Selects the kind and its list; a kind without a list leaves the previous selection.
   void SelectSourceDBType(std::string_view kind);
-  /// Selects the kind's list and dialect; a kind without a list leaves the previous selection.
+  /// Selects the kind, its list and dialect; a kind without a list leaves the previous selection.
   void SelectDestDBType(std::string_view kind);
 
   /// name=type lines with every type converted, in the order of list.
