@@ -3,9 +3,11 @@
 #include "core/services/Log.h"
 #include "core/services/StringUtils.h"
 #include "db/DBFieldTypeMapLists.h"
-#include "db/DBHelperFactory.h"
+#include "db/DBGlobalStore.h"
 #include "db/DBKind.h"
+#include "db/DBObjectFactory.h"
 #include "db/FieldTypeClasses.h"
+#include "platform/dac/Connection.h"
 #include "platform/rtl/Convert.h"
 
 #include <algorithm>
@@ -90,8 +92,8 @@ std::optional<std::string> FindNeutral(const rtl::StringList& list, const std::s
 }
 
 /// The neutral name SQLite's own reading of a declared type calls for: integer, text, blob
-/// and real affinities by the words the name contains, and text for the rest, whose values
-/// SQLite keeps as numbers or as text.
+/// and real affinities by the words the name contains; binary data for names that say so, and
+/// text for the rest, whose values SQLite keeps as numbers or as text.
 std::string SqliteAffinityNeutral(const std::string& lowerType) {
   const std::string base = rtl::Trim(lowerType);
   if (base == "timestamp") return "datetime";
@@ -99,7 +101,7 @@ std::string SqliteAffinityNeutral(const std::string& lowerType) {
   if (base == "json") return "clob";
   if (ContainsString(base, "int")) return "bigint";
   if (ContainsString(base, "char") || ContainsString(base, "clob") || ContainsString(base, "text")) return "clob";
-  if (base.empty() || ContainsString(base, "blob")) return "blob";
+  if (base.empty() || ContainsString(base, "blob") || ContainsString(base, "binary")) return "blob";
   if (ContainsString(base, "real") || ContainsString(base, "floa") || ContainsString(base, "doub")) return "double";
   return "clob";
 }
@@ -142,16 +144,18 @@ TDBFieldTypeMap::TDBFieldTypeMap() {
 TDBFieldTypeMap::~TDBFieldTypeMap() = default;
 
 void TDBFieldTypeMap::SelectSourceDBType(std::string_view kind) {
-  FSourceDBType = kind;
   const int index = TypeMapKindIndex(kind);
-  if (index >= 0) FSourceList = &FSourceLists[index];
+  if (index < 0) return;
+  FSourceDBType = kind;
+  FSourceList = &FSourceLists[index];
 }
 
 void TDBFieldTypeMap::SelectDestDBType(std::string_view kind) {
-  FDestDBType = kind;
   const int index = TypeMapKindIndex(kind);
-  if (index >= 0) FDestList = &FDestLists[index];
-  FDestDBHelper = CreateDBHelper(kind);
+  if (index < 0) return;
+  FDestDBHelper = TDBObjectFactory::CreateDBHelper(kind);
+  FDestDBType = kind;
+  FDestList = &FDestLists[index];
 }
 
 rtl::StringList TDBFieldTypeMap::ConvertTypes(const rtl::StringList& list) const {
@@ -279,7 +283,11 @@ std::string TDBFieldTypeMap::OldSqlServerType(const std::string& type) {
   return type;
 }
 
-int TDBFieldTypeMap::GetSqlServerMajorVersion() const { return SqlServerDefaultMajorVersion; }
+int TDBFieldTypeMap::GetSqlServerMajorVersion() const {
+  const TDBObjectFactory* target = TDBGlobalStore::TargetDBObjectFactory;
+  if (target == nullptr) return SqlServerDefaultMajorVersion;
+  return SqlServerMajorVersion(target->GetConnection().ServerVersion());
+}
 
 int TDBFieldTypeMap::SqlServerMajorVersion(std::string_view serverVersionFull) {
   const std::string version = rtl::Trim(TextAfter(serverVersionFull, "Microsoft SQL Server"));

@@ -22,9 +22,9 @@ public:
   TDBFieldTypeMap(const TDBFieldTypeMap&) = delete;
   TDBFieldTypeMap& operator=(const TDBFieldTypeMap&) = delete;
 
-  /// Selects the kind's list; a kind without one leaves the previous selection.
+  /// Selects the kind and its list; a kind without a list leaves the previous selection.
   void SelectSourceDBType(std::string_view kind);
-  /// Selects the kind's list and dialect; a kind without a list leaves the previous selection.
+  /// Selects the kind, its list and dialect; a kind without a list leaves the previous selection.
   void SelectDestDBType(std::string_view kind);
 
   /// name=type lines with every type converted, in the order of list.
@@ -38,7 +38,7 @@ public:
   std::string ApplyLengthRules(const std::string& type) const;
   /// Same-kind copies: the few types that the kind cannot create as it reports them.
   void FixSameDBTypes(rtl::StringList& list) const;
-  /// The major version of the target SQL Server; 12 while no target connection is known.
+  /// The major version of the target side's SQL Server; 12 while there is no target side.
   int GetSqlServerMajorVersion() const;
   /// The number before the first "." of the text after "Microsoft SQL Server"; raises
   /// EConvertError when that is no integer.

@@ -116,7 +116,8 @@ const Lists& DestTypeLists() {
   return lists;
 }
 
-// MySQL: "float" gives "double" (the field holds a double); "timestamp" gives "datetime";
+// MySQL: "float" gives "double" (the field holds a double); date-times keep microseconds and
+// "timestamp" gives "datetime";
 // the wide and formatted memos and variable bytes, which the other lists leave to "unknown",
 // get large-object types.
 const Lists& DataSetTypeLists() {
@@ -129,10 +130,10 @@ const Lists& DataSetTypeLists() {
       {"boolean", "yesno", "bit", "number(1)", "boolean", "smallint", "boolean", "boolean", "logical"},
       {"string", "text(255)", "varchar(255)", "varchar2(255)", "varchar(255)", "varchar(255)", "varchar(255)",
        "varchar(255)", "varchar(254)"},
-      {"datetime", "datetime", "datetime", "date", "datetime", "date", "timestamp", "datetime", "datetime"},
+      {"datetime", "datetime", "datetime", "date", "datetime(6)", "date", "timestamp", "datetime", "datetime"},
       {"date", "date", "datetime", "date", "date", "date", "date", "date", "date"},
-      {"time", "time", "datetime", "date", "time", "time", "time", "time", "datetime"},
-      {"timestamp", "timestamp", "datetime", "timestamp", "datetime", "timestamp", "timestamp", "timestamp",
+      {"time", "time", "datetime", "date", "time(6)", "time", "time", "time", "datetime"},
+      {"timestamp", "timestamp", "datetime", "timestamp", "datetime(6)", "timestamp", "timestamp", "timestamp",
        "datetime"},
       {"float", "number", "float", "number", "double", "double", "numeric", "double", "numeric(15,4)"},
       {"blob", "longbinary", "varbinary(MAX)", "blob", "longblob", "blob", "bytea", "blob", "blob"},

@@ -27,9 +27,10 @@ TDataSetFieldTypeMap::TDataSetFieldTypeMap() {
 }
 
 void TDataSetFieldTypeMap::SelectDBType(std::string_view kind) {
-  FDBType = kind;
   const int index = TypeMapKindIndex(kind);
-  if (index >= 0) FList = &FLists[index];
+  if (index < 0) return;
+  FDBType = kind;
+  FList = &FLists[index];
 }
 
 std::string TDataSetFieldTypeMap::SizedMysqlType(const std::string& key, int size) const {

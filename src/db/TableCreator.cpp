@@ -19,6 +19,7 @@ constexpr std::string_view CrLf = "\r\n";
 constexpr std::string_view PrimaryKeyWords = "PRIMARY KEY";
 constexpr std::string_view UniqueKind = "UNIQUE";
 constexpr std::string_view FlagTrue = "-1";
+constexpr std::string_view FlagFalse = "0";
 constexpr int IndexSuffixRange = 100;
 constexpr std::size_t IndexNameCompareLength = 3;
 
@@ -123,8 +124,9 @@ void TTableCreator::GenerateSql() {
 // unique indexes of both kinds admit several NULLs, and rows holding them must still load.
 void TTableCreator::MarkNotNull() {
   FTableInfo->NotNulls.Clear();
-  for (const auto& name : FTableInfo->ColumnNames) {
-    if (ReadFlag(FTableInfo->PrimaryKeys, name)) FTableInfo->NotNulls.SetValues(name, FlagTrue);
+  for (int i = 0; i < FTableInfo->ColumnNames.Count(); ++i) {
+    const bool key = rtl::StrToBoolDef(ColumnValue(FTableInfo->PrimaryKeys, i), false);
+    FTableInfo->NotNulls.Add(FTableInfo->ColumnNames[i] + "=" + std::string(key ? FlagTrue : FlagFalse));
   }
 }
 
@@ -141,18 +143,34 @@ void TTableCreator::MakeUniqueFieldNames() {
   }
 }
 
-// Settings are found under the column's own name, so a column that had to be cut or
-// numbered keeps them.
+namespace {
+
+/// The value of the occurrence-th line named name (letter case ignored), "" when there is none.
+std::string NthValue(const rtl::StringList& list, const std::string& name, int occurrence) {
+  for (int i = 0; i < list.Count(); ++i) {
+    if (rtl::SameText(list.Names(i), name) && occurrence-- == 0) return list.ValueFromIndex(i);
+  }
+  return {};
+}
+
+} // namespace
+
+std::string TTableCreator::ColumnValue(const rtl::StringList& list, int index) const {
+  const std::string& name = FTableInfo->ColumnNames[index];
+  int occurrence = 0;
+  for (int i = 0; i < index; ++i) occurrence += rtl::SameText(FTableInfo->ColumnNames[i], name) ? 1 : 0;
+  return NthValue(list, name, occurrence);
+}
+
 void TTableCreator::LoadFieldInfo(int index) {
-  const std::string& original = FTableInfo->ColumnNames[index];
   FFieldInfo = TFieldInfo{};
   FFieldInfo.Name = FFieldNames[index];
-  FFieldInfo.FieldType = FTableInfo->ColumnTypes.Values(original);
+  FFieldInfo.FieldType = ColumnValue(FTableInfo->ColumnTypes, index);
   if (FFieldInfo.FieldType.empty()) FFieldInfo.FieldType = FDefaultFieldType;
-  FFieldInfo.NotNull = ReadFlag(FTableInfo->NotNulls, original);
-  FFieldInfo.PrimaryKey = ReadFlag(FTableInfo->PrimaryKeys, original);
-  FFieldInfo.AutoIncrement = ReadFlag(FTableInfo->AutoIncrements, original);
-  FFieldInfo.DefaultValue = rtl::Trim(FTableInfo->Defaults.Values(original));
+  FFieldInfo.NotNull = rtl::StrToBoolDef(ColumnValue(FTableInfo->NotNulls, index), false);
+  FFieldInfo.PrimaryKey = rtl::StrToBoolDef(ColumnValue(FTableInfo->PrimaryKeys, index), false);
+  FFieldInfo.AutoIncrement = rtl::StrToBoolDef(ColumnValue(FTableInfo->AutoIncrements, index), false);
+  FFieldInfo.DefaultValue = rtl::Trim(ColumnValue(FTableInfo->Defaults, index));
 }
 
 std::string TTableCreator::ColumnLine() const {

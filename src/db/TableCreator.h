@@ -107,7 +107,11 @@ protected:
 private:
   void MarkNotNull();
   void MakeUniqueFieldNames();
-  /// Settings of the column at index into FFieldInfo, looked up under its name in the description.
+  /// The setting of the column at index in a name=value list of the description, found under
+  /// the column's own name; columns whose names differ only in case each find their own line.
+  std::string ColumnValue(const rtl::StringList& list, int index) const;
+  /// Settings of the column at index into FFieldInfo. A column whose name had to be cut or
+  /// numbered keeps them.
   void LoadFieldInfo(int index);
   void BuildCreateTableSql();
   std::string ColumnLine() const;
