@@ -18,7 +18,7 @@ constexpr char kHexDigits[] = "0123456789ABCDEF";
 /// Eager split by our own splitter: MySQL has no parser on the client side.
 class MysqlSplitter final : public ScriptSplitter {
 public:
-  explicit MysqlSplitter(const std::string& script) : statements_(SplitMysqlScript(script)) {}
+  MysqlSplitter(const std::string& script, SqlSyntax syntax) : statements_(SplitMysqlScript(script, syntax)) {}
   std::optional<std::string> Next() override {
     if (next_ >= statements_.size()) return std::nullopt;
     return statements_[next_++];
@@ -155,6 +155,13 @@ std::unique_ptr<ResultSet> MysqlSession::RunText(const std::string& sql, std::in
   return std::make_unique<MysqlTextResult>(*this, result, sql);
 }
 
+SqlSyntax MysqlSession::Syntax() const {
+  // The server reports the mode in the status of every reply, so a SET sql_mode counts at once.
+  unsigned int status = 0;
+  mariadb_get_infov(mysql_.get(), MARIADB_CONNECTION_SERVER_STATUS, &status);
+  return (status & SERVER_STATUS_NO_BACKSLASH_ESCAPES) != 0 ? SqlSyntax::MysqlNoBackslashEscapes : SqlSyntax::Mysql;
+}
+
 std::string MysqlSession::ServerVersion() { return mysql_get_server_info(mysql_.get()); }
 
 void MysqlSession::SetDatabase(const std::string& name) {
@@ -178,7 +185,7 @@ void MysqlSession::ExecuteDirect(const std::string& sql) {
 }
 
 std::unique_ptr<ScriptSplitter> MysqlSession::SplitScript(std::string script) {
-  return std::make_unique<MysqlSplitter>(script);
+  return std::make_unique<MysqlSplitter>(script, Syntax());
 }
 
 std::string MysqlSession::QuoteName(std::string_view name) const {

@@ -54,7 +54,8 @@ public:
   explicit MysqlSession(const ConnectionSettings& settings);
   ~MysqlSession() override;
 
-  SqlSyntax Syntax() const override { return SqlSyntax::Mysql; }
+  /// Follows the session's sql_mode: with NO_BACKSLASH_ESCAPES a backslash escapes nothing.
+  SqlSyntax Syntax() const override;
   std::string ServerVersion() override;
   void SetDatabase(const std::string& name) override;
   void StartTransaction() override;

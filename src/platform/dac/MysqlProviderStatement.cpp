@@ -52,8 +52,8 @@ std::size_t WireSize(const Value& value) {
 }
 
 /// Where the "?" placeholders of a native statement stand, outside literals and comments.
-std::vector<std::size_t> PlaceholderPositions(const std::string& native) {
-  const auto mask = MaskSql(native, SqlSyntax::Mysql);
+std::vector<std::size_t> PlaceholderPositions(const std::string& native, SqlSyntax syntax) {
+  const auto mask = MaskSql(native, syntax);
   std::vector<std::size_t> positions;
   for (std::size_t i = 0; i < mask.size(); ++i)
     if (mask[i] == '?') positions.push_back(i);
@@ -66,7 +66,8 @@ std::vector<std::size_t> PlaceholderPositions(const std::string& native) {
 class MysqlStatement final : public Statement {
 public:
   MysqlStatement(MysqlSession& session, const ParsedSql& sql)
-      : Statement(session), session_(session), native_(sql.native), placeholders_(sql.placeholders.size()) {
+      : Statement(session), session_(session), syntax_(session.Syntax()), native_(sql.native),
+        placeholders_(sql.placeholders.size()) {
     if (placeholders_ == 0) return;
     session_.EnsureIdle();
     prepared_ = PrepareNative(native_, /*allowUnsupported=*/true);
@@ -86,7 +87,7 @@ public:
 
   std::int64_t RunArray(const std::vector<std::size_t>& placeholders, const Params& params,
                         std::size_t count) override {
-    const auto group = prepared_ ? FindValuesGroup(native_, SqlSyntax::Mysql) : std::nullopt;
+    const auto group = prepared_ ? FindValuesGroup(native_, syntax_) : std::nullopt;
     if (!group || group->placeholdersBefore != 0 || group->placeholdersInside == 0)
       return Statement::RunArray(placeholders, params, count);
     const auto chunks = Chunks(placeholders, params, count);
@@ -122,7 +123,7 @@ private:
   }
 
   std::string WithLiterals(const Slots& slots) const {
-    if (positions_.empty()) positions_ = PlaceholderPositions(native_);
+    if (positions_.empty()) positions_ = PlaceholderPositions(native_, syntax_);
     std::string text;
     std::size_t from = 0;
     for (std::size_t i = 0; i < positions_.size(); ++i) {
@@ -170,6 +171,8 @@ private:
   }
 
   MysqlSession& session_;
+  /// The lexical rules the statement was parsed under; its literals are found by the same.
+  SqlSyntax syntax_;
   std::string native_;
   std::size_t placeholders_;
   MysqlStatementHandle prepared_;

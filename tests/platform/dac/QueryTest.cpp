@@ -38,4 +38,31 @@ TEST_P(QuerySuite, ArrayElementsNotSetInARoundAreNull) {
   EXPECT_EQ(rows, "NULL=NULL 0=zero 1=NULL 2=two 10=NULL 12=NULL ");
 }
 
+TEST_P(QuerySuite, ParametersThatStayKeepTheirValuesWhenTheTextChanges) {
+  dac::Query query(connection);
+  query.SetSQL("select :a as a, :b as b");
+  query.ParamByName("a").SetString("kept");
+  query.ParamByName("b").SetString("dropped");
+  query.SetSQL("select :c as c, :A as a");
+  query.Open();
+  EXPECT_EQ(query.AsString("a"), "kept");
+  EXPECT_TRUE(query.IsNull(0));
+}
+
+TEST_P(QuerySuite, RecordCountIsTakenForStatementsEndingInASemicolonOrAComment) {
+  connection.ExecSQL("create table c (v int)");
+  connection.ExecSQL("insert into c values (1), (2), (3)");
+  for (const char* sql : {"select v from c where v > :low", "select v from c where v > :low;\n",
+                          "select v from c where v > :low -- ; the rows", "select v from c where v > :low; /* ; */"}) {
+    SCOPED_TRACE(sql);
+    dac::Query query(connection);
+    query.SetQueryRecCount(true);
+    query.SetSQL(sql);
+    query.ParamByName("low").SetInt64(1);
+    query.Open();
+    EXPECT_EQ(query.RecordCount(), 2);
+    EXPECT_EQ(query.AsString(0), "2");
+  }
+}
+
 } // namespace dactest
