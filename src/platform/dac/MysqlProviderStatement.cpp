@@ -72,6 +72,12 @@ public:
     session_.EnsureIdle();
     prepared_ = PrepareNative(native_, /*allowUnsupported=*/true);
     if (prepared_ && mysql_stmt_field_count(prepared_.get()) > 0) prepared_.reset();
+    if (prepared_) {
+      RequireMarks(mysql_stmt_param_count(prepared_.get()), placeholders_, native_);
+    } else {
+      positions_ = PlaceholderPositions(native_, syntax_);
+      RequireMarks(positions_.size(), placeholders_, native_);
+    }
   }
 
   std::unique_ptr<ResultSet> Run(const Slots& slots) override {
@@ -123,7 +129,6 @@ private:
   }
 
   std::string WithLiterals(const Slots& slots) const {
-    if (positions_.empty()) positions_ = PlaceholderPositions(native_, syntax_);
     std::string text;
     std::size_t from = 0;
     for (std::size_t i = 0; i < positions_.size(); ++i) {
@@ -178,7 +183,7 @@ private:
   MysqlStatementHandle prepared_;
   std::map<std::size_t, MysqlStatementHandle> multiRow_;
   std::vector<MYSQL_BIND> binds_;
-  mutable std::vector<std::size_t> positions_;
+  std::vector<std::size_t> positions_;
   std::int64_t affected_ = 0;
 };
 

@@ -1,6 +1,7 @@
 #include "SharedSuites.h"
 
 #include "platform/dac/Query.h"
+#include "platform/rtl/Exception.h"
 
 namespace dactest {
 
@@ -63,6 +64,18 @@ TEST_P(QuerySuite, RecordCountIsTakenForStatementsEndingInASemicolonOrAComment) 
     EXPECT_EQ(query.RecordCount(), 2);
     EXPECT_EQ(query.AsString(0), "2");
   }
+}
+
+TEST_P(QuerySuite, MarksBesidesTheNamedParametersAreRefusedNotBoundToTheWrongPlace) {
+  connection.ExecSQL("create table m (a text, b text)");
+  for (const char* sql : {"insert into m (a, b) values (?, :b)", "select ? as a, :b as b"}) {
+    SCOPED_TRACE(sql);
+    dac::Query query(connection);
+    query.SetSQL(sql);
+    query.ParamByName("b").SetString("b");
+    EXPECT_THROW(query.Execute(), rtl::EDatabaseError);
+  }
+  EXPECT_EQ(Count("m"), 0);
 }
 
 } // namespace dactest
