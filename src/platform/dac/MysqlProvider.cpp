@@ -142,17 +142,19 @@ void MysqlSession::EnsureIdle() const {
                               "Read it to the end or close it first");
 }
 
-std::unique_ptr<ResultSet> MysqlSession::RunText(const std::string& sql, std::int64_t& affected) {
+std::unique_ptr<ResultSet> MysqlSession::RunText(const std::string& sql, std::int64_t& affected,
+                                                 const std::string* shown) {
   EnsureIdle();
   affected = 0;
-  if (mysql_real_query(mysql_.get(), sql.data(), sql.size()) != 0) RaiseMysql(mysql_.get(), sql);
+  const std::string& statement = shown ? *shown : sql;
+  if (mysql_real_query(mysql_.get(), sql.data(), sql.size()) != 0) RaiseMysql(mysql_.get(), statement);
   if (mysql_field_count(mysql_.get()) == 0) {
     affected = static_cast<std::int64_t>(mysql_affected_rows(mysql_.get()));
     return nullptr;
   }
   MYSQL_RES* result = mysql_use_result(mysql_.get());
-  if (!result) RaiseMysql(mysql_.get(), sql);
-  return std::make_unique<MysqlTextResult>(*this, result, sql);
+  if (!result) RaiseMysql(mysql_.get(), statement);
+  return std::make_unique<MysqlTextResult>(*this, result, statement);
 }
 
 SqlSyntax MysqlSession::Syntax() const {

@@ -82,7 +82,10 @@ public:
 
   std::unique_ptr<ResultSet> Run(const Slots& slots) override {
     affected_ = 0;
-    if (!prepared_) return session_.RunText(placeholders_ == 0 ? native_ : WithLiterals(slots), affected_);
+    if (!prepared_) {
+      if (placeholders_ == 0) return session_.RunText(native_, affected_);
+      return session_.RunText(WithLiterals(slots), affected_, &native_);
+    }
     binds_.clear();
     for (const Value* value : slots) binds_.push_back(BindOf(*value));
     affected_ = Execute(prepared_.get(), native_);

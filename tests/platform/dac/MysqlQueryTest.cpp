@@ -242,6 +242,22 @@ TEST_F(MysqlQuery, NoBackslashEscapesModeFindsParametersAndStatementsWhereTheSer
   EXPECT_TRUE(select.Eof());
 }
 
+TEST_F(MysqlQuery, AFailingStatementIsReportedWithItsMarksNotTheValuesSpelledIn) {
+  connection.ExecSQL("create table two (v int)");
+  connection.ExecSQL("insert into two values (1), (2)");
+  dac::Query query(connection);
+  query.SetSQL("select (select v from two) as v, :secret as s");
+  query.ParamByName("secret").SetString("s3cret-value");
+  try {
+    query.Open();
+    FAIL() << "a subquery of two rows went unnoticed";
+  } catch (const rtl::EDatabaseError& e) {
+    EXPECT_EQ(e.ErrorCode(), 1242);
+    EXPECT_EQ(e.SqlState(), "21000");
+    EXPECT_EQ(e.Statement(), "select (select v from two) as v, ? as s");
+  }
+}
+
 TEST(MysqlConnection, LocalhostWithAPortConnectsOverTcpAndSwitchesDatabases) {
   testsupport::MysqlSchema first;
   testsupport::MysqlSchema second;
