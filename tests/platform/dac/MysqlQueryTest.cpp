@@ -234,7 +234,7 @@ TEST_F(MysqlQuery, NoBackslashEscapesModeFindsParametersAndStatementsWhereTheSer
   dac::Query select(connection);
   select.SetSQL("select v from p order by k");
   select.Open();
-  for (const std::string expected : {"\\" + hostile, "\\" + hostile, std::string("a\\"), std::string("\\")}) {
+  for (const std::string& expected : {"\\" + hostile, "\\" + hostile, std::string("a\\"), std::string("\\")}) {
     ASSERT_FALSE(select.Eof());
     EXPECT_TRUE(select.AsString(0) == expected) << select.AsString(0);
     select.Next();
