@@ -122,9 +122,9 @@ void TUniDBReader::OpenCounting() {
     FQuery->Open();
   } catch (const std::exception& e) {
     if (!FDriverCounts) throw;
-    // The driver counts by wrapping the statement; a valid statement may still make an invalid
-    // wrapper (a trailing ";" or line comment, two result columns of one name). The count
-    // failed before the statement ran, so it runs once, uncounted.
+    // The driver counts by wrapping the statement, and a valid statement may still make an
+    // invalid wrapper (two result columns of one name are no valid derived table on MySQL).
+    // Only a failed Open gets here, so the statement runs once more, uncounted.
     LogDebug("count query error: " + FQuery->SQL() + std::string(CRLF) + e.what());
     FDriverCounts = false;
     FCountBeforeOpen = -1;

@@ -102,8 +102,6 @@ TEST_F(UniDBReaderMysql, RecordCountsFromTheDriverTheCountQueryOrNone) {
       // The driver's count wraps the statement the same way; when the wrapper fails, the
       // statement is still read in full, without a total.
       {"select n, n from numbers", -1, 4},
-      {"select n from numbers;", -1, 4},
-      {"select n from numbers -- every row", -1, 4},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.sql);

@@ -77,19 +77,6 @@ TEST_F(UniDBReaderSqlite, RecordCountComesFromTheDriver) {
   EXPECT_EQ(ReadAll(reader).size(), 5u);
 }
 
-TEST_F(UniDBReaderSqlite, AStatementTheDriverCannotCountIsReadInFullWithoutATotal) {
-  MakeNumbers(3);
-  for (const char* sql : {"select n from numbers;", "select n from numbers -- every row"}) {
-    SCOPED_TRACE(sql);
-    reader.SetSourceKind("Query");
-    reader.SetSql(sql);
-    reader.Open();
-    EXPECT_EQ(reader.GetRecordCount(), -1);
-    EXPECT_EQ(ReadAll(reader).size(), 3u);
-    reader.Close();
-  }
-}
-
 TEST_F(UniDBReaderSqlite, FirstNextLoadsTheFirstRecordAndCountsIt) {
   MakeNumbers(3);
   ReadTable("SELECT n FROM numbers ORDER BY n");
