@@ -101,7 +101,7 @@ void TUniDBReader::OpenFirst(std::int64_t rowLimit) {
   FQuery->Close();
   PrepareRecordCount(FSql);
   FQuery->SetSQL(FSql);
-  FQuery->Open();
+  OpenCounting();
   AfterQueryOpen();
 }
 
@@ -117,15 +117,31 @@ void TUniDBReader::PrepareRecordCount(const std::string& sql) {
   FCountBeforeOpen = FDriverCounts ? -1 : QueryCountStatement(sql);
 }
 
-void TUniDBReader::TryOpenQuery() {
+void TUniDBReader::OpenCounting() {
   try {
     FQuery->Open();
+  } catch (const std::exception& e) {
+    if (!FDriverCounts) throw;
+    // The driver counts by wrapping the statement, and a valid statement may still make an
+    // invalid wrapper (two result columns of one name are no valid derived table on MySQL).
+    // Only a failed Open gets here, so the statement runs once more, uncounted.
+    LogDebug("count query error: " + FQuery->SQL() + std::string(CRLF) + e.what());
+    FDriverCounts = false;
+    FCountBeforeOpen = -1;
+    FQuery->SetQueryRecCount(false);
+    FQuery->Open();
+  }
+}
+
+void TUniDBReader::TryOpenQuery() {
+  try {
+    OpenCounting();
   } catch (const std::exception& first) {
     const bool dbfFirstQuery =
         FConnection->ProviderName() == DBTypeDBF && rtl::Trim(first.what()) == "Invalid expression";
     if (!dbfFirstQuery) throw rtl::Exception(first.what());
     try {
-      FQuery->Open();
+      OpenCounting();
     } catch (const std::exception&) {
       LogDebug("Try again MaybeCausedByDBFFirstQuery");
       LogDebug("Query Error: " + FSql + std::string(CRLF) + first.what());

@@ -57,6 +57,8 @@ public:
 private:
   void LogDebug(const std::string& text) const;
   void TryOpenQuery();
+  /// Opens FQuery; when the driver's count of it fails, opens it without a count (-1).
+  void OpenCounting();
   /// Logs a failed statement of the script; the script then stops with the error.
   void ScriptError(const std::string& statement, const rtl::EDatabaseError& error);
   /// Field names, record count and the first record once the query is open.

@@ -99,6 +99,9 @@ TEST_F(UniDBReaderMysql, RecordCountsFromTheDriverTheCountQueryOrNone) {
       // Two columns of one name are a valid result but no valid derived table: the count
       // query fails and the run goes on without a total.
       {"select n, n from numbers where n in (select n from numbers)", -1, 4},
+      // The driver's count wraps the statement the same way; when the wrapper fails, the
+      // statement is still read in full, without a total.
+      {"select n, n from numbers", -1, 4},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.sql);
