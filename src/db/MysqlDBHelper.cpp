@@ -30,9 +30,12 @@ int TMysqlDBHelper::GetCommitCount() const { return MysqlCommitCount; }
 std::string TMysqlDBHelper::GetUpsertSql(std::string_view schema, std::string_view table, std::string_view keyColumn,
                                          const rtl::StringList& columnNames,
                                          const rtl::StringList& valueExpressions) const {
+  std::string assignments = AssignmentList(columnNames, valueExpressions, keyColumn);
+  // A table of only its key has nothing to update; an empty list would make every row fail,
+  // so the duplicate is kept as it is by assigning the key to itself.
+  if (assignments.empty()) assignments = QuoteName(keyColumn) + "=" + QuoteName(keyColumn);
   return "INSERT INTO " + GetQualifiedTableName(schema, table) + " (" + ColumnList(columnNames) + ")\r\n" +
-         "VALUES (" + ValueList(valueExpressions) + ")\r\n" +
-         "ON DUPLICATE KEY UPDATE " + AssignmentList(columnNames, valueExpressions, keyColumn);
+         "VALUES (" + ValueList(valueExpressions) + ")\r\n" + "ON DUPLICATE KEY UPDATE " + assignments;
 }
 
 bool TMysqlDBHelper::NeedStringToDateFunction() const { return true; }

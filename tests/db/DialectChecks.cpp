@@ -136,6 +136,21 @@ void CheckUpsert(dac::Connection& connection, const TDBHelper& helper, const std
   Exec(connection, "DROP TABLE " + table);
 }
 
+void CheckUpsertOfKeyOnlyTable(dac::Connection& connection, const TDBHelper& helper, const std::string& schema) {
+  const rtl::StringList columns{"id"};
+  const rtl::StringList values{":p_id_0"};
+  const std::string table = helper.GetQualifiedTableName(schema, "key only");
+  Exec(connection, "CREATE TABLE " + table + " (id int PRIMARY KEY)");
+  dac::Query upsert(connection);
+  upsert.SetSQL(helper.GetUpsertSql(schema, "key only", "id", columns, values));
+  for (const int key : {1, 2, 1}) {
+    upsert.ParamByName("p_id_0").SetInt64(key);
+    upsert.Execute();
+  }
+  EXPECT_EQ(QueryColumn(connection, "SELECT id FROM " + table + " ORDER BY id"), (std::vector<std::string>{"1", "2"}));
+  Exec(connection, "DROP TABLE " + table);
+}
+
 void CheckLimit(dac::Connection& connection, const TDBHelper& helper) {
   Exec(connection, "CREATE TABLE limited (v int)");
   Exec(connection, "INSERT INTO limited VALUES (1),(2),(3)");

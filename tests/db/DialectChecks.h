@@ -23,6 +23,8 @@ void CheckLiteralRoundTrip(dac::Connection& connection, const TDBHelper& helper,
 
 /// The dialect's upsert with bound parameters updates a row with the same key and inserts others.
 void CheckUpsert(dac::Connection& connection, const TDBHelper& helper, const std::string& schema);
+/// A table holding only its key takes a repeated key without an error and without a second row.
+void CheckUpsertOfKeyOnlyTable(dac::Connection& connection, const TDBHelper& helper, const std::string& schema);
 
 /// The dialect's row limit returns the first rows only.
 void CheckLimit(dac::Connection& connection, const TDBHelper& helper);

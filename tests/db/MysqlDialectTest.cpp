@@ -40,6 +40,10 @@ TEST_F(MysqlDialectTest, LiteralsReadBackByteExact) {
   dialectchecks::CheckLiteralRoundTrip(connection_, helper_, schema_.Name());
 }
 
+TEST_F(MysqlDialectTest, UpsertOfAKeyOnlyTableKeepsTheRow) {
+  dialectchecks::CheckUpsertOfKeyOnlyTable(connection_, helper_, schema_.Name());
+}
+
 TEST_F(MysqlDialectTest, UpsertUpdatesTheRowWithTheSameKey) {
   dialectchecks::CheckUpsert(connection_, helper_, schema_.Name());
 }

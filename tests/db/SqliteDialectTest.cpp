@@ -37,6 +37,10 @@ TEST_F(SqliteDialectTest, LiteralsReadBackByteExact) {
   dialectchecks::CheckLiteralRoundTrip(connection_, helper_, "");
 }
 
+TEST_F(SqliteDialectTest, UpsertOfAKeyOnlyTableKeepsTheRow) {
+  dialectchecks::CheckUpsertOfKeyOnlyTable(connection_, helper_, "");
+}
+
 TEST_F(SqliteDialectTest, UpsertUpdatesTheRowWithTheSameKey) { dialectchecks::CheckUpsert(connection_, helper_, ""); }
 
 TEST_F(SqliteDialectTest, LimitFormReturnsTheFirstRowsOnly) { dialectchecks::CheckLimit(connection_, helper_); }
