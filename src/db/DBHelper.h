@@ -1,0 +1,79 @@
+#pragma once
+
+#include "platform/dac/FieldType.h"
+#include "platform/rtl/StringList.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace dac {
+class Connection;
+}
+
+/// The SQL dialect of one database kind: the only place where SQL text differs by kind.
+/// Helpers hold no state; one instance may serve any number of statements.
+class TDBHelper {
+public:
+  virtual ~TDBHelper() = default;
+
+  /// The identifier as one quoted identifier of the kind. A name that already is one complete
+  /// quoted identifier comes back unchanged; any other name is wrapped, inner quote characters
+  /// escaped, so no name can end the identifier early.
+  virtual std::string QuoteName(std::string_view name) const;
+  /// The quoted trimmed table, preceded by the quoted trimmed schema and "." when there is one.
+  virtual std::string GetQualifiedTableName(std::string_view schema, std::string_view table) const;
+  /// The body of a single-quoted string literal holding value.
+  virtual std::string EscapeStringLiteral(std::string_view value) const;
+  virtual bool UseTransaction() const;
+  virtual int GetCommitCount() const;
+  /// One statement that inserts a row or updates the row with the same key. valueExpressions
+  /// holds the value (placeholder or literal) of each of columnNames, in the same order.
+  virtual std::string GetUpsertSql(std::string_view schema, std::string_view table, std::string_view keyColumn,
+                                   const rtl::StringList& columnNames,
+                                   const rtl::StringList& valueExpressions) const;
+  virtual std::string GetParamExpression(std::string_view paramName, std::string_view columnType) const;
+  virtual std::string GetLobParamExpression(std::string_view paramName, std::string_view columnType) const;
+  virtual std::string GetCurrentDateFunction() const;
+  /// Whether date values must pass through a string-to-date function of the server.
+  virtual bool NeedStringToDateFunction() const = 0;
+  virtual std::string GetStringToDateFunction(dac::FieldType fieldType) const;
+  virtual std::string GetServerTimeSql() const;
+  /// A statement that returns at most rowCount rows of selectSql (which starts with "select").
+  virtual std::string GetLimitRowsSql(std::string_view selectSql, int rowCount) const;
+  virtual std::string GetDateColumnExpression(std::string_view column, std::string_view displayFormat) const;
+  virtual std::string GetNumberColumnExpression(std::string_view column, std::string_view displayFormat) const;
+  virtual std::string GetBlobTypeName() const;
+  virtual std::string GetClobTypeName() const;
+  virtual std::string GetWideClobTypeName() const;
+  /// Whether the driver may count the records of selectSql, or the reader must count them itself.
+  virtual bool CanQueryRecordCount(dac::Connection& connection, std::string_view selectSql) const;
+  /// Last rewrite of the "name=type" lines of a table about to be created.
+  virtual void AdjustColumnTypes(rtl::StringList& columns) const;
+
+  /// QuoteName of every name, joined by ",".
+  std::string QuoteNames(const rtl::StringList& names) const;
+
+protected:
+  /// The class name that error messages report.
+  virtual std::string_view ClassName() const = 0;
+
+  /// "," joined value expressions, as given.
+  static std::string ValueList(const rtl::StringList& valueExpressions);
+  /// "," joined quoted names, each preceded by prefix.
+  std::string ColumnList(const rtl::StringList& columnNames, std::string_view prefix = {}) const;
+  /// quoted name + "=" + value for every column but the one named exactly skipColumn, if given.
+  std::string AssignmentList(const rtl::StringList& columnNames, const rtl::StringList& valueExpressions,
+                             std::optional<std::string_view> skipColumn) const;
+  /// QuoteName(key) + "=" + the value expression at the key column's position.
+  std::string WherePart(std::string_view keyColumn, const rtl::StringList& columnNames,
+                        const rtl::StringList& valueExpressions) const;
+  /// name between open and close with every close inside doubled, unless name already is
+  /// exactly such a quoted identifier.
+  static std::string QuoteWith(std::string_view name, char open, char close);
+  static bool IsQuotedWith(std::string_view name, char open, char close);
+  /// "select top " + rowCount + the text after the first "select".
+  static std::string TopRowsSql(std::string_view selectSql, int rowCount);
+  /// selectSql + " limit " + rowCount.
+  static std::string LimitRowsSql(std::string_view selectSql, int rowCount);
+};

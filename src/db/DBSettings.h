@@ -1,0 +1,24 @@
+#pragma once
+
+#include <string>
+
+/// Tuning read once at start-up from the optional "config.ini" in the application folder.
+/// The file is the user's own: the system never writes it.
+struct TDBImportSettings {
+  /// Default column type of new tables; empty when not configured.
+  static std::string DefaultFieldType;
+  /// Decimal separator of SQL number literals.
+  static char DecimalSeparator;
+
+  /// [DBImport] "DefaultFieldType" and "DecimalSeparator" (its first character).
+  static void Load();
+};
+
+struct TDBReadSettings {
+  static constexpr int DefaultReadBuffer = 50;
+  /// Rows fetched per round trip, stored as read; the reader's factory range-checks it.
+  static int ReadBuffer;
+
+  /// [DBRead] "ReadBuffer", and [Unload] "ReadBuffer" when the first gave the default.
+  static void Load();
+};

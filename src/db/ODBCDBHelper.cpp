@@ -1,0 +1,3 @@
+#include "db/ODBCDBHelper.h"
+
+bool TODBCDBHelper::NeedStringToDateFunction() const { return false; }

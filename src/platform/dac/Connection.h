@@ -1,0 +1,68 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace dac {
+
+namespace detail {
+struct ConnectionCore;
+}
+
+/// A connection to one database through the provider named "SQLite" or "MySQL".
+/// Queries, scripts, metadata and loaders run on it; closing it closes their results.
+class Connection {
+public:
+  explicit Connection(std::string providerName = {});
+  ~Connection();
+  Connection(Connection&&) noexcept;
+  Connection& operator=(Connection&&) noexcept;
+  Connection(const Connection&) = delete;
+  Connection& operator=(const Connection&) = delete;
+
+  const std::string& ProviderName() const;
+  void SetProviderName(std::string name);
+  const std::string& Server() const;
+  void SetServer(std::string server);
+  int Port() const;
+  void SetPort(int port);
+  const std::string& Username() const;
+  void SetUsername(std::string user);
+  const std::string& Password() const;
+  void SetPassword(std::string password);
+  /// The database (MySQL) or database file (SQLite).
+  const std::string& Database() const;
+  /// On an open MySQL connection this also switches the current database; otherwise it
+  /// takes effect at the next Connect.
+  void SetDatabase(std::string database);
+
+  /// Provider-specific options by name (names ignore letter case): SQLite "Direct",
+  /// "NativeDate", "LockingMode", "UseUnicode", "ForceCreateDatabase", "EncryptionAlgorithm",
+  /// "EncryptionKey"; MySQL "UseUnicode".
+  void SetSpecificOption(const std::string& name, std::string value);
+  std::string SpecificOption(const std::string& name) const;
+  bool HasSpecificOption(const std::string& name) const;
+
+  void Connect();
+  /// Closes the results and frees the statements of every query on this connection first.
+  void Disconnect();
+  bool Connected() const;
+
+  void StartTransaction();
+  void Commit();
+  void Rollback();
+  bool InTransaction() const;
+
+  std::string ServerVersion() const;
+  /// Runs one statement that takes no parameters and returns no rows.
+  void ExecSQL(const std::string& sql);
+
+  detail::ConnectionCore& Core() const { return *core_; }
+
+private:
+  std::unique_ptr<detail::ConnectionCore> core_;
+};
+
+} // namespace dac

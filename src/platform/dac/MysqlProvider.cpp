@@ -1,0 +1,225 @@
+#include "platform/dac/MysqlProvider.h"
+
+#include "platform/dac/FieldTypeMap.h"
+#include "platform/rtl/Exception.h"
+
+#include <charconv>
+#include <cmath>
+#include <optional>
+#include <vector>
+
+namespace dac::detail {
+namespace {
+
+/// The client accepts packets up to the protocol's limit until the server's own is known.
+constexpr unsigned long kProtocolMaxPacket = 1UL << 30;
+constexpr char kHexDigits[] = "0123456789ABCDEF";
+
+/// Eager split by our own splitter: MySQL has no parser on the client side.
+class MysqlSplitter final : public ScriptSplitter {
+public:
+  explicit MysqlSplitter(const std::string& script) : statements_(SplitMysqlScript(script)) {}
+  std::optional<std::string> Next() override {
+    if (next_ >= statements_.size()) return std::nullopt;
+    return statements_[next_++];
+  }
+
+private:
+  std::vector<std::string> statements_;
+  std::size_t next_ = 0;
+};
+
+} // namespace
+
+void RaiseMysql(MYSQL* mysql, const std::string& statement) {
+  throw rtl::EDatabaseError(mysql_error(mysql), static_cast<int>(mysql_errno(mysql)), mysql_sqlstate(mysql),
+                            statement);
+}
+
+void RaiseMysqlStatement(MYSQL_STMT* stmt, const std::string& statement) {
+  throw rtl::EDatabaseError(mysql_stmt_error(stmt), static_cast<int>(mysql_stmt_errno(stmt)),
+                            mysql_stmt_sqlstate(stmt), statement);
+}
+
+/// A result read row by row from the network (mysql_use_result): memory stays flat, and
+/// the connection serves nothing else until the last row is read or the result is closed.
+class MysqlTextResult final : public ResultSet {
+public:
+  MysqlTextResult(MysqlSession& session, MYSQL_RES* result, std::string sql)
+      : session_(session), result_(result), sql_(std::move(sql)) {
+    session_.streaming_ = this;
+    const unsigned count = mysql_num_fields(result_);
+    const MYSQL_FIELD* fields = mysql_fetch_fields(result_);
+    for (unsigned i = 0; i < count; ++i) {
+      FieldDef def = MysqlFieldDef({fields[i].type, fields[i].length, fields[i].decimals, fields[i].flags,
+                                    fields[i].charsetnr});
+      def.Name.assign(fields[i].name, fields[i].name_length);
+      fields_.push_back(std::move(def));
+    }
+  }
+
+  ~MysqlTextResult() override { Finish(); }
+
+  bool Next() override {
+    if (!result_) return false;
+    row_ = mysql_fetch_row(result_);
+    if (row_) {
+      lengths_ = mysql_fetch_lengths(result_);
+      return true;
+    }
+    const bool failed = mysql_errno(session_.Handle()) != 0;
+    if (failed) {
+      rtl::EDatabaseError error(mysql_error(session_.Handle()), static_cast<int>(mysql_errno(session_.Handle())),
+                                mysql_sqlstate(session_.Handle()), sql_);
+      Finish();
+      throw error;
+    }
+    Finish();
+    return false;
+  }
+
+  const std::vector<FieldDef>& Fields() const override { return fields_; }
+  bool IsNull(std::size_t field) const override { return !row_ || row_[field] == nullptr; }
+  std::string_view Text(std::size_t field) const override {
+    if (IsNull(field)) return {};
+    return {row_[field], lengths_[field]};
+  }
+
+private:
+  /// Frees the result, reading what is left of it, and any further results a CALL sends.
+  void Finish() {
+    if (!result_) return;
+    mysql_free_result(result_);
+    result_ = nullptr;
+    row_ = nullptr;
+    MYSQL* mysql = session_.Handle();
+    while (mysql_more_results(mysql) && mysql_next_result(mysql) == 0) {
+      if (MYSQL_RES* more = mysql_store_result(mysql)) mysql_free_result(more);
+    }
+    session_.streaming_ = nullptr;
+  }
+
+  MysqlSession& session_;
+  MYSQL_RES* result_;
+  std::string sql_;
+  std::vector<FieldDef> fields_;
+  MYSQL_ROW row_ = nullptr;
+  unsigned long* lengths_ = nullptr;
+};
+
+MysqlSession::MysqlSession(const ConnectionSettings& settings) : mysql_(mysql_init(nullptr)) {
+  if (!mysql_) throw rtl::EDatabaseError("Cannot create a MySQL client handle");
+  MYSQL* m = mysql_.get();
+  mysql_optionsv(m, MYSQL_SET_CHARSET_NAME, "utf8mb4");
+  if (settings.port > 0) {
+    const unsigned int tcp = MYSQL_PROTOCOL_TCP;
+    mysql_optionsv(m, MYSQL_OPT_PROTOCOL, &tcp);
+  }
+  const unsigned int localInfile = 1;
+  mysql_optionsv(m, MYSQL_OPT_LOCAL_INFILE, &localInfile);
+  const std::size_t clientPacket = kProtocolMaxPacket;
+  mysql_optionsv(m, MYSQL_OPT_MAX_ALLOWED_PACKET, &clientPacket);
+  // Matched rather than changed rows: an UPDATE that writes equal values still found its row.
+  const unsigned long flags = CLIENT_MULTI_RESULTS | CLIENT_LOCAL_FILES | CLIENT_FOUND_ROWS;
+  const char* database = settings.database.empty() ? nullptr : settings.database.c_str();
+  if (!mysql_real_connect(m, settings.server.c_str(), settings.username.c_str(), settings.password.c_str(), database,
+                          static_cast<unsigned int>(settings.port), nullptr, flags))
+    RaiseMysql(m, {});
+  InstallLocalInfile();
+
+  std::int64_t ignored = 0;
+  auto packet = RunText("select @@max_allowed_packet", ignored);
+  packet->Next();
+  maxPacket_ = std::stoul(std::string(packet->Text(0)));
+  packet.reset();
+  const std::size_t serverPacket = maxPacket_;
+  mysql_optionsv(m, MYSQL_OPT_MAX_ALLOWED_PACKET, &serverPacket);
+}
+
+void MysqlSession::EnsureIdle() const {
+  if (streaming_)
+    throw rtl::EDatabaseError("The MySQL connection is busy: another query is still reading its result. "
+                              "Read it to the end or close it first");
+}
+
+std::unique_ptr<ResultSet> MysqlSession::RunText(const std::string& sql, std::int64_t& affected) {
+  EnsureIdle();
+  affected = 0;
+  if (mysql_real_query(mysql_.get(), sql.data(), sql.size()) != 0) RaiseMysql(mysql_.get(), sql);
+  if (mysql_field_count(mysql_.get()) == 0) {
+    affected = static_cast<std::int64_t>(mysql_affected_rows(mysql_.get()));
+    return nullptr;
+  }
+  MYSQL_RES* result = mysql_use_result(mysql_.get());
+  if (!result) RaiseMysql(mysql_.get(), sql);
+  return std::make_unique<MysqlTextResult>(*this, result, sql);
+}
+
+std::string MysqlSession::ServerVersion() { return mysql_get_server_info(mysql_.get()); }
+
+void MysqlSession::SetDatabase(const std::string& name) {
+  EnsureIdle();
+  if (mysql_select_db(mysql_.get(), name.c_str()) != 0) RaiseMysql(mysql_.get(), "USE " + QuoteName(name));
+}
+
+void MysqlSession::StartTransaction() { ExecuteDirect("START TRANSACTION"); }
+void MysqlSession::Commit() { ExecuteDirect("COMMIT"); }
+void MysqlSession::Rollback() { ExecuteDirect("ROLLBACK"); }
+
+bool MysqlSession::InTransaction() {
+  unsigned int status = 0;
+  mariadb_get_infov(mysql_.get(), MARIADB_CONNECTION_SERVER_STATUS, &status);
+  return (status & SERVER_STATUS_IN_TRANS) != 0;
+}
+
+void MysqlSession::ExecuteDirect(const std::string& sql) {
+  std::int64_t affected = 0;
+  RunText(sql, affected);
+}
+
+std::unique_ptr<ScriptSplitter> MysqlSession::SplitScript(std::string script) {
+  return std::make_unique<MysqlSplitter>(script);
+}
+
+std::string MysqlSession::QuoteName(std::string_view name) const {
+  std::string quoted = "`";
+  for (char c : name) quoted += c == '`' ? std::string("``") : std::string(1, c);
+  return quoted + "`";
+}
+
+std::string MysqlSession::Literal(const Value& value) const {
+  switch (value.kind) {
+  case Value::Kind::Null: return "NULL";
+  case Value::Kind::Int64: return std::to_string(value.int64);
+  case Value::Kind::Boolean: return value.boolean ? "1" : "0";
+  case Value::Kind::Float: {
+    if (!std::isfinite(value.number)) throw rtl::EDatabaseError("MySQL stores no infinite or NaN numbers");
+    char buffer[64];
+    const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value.number);
+    return std::string(buffer, end);
+  }
+  case Value::Kind::Bytes: {
+    std::string hex = "X'";
+    for (unsigned char c : value.text) {
+      hex += kHexDigits[c >> 4];
+      hex += kHexDigits[c & 15];
+    }
+    return hex + "'";
+  }
+  case Value::Kind::Text: {
+    std::string escaped(value.text.size() * 2 + 3, '\0');
+    escaped[0] = '\'';
+    const auto length =
+        mysql_real_escape_string(mysql_.get(), escaped.data() + 1, value.text.data(), value.text.size());
+    escaped.resize(length + 1);
+    return escaped + "'";
+  }
+  }
+  return "NULL";
+}
+
+std::unique_ptr<Session> OpenMysqlSession(const ConnectionSettings& settings) {
+  return std::make_unique<MysqlSession>(settings);
+}
+
+} // namespace dac::detail

@@ -1,0 +1,92 @@
+#pragma once
+
+// Internal to the MySQL provider (MysqlProvider*.cpp): the session and what its statements
+// and its loader share. Only these files include mysql.h.
+
+#include "platform/dac/Session.h"
+
+#include <mysql.h>
+
+#include <memory>
+#include <string>
+
+namespace dac::detail {
+
+struct CloseMysql {
+  void operator()(MYSQL* mysql) const { mysql_close(mysql); }
+};
+struct CloseMysqlStatement {
+  void operator()(MYSQL_STMT* stmt) const { mysql_stmt_close(stmt); }
+};
+using MysqlHandle = std::unique_ptr<MYSQL, CloseMysql>;
+using MysqlStatementHandle = std::unique_ptr<MYSQL_STMT, CloseMysqlStatement>;
+
+/// The one way MySQL failures become exceptions: message, server code, SQLSTATE, statement.
+[[noreturn]] void RaiseMysql(MYSQL* mysql, const std::string& statement);
+[[noreturn]] void RaiseMysqlStatement(MYSQL_STMT* stmt, const std::string& statement);
+
+/// Feeds LOAD DATA LOCAL INFILE from a MemTable, turning rows into text a chunk at a time
+/// as the server reads. Whatever file the server names, it serves only the table offered;
+/// with none offered it refuses, so a server can never read a file of this machine.
+class LocalInfile {
+public:
+  void Offer(const MemTable& table);
+  void Withdraw();
+
+  static int Init(void** state, const char* fileName, void* self);
+  static int Read(void* state, char* buffer, unsigned int size);
+  static void End(void* state);
+  static int Error(void* state, char* buffer, unsigned int size);
+
+private:
+  std::size_t Fill(char* buffer, std::size_t size);
+  bool NextChunk();
+
+  const MemTable* table_ = nullptr;
+  std::size_t row_ = 0;
+  std::string chunk_;
+  std::size_t chunkPos_ = 0;
+  std::string error_;
+};
+
+class MysqlSession final : public Session {
+public:
+  explicit MysqlSession(const ConnectionSettings& settings);
+  ~MysqlSession() override;
+
+  SqlSyntax Syntax() const override { return SqlSyntax::Mysql; }
+  std::string ServerVersion() override;
+  void SetDatabase(const std::string& name) override;
+  void StartTransaction() override;
+  void Commit() override;
+  void Rollback() override;
+  bool InTransaction() override;
+  void ExecuteDirect(const std::string& sql) override;
+  std::unique_ptr<Statement> Prepare(const ParsedSql& sql) override;
+  std::unique_ptr<ScriptSplitter> SplitScript(std::string script) override;
+  void BulkLoad(const std::string& table, const MemTable& data) override;
+  std::string QuoteName(std::string_view name) const override;
+
+  MYSQL* Handle() const { return mysql_.get(); }
+  /// The server's max_allowed_packet: no statement we send may be longer.
+  unsigned long MaxPacket() const { return maxPacket_; }
+
+  /// Raises while a streamed result still occupies the connection.
+  void EnsureIdle() const;
+  /// Runs text through the plain protocol; a streamed result when it returns rows.
+  std::unique_ptr<ResultSet> RunText(const std::string& sql, std::int64_t& affected);
+  /// A value as an SQL literal, escaped by the client library for this connection.
+  std::string Literal(const Value& value) const;
+
+private:
+  friend class MysqlTextResult;
+  /// Every LOAD DATA LOCAL request is answered from our own buffer, never from a file.
+  void InstallLocalInfile();
+
+  MysqlHandle mysql_;
+  unsigned long maxPacket_ = 0;
+  const ResultSet* streaming_ = nullptr;
+  std::unique_ptr<LocalInfile> infile_;
+};
+
+} // namespace dac::detail

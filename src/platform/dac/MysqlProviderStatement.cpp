@@ -1,0 +1,188 @@
+#include "platform/dac/MysqlProvider.h"
+
+#include "platform/rtl/Exception.h"
+
+#include <mysqld_error.h>
+
+#include <map>
+#include <vector>
+
+namespace dac::detail {
+namespace {
+
+/// A prepared statement holds at most this many placeholders.
+constexpr std::size_t kMaxPlaceholders = 65535;
+/// Room in a packet for the command, statement id, flags, NULL bitmap header and margin.
+constexpr std::size_t kPacketReserve = 4096;
+/// Bytes per value besides its data: type code, length prefix and NULL bit, generously.
+constexpr std::size_t kValueOverhead = 12;
+/// Multi-row statements kept prepared: the full batch and the remainder.
+constexpr std::size_t kCachedRowCounts = 2;
+
+MYSQL_BIND BindOf(const Value& value) {
+  MYSQL_BIND bind{};
+  auto* data = const_cast<Value&>(value).text.data();
+  switch (value.kind) {
+  case Value::Kind::Null: bind.buffer_type = MYSQL_TYPE_NULL; break;
+  case Value::Kind::Text:
+  case Value::Kind::Bytes:
+    bind.buffer_type = value.kind == Value::Kind::Text ? MYSQL_TYPE_STRING : MYSQL_TYPE_BLOB;
+    bind.buffer = data;
+    bind.buffer_length = value.text.size();
+    break;
+  case Value::Kind::Int64:
+    bind.buffer_type = MYSQL_TYPE_LONGLONG;
+    bind.buffer = const_cast<std::int64_t*>(&value.int64);
+    break;
+  case Value::Kind::Float:
+    bind.buffer_type = MYSQL_TYPE_DOUBLE;
+    bind.buffer = const_cast<double*>(&value.number);
+    break;
+  case Value::Kind::Boolean:
+    bind.buffer_type = MYSQL_TYPE_TINY;
+    bind.buffer = const_cast<bool*>(&value.boolean);
+    break;
+  }
+  return bind;
+}
+
+std::size_t WireSize(const Value& value) {
+  const bool sized = value.kind == Value::Kind::Text || value.kind == Value::Kind::Bytes;
+  return kValueOverhead + (sized ? value.text.size() : sizeof(double));
+}
+
+/// Where the "?" placeholders of a native statement stand, outside literals and comments.
+std::vector<std::size_t> PlaceholderPositions(const std::string& native) {
+  const auto mask = MaskSql(native, SqlSyntax::Mysql);
+  std::vector<std::size_t> positions;
+  for (std::size_t i = 0; i < mask.size(); ++i)
+    if (mask[i] == '?') positions.push_back(i);
+  return positions;
+}
+
+/// A statement on MySQL. Without parameters it runs as plain text. With parameters it is
+/// prepared on the server, unless it returns rows: results are always read as the server's
+/// own text, so such a statement gets its values as literals escaped by the client library.
+class MysqlStatement final : public Statement {
+public:
+  MysqlStatement(MysqlSession& session, const ParsedSql& sql)
+      : Statement(session), session_(session), native_(sql.native), placeholders_(sql.placeholders.size()) {
+    if (placeholders_ == 0) return;
+    session_.EnsureIdle();
+    prepared_ = PrepareNative(native_, /*allowUnsupported=*/true);
+    if (prepared_ && mysql_stmt_field_count(prepared_.get()) > 0) prepared_.reset();
+  }
+
+  std::unique_ptr<ResultSet> Run(const Slots& slots) override {
+    affected_ = 0;
+    if (!prepared_) return session_.RunText(placeholders_ == 0 ? native_ : WithLiterals(slots), affected_);
+    binds_.clear();
+    for (const Value* value : slots) binds_.push_back(BindOf(*value));
+    affected_ = Execute(prepared_.get(), native_);
+    return nullptr;
+  }
+
+  std::int64_t RowsAffected() const override { return affected_; }
+
+  std::int64_t RunArray(const std::vector<std::size_t>& placeholders, const Params& params,
+                        std::size_t count) override {
+    const auto group = prepared_ ? FindValuesGroup(native_, SqlSyntax::Mysql) : std::nullopt;
+    if (!group || group->placeholdersBefore != 0 || group->placeholdersInside == 0)
+      return Statement::RunArray(placeholders, params, count);
+    const auto chunks = Chunks(placeholders, params, count);
+    std::optional<AtomicScope> scope;
+    if (chunks.size() > 1) scope.emplace(session_);
+    std::int64_t affected = 0;
+    std::size_t row = 0;
+    for (const std::size_t rows : chunks) {
+      binds_.clear();
+      for (std::size_t r = row; r < row + rows; ++r)
+        for (std::size_t p : placeholders) binds_.push_back(BindOf(params[p].Element(r)));
+      affected += Execute(MultiRow(*group, rows), native_);
+      row += rows;
+    }
+    if (scope) scope->Commit();
+    return affected;
+  }
+
+private:
+  MysqlStatementHandle PrepareNative(const std::string& sql, bool allowUnsupported) {
+    MysqlStatementHandle stmt(mysql_stmt_init(session_.Handle()));
+    if (!stmt) RaiseMysql(session_.Handle(), sql);
+    if (mysql_stmt_prepare(stmt.get(), sql.data(), sql.size()) == 0) return stmt;
+    if (allowUnsupported && mysql_stmt_errno(stmt.get()) == ER_UNSUPPORTED_PS) return nullptr;
+    RaiseMysqlStatement(stmt.get(), sql);
+  }
+
+  std::int64_t Execute(MYSQL_STMT* stmt, const std::string& sql) {
+    session_.EnsureIdle();
+    if (mysql_stmt_bind_param(stmt, binds_.data()) != 0 || mysql_stmt_execute(stmt) != 0)
+      RaiseMysqlStatement(stmt, sql);
+    return static_cast<std::int64_t>(mysql_stmt_affected_rows(stmt));
+  }
+
+  std::string WithLiterals(const Slots& slots) const {
+    if (positions_.empty()) positions_ = PlaceholderPositions(native_);
+    std::string text;
+    std::size_t from = 0;
+    for (std::size_t i = 0; i < positions_.size(); ++i) {
+      text.append(native_, from, positions_[i] - from);
+      text += session_.Literal(*slots[i]);
+      from = positions_[i] + 1;
+    }
+    return text.append(native_, from);
+  }
+
+  /// Rows per statement: as many as the placeholder limit and the server's packet allow.
+  std::vector<std::size_t> Chunks(const std::vector<std::size_t>& placeholders, const Params& params,
+                                  std::size_t count) const {
+    const std::size_t maxRows = kMaxPlaceholders / placeholders.size();
+    const std::size_t budget = session_.MaxPacket() > kPacketReserve + native_.size()
+                                   ? session_.MaxPacket() - kPacketReserve - native_.size()
+                                   : 0;
+    std::vector<std::size_t> chunks;
+    std::size_t rows = 0, bytes = 0;
+    for (std::size_t r = 0; r < count; ++r) {
+      std::size_t rowBytes = native_.size();
+      for (std::size_t p : placeholders) rowBytes += WireSize(params[p].Element(r));
+      if (rows > 0 && (rows == maxRows || bytes + rowBytes > budget)) {
+        chunks.push_back(rows);
+        rows = bytes = 0;
+      }
+      ++rows;
+      bytes += rowBytes;
+    }
+    if (rows > 0) chunks.push_back(rows);
+    return chunks;
+  }
+
+  MYSQL_STMT* MultiRow(const ValuesGroup& group, std::size_t rows) {
+    if (rows == 1) return prepared_.get();
+    auto it = multiRow_.find(rows);
+    if (it != multiRow_.end()) return it->second.get();
+    if (multiRow_.size() >= kCachedRowCounts) multiRow_.erase(multiRow_.begin());
+    const std::string_view row(native_.data() + group.begin, group.end - group.begin);
+    std::string sql = native_.substr(0, group.end);
+    sql.reserve(native_.size() + (rows - 1) * (row.size() + 1));
+    for (std::size_t r = 1; r < rows; ++r) sql.append(",").append(row);
+    sql.append(native_, group.end);
+    return multiRow_.emplace(rows, PrepareNative(sql, false)).first->second.get();
+  }
+
+  MysqlSession& session_;
+  std::string native_;
+  std::size_t placeholders_;
+  MysqlStatementHandle prepared_;
+  std::map<std::size_t, MysqlStatementHandle> multiRow_;
+  std::vector<MYSQL_BIND> binds_;
+  mutable std::vector<std::size_t> positions_;
+  std::int64_t affected_ = 0;
+};
+
+} // namespace
+
+std::unique_ptr<Statement> MysqlSession::Prepare(const ParsedSql& sql) {
+  return std::make_unique<MysqlStatement>(*this, sql);
+}
+
+} // namespace dac::detail

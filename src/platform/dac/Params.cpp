@@ -1,0 +1,73 @@
+#include "platform/dac/Params.h"
+
+#include "platform/rtl/Exception.h"
+
+#include <algorithm>
+
+namespace dac {
+namespace {
+
+bool SameName(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](unsigned char x, unsigned char y) {
+           auto lower = [](unsigned char c) { return c >= 'A' && c <= 'Z' ? c + 32 : c; };
+           return lower(x) == lower(y);
+         });
+}
+
+} // namespace
+
+void Param::Clear() {
+  for (auto& element : elements_) element.SetNull();
+}
+
+const Value& Param::Element(std::size_t element) const {
+  if (element >= elements_.size())
+    throw rtl::EDatabaseError("Parameter " + name_ + ": element " + std::to_string(element) + " is out of range");
+  return elements_[element];
+}
+
+Value& Param::At(std::size_t element) { return const_cast<Value&>(Element(element)); }
+
+void Param::Resize(std::size_t elements) {
+  elements_.resize(std::max<std::size_t>(elements, 1));
+  Clear();
+}
+
+Param& Params::operator[](std::size_t index) { return items_.at(index); }
+const Param& Params::operator[](std::size_t index) const { return items_.at(index); }
+
+int Params::IndexOf(std::string_view name) const {
+  for (std::size_t i = 0; i < items_.size(); ++i)
+    if (SameName(items_[i].Name(), name)) return static_cast<int>(i);
+  return -1;
+}
+
+Param* Params::Find(std::string_view name) {
+  const int index = IndexOf(name);
+  return index < 0 ? nullptr : &items_[static_cast<std::size_t>(index)];
+}
+
+Param& Params::ByName(std::string_view name) {
+  if (Param* param = Find(name)) return *param;
+  throw rtl::EDatabaseError("Parameter '" + std::string(name) + "' not found");
+}
+
+void Params::Assign(const std::vector<std::string>& names) {
+  std::vector<Param> items;
+  items.reserve(names.size());
+  for (const auto& name : names) {
+    if (Param* old = Find(name)) items.push_back(std::move(*old));
+    else items.emplace_back(name);
+  }
+  items_ = std::move(items);
+}
+
+void Params::Resize(std::size_t elements) {
+  for (auto& param : items_) param.Resize(elements);
+}
+
+void Params::Clear() {
+  for (auto& param : items_) param.Clear();
+}
+
+} // namespace dac

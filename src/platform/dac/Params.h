@@ -1,0 +1,69 @@
+#pragma once
+
+#include "platform/dac/FieldType.h"
+#include "platform/dac/Value.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace dac {
+
+/// A named parameter of a statement. It holds one value, or one value per element when
+/// the statement is executed as an array; element 0 is the single value.
+class Param {
+public:
+  explicit Param(std::string name) : name_(std::move(name)), elements_(1) {}
+
+  const std::string& Name() const { return name_; }
+  /// The type a NULL of this parameter has (a typed NULL); values carry their own kind.
+  FieldType DataType() const { return dataType_; }
+  void SetDataType(FieldType type) { dataType_ = type; }
+
+  void SetString(std::string value, std::size_t element = 0) { At(element).SetText(std::move(value)); }
+  void SetInt64(std::int64_t value, std::size_t element = 0) { At(element).SetInt64(value); }
+  void SetFloat(double value, std::size_t element = 0) { At(element).SetFloat(value); }
+  void SetBoolean(bool value, std::size_t element = 0) { At(element).SetBoolean(value); }
+  /// A large object loaded from bytes, bound as binary data.
+  void SetBlob(std::string bytes, std::size_t element = 0) { At(element).SetBytes(std::move(bytes)); }
+  void SetNull(std::size_t element = 0) { At(element).SetNull(); }
+  /// Every element becomes NULL.
+  void Clear();
+
+  bool IsNull(std::size_t element = 0) const { return Element(element).IsNull(); }
+  const Value& Element(std::size_t element) const;
+  std::size_t ElementCount() const { return elements_.size(); }
+  void Resize(std::size_t elements);
+
+private:
+  Value& At(std::size_t element);
+
+  std::string name_;
+  FieldType dataType_ = FieldType::ftUnknown;
+  std::vector<Value> elements_;
+};
+
+/// The parameters of a statement in the order of their first appearance. Names are matched
+/// ignoring ASCII letter case, as the statement texts write them freely.
+class Params {
+public:
+  std::size_t Count() const { return items_.size(); }
+  Param& operator[](std::size_t index);
+  const Param& operator[](std::size_t index) const;
+  /// Raises EDatabaseError naming the parameter when there is none of that name.
+  Param& ByName(std::string_view name);
+  Param* Find(std::string_view name);
+  int IndexOf(std::string_view name) const;
+
+  /// Rebuilds the list for new names, keeping the values of names that stay.
+  void Assign(const std::vector<std::string>& names);
+  void Resize(std::size_t elements);
+  void Clear();
+
+private:
+  std::vector<Param> items_;
+};
+
+} // namespace dac

@@ -1,0 +1,263 @@
+#include "platform/dac/Query.h"
+
+#include "platform/dac/Connection.h"
+#include "platform/dac/ConnectionCore.h"
+#include "platform/rtl/Exception.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace dac {
+namespace {
+
+constexpr int kDefaultFetchRows = 50;
+constexpr int kMaxFetchRows = 65535;
+
+bool SameName(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](unsigned char x, unsigned char y) {
+           return std::tolower(x) == std::tolower(y);
+         });
+}
+
+} // namespace
+
+struct Query::Impl final : detail::Attachment {
+  detail::ConnectionCore* core = nullptr;
+  std::string sql;
+  bool paramCheck = true;
+  ParsedSql parsed;
+  bool parsedValid = false;
+  Params params;
+  std::size_t arraySize = 1;
+  bool prepared = false;
+  // The statement outlives its result: members are destroyed in reverse order.
+  std::unique_ptr<detail::Statement> statement;
+  std::unique_ptr<detail::ResultSet> result;
+  std::vector<FieldDef> fields;
+  bool eof = true;
+  std::int64_t recNo = 0;
+  std::int64_t counted = -1;
+  std::int64_t rowsAffected = 0;
+  int fetchRows = kDefaultFetchRows;
+  bool queryRecCount = false;
+
+  ~Impl() override {
+    ReleaseNative();
+    if (core) core->Release(this);
+  }
+
+  void ReleaseNative() override {
+    result.reset();
+    statement.reset();
+    prepared = false;
+  }
+  void Detach() override {
+    ReleaseNative();
+    core = nullptr;
+  }
+
+  detail::Session& Session() {
+    if (!core) throw rtl::EDatabaseError("Query has no connection");
+    return core->Live();
+  }
+
+  const ParsedSql& Parsed() {
+    if (parsedValid) return parsed;
+    if (!core) throw rtl::EDatabaseError("Query has no connection");
+    const auto syntax = core->providerName == "MySQL" ? SqlSyntax::Mysql : SqlSyntax::Sqlite;
+    if (paramCheck) {
+      parsed = ParseParams(sql, syntax);
+    } else {
+      parsed = ParsedSql{sql, {}, {}};
+    }
+    params.Assign(parsed.names);
+    params.Resize(arraySize);
+    parsedValid = true;
+    return parsed;
+  }
+
+  detail::Statement& Statement() {
+    if (!statement) statement = Session().Prepare(Parsed());
+    return *statement;
+  }
+
+  void CloseResult() {
+    result.reset();
+    fields.clear();
+    eof = true;
+    recNo = 0;
+  }
+
+  void Run() {
+    CloseResult();
+    auto& stmt = Statement();
+    detail::Slots slots;
+    detail::FillSlots(parsed.placeholders, params, 0, slots);
+    result = stmt.Run(slots);
+    rowsAffected = stmt.RowsAffected();
+    if (!result) return;
+    eof = !result->Next();
+    fields = result->Fields();
+    recNo = eof ? 0 : 1;
+  }
+
+  std::int64_t CountRows() {
+    const auto& inner = Parsed();
+    ParsedSql count{"select count(*) from (" + inner.native + ") dac_count", inner.names, inner.placeholders};
+    auto stmt = Session().Prepare(count);
+    detail::Slots slots;
+    detail::FillSlots(count.placeholders, params, 0, slots);
+    auto rows = stmt->Run(slots);
+    if (!rows || !rows->Next()) throw rtl::EDatabaseError("The count query returned no row", 0, {}, count.native);
+    return std::stoll(std::string(rows->Text(0)));
+  }
+
+  void RequireRecord(std::size_t field) const {
+    if (!result || eof) throw rtl::EDatabaseError("Query has no current record");
+    if (field >= fields.size()) throw rtl::EDatabaseError("Field index " + std::to_string(field) + " out of range");
+  }
+};
+
+Query::Query() : impl_(std::make_unique<Impl>()) {}
+
+Query::Query(Connection& connection) : Query() { SetConnection(connection); }
+
+Query::~Query() = default;
+Query::Query(Query&&) noexcept = default;
+Query& Query::operator=(Query&&) noexcept = default;
+
+void Query::SetConnection(Connection& connection) {
+  auto* core = &connection.Core();
+  if (impl_->core == core) return;
+  impl_->ReleaseNative();
+  impl_->CloseResult();
+  if (impl_->core) impl_->core->Release(impl_.get());
+  impl_->core = core;
+  impl_->parsedValid = false;
+  core->Attach(impl_.get());
+}
+
+void Query::SetSQL(std::string sql) {
+  Close();
+  Unprepare();
+  impl_->sql = std::move(sql);
+  impl_->parsedValid = false;
+  if (impl_->core) impl_->Parsed();
+}
+
+const std::string& Query::SQL() const { return impl_->sql; }
+
+void Query::SetParamCheck(bool check) {
+  impl_->paramCheck = check;
+  impl_->parsedValid = false;
+  Unprepare();
+}
+
+Params& Query::GetParams() {
+  if (impl_->core) impl_->Parsed();
+  return impl_->params;
+}
+
+Param& Query::ParamByName(std::string_view name) { return GetParams().ByName(name); }
+
+void Query::Prepare() {
+  impl_->Statement();
+  impl_->prepared = true;
+}
+
+void Query::Unprepare() {
+  Close();
+  impl_->statement.reset();
+  impl_->prepared = false;
+}
+
+bool Query::Prepared() const { return impl_->prepared; }
+
+void Query::Execute() {
+  impl_->Run();
+  if (!impl_->prepared && !impl_->result) impl_->statement.reset();
+}
+
+void Query::Open() {
+  impl_->CloseResult();
+  impl_->counted = impl_->queryRecCount ? impl_->CountRows() : -1;
+  impl_->Run();
+}
+
+void Query::Close() { impl_->CloseResult(); }
+
+bool Query::Active() const { return impl_->result != nullptr; }
+std::int64_t Query::RowsAffected() const { return impl_->rowsAffected; }
+
+void Query::SetFetchRows(int rows) {
+  if (rows < 1 || rows > kMaxFetchRows) throw rtl::Exception("FetchRows must be 1..65535");
+  impl_->fetchRows = rows;
+}
+
+int Query::FetchRows() const { return impl_->fetchRows; }
+void Query::SetQueryRecCount(bool count) { impl_->queryRecCount = count; }
+bool Query::QueryRecCount() const { return impl_->queryRecCount; }
+
+bool Query::Eof() const { return impl_->eof; }
+
+void Query::Next() {
+  if (!impl_->result || impl_->eof) return;
+  if (impl_->result->Next()) ++impl_->recNo;
+  else impl_->eof = true;
+}
+
+std::int64_t Query::RecNo() const { return impl_->recNo; }
+
+std::int64_t Query::RecordCount() const {
+  if (impl_->counted >= 0) return impl_->counted;
+  return impl_->recNo;
+}
+
+const std::vector<FieldDef>& Query::Fields() const { return impl_->fields; }
+
+int Query::FieldIndex(std::string_view name) const {
+  for (std::size_t i = 0; i < impl_->fields.size(); ++i)
+    if (SameName(impl_->fields[i].Name, name)) return static_cast<int>(i);
+  return -1;
+}
+
+bool Query::IsNull(std::size_t field) const {
+  impl_->RequireRecord(field);
+  return impl_->result->IsNull(field);
+}
+
+std::string_view Query::Value(std::size_t field) const {
+  impl_->RequireRecord(field);
+  return impl_->result->Text(field);
+}
+
+std::string Query::AsString(std::size_t field) const { return std::string(Value(field)); }
+
+std::string Query::AsString(std::string_view fieldName) const {
+  const int index = FieldIndex(fieldName);
+  if (index < 0) throw rtl::EDatabaseError("Field '" + std::string(fieldName) + "' not found");
+  return AsString(static_cast<std::size_t>(index));
+}
+
+void Query::SetArraySize(std::size_t elements) {
+  impl_->arraySize = std::max<std::size_t>(elements, 1);
+  impl_->params.Resize(impl_->arraySize);
+}
+
+std::size_t Query::ArraySize() const { return impl_->arraySize; }
+
+void Query::ExecuteArray(std::size_t count) {
+  if (count > impl_->arraySize)
+    throw rtl::EDatabaseError("ExecuteArray: " + std::to_string(count) + " elements asked, the array holds " +
+                              std::to_string(impl_->arraySize));
+  Close();
+  struct ResetElements {
+    Params& params;
+    ~ResetElements() { params.Clear(); }
+  } reset{impl_->params};
+  if (count == 0) return;
+  auto& stmt = impl_->Statement();
+  impl_->rowsAffected = stmt.RunArray(impl_->parsed.placeholders, impl_->params, count);
+}
+
+} // namespace dac

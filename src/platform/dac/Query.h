@@ -1,0 +1,95 @@
+#pragma once
+
+#include "platform/dac/FieldDef.h"
+#include "platform/dac/Params.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace dac {
+
+class Connection;
+
+/// One SQL statement with named parameters written ":name" (one name may stand several
+/// times), run on a connection. A statement that returns rows is read forward only, one
+/// record at a time: the current record is the first after Open, Next moves on, Eof tells
+/// the end. Values read as their bytes (text and binary alike); NULL reads "" and IsNull
+/// tells it apart from empty text.
+///
+/// A MySQL result keeps its connection busy until it is read to the end or closed; any
+/// other statement on that connection meanwhile raises instead of corrupting the stream.
+class Query {
+public:
+  Query();
+  explicit Query(Connection& connection);
+  ~Query();
+  Query(Query&&) noexcept;
+  Query& operator=(Query&&) noexcept;
+  Query(const Query&) = delete;
+  Query& operator=(const Query&) = delete;
+
+  void SetConnection(Connection& connection);
+
+  /// Closes the query and unprepares it; parameters of names that stay keep their values.
+  void SetSQL(std::string sql);
+  const std::string& SQL() const;
+  /// Whether ":name" makes a parameter (default true); statements of scripts run without.
+  void SetParamCheck(bool check);
+
+  Params& GetParams();
+  Param& ParamByName(std::string_view name);
+
+  void Prepare();
+  void Unprepare();
+  bool Prepared() const;
+
+  /// Runs the statement; when it returns rows the query is then open on them.
+  void Execute();
+  /// Runs the statement for its rows; with QueryRecCount on, counts them first.
+  void Open();
+  void Close();
+  /// Whether the query is open on a result.
+  bool Active() const;
+  std::int64_t RowsAffected() const;
+
+  /// Rows fetched per round trip, 1..65535; other values are refused.
+  void SetFetchRows(int rows);
+  int FetchRows() const;
+  /// Whether Open counts the rows of the result by a count query first.
+  void SetQueryRecCount(bool count);
+  bool QueryRecCount() const;
+
+  bool Eof() const;
+  void Next();
+  /// 1-based number of the current record (the last one once Eof); 0 for an empty result.
+  std::int64_t RecNo() const;
+  /// The count taken by Open when QueryRecCount is on, else the records read so far.
+  std::int64_t RecordCount() const;
+
+  const std::vector<FieldDef>& Fields() const;
+  /// Index of the field of that name (ignoring letter case), -1 when there is none.
+  int FieldIndex(std::string_view name) const;
+  bool IsNull(std::size_t field) const;
+  /// The current record's value, valid until Next or Close.
+  std::string_view Value(std::size_t field) const;
+  std::string AsString(std::size_t field) const;
+  std::string AsString(std::string_view fieldName) const;
+
+  /// Sizes every parameter to n elements, all NULL.
+  void SetArraySize(std::size_t elements);
+  std::size_t ArraySize() const;
+  /// Runs the statement once per element over the first count elements, as one unit that
+  /// succeeds or fails as a whole. Afterwards every element is NULL again, so a value never
+  /// carries over into the next round.
+  void ExecuteArray(std::size_t count);
+
+private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+} // namespace dac

@@ -1,0 +1,66 @@
+#include "platform/dac/Session.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace dac::detail {
+namespace {
+constexpr const char* kSavepoint = "dac_atomic";
+}
+
+bool CaseLess::operator()(const std::string& a, const std::string& b) const {
+  return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](unsigned char x, unsigned char y) {
+    return std::tolower(x) < std::tolower(y);
+  });
+}
+
+std::string ConnectionSettings::Option(const std::string& name) const {
+  const auto it = options.find(name);
+  return it == options.end() ? std::string() : it->second;
+}
+
+void FillSlots(const std::vector<std::size_t>& placeholders, const Params& params, std::size_t element, Slots& slots) {
+  slots.resize(placeholders.size());
+  for (std::size_t i = 0; i < placeholders.size(); ++i) slots[i] = &params[placeholders[i]].Element(element);
+}
+
+std::int64_t Statement::RunArray(const std::vector<std::size_t>& placeholders, const Params& params,
+                                 std::size_t count) {
+  AtomicScope scope(session_);
+  Slots slots;
+  std::int64_t affected = 0;
+  for (std::size_t row = 0; row < count; ++row) {
+    FillSlots(placeholders, params, row, slots);
+    Run(slots);
+    affected += RowsAffected();
+  }
+  scope.Commit();
+  return affected;
+}
+
+AtomicScope::AtomicScope(Session& session) : session_(session), savepoint_(session.InTransaction()) {
+  if (savepoint_) session_.ExecuteDirect(std::string("SAVEPOINT ") + kSavepoint);
+  else session_.StartTransaction();
+}
+
+AtomicScope::~AtomicScope() {
+  if (done_) return;
+  try {
+    if (savepoint_) {
+      session_.ExecuteDirect(std::string("ROLLBACK TO SAVEPOINT ") + kSavepoint);
+      session_.ExecuteDirect(std::string("RELEASE SAVEPOINT ") + kSavepoint);
+    } else {
+      session_.Rollback();
+    }
+  } catch (...) {
+    // The error that made us undo is already on its way; a failed undo must not replace it.
+  }
+}
+
+void AtomicScope::Commit() {
+  if (savepoint_) session_.ExecuteDirect(std::string("RELEASE SAVEPOINT ") + kSavepoint);
+  else session_.Commit();
+  done_ = true;
+}
+
+} // namespace dac::detail

@@ -1,0 +1,128 @@
+#pragma once
+
+// The interface every engine provider implements. Only the dac classes see it; the engine
+// works with Connection, Query, Script, MetaData and Loader.
+
+#include "platform/dac/FieldDef.h"
+#include "platform/dac/Params.h"
+#include "platform/dac/SqlLexer.h"
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace dac {
+class MemTable;
+}
+
+namespace dac::detail {
+
+struct CaseLess {
+  bool operator()(const std::string& a, const std::string& b) const;
+};
+
+struct ConnectionSettings {
+  std::string server;
+  int port = 0;
+  std::string username;
+  std::string password;
+  std::string database;
+  std::map<std::string, std::string, CaseLess> options;
+
+  std::string Option(const std::string& name) const;
+};
+
+/// One row after the other of a statement's result, read forward only.
+class ResultSet {
+public:
+  virtual ~ResultSet() = default;
+  /// Loads the next row; false after the last. Fields() is complete after the first call.
+  virtual bool Next() = 0;
+  virtual const std::vector<FieldDef>& Fields() const = 0;
+  virtual bool IsNull(std::size_t field) const = 0;
+  /// The value's bytes, valid until the next call of Next.
+  virtual std::string_view Text(std::size_t field) const = 0;
+};
+
+/// One value per placeholder, in placeholder order.
+using Slots = std::vector<const Value*>;
+
+class Session;
+
+/// A statement made ready to run, possibly many times.
+class Statement {
+public:
+  explicit Statement(Session& session) : session_(session) {}
+  virtual ~Statement() = default;
+  Statement(const Statement&) = delete;
+  Statement& operator=(const Statement&) = delete;
+
+  /// Runs once; gives the result when the statement returns rows. The result must be
+  /// destroyed before the statement runs again or is destroyed.
+  virtual std::unique_ptr<ResultSet> Run(const Slots& slots) = 0;
+  virtual std::int64_t RowsAffected() const = 0;
+  /// Runs over the first count elements of the parameter arrays, all or nothing; returns the
+  /// rows affected. By default row after row inside a savepoint or transaction.
+  virtual std::int64_t RunArray(const std::vector<std::size_t>& placeholders, const Params& params,
+                                std::size_t count);
+
+protected:
+  Session& session_;
+};
+
+/// Statements of a script one after the other.
+class ScriptSplitter {
+public:
+  virtual ~ScriptSplitter() = default;
+  /// The next statement, or nothing after the last.
+  virtual std::optional<std::string> Next() = 0;
+};
+
+/// An open connection of one engine.
+class Session {
+public:
+  virtual ~Session() = default;
+  virtual SqlSyntax Syntax() const = 0;
+  virtual std::string ServerVersion() = 0;
+  virtual void SetDatabase(const std::string& name) = 0;
+  virtual void StartTransaction() = 0;
+  virtual void Commit() = 0;
+  virtual void Rollback() = 0;
+  virtual bool InTransaction() = 0;
+  /// Runs a statement without parameters and without a result.
+  virtual void ExecuteDirect(const std::string& sql) = 0;
+  virtual std::unique_ptr<Statement> Prepare(const ParsedSql& sql) = 0;
+  virtual std::unique_ptr<ScriptSplitter> SplitScript(std::string script) = 0;
+  /// Appends the posted records of the table to the named (already quoted) table.
+  virtual void BulkLoad(const std::string& table, const MemTable& data) = 0;
+  /// Quotes a column name for this engine, doubling the quote character inside it.
+  virtual std::string QuoteName(std::string_view name) const = 0;
+};
+
+/// Makes a group of statements all or nothing: a savepoint inside an open transaction,
+/// else a transaction of its own. Undone when destroyed without Commit.
+class AtomicScope {
+public:
+  explicit AtomicScope(Session& session);
+  ~AtomicScope();
+  AtomicScope(const AtomicScope&) = delete;
+  AtomicScope& operator=(const AtomicScope&) = delete;
+  void Commit();
+
+private:
+  Session& session_;
+  bool savepoint_ = false;
+  bool done_ = false;
+};
+
+/// The values of one element of every parameter, in placeholder order.
+void FillSlots(const std::vector<std::size_t>& placeholders, const Params& params, std::size_t element, Slots& slots);
+
+std::unique_ptr<Session> OpenSqliteSession(const ConnectionSettings& settings);
+std::unique_ptr<Session> OpenMysqlSession(const ConnectionSettings& settings);
+
+} // namespace dac::detail

@@ -1,0 +1,279 @@
+#include "platform/dac/Session.h"
+
+#include "platform/dac/FieldTypeMap.h"
+#include "platform/dac/MemTable.h"
+#include "platform/rtl/Exception.h"
+
+#include <sqlite3.h>
+
+#include <charconv>
+#include <cstring>
+
+namespace dac::detail {
+namespace {
+
+constexpr int kBusyTimeoutMs = 5000;
+
+struct CloseDatabase {
+  void operator()(sqlite3* db) const { sqlite3_close_v2(db); }
+};
+struct FinalizeStatement {
+  void operator()(sqlite3_stmt* stmt) const { sqlite3_finalize(stmt); }
+};
+using DatabaseHandle = std::unique_ptr<sqlite3, CloseDatabase>;
+using StatementHandle = std::unique_ptr<sqlite3_stmt, FinalizeStatement>;
+
+/// The one way SQLite failures become exceptions: the engine's message and extended code.
+[[noreturn]] void RaiseSqlite(sqlite3* db, const std::string& statement) {
+  throw rtl::EDatabaseError(sqlite3_errmsg(db), sqlite3_extended_errcode(db), {}, statement);
+}
+
+bool OptionIsTrue(const std::string& value) {
+  return value == "1" || value == "-1" || value == "True" || value == "true" || value == "TRUE";
+}
+
+/// The shortest text that reads back as the same double, in SQLite's own style ("1.0").
+std::string FloatText(double value) {
+  char buffer[64];
+  const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
+  std::string text(buffer, end);
+  if (text.find_first_of(".enN") == std::string::npos) text += ".0";
+  return text;
+}
+
+void Bind(sqlite3_stmt* stmt, int index, const Value& value, sqlite3_destructor_type lifetime) {
+  switch (value.kind) {
+  case Value::Kind::Null: sqlite3_bind_null(stmt, index); break;
+  case Value::Kind::Text:
+    sqlite3_bind_text64(stmt, index, value.text.data(), value.text.size(), lifetime, SQLITE_UTF8);
+    break;
+  case Value::Kind::Bytes: sqlite3_bind_blob64(stmt, index, value.text.data(), value.text.size(), lifetime); break;
+  case Value::Kind::Int64: sqlite3_bind_int64(stmt, index, value.int64); break;
+  case Value::Kind::Float: sqlite3_bind_double(stmt, index, value.number); break;
+  case Value::Kind::Boolean: sqlite3_bind_int(stmt, index, value.boolean ? 1 : 0); break;
+  }
+}
+
+class SqliteSession;
+
+class SqliteResult final : public ResultSet {
+public:
+  SqliteResult(sqlite3_stmt* stmt, bool hasRow) : stmt_(stmt), pending_(hasRow), done_(!hasRow) {}
+  ~SqliteResult() override { sqlite3_reset(stmt_); }
+
+  bool Next() override {
+    if (fields_.empty()) DescribeFields();
+    if (pending_) {
+      pending_ = false;
+      return true;
+    }
+    if (done_) return false;
+    floats_.assign(fields_.size(), std::string());
+    const int rc = sqlite3_step(stmt_);
+    if (rc == SQLITE_ROW) return true;
+    done_ = true;
+    if (rc != SQLITE_DONE) RaiseSqlite(sqlite3_db_handle(stmt_), sqlite3_sql(stmt_));
+    return false;
+  }
+
+  const std::vector<FieldDef>& Fields() const override { return fields_; }
+  bool IsNull(std::size_t field) const override {
+    return sqlite3_column_type(stmt_, static_cast<int>(field)) == SQLITE_NULL;
+  }
+
+  std::string_view Text(std::size_t field) const override {
+    const int column = static_cast<int>(field);
+    switch (sqlite3_column_type(stmt_, column)) {
+    case SQLITE_NULL: return {};
+    case SQLITE_FLOAT:
+      if (floats_[field].empty()) floats_[field] = FloatText(sqlite3_column_double(stmt_, column));
+      return floats_[field];
+    case SQLITE_BLOB: {
+      const void* data = sqlite3_column_blob(stmt_, column);
+      return {static_cast<const char*>(data), static_cast<std::size_t>(sqlite3_column_bytes(stmt_, column))};
+    }
+    default: {
+      const auto* data = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, column));
+      return {data, static_cast<std::size_t>(sqlite3_column_bytes(stmt_, column))};
+    }
+    }
+  }
+
+private:
+  void DescribeFields() {
+    const int count = sqlite3_column_count(stmt_);
+    for (int i = 0; i < count; ++i) {
+      const char* declared = sqlite3_column_decltype(stmt_, i);
+      const auto storage = pending_ ? static_cast<SqliteStorage>(sqlite3_column_type(stmt_, i)) : SqliteStorage::None;
+      FieldDef def = SqliteFieldDef(declared ? declared : "", storage);
+      def.Name = sqlite3_column_name(stmt_, i);
+      fields_.push_back(std::move(def));
+    }
+    floats_.assign(fields_.size(), std::string());
+  }
+
+  sqlite3_stmt* stmt_;
+  bool pending_;
+  bool done_;
+  std::vector<FieldDef> fields_;
+  mutable std::vector<std::string> floats_;
+};
+
+class SqliteStatement final : public Statement {
+public:
+  SqliteStatement(Session& session, sqlite3* db, const std::string& sql) : Statement(session), db_(db), sql_(sql) {
+    sqlite3_stmt* raw = nullptr;
+    const char* tail = nullptr;
+    if (sqlite3_prepare_v2(db, sql.data(), static_cast<int>(sql.size()), &raw, &tail) != SQLITE_OK)
+      RaiseSqlite(db, sql);
+    stmt_.reset(raw);
+    const std::string_view rest(tail, sql.data() + sql.size() - tail);
+    if (stmt_ && !IsBlankSql(rest, SqlSyntax::Sqlite))
+      throw rtl::EDatabaseError("The text holds more than one statement; run it as a script", 0, {}, sql);
+  }
+
+  std::unique_ptr<ResultSet> Run(const Slots& slots) override {
+    affected_ = 0;
+    if (!stmt_) return nullptr;
+    sqlite3_reset(stmt_.get());
+    const bool returnsRows = sqlite3_column_count(stmt_.get()) > 0;
+    // A result is read after Run returns, while the caller may already change parameters.
+    const auto lifetime = returnsRows ? SQLITE_TRANSIENT : SQLITE_STATIC;
+    for (std::size_t i = 0; i < slots.size(); ++i) Bind(stmt_.get(), static_cast<int>(i + 1), *slots[i], lifetime);
+    const auto changesBefore = sqlite3_total_changes64(db_);
+    const int rc = sqlite3_step(stmt_.get());
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
+      sqlite3_reset(stmt_.get());
+      RaiseSqlite(db_, sql_);
+    }
+    if (returnsRows) return std::make_unique<SqliteResult>(stmt_.get(), rc == SQLITE_ROW);
+    if (sqlite3_total_changes64(db_) != changesBefore) affected_ = sqlite3_changes64(db_);
+    sqlite3_reset(stmt_.get());
+    return nullptr;
+  }
+
+  std::int64_t RowsAffected() const override { return affected_; }
+
+private:
+  sqlite3* db_;
+  std::string sql_;
+  StatementHandle stmt_;
+  std::int64_t affected_ = 0;
+};
+
+/// Finds each statement's end with the engine's own parser, one statement at a time, so a
+/// statement is parsed only after the ones before it ran (they may create its tables).
+class SqliteSplitter final : public ScriptSplitter {
+public:
+  SqliteSplitter(sqlite3* db, std::string script) : db_(db), script_(std::move(script)) {}
+
+  std::optional<std::string> Next() override {
+    while (pos_ < script_.size()) {
+      const char* begin = script_.data() + pos_;
+      sqlite3_stmt* raw = nullptr;
+      const char* tail = nullptr;
+      const int rc = sqlite3_prepare_v2(db_, begin, static_cast<int>(script_.size() - pos_), &raw, &tail);
+      StatementHandle stmt(raw);
+      const std::size_t end = rc == SQLITE_OK ? static_cast<std::size_t>(tail - script_.data()) : CompleteEnd();
+      std::string statement = script_.substr(pos_, end - pos_);
+      pos_ = end;
+      if (rc != SQLITE_OK || stmt) return Trim(statement);
+    }
+    return std::nullopt;
+  }
+
+private:
+  /// Where a statement that does not prepare ends: the first ";" that completes it.
+  std::size_t CompleteEnd() const {
+    for (auto semicolon = script_.find(';', pos_); semicolon != std::string::npos;
+         semicolon = script_.find(';', semicolon + 1)) {
+      if (sqlite3_complete(script_.substr(pos_, semicolon + 1 - pos_).c_str())) return semicolon + 1;
+    }
+    return script_.size();
+  }
+
+  static std::string Trim(const std::string& text) {
+    const auto begin = text.find_first_not_of(" \t\r\n");
+    if (begin == std::string::npos) return {};
+    return text.substr(begin, text.find_last_not_of(" \t\r\n") - begin + 1);
+  }
+
+  sqlite3* db_;
+  std::string script_;
+  std::size_t pos_ = 0;
+};
+
+class SqliteSession final : public Session {
+public:
+  explicit SqliteSession(const ConnectionSettings& settings) {
+    if (!settings.password.empty() || !settings.Option("EncryptionKey").empty())
+      throw rtl::EDatabaseError("Encrypted SQLite databases are not supported: \"" + settings.database +
+                                "\" cannot be opened with a password or an encryption key");
+    int flags = SQLITE_OPEN_READWRITE;
+    if (OptionIsTrue(settings.Option("ForceCreateDatabase"))) flags |= SQLITE_OPEN_CREATE;
+    sqlite3* raw = nullptr;
+    const int rc = sqlite3_open_v2(settings.database.c_str(), &raw, flags, nullptr);
+    db_.reset(raw);
+    if (rc != SQLITE_OK) {
+      const std::string reason = raw ? sqlite3_errmsg(raw) : sqlite3_errstr(rc);
+      throw rtl::EDatabaseError("Cannot open the SQLite database \"" + settings.database + "\": " + reason, rc);
+    }
+    sqlite3_extended_result_codes(db_.get(), 1);
+    sqlite3_busy_timeout(db_.get(), kBusyTimeoutMs);
+    if (settings.Option("LockingMode") == "lmExclusive") ExecuteDirect("PRAGMA locking_mode=EXCLUSIVE");
+  }
+
+  SqlSyntax Syntax() const override { return SqlSyntax::Sqlite; }
+  std::string ServerVersion() override { return sqlite3_libversion(); }
+  void SetDatabase(const std::string&) override {}
+  void StartTransaction() override { ExecuteDirect("BEGIN"); }
+  void Commit() override { ExecuteDirect("COMMIT"); }
+  void Rollback() override { ExecuteDirect("ROLLBACK"); }
+  bool InTransaction() override { return sqlite3_get_autocommit(db_.get()) == 0; }
+
+  void ExecuteDirect(const std::string& sql) override {
+    if (sqlite3_exec(db_.get(), sql.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) RaiseSqlite(db_.get(), sql);
+  }
+
+  std::unique_ptr<Statement> Prepare(const ParsedSql& sql) override {
+    return std::make_unique<SqliteStatement>(*this, db_.get(), sql.native);
+  }
+
+  std::unique_ptr<ScriptSplitter> SplitScript(std::string script) override {
+    return std::make_unique<SqliteSplitter>(db_.get(), std::move(script));
+  }
+
+  void BulkLoad(const std::string& table, const MemTable& data) override {
+    std::string columns, marks;
+    for (const auto& field : data.Fields()) {
+      columns += (columns.empty() ? "" : ",") + QuoteName(field.Name);
+      marks += marks.empty() ? "?" : ",?";
+    }
+    SqliteStatement insert(*this, db_.get(), "INSERT INTO " + table + " (" + columns + ") VALUES (" + marks + ")");
+    AtomicScope scope(*this);
+    Slots slots(data.Fields().size());
+    for (std::size_t row = 0; row < data.RecordCount(); ++row) {
+      const auto& record = data.Record(row);
+      for (std::size_t i = 0; i < record.size(); ++i) slots[i] = &record[i];
+      insert.Run(slots);
+    }
+    scope.Commit();
+  }
+
+  std::string QuoteName(std::string_view name) const override {
+    std::string quoted = "\"";
+    for (char c : name) quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
+    return quoted + "\"";
+  }
+
+private:
+  DatabaseHandle db_;
+};
+
+} // namespace
+
+std::unique_ptr<Session> OpenSqliteSession(const ConnectionSettings& settings) {
+  return std::make_unique<SqliteSession>(settings);
+}
+
+} // namespace dac::detail

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace dac {
+
+/// One parameter value (or one element of a parameter array). Text and bytes are held as
+/// byte-exact strings; assigning reuses the string's storage, so a batch refilled row after
+/// row does not allocate again.
+struct Value {
+  enum class Kind { Null, Text, Int64, Float, Boolean, Bytes };
+
+  Kind kind = Kind::Null;
+  std::string text; ///< Text and Bytes
+  std::int64_t int64 = 0;
+  double number = 0;
+  bool boolean = false;
+
+  bool IsNull() const { return kind == Kind::Null; }
+  void SetNull() { kind = Kind::Null; }
+  void SetText(std::string value) { kind = Kind::Text; text = std::move(value); }
+  void SetBytes(std::string value) { kind = Kind::Bytes; text = std::move(value); }
+  void SetInt64(std::int64_t value) { kind = Kind::Int64; int64 = value; }
+  void SetFloat(double value) { kind = Kind::Float; number = value; }
+  void SetBoolean(bool value) { kind = Kind::Boolean; boolean = value; }
+};
+
+} // namespace dac

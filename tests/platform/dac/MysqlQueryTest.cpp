@@ -1,0 +1,258 @@
+#include "platform/dac/Connection.h"
+#include "platform/dac/Query.h"
+#include "platform/dac/Transaction.h"
+#include "platform/rtl/Exception.h"
+#include "support/MysqlSchema.h"
+#include "support/TestServices.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+using dac::FieldType;
+
+class MysqlQuery : public testing::Test {
+protected:
+  MysqlQuery() : connection(schema.Connect()) {}
+
+  std::int64_t Count(const std::string& table) {
+    dac::Query query(connection);
+    query.SetSQL("select count(*) from " + table);
+    query.Open();
+    return std::stoll(query.AsString(0));
+  }
+
+  testsupport::MysqlSchema schema;
+  dac::Connection connection;
+};
+
+std::string AllBytes(std::size_t size) {
+  std::string bytes(size, '\0');
+  for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>((i * 7 + i / 256) & 0xFF);
+  return bytes;
+}
+
+TEST_F(MysqlQuery, ValuesOfEveryKindRoundTripByteExactThroughBothProtocols) {
+  using Set = std::function<void(dac::Param&)>;
+  struct Case {
+    const char* name;
+    const char* column;
+    Set set;
+    std::string expected;
+    bool isNull;
+  } cases[] = {
+      {"largest int64", "bigint", [](dac::Param& p) { p.SetInt64(INT64_MAX); }, "9223372036854775807", false},
+      {"smallest int64", "bigint", [](dac::Param& p) { p.SetInt64(INT64_MIN); }, "-9223372036854775808", false},
+      {"decimal of 30 digits", "decimal(40,10)", [](dac::Param& p) { p.SetString("12345678901234567890.1234567890"); },
+       "12345678901234567890.1234567890", false},
+      {"double", "double", [](dac::Param& p) { p.SetFloat(0.1 + 0.2); }, "0.30000000000000004", false},
+      {"boolean", "tinyint(1)", [](dac::Param& p) { p.SetBoolean(true); }, "1", false},
+      {"date-time text", "datetime", [](dac::Param& p) { p.SetString("2021-03-05 14:07:09"); },
+       "2021-03-05 14:07:09", false},
+      {"4-byte UTF-8", "varchar(20)", [](dac::Param& p) { p.SetString("\xF0\x9F\x98\x80 \xF0\x9D\x84\x9E"); },
+       "\xF0\x9F\x98\x80 \xF0\x9D\x84\x9E", false},
+      {"quotes, backslash, CR LF and NUL", "longtext",
+       [](dac::Param& p) { p.SetString(std::string("a'b\"c\\d\r\ne\0f", 12)); }, std::string("a'b\"c\\d\r\ne\0f", 12),
+       false},
+      {"binary of 5 MiB", "longblob", [](dac::Param& p) { p.SetBlob(AllBytes(5 << 20)); }, AllBytes(5 << 20), false},
+      {"empty text", "text", [](dac::Param& p) { p.SetString(""); }, "", false},
+      {"typed NULL", "text", [](dac::Param& p) { p.SetNull(); }, "", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    connection.ExecSQL("drop table if exists t");
+    connection.ExecSQL(std::string("create table t (k int primary key, v ") + c.column + ")");
+    dac::Query insert(connection);
+    insert.SetSQL("insert into t (k, v) values (1, :v)");
+    c.set(insert.ParamByName("v"));
+    insert.Execute();
+    EXPECT_EQ(insert.RowsAffected(), 1);
+
+    for (const char* sql : {"select v from t", "select v from t where k = :k and v <=> v"}) {
+      SCOPED_TRACE(sql);
+      dac::Query select(connection);
+      select.SetSQL(sql);
+      if (select.GetParams().Count() > 0) select.ParamByName("k").SetInt64(1);
+      select.Open();
+      ASSERT_FALSE(select.Eof());
+      EXPECT_EQ(select.IsNull(0), c.isNull);
+      EXPECT_TRUE(select.AsString(0) == c.expected) << "size " << select.Value(0).size();
+      select.Next();
+      EXPECT_TRUE(select.Eof());
+    }
+    dac::Query match(connection);
+    match.SetSQL("select count(*) from t where v = :v");
+    c.set(match.ParamByName("v"));
+    match.Open();
+    EXPECT_EQ(match.AsString(0), c.isNull ? "0" : "1") << "a value sent as a literal must compare equal";
+  }
+}
+
+TEST_F(MysqlQuery, ColumnTypesGiveTheirFieldTypes) {
+  connection.ExecSQL("create table f (a int, b bigint, c tinyint(1), d decimal(10,2), e decimal(30,10), f double,"
+                     " g varchar(20), h char(3), i text, j blob, k varbinary(10), l date, m time, n datetime,"
+                     " o timestamp null, p bigint unsigned, q smallint)");
+  dac::Query query(connection);
+  query.SetSQL("select * from f where 1=0");
+  query.Open();
+  struct Expected {
+    FieldType type;
+    int size, precision, scale;
+  } expected[] = {
+      {FieldType::ftInteger, 0, 0, 0},     {FieldType::ftLargeint, 0, 0, 0}, {FieldType::ftBoolean, 0, 0, 0},
+      {FieldType::ftBCD, 0, 10, 2},        {FieldType::ftFMTBcd, 0, 30, 10}, {FieldType::ftFloat, 0, 0, 0},
+      {FieldType::ftString, 20, 0, 0},     {FieldType::ftFixedChar, 3, 0, 0}, {FieldType::ftWideMemo, 0, 0, 0},
+      {FieldType::ftBlob, 0, 0, 0},        {FieldType::ftVarBytes, 10, 0, 0}, {FieldType::ftDate, 0, 0, 0},
+      {FieldType::ftTime, 0, 0, 0},        {FieldType::ftDateTime, 0, 0, 0}, {FieldType::ftDateTime, 0, 0, 0},
+      {FieldType::ftFMTBcd, 0, 20, 0},     {FieldType::ftSmallint, 0, 0, 0},
+  };
+  ASSERT_EQ(query.Fields().size(), std::size(expected));
+  EXPECT_TRUE(query.Eof());
+  for (std::size_t i = 0; i < std::size(expected); ++i) {
+    const auto& field = query.Fields()[i];
+    SCOPED_TRACE(field.Name);
+    EXPECT_EQ(dac::FieldTypeName(field.DataType), dac::FieldTypeName(expected[i].type));
+    EXPECT_EQ(field.Size, expected[i].size);
+    EXPECT_EQ(field.Precision, expected[i].precision);
+    EXPECT_EQ(field.Scale, expected[i].scale);
+  }
+}
+
+TEST_F(MysqlQuery, RepeatedParameterBindsOneValueAndLiteralsHoldNoParameters) {
+  dac::Query query(connection);
+  query.SetSQL("select concat(:a, ' :b ', :A, date_format('2021-03-05 14:07:09', '%H:%i:%s')) as r");
+  ASSERT_EQ(query.GetParams().Count(), 1u);
+  query.ParamByName("a").SetString("x");
+  query.Open();
+  EXPECT_EQ(query.AsString("r"), "x :b x14:07:09");
+}
+
+TEST_F(MysqlQuery, ArrayElementsNotSetInARoundAreNull) {
+  connection.ExecSQL("create table a (k int, v text)");
+  dac::Query query(connection);
+  query.SetSQL("insert into a (k, v) values (:k, :v)");
+  query.SetArraySize(3);
+  for (int i = 0; i < 3; ++i) query.ParamByName("k").SetInt64(i, i);
+  query.ParamByName("v").SetString("zero", 0);
+  query.ParamByName("v").SetString("two", 2);
+  query.ExecuteArray(3);
+  EXPECT_EQ(query.RowsAffected(), 3);
+  query.ParamByName("k").SetInt64(10, 0);
+  query.ParamByName("k").SetInt64(12, 2);
+  query.ExecuteArray(3);
+
+  dac::Query select(connection);
+  select.SetSQL("select k, coalesce(v, 'NULL') from a order by k");
+  select.Open();
+  std::string rows;
+  for (; !select.Eof(); select.Next())
+    rows += (select.IsNull(0) ? "NULL" : select.AsString(0)) + "=" + select.AsString(1) + " ";
+  EXPECT_EQ(rows, "NULL=NULL 0=zero 1=NULL 2=two 10=NULL 12=NULL ");
+}
+
+TEST_F(MysqlQuery, FailingArrayElementStoresNothingOfTheRoundEvenWhenSplit) {
+  connection.ExecSQL("create table u (k int primary key, v int)");
+  // 40000 rows of two parameters pass the 65535 placeholders of one statement: two statements.
+  struct Case {
+    const char* name;
+    std::size_t rows;
+    std::size_t duplicateAt;
+    bool inTransaction;
+  } cases[] = {{"one statement", 10, 7, false},
+               {"split in two", 40000, 39000, false},
+               {"split inside a transaction", 40000, 39000, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.inTransaction) connection.StartTransaction();
+    dac::Query query(connection);
+    query.SetSQL("insert into u (k, v) values (:k, :v)");
+    query.SetArraySize(c.rows);
+    for (std::size_t i = 0; i < c.rows; ++i) {
+      query.ParamByName("k").SetInt64(static_cast<std::int64_t>(i == c.duplicateAt ? 0 : i), i);
+      query.ParamByName("v").SetInt64(7, i);
+    }
+    try {
+      query.ExecuteArray(c.rows);
+      FAIL() << "the duplicate key was accepted";
+    } catch (const rtl::EDatabaseError& e) {
+      EXPECT_NE(e.Message().find("Duplicate entry '0'"), std::string::npos) << e.Message();
+      EXPECT_EQ(e.ErrorCode(), 1062);
+      EXPECT_EQ(e.SqlState(), "23000");
+    }
+    EXPECT_EQ(connection.InTransaction(), c.inTransaction);
+    if (c.inTransaction) connection.Commit();
+    EXPECT_EQ(Count("u"), 0);
+  }
+}
+
+TEST_F(MysqlQuery, StreamedResultKeepsTheConnectionBusyUntilReadOrClosed) {
+  connection.ExecSQL("create table s (v int)");
+  connection.ExecSQL("insert into s values (1), (2)");
+  dac::Query reader(connection);
+  reader.SetSQL("select v from s order by v");
+  reader.Open();
+  dac::Query other(connection);
+  other.SetSQL("select 1");
+  try {
+    other.Open();
+    FAIL() << "a second result was started while the first was streaming";
+  } catch (const rtl::EDatabaseError& e) {
+    EXPECT_NE(e.Message().find("busy"), std::string::npos) << e.Message();
+  }
+  EXPECT_EQ(reader.AsString(0), "1");
+  reader.Next();
+  EXPECT_EQ(reader.AsString(0), "2");
+  reader.Next();
+  EXPECT_TRUE(reader.Eof());
+  other.Open();
+  EXPECT_EQ(other.AsString(0), "1");
+  other.Close();
+  reader.Open();
+  reader.Close();
+  connection.ExecSQL("delete from s");
+}
+
+TEST_F(MysqlQuery, StrictModeIsKeptAndTransactionsRollBackUnlessCommitted) {
+  connection.ExecSQL("create table x (v int)");
+  EXPECT_THROW(connection.ExecSQL("insert into x values ('abc')"), rtl::EDatabaseError);
+  {
+    dac::Transaction transaction(connection);
+    connection.ExecSQL("insert into x values (1)");
+    EXPECT_TRUE(connection.InTransaction());
+  }
+  EXPECT_FALSE(connection.InTransaction());
+  EXPECT_EQ(Count("x"), 0);
+}
+
+TEST(MysqlConnection, LocalhostWithAPortConnectsOverTcpAndSwitchesDatabases) {
+  testsupport::MysqlSchema first;
+  testsupport::MysqlSchema second;
+  auto connection = first.NewConnection();
+  connection.SetServer("localhost");
+  connection.Connect();
+  EXPECT_FALSE(connection.ServerVersion().empty());
+  connection.SetDatabase(second.Name());
+  dac::Query query(connection);
+  query.SetSQL("select database()");
+  query.Open();
+  EXPECT_EQ(query.AsString(0), second.Name());
+}
+
+TEST(MysqlConnection, WrongPasswordRaisesTheServersCodeAndMessage) {
+  testsupport::MysqlSchema schema;
+  auto connection = schema.NewConnection();
+  connection.SetPassword("wrong");
+  try {
+    connection.Connect();
+    FAIL();
+  } catch (const rtl::EDatabaseError& e) {
+    EXPECT_EQ(e.ErrorCode(), 1045);
+    EXPECT_EQ(e.SqlState(), "28000");
+    EXPECT_NE(e.Message().find("Access denied"), std::string::npos);
+  }
+  EXPECT_FALSE(connection.Connected());
+}
+
+} // namespace

@@ -1,0 +1,243 @@
+#include "platform/dac/Connection.h"
+#include "platform/dac/Query.h"
+#include "platform/dac/Transaction.h"
+#include "platform/rtl/Exception.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+using dac::FieldType;
+
+class SqliteQuery : public testing::Test {
+protected:
+  SqliteQuery() : connection("SQLite") {
+    connection.SetDatabase(dir.File("test.db"));
+    connection.SetSpecificOption("ForceCreateDatabase", "True");
+    connection.Connect();
+  }
+
+  std::int64_t Count(const std::string& table) {
+    dac::Query query(connection);
+    query.SetSQL("select count(*) from " + table);
+    query.Open();
+    return std::stoll(query.AsString(0));
+  }
+
+  testsupport::TempDir dir;
+  dac::Connection connection;
+};
+
+std::string AllBytes(std::size_t size) {
+  std::string bytes(size, '\0');
+  for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>((i * 7 + i / 256) & 0xFF);
+  return bytes;
+}
+
+TEST_F(SqliteQuery, ValuesOfEveryKindRoundTripByteExact) {
+  using Set = std::function<void(dac::Param&)>;
+  struct Case {
+    const char* name;
+    const char* column;
+    Set set;
+    std::string expected;
+    bool isNull;
+  } cases[] = {
+      {"largest int64", "integer", [](dac::Param& p) { p.SetInt64(INT64_MAX); }, "9223372036854775807", false},
+      {"smallest int64", "integer", [](dac::Param& p) { p.SetInt64(INT64_MIN); }, "-9223372036854775808", false},
+      {"decimal as text", "text", [](dac::Param& p) { p.SetString("12345678901234567890.1234567890"); },
+       "12345678901234567890.1234567890", false},
+      {"float shortest form", "real", [](dac::Param& p) { p.SetFloat(0.1 + 0.2); }, "0.30000000000000004", false},
+      {"whole float", "real", [](dac::Param& p) { p.SetFloat(1); }, "1.0", false},
+      {"boolean", "boolean", [](dac::Param& p) { p.SetBoolean(true); }, "1", false},
+      {"4-byte UTF-8", "text", [](dac::Param& p) { p.SetString("\xF0\x9F\x98\x80 \xF0\x9D\x84\x9E"); },
+       "\xF0\x9F\x98\x80 \xF0\x9D\x84\x9E", false},
+      {"quotes, backslash, CR LF and NUL", "text",
+       [](dac::Param& p) { p.SetString(std::string("a'b\"c\\d\r\ne\0f", 12)); }, std::string("a'b\"c\\d\r\ne\0f", 12),
+       false},
+      {"binary of 3 MiB", "blob", [](dac::Param& p) { p.SetBlob(AllBytes(3 << 20)); }, AllBytes(3 << 20), false},
+      {"empty text", "text", [](dac::Param& p) { p.SetString(""); }, "", false},
+      {"typed NULL", "text", [](dac::Param& p) { p.SetNull(); }, "", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    connection.ExecSQL("drop table if exists t");
+    connection.ExecSQL(std::string("create table t (v ") + c.column + ")");
+    dac::Query insert(connection);
+    insert.SetSQL("insert into t (v) values (:v)");
+    c.set(insert.ParamByName("v"));
+    insert.Execute();
+    EXPECT_EQ(insert.RowsAffected(), 1);
+
+    dac::Query select(connection);
+    select.SetSQL("select v from t");
+    select.Open();
+    ASSERT_FALSE(select.Eof());
+    EXPECT_EQ(select.IsNull(0), c.isNull);
+    EXPECT_TRUE(select.AsString(0) == c.expected) << "size " << select.Value(0).size();
+  }
+}
+
+TEST_F(SqliteQuery, RepeatedParameterBindsOneValueAndLiteralsHoldNoParameters) {
+  dac::Query query(connection);
+  query.SetSQL("select :a || ' :b ' || :A || strftime('%H:%M', '2021-03-05 14:07:09') as r");
+  ASSERT_EQ(query.GetParams().Count(), 1u);
+  query.ParamByName("a").SetString("x");
+  query.Open();
+  EXPECT_EQ(query.AsString("R"), "x :b x14:07");
+}
+
+TEST_F(SqliteQuery, ResultIsReadForwardWithRecordNumbersAndCount) {
+  connection.ExecSQL("create table n (i integer primary key, name varchar(20), price decimal(10,2), d datetime)");
+  connection.ExecSQL("insert into n values (1,'a',1.5,'2021-03-05 14:07:09'), (2,'b',NULL,'x'), (3,'c',3,NULL)");
+  dac::Query query(connection);
+  query.SetSQL("select i, name, price, d, i * 2 as twice from n where i >= :from order by i");
+  query.ParamByName("from").SetInt64(2);
+  query.SetQueryRecCount(true);
+  query.Open();
+  EXPECT_EQ(query.RecordCount(), 2);
+  const std::vector<std::pair<std::string, FieldType>> fields = {{"i", FieldType::ftLargeint},
+                                                                 {"name", FieldType::ftString},
+                                                                 {"price", FieldType::ftBCD},
+                                                                 {"d", FieldType::ftDateTime},
+                                                                 {"twice", FieldType::ftLargeint}};
+  ASSERT_EQ(query.Fields().size(), fields.size());
+  for (std::size_t i = 0; i < fields.size(); ++i) {
+    EXPECT_EQ(query.Fields()[i].Name, fields[i].first);
+    EXPECT_EQ(dac::FieldTypeName(query.Fields()[i].DataType), dac::FieldTypeName(fields[i].second));
+  }
+  EXPECT_EQ(query.Fields()[1].Size, 20);
+  std::vector<std::string> seen;
+  for (; !query.Eof(); query.Next()) seen.push_back(std::to_string(query.RecNo()) + ":" + query.AsString("d"));
+  EXPECT_EQ(seen, (std::vector<std::string>{"1:x", "2:"}));
+  EXPECT_TRUE(query.Active());
+}
+
+TEST_F(SqliteQuery, ArrayElementsNotSetInARoundAreNull) {
+  connection.ExecSQL("create table a (k integer, v text)");
+  dac::Query query(connection);
+  query.SetSQL("insert into a (k, v) values (:k, :v)");
+  query.SetArraySize(3);
+  for (int i = 0; i < 3; ++i) query.ParamByName("k").SetInt64(i, i);
+  query.ParamByName("v").SetString("zero", 0);
+  query.ParamByName("v").SetString("two", 2);
+  query.ExecuteArray(3);
+  EXPECT_EQ(query.RowsAffected(), 3);
+  query.ParamByName("k").SetInt64(10, 0);
+  query.ParamByName("k").SetInt64(12, 2);
+  query.ExecuteArray(3);
+
+  dac::Query select(connection);
+  select.SetSQL("select k, coalesce(v, 'NULL') from a order by k");
+  select.Open();
+  std::string rows;
+  for (; !select.Eof(); select.Next()) rows += (select.IsNull(0) ? "NULL" : select.AsString(0)) + "=" + select.AsString(1) + " ";
+  EXPECT_EQ(rows, "NULL=NULL 0=zero 1=NULL 2=two 10=NULL 12=NULL ");
+}
+
+TEST_F(SqliteQuery, FailingArrayElementStoresNothingOfTheRoundAndNamesTheCause) {
+  connection.ExecSQL("create table u (k integer primary key, v text)");
+  connection.ExecSQL("insert into u values (5, 'old')");
+  for (const bool inTransaction : {false, true}) {
+    SCOPED_TRACE(inTransaction ? "inside a transaction" : "autocommit");
+    if (inTransaction) connection.StartTransaction();
+    dac::Query query(connection);
+    query.SetSQL("insert into u (k, v) values (:k, :v)");
+    query.SetArraySize(3);
+    const std::int64_t keys[] = {1, 5, 2};
+    for (int i = 0; i < 3; ++i) query.ParamByName("k").SetInt64(keys[i], i);
+    try {
+      query.ExecuteArray(3);
+      FAIL() << "the duplicate key was accepted";
+    } catch (const rtl::EDatabaseError& e) {
+      EXPECT_NE(e.Message().find("UNIQUE constraint failed: u.k"), std::string::npos) << e.Message();
+      EXPECT_EQ(e.Statement(), "insert into u (k, v) values (?, ?)");
+    }
+    EXPECT_EQ(connection.InTransaction(), inTransaction);
+    if (inTransaction) connection.Commit();
+    EXPECT_EQ(Count("u"), 1);
+  }
+}
+
+TEST_F(SqliteQuery, TransactionCommitsOnlyWhenToldAndRollsBackOtherwise) {
+  connection.ExecSQL("create table tx (v integer)");
+  {
+    dac::Transaction transaction(connection);
+    connection.ExecSQL("insert into tx values (1)");
+  }
+  EXPECT_FALSE(connection.InTransaction());
+  EXPECT_EQ(Count("tx"), 0);
+  {
+    dac::Transaction transaction(connection);
+    connection.ExecSQL("insert into tx values (2)");
+    transaction.Commit();
+  }
+  EXPECT_EQ(Count("tx"), 1);
+}
+
+TEST_F(SqliteQuery, FetchRowsOutsideTheRangeIsRefused) {
+  dac::Query query(connection);
+  for (const int rows : {0, -1, 65536}) {
+    SCOPED_TRACE(rows);
+    try {
+      query.SetFetchRows(rows);
+      FAIL();
+    } catch (const rtl::Exception& e) {
+      EXPECT_EQ(e.Message(), "FetchRows must be 1..65535");
+    }
+  }
+  query.SetFetchRows(65535);
+  EXPECT_EQ(query.FetchRows(), 65535);
+}
+
+TEST(SqliteConnection, MissingFileOpensOnlyWhenCreationIsAsked) {
+  testsupport::TempDir dir;
+  dac::Connection connection("SQLite");
+  connection.SetDatabase(dir.File("missing.db"));
+  EXPECT_THROW(connection.Connect(), rtl::EDatabaseError);
+  EXPECT_FALSE(connection.Connected());
+  connection.SetSpecificOption("forcecreatedatabase", "True");
+  connection.Connect();
+  EXPECT_TRUE(connection.Connected());
+  EXPECT_TRUE(std::filesystem::exists(dir.File("missing.db")));
+}
+
+TEST(SqliteConnection, EncryptionKeyOrPasswordIsRefusedWithAClearMessage) {
+  testsupport::TempDir dir;
+  for (const bool byPassword : {false, true}) {
+    dac::Connection connection("SQLite");
+    connection.SetDatabase(dir.File("secret.db"));
+    connection.SetSpecificOption("ForceCreateDatabase", "True");
+    connection.SetSpecificOption("EncryptionAlgorithm", "leAES256");
+    if (byPassword) connection.SetPassword("s3cr3t-pw");
+    else connection.SetSpecificOption("EncryptionKey", "s3cr3t-key");
+    try {
+      connection.Connect();
+      FAIL();
+    } catch (const rtl::EDatabaseError& e) {
+      EXPECT_NE(e.Message().find("Encrypted SQLite databases are not supported"), std::string::npos);
+      EXPECT_EQ(e.Message().find("s3cr3t"), std::string::npos) << "the secret must not reach the message";
+    }
+  }
+}
+
+TEST(SqliteConnection, DisconnectClosesOpenResultsOfItsQueries) {
+  testsupport::TempDir dir;
+  dac::Connection connection("SQLite");
+  connection.SetDatabase(dir.File("d.db"));
+  connection.SetSpecificOption("ForceCreateDatabase", "True");
+  connection.Connect();
+  dac::Query query(connection);
+  query.SetSQL("select 1");
+  query.Open();
+  connection.Disconnect();
+  EXPECT_FALSE(query.Active());
+  connection.Connect();
+  query.Open();
+  EXPECT_EQ(query.AsString(0), "1");
+}
+
+} // namespace

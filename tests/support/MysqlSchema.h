@@ -1,0 +1,30 @@
+#pragma once
+
+#include "platform/dac/Connection.h"
+
+#include <string>
+
+namespace testsupport {
+
+/// A schema of its own on the private MariaDB for one test: "lt_" and a random suffix,
+/// created by the low-privilege user (who owns exactly the "lt_" schemas) and dropped again
+/// in the destructor, so tests run in parallel without meeting.
+class MysqlSchema {
+public:
+  MysqlSchema();
+  ~MysqlSchema();
+  MysqlSchema(const MysqlSchema&) = delete;
+  MysqlSchema& operator=(const MysqlSchema&) = delete;
+
+  const std::string& Name() const { return name_; }
+  /// A connection of the low-privilege user, not yet connected, with this schema as database.
+  dac::Connection NewConnection() const;
+  /// A connected connection on this schema.
+  dac::Connection Connect() const;
+
+private:
+  std::string name_;
+  dac::Connection owner_;
+};
+
+} // namespace testsupport
