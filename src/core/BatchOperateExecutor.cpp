@@ -117,9 +117,7 @@ void TBatchOperateExecutor::BindElement(int column, std::size_t element, const s
   } else if (type == FieldType::ftBoolean) {
     param.SetBoolean(rtl::StrToBoolDef(value, false), element);
   } else if (IsNumericKind(type)) {
-    const std::string number = rtl::Trim(value);
-    if (!IsNotAvailableText(number))
-      BindNumber(param, element, type, FSqlCreator->ParseNumber(column, number, "DB"), name, value);
+    BindNumberValue(*FSqlCreator, column, name, param, element, type, value);
   } else if (IsDateTimeFieldType(type)) {
     if (!IsNotAvailableText(value)) param.SetString(FSqlCreator->ConvertDateValue(name, value), element);
   } else {

@@ -1,5 +1,8 @@
 #include "core/NumberBinding.h"
 
+#include "core/services/StringUtils.h"
+#include "db/SqlCreator.h"
+#include "db/ValueText.h"
 #include "platform/dac/Params.h"
 #include "platform/rtl/Convert.h"
 #include "platform/rtl/Exception.h"
@@ -81,4 +84,12 @@ void BindNumber(dac::Param& param, std::size_t element, FieldType type, std::str
   auto exact = ExactNumberText(number, rtl::DefaultFormatSettings().DecimalSeparator);
   if (!exact) RaiseNotANumber(column, original);
   param.SetString(std::move(*exact), element);
+}
+
+void BindNumberValue(TSqlCreator& sqlCreator, int column, std::string_view name, dac::Param& param,
+                     std::size_t element, FieldType type, std::string_view value) {
+  std::string number = rtl::Trim(value);
+  if (IsNotAvailableText(number)) return;
+  if (number.find('(') != std::string::npos) number = TextBetween(number, "(", ")");
+  BindNumber(param, element, type, sqlCreator.ParseNumber(column, number, "DB"), name, value);
 }

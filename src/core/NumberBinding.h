@@ -9,6 +9,8 @@ namespace dac {
 class Param;
 }
 
+class TSqlCreator;
+
 /// Integer kinds, 64-bit integers included: bound as 64-bit integers.
 bool IsIntegerKind(dac::FieldType type);
 /// Binary floating point: the only kind that travels through a double.
@@ -24,3 +26,10 @@ bool IsNumericKind(dac::FieldType type);
 /// column and the original value, so the row is rejected instead of losing the value.
 void BindNumber(dac::Param& param, std::size_t element, dac::FieldType type, std::string_view number,
                 std::string_view column, std::string_view original);
+
+/// Binds the value of a numeric column the way both write strategies read numbers: trimmed of
+/// blanks and control characters; a not-available text ("", "-", "N/A", ...) leaves the
+/// element NULL; "(12)" or a wrapper such as NumberLong(12) gives the number inside the first
+/// parentheses; the statement builder renders it for the column; BindNumber binds it.
+void BindNumberValue(TSqlCreator& sqlCreator, int column, std::string_view name, dac::Param& param,
+                     std::size_t element, dac::FieldType type, std::string_view value);

@@ -2,7 +2,6 @@
 
 #include "core/NumberBinding.h"
 #include "core/services/Log.h"
-#include "core/services/StringUtils.h"
 #include "db/DBHelper.h"
 #include "db/DBHelperFactory.h"
 #include "db/FieldTypeClasses.h"
@@ -114,7 +113,7 @@ void TOneByOneExecutor::BindValue(int column, std::string value) {
     if (!value.empty() && rtl::UpperCase(value) != "N/A") param.SetBoolean(rtl::StrToBoolDef(value, false));
     return;
   }
-  if (IsNumericKind(type)) return BindNumber(column, param, type, value);
+  if (IsNumericKind(type)) return BindNumberValue(*FSqlCreator, column, name, param, 0, type, value);
   if (IsDateTimeFieldType(type)) return BindDate(column, param, value);
   BindText(param, std::move(value));
 }
@@ -125,14 +124,6 @@ void TOneByOneExecutor::BindLob(dac::Param& param, FieldType type, std::string v
   // hands to the server in its character set.
   if (IsBlobFieldType(type)) param.SetBlob(std::move(value));
   else param.SetString(std::move(value));
-}
-
-void TOneByOneExecutor::BindNumber(int column, dac::Param& param, FieldType type, const std::string& value) {
-  std::string number = rtl::Trim(value);
-  if (IsNotAvailableText(number)) return;
-  // An accounting-style "(12)" or a wrapper such as NumberLong(12) holds the number inside.
-  if (number.find('(') != std::string::npos) number = TextBetween(number, "(", ")");
-  ::BindNumber(param, 0, type, FSqlCreator->ParseNumber(column, number, "DB"), FieldName(column), value);
 }
 
 void TOneByOneExecutor::BindDate(int column, dac::Param& param, const std::string& value) {

@@ -40,7 +40,6 @@ private:
   void ReadFieldTypes();
   void BindValue(int column, std::string value);
   void BindLob(dac::Param& param, dac::FieldType type, std::string value);
-  void BindNumber(int column, dac::Param& param, dac::FieldType type, const std::string& value);
   void BindDate(int column, dac::Param& param, const std::string& value);
   void BindText(dac::Param& param, std::string value);
   bool UseTransaction() const;

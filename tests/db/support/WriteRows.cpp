@@ -1,0 +1,65 @@
+#include "db/support/WriteRows.h"
+
+#include "formats/TableStruct.h"
+
+#include <exception>
+
+namespace dbtest {
+namespace {
+
+void CountWriteFailure(TDataWriter& writer, const std::exception& e, WriteOutcome& outcome) {
+  outcome.messages.push_back(e.what());
+  if (!writer.IsBatchMode()) {
+    ++outcome.rejected;
+    return;
+  }
+  outcome.rejected += writer.GetFailedRowCount();
+  outcome.errorTexts.push_back(writer.GetErrorText());
+  outcome.failedRowsText += writer.GetFailedRowsText();
+}
+
+} // namespace
+
+WriteOutcome WriteRows(TDataWriter& writer, const std::vector<Row>& rows) {
+  WriteOutcome outcome;
+  for (const Row& row : rows) {
+    writer.BeginRecord();
+    bool abandoned = false;
+    for (std::size_t c = 0; c < row.size() && !abandoned; ++c) {
+      try {
+        writer.SetValue(static_cast<int>(c), row[c]);
+      } catch (const std::exception& e) {
+        ++outcome.rejected;
+        outcome.messages.push_back(e.what());
+        abandoned = true;
+      }
+    }
+    if (abandoned) continue;
+    try {
+      writer.Write();
+    } catch (const std::exception& e) {
+      CountWriteFailure(writer, e, outcome);
+    }
+  }
+  if (!writer.IsBatchMode()) return outcome;
+  try {
+    writer.WriteRest();
+  } catch (const std::exception& e) {
+    CountWriteFailure(writer, e, outcome);
+  }
+  return outcome;
+}
+
+void DescribeTable(TTableStruct& tableStruct, const std::string& kind, const std::string& table,
+                   const std::string& loadType, const std::vector<std::pair<std::string, dac::FieldType>>& fields) {
+  tableStruct.SetDBType(kind);
+  tableStruct.TableName = table;
+  tableStruct.LoadType = loadType;
+  tableStruct.FieldNames.Clear();
+  for (const auto& [name, type] : fields) {
+    tableStruct.FieldNames.Add(name);
+    tableStruct.FieldTypes.SetType(name, type);
+  }
+}
+
+} // namespace dbtest
