@@ -1,30 +1,25 @@
 #pragma once
 
-#include <memory>
+#include "platform/dac/Query.h"
+
+#include <optional>
 #include <string>
 
 namespace dac {
 class Connection;
-class Query;
-} // namespace dac
+}
 
-/// Tells whether a DB2 server is of version 6, whose driver cannot count the records of a
-/// statement. The DB2 dialect makes one per question.
+/// Tells whether a DB2 server is of version 6, whose driver cannot count a query's records.
+/// The version is read once per counter.
 class TDB2RecordCounter {
 public:
-  TDB2RecordCounter();
-  ~TDB2RecordCounter();
-  TDB2RecordCounter(const TDB2RecordCounter&) = delete;
-  TDB2RecordCounter& operator=(const TDB2RecordCounter&) = delete;
-
   void SetConnection(dac::Connection& connection);
-  /// Reads the server version once; true when it starts with "6".
   bool IsVersion6();
 
 private:
-  void ReadVersion();
+  /// The server's version text, "" when the catalogue holds none.
+  std::string ReadVersion();
 
-  std::unique_ptr<dac::Query> FQuery;
-  std::string FVersion;
-  bool FVersionRead = false;
+  dac::Query FQuery;
+  std::optional<std::string> FVersion;
 };

@@ -9,6 +9,7 @@
 #include "db/FieldValueText.h"
 #include "platform/dac/Connection.h"
 #include "platform/dac/Query.h"
+#include "platform/dac/Script.h"
 #include "platform/rtl/Convert.h"
 #include "platform/rtl/Exception.h"
 
@@ -35,6 +36,12 @@ void TUniDBReader::SetConnection(dac::Connection& connection) {
   FConnection = &connection;
   FQuery->SetConnection(connection);
   FQuery->SetQueryRecCount(true);
+  FScript = std::make_unique<dac::Script>(connection);
+  FScript->SetDataSet(FQuery.get());
+  FScript->OnError = [this](const std::string& statement, const rtl::EDatabaseError& error) {
+    ScriptError(statement, error);
+    return dac::ScriptErrorAction::Fail;
+  };
   FDBHelper = CreateDBHelper(connection.ProviderName());
   FKeepStoredDates = connection.ProviderName() == DBTypeSqlite;
 }
@@ -57,12 +64,24 @@ void TUniDBReader::Open() {
   // The data-access layer reads every result forward only, so a "declare " text only changes
   // what is logged.
   LogDebug("Query.UniDirectional: " + FlagText(!ContainsString(lowerSql, "declare ")));
-  PrepareRecordCount(FSql);
+  const bool isSelect = lowerSql.starts_with("select");
+  if (isSelect) {
+    PrepareRecordCount(FSql);
+  } else {
+    // Neither the driver nor a count query can count the result of a script.
+    FDriverCounts = false;
+    FCountBeforeOpen = -1;
+  }
   LogDebug("Query.Options.QueryRecCount: " + FlagText(FDriverCounts));
-  if (!lowerSql.starts_with("select")) throw rtl::Exception("TUniDBReader.Open: only a select statement can be read");
-  LogDebug("TryQuery");
-  FQuery->SetSQL(FSql);
-  TryOpenQuery();
+  if (isSelect) {
+    LogDebug("TryQuery");
+    FQuery->SetSQL(FSql);
+    TryOpenQuery();
+  } else {
+    LogDebug("Script.Execute");
+    FScript->SetSQL(FSql);
+    FScript->Execute();
+  }
   AfterQueryOpen();
 }
 
@@ -113,6 +132,11 @@ void TUniDBReader::TryOpenQuery() {
       TLog::GetLogger("cmdline").Error("Run sql error: " + FSql + std::string(CRLF) + first.what());
     }
   }
+}
+
+void TUniDBReader::ScriptError(const std::string& statement, const rtl::EDatabaseError& error) {
+  LogDebug("Script Error: " + statement + std::string(CRLF) + error.Message());
+  TLog::GetLogger("cmdline").Error("Run sql error: " + statement + std::string(CRLF) + error.Message());
 }
 
 void TUniDBReader::AfterQueryOpen() {
@@ -170,7 +194,7 @@ void TUniDBReader::FieldText(std::size_t column, std::string& out) const {
   }
   if (IsDateTimeFieldType(type) && UseStandardDateTimeFormat && !FKeepStoredDates && !FQuery->IsNull(column)) {
     try {
-      out = FieldValueToText(type, value);
+      out = FieldValueToText(*FQuery, column);
       return;
     } catch (const std::exception& e) {
       LogDebug(std::string("TUniDBReader.ConvertFieldToWide: ") + e.what());

@@ -10,7 +10,12 @@
 namespace dac {
 class Connection;
 class Query;
+class Script;
 } // namespace dac
+
+namespace rtl {
+class EDatabaseError;
+}
 
 class TDBHelper;
 
@@ -21,7 +26,8 @@ extern bool UseStandardDateTimeFormat;
 /// The row reader of a database source. It streams the source statement forward only in
 /// blocks of the fetch size, counts its records through the driver or a count query of its
 /// own, opens limited previews of table sources and gives every value as text: binary as
-/// upper-case hex, dates in the standard forms, everything else byte for byte.
+/// upper-case hex, dates in the standard forms, everything else byte for byte. A source text
+/// that does not start with "select" runs as a script whose last result is read.
 class TUniDBReader : public TDBReader {
 public:
   TUniDBReader();
@@ -51,6 +57,8 @@ public:
 private:
   void LogDebug(const std::string& text) const;
   void TryOpenQuery();
+  /// Logs a failed statement of the script; the script then stops with the error.
+  void ScriptError(const std::string& statement, const rtl::EDatabaseError& error);
   /// Field names, record count and the first record once the query is open.
   void AfterQueryOpen();
   /// Asks the dialect whether the driver may count sql; when not, counts by a count query.
@@ -66,6 +74,8 @@ private:
 
   std::vector<std::string> FValues;
   std::unique_ptr<dac::Query> FQuery;
+  /// Runs source texts that are not a plain select; its last result lands in FQuery.
+  std::unique_ptr<dac::Script> FScript;
   std::unique_ptr<TDBHelper> FDBHelper;
   dac::Connection* FConnection = nullptr;
   /// Date fields of a SQLite source keep the text they were stored as.

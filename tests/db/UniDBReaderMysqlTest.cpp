@@ -99,6 +99,12 @@ TEST_F(UniDBReaderMysql, RecordCountsFromTheDriverTheCountQueryOrNone) {
   }
 }
 
+TEST_F(UniDBReaderMysql, AScriptSourceReadsItsLastResult) {
+  Read("Query", "create temporary table t (n int); insert into t values (5), (6); select n from t order by n");
+  EXPECT_EQ(reader.GetRecordCount(), -1);
+  EXPECT_EQ(ReadAll(reader), (std::vector<Row>{{"5"}, {"6"}}));
+}
+
 TEST_F(UniDBReaderMysql, PreviewOfATableAppendsTheLimit) {
   connection.ExecSQL("create table numbers (n int)");
   connection.ExecSQL("insert into numbers values (1), (2), (3)");

@@ -164,6 +164,31 @@ TEST_F(UniDBReaderSqlite, FetchSizeOutsideItsRangeIsRefused) {
   }
 }
 
+TEST_F(UniDBReaderSqlite, ATextThatIsNoPlainSelectRunsAsAScriptAndReadsItsLastResult) {
+  MakeNumbers(3);
+  for (const char* sql : {" select n from numbers where n > 1", "-- the rows above one\nselect n from numbers where n > 1",
+                          "create table copy as select * from numbers; select n from copy where n > 1"}) {
+    SCOPED_TRACE(sql);
+    reader.SetSourceKind("Query");
+    reader.SetSql(sql);
+    reader.Open();
+    EXPECT_EQ(reader.GetRecordCount(), -1);
+    EXPECT_EQ(ReadAll(reader), (std::vector<Row>{{"2"}, {"3"}}));
+    reader.Close();
+  }
+}
+
+TEST_F(UniDBReaderSqlite, AFailingScriptStatementRaisesAndStopsTheScript) {
+  MakeNumbers(1);
+  reader.SetSourceKind("Query");
+  reader.SetSql("insert into missing values (1); insert into numbers values (2, 'x'); select * from numbers");
+  EXPECT_THROW(reader.Open(), rtl::EDatabaseError);
+  dac::Query count(connection);
+  count.SetSQL("select count(*) from numbers");
+  count.Open();
+  EXPECT_EQ(count.AsString(0), "1");
+}
+
 TEST_F(UniDBReaderSqlite, AFailedOpenRaisesTheDriverMessage) {
   ReadTable("select * from missing_table");
   EXPECT_THAT([&] { reader.Open(); }, testing::ThrowsMessage<rtl::Exception>(HasSubstr("missing_table")));

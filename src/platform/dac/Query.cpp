@@ -2,6 +2,7 @@
 
 #include "platform/dac/Connection.h"
 #include "platform/dac/ConnectionCore.h"
+#include "platform/dac/DateTimeText.h"
 #include "platform/rtl/Exception.h"
 
 #include <algorithm>
@@ -148,10 +149,13 @@ void Query::SetSQL(std::string sql) {
 const std::string& Query::SQL() const { return impl_->sql; }
 
 void Query::SetParamCheck(bool check) {
+  if (impl_->paramCheck == check) return;
   impl_->paramCheck = check;
-  impl_->parsedValid = false;
-  Unprepare();
+  // A statement already made keeps its parameters (and its open result) until the next SetSQL.
+  if (!impl_->statement) impl_->parsedValid = false;
 }
+
+bool Query::ParamCheck() const { return impl_->paramCheck; }
 
 Params& Query::GetParams() {
   if (impl_->core) impl_->Parsed();
@@ -237,6 +241,10 @@ std::string Query::AsString(std::string_view fieldName) const {
   const int index = FieldIndex(fieldName);
   if (index < 0) throw rtl::EDatabaseError("Field '" + std::string(fieldName) + "' not found");
   return AsString(static_cast<std::size_t>(index));
+}
+
+double Query::AsDateTime(std::size_t field) const {
+  return IsNull(field) ? 0 : ParseDateTimeText(Value(field));
 }
 
 void Query::SetArraySize(std::size_t elements) {

@@ -38,7 +38,9 @@ public:
   void SetSQL(std::string sql);
   const std::string& SQL() const;
   /// Whether ":name" makes a parameter (default true); statements of scripts run without.
+  /// It applies from the next SetSQL on.
   void SetParamCheck(bool check);
+  bool ParamCheck() const;
 
   Params& GetParams();
   Param& ParamByName(std::string_view name);
@@ -78,6 +80,8 @@ public:
   std::string_view Value(std::size_t field) const;
   std::string AsString(std::size_t field) const;
   std::string AsString(std::string_view fieldName) const;
+  /// The value read as a date, a time or both (see ParseDateTimeText); NULL reads 0.
+  double AsDateTime(std::size_t field) const;
 
   /// Sizes every parameter to n elements, all NULL.
   void SetArraySize(std::size_t elements);

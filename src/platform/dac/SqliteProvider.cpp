@@ -192,10 +192,13 @@ private:
     return script_.size();
   }
 
+  /// The statement without surrounding blanks and without its closing ";".
   static std::string Trim(const std::string& text) {
     const auto begin = text.find_first_not_of(" \t\r\n");
     if (begin == std::string::npos) return {};
-    return text.substr(begin, text.find_last_not_of(" \t\r\n") - begin + 1);
+    auto end = text.find_last_not_of(" \t\r\n") + 1;
+    if (text[end - 1] == ';') end = text.find_last_not_of(" \t\r\n", end - 2) + 1;
+    return text.substr(begin, end - begin);
   }
 
   sqlite3* db_;

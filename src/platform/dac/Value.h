@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/dac/FieldType.h"
+
 #include <cstdint>
 #include <string>
 
@@ -24,6 +26,8 @@ struct Value {
   void SetInt64(std::int64_t value) { kind = Kind::Int64; int64 = value; }
   void SetFloat(double value) { kind = Kind::Float; number = value; }
   void SetBoolean(bool value) { kind = Kind::Boolean; boolean = value; }
+  /// A date-time value is sent as the text the column's type reads (see DateTimeText).
+  void SetDateTime(double value, FieldType type);
 };
 
 } // namespace dac

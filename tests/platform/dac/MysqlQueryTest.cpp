@@ -226,6 +226,12 @@ TEST_F(MysqlQuery, StrictModeIsKeptAndTransactionsRollBackUnlessCommitted) {
   EXPECT_EQ(Count("x"), 0);
 }
 
+TEST_F(MysqlQuery, LocalInfileRequestsGetNoFileOfThisMachine) {
+  connection.ExecSQL("create table leak (line text)");
+  EXPECT_THROW(connection.ExecSQL("LOAD DATA LOCAL INFILE '/etc/passwd' INTO TABLE leak"), rtl::EDatabaseError);
+  EXPECT_EQ(Count("leak"), 0);
+}
+
 TEST(MysqlConnection, LocalhostWithAPortConnectsOverTcpAndSwitchesDatabases) {
   testsupport::MysqlSchema first;
   testsupport::MysqlSchema second;

@@ -1,6 +1,7 @@
 #include "platform/dac/Connection.h"
 #include "platform/dac/Query.h"
 #include "platform/dac/Transaction.h"
+#include "platform/rtl/DateTime.h"
 #include "platform/rtl/Exception.h"
 #include "support/TempDir.h"
 
@@ -79,6 +80,25 @@ TEST_F(SqliteQuery, ValuesOfEveryKindRoundTripByteExact) {
     EXPECT_EQ(select.IsNull(0), c.isNull);
     EXPECT_TRUE(select.AsString(0) == c.expected) << "size " << select.Value(0).size();
   }
+}
+
+TEST_F(SqliteQuery, DateTimeParameterIsStoredAsTextAndReadBack) {
+  connection.ExecSQL("create table dt (d date, t datetime)");
+  dac::Query insert(connection);
+  insert.SetSQL("insert into dt values (:d, :t)");
+  const auto value = rtl::EncodeDateTime({2021, 3, 5}, {14, 7, 9, 120});
+  insert.ParamByName("d").SetDataType(FieldType::ftDate);
+  insert.ParamByName("d").SetDateTime(value);
+  insert.ParamByName("t").SetDataType(FieldType::ftDateTime);
+  insert.ParamByName("t").SetDateTime(value);
+  insert.Execute();
+  dac::Query select(connection);
+  select.SetSQL("select d, t from dt");
+  select.Open();
+  EXPECT_EQ(select.AsString(0), "2021-03-05");
+  EXPECT_EQ(select.AsString(1), "2021-03-05 14:07:09.120");
+  EXPECT_DOUBLE_EQ(select.AsDateTime(1), value);
+  EXPECT_DOUBLE_EQ(select.AsDateTime(0), rtl::EncodeDate(2021, 3, 5));
 }
 
 TEST_F(SqliteQuery, RepeatedParameterBindsOneValueAndLiteralsHoldNoParameters) {

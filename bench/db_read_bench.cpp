@@ -1,0 +1,111 @@
+// Reads a table of narrow rows from a SQLite file through TUniDBReader and, as the reference,
+// through a bare data-access query in the same process. Prints rows per second, the ratio to
+// the reference and the peak resident memory after each phase: reading streams when the peak
+// does not grow with the number of rows read.
+//
+// Usage: db_read_bench [rows] (default 10000000)
+
+#include "db/UniDBReader.h"
+#include "platform/dac/Connection.h"
+#include "platform/dac/Query.h"
+
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+namespace {
+
+constexpr long long DefaultRows = 10'000'000;
+constexpr int FetchRows = 500;
+constexpr const char* TableSql = "select id, label, amount from narrow";
+
+long PeakRssKb() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_maxrss;
+}
+
+double Seconds(std::chrono::steady_clock::time_point since) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
+}
+
+void CreateTable(dac::Connection& connection, long long rows) {
+  connection.ExecSQL("create table narrow (id integer primary key, label varchar(20), amount real)");
+  connection.ExecSQL("with recursive c(n) as (select 1 union all select n + 1 from c where n < " +
+                     std::to_string(rows) + ") insert into narrow select n, 'label ' || n, n * 0.25 from c");
+}
+
+/// Reads every row through the bare query, touching each value; returns the bytes seen.
+std::size_t ReadReference(dac::Connection& connection, long long& rows) {
+  dac::Query query(connection);
+  query.SetFetchRows(FetchRows);
+  query.SetSQL(TableSql);
+  query.Open();
+  std::size_t bytes = 0;
+  rows = 0;
+  for (; !query.Eof(); query.Next(), ++rows)
+    for (std::size_t i = 0; i < query.Fields().size(); ++i) bytes += query.Value(i).size();
+  return bytes;
+}
+
+/// Reads every row through the reader the way the record loop does; prints the peak memory
+/// after the first tenth of the rows, so growth over the rest would show.
+std::size_t ReadThroughReader(dac::Connection& connection, long long total, long long& rows) {
+  TUniDBReader reader;
+  reader.SetConnection(connection);
+  reader.SetFetchRows(FetchRows);
+  reader.SetSourceKind("Table");
+  reader.SetSql(TableSql);
+  reader.Open();
+  std::size_t bytes = 0;
+  rows = 0;
+  while (reader.HasNext()) {
+    reader.Next();
+    for (int i = 0; i < reader.GetColumnCount(); ++i) bytes += reader.FilteredValue(i).size();
+    if (++rows == total / 10) std::printf("  reader peak after %lld rows: %ld KiB\n", rows, PeakRssKb());
+  }
+  reader.Close();
+  return bytes;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+  const long long rows = argc > 1 ? std::atoll(argv[1]) : DefaultRows;
+  const auto folder = std::filesystem::temp_directory_path() / ("db_read_bench_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(folder);
+  dac::Connection connection("SQLite");
+  connection.SetDatabase((folder / "narrow.db").string());
+  connection.SetSpecificOption("ForceCreateDatabase", "True");
+  connection.Connect();
+
+  auto start = std::chrono::steady_clock::now();
+  CreateTable(connection, rows);
+  std::printf("created %lld rows in %.1f s; peak %ld KiB\n", rows, Seconds(start), PeakRssKb());
+
+  long long read = 0;
+  start = std::chrono::steady_clock::now();
+  const std::size_t referenceBytes = ReadReference(connection, read);
+  const double referenceSeconds = Seconds(start);
+  const long referencePeak = PeakRssKb();
+  std::printf("reference (bare query): %lld rows, %.0f rows/s, peak %ld KiB\n", read, read / referenceSeconds,
+              referencePeak);
+
+  start = std::chrono::steady_clock::now();
+  const std::size_t readerBytes = ReadThroughReader(connection, rows, read);
+  const double readerSeconds = Seconds(start);
+  const long readerPeak = PeakRssKb();
+  std::printf("TUniDBReader: %lld rows, %.0f rows/s, peak %ld KiB\n", read, read / readerSeconds, readerPeak);
+  std::printf("speed ratio reader/reference: %.2f; peak growth over the reference: %ld KiB; bytes %s\n",
+              referenceSeconds / readerSeconds, readerPeak - referencePeak,
+              readerBytes == referenceBytes ? "equal" : "DIFFER");
+
+  connection.Disconnect();
+  std::filesystem::remove_all(folder);
+  return readerBytes == referenceBytes ? 0 : 1;
+}

@@ -1,0 +1,120 @@
+#include "formats/MysqlDateFormatParser.h"
+
+#include "core/services/StringUtils.h"
+#include "formats/DateFormatSpelling.h"
+#include "platform/rtl/Convert.h"
+#include "platform/rtl/StringReplace.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr std::string_view SevenFractionDigits = "yyyy-mm-dd hh24:mi:ss.fffffff";
+// Every fraction length of this form shares one DB format line, which names this generic format.
+constexpr std::string_view NineFractionDigits = "yyyy-mm-dd hh24:mi:ss.fffffffff";
+constexpr std::string_view SevenFractionDigitsZone = "yyyy-mm-dd hh24:mi:ss.fffffff TZR";
+constexpr std::string_view SlashDesignatorFirst = "yyyy/mm/dd AM hh:mi:ss";
+constexpr std::string_view DashDesignatorFirst = "yyyy-mm-dd AM hh:mi:ss";
+constexpr std::string_view YearAfterZone = "dy mon dd hh24:mi:ss TZR yyyy";
+constexpr std::string_view DayNameDate = "dy, dd mon yyyy";
+constexpr std::size_t YearLength = 4;
+constexpr std::size_t MicrosecondDigits = 6;
+
+/// The AM/PM designator written between date and time moves behind the time.
+std::string MoveDesignatorBehindTime(const std::string& value) {
+  const std::string designator = TextBetween(value, " ", " ");
+  if (designator.empty()) return value;
+  const std::string moved = rtl::StringReplace(value, " " + designator, "", rtl::ReplaceMode::First);
+  return moved + " " + designator;
+}
+
+/// The year written after the zone moves in front of it, where the zone can be cut off.
+std::string MoveYearBeforeZone(const std::string& value) {
+  if (value.size() <= YearLength) return value;
+  const std::string year = TakeRight(value, static_cast<int>(YearLength));
+  const std::string rest = rtl::TrimRight(DropRight(value, static_cast<int>(YearLength)));
+  // The zone is the last word, whatever its length ("+0100", "-05:00").
+  const std::size_t blank = rest.rfind(' ');
+  if (blank == std::string::npos) return value;
+  return rest.substr(0, blank + 1) + year + " " + rest.substr(blank + 1);
+}
+
+/// Fraction digits beyond microseconds go: str_to_date refuses a value with more.
+std::string CutFractionToMicroseconds(const std::string& value) {
+  const std::size_t point = value.rfind('.');
+  if (point == std::string::npos) return value;
+  return value.substr(0, std::min(value.size(), point + 1 + MicrosecondDigits));
+}
+
+/// The seventh fraction digit goes; the zone stays for the normaliser to remove, which would
+/// take trailing fraction digits for an offset if it met the value without its zone.
+std::string DropLastFractionDigitBeforeZone(const std::string& value) {
+  const std::string trimmed = rtl::TrimRight(value);
+  const std::size_t blank = trimmed.rfind(' ');
+  if (blank == std::string::npos) return value;
+  return DropRight(rtl::TrimRight(trimmed.substr(0, blank)), 1) + trimmed.substr(blank);
+}
+
+} // namespace
+
+std::string TMysqlDateFormatParser::ToDBFormat(const std::string& format) {
+  std::string result = ReplaceEach(format, {{"yyyy", "%Y"},
+                                            {"yy", "%y"},
+                                            {"mm", "%m"},
+                                            {"mon", "%M"},
+                                            {"dy", "%w"},
+                                            {"dd", "%d"},
+                                            {"hh24", "%H"},
+                                            {"hh", "%h"},
+                                            {"mi", "%i"},
+                                            {"ss", "%s"},
+                                            {"AM", "%p"}});
+  // The one-letter pass also meets the "f" of an earlier "%f"; the last step mends that.
+  result = ReplaceFractionRuns(std::move(result), [](int) { return std::string("%f"); });
+  return rtl::StringReplace(result, "%%f", "%f");
+}
+
+std::string TMysqlDateFormatParser::GetSqlDateFormat(const std::string& format, dac::FieldType) {
+  std::string result = ReplaceEach(ResolveDBFormat(format), {{DateFormatText::ExcelDateTime, "%Y-%m-%d %H:%i:%s"},
+                                                             {DateFormatText::ExcelDate, "%Y-%m-%d"},
+                                                             {DateFormatText::ExcelTime, "%H:%i:%s"},
+                                                             {"%p %h:%i:%s", "%h:%i:%s %p"},
+                                                             {" TZR", ""},
+                                                             {"TZR", ""},
+                                                             {"GMT,", ""},
+                                                             {"%w,", ""},
+                                                             {"%w ", ""}});
+  return rtl::Trim(result);
+}
+
+void TMysqlDateFormatParser::InitRewriteFormats() {
+  const rtl::StringList& formats = FormatExpressions();
+  for (int index = 0; index < formats.Count(); ++index) {
+    const std::string format = formats.Names(index);
+    if (rtl::UpperCase(format).find("TZR") != std::string::npos) FRewriteFormats.Add(format);
+  }
+  for (std::string_view format : {SevenFractionDigits, NineFractionDigits, SlashDesignatorFirst, DashDesignatorFirst, DayNameDate})
+    FRewriteFormats.Add(std::string(format));
+}
+
+void TMysqlDateFormatParser::RewriteValue() {
+  if (rtl::SameText(FCurrentFormat, SevenFractionDigits) || rtl::SameText(FCurrentFormat, NineFractionDigits)) {
+    FCurrentValue = CutFractionToMicroseconds(FCurrentValue);
+  } else if (rtl::SameText(FCurrentFormat, SevenFractionDigitsZone)) {
+    FCurrentValue = DropLastFractionDigitBeforeZone(FCurrentValue);
+  } else if (rtl::SameText(FCurrentFormat, SlashDesignatorFirst) || rtl::SameText(FCurrentFormat, DashDesignatorFirst)) {
+    FCurrentValue = MoveDesignatorBehindTime(FCurrentValue);
+  } else if (rtl::SameText(FCurrentFormat, YearAfterZone)) {
+    FCurrentValue = MoveYearBeforeZone(FCurrentValue);
+  }
+}
+
+void TMysqlDateFormatParser::NormalizeValue() {
+  TranslateMonthNames();
+  TranslateAMPM();
+  RemoveISODateWrapper();
+  RemoveTimeZone();
+  RemoveDayName();
+  // A removed zone leaves the blank before it, which str_to_date reads as text left over.
+  FCurrentValue = rtl::Trim(FCurrentValue);
+}

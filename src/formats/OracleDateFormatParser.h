@@ -1,0 +1,24 @@
+#pragma once
+
+#include "formats/DateFormatParser.h"
+
+/// Date formats as Oracle's TO_DATE and TO_TIMESTAMP read them ("YYYY-MM-DD HH24:MI:SS.FF3"),
+/// with zones as "TZH:TZM"; the value "sysdate" stands for the time of conversion.
+class TOracleDateFormatParser : public TDateFormatParser {
+public:
+  using TDateFormatParser::TDateFormatParser;
+
+  std::string ToDBFormat(const std::string& format) override;
+  /// A format text, or for fractions and zones a conversion expression around the
+  /// placeholder "ParamName" that the statement builder replaces by the parameter.
+  std::string GetSqlDateFormat(const std::string& format, dac::FieldType fieldType) override;
+
+protected:
+  void InitRewriteFormats() override;
+  void RewriteValue() override;
+  void NormalizeValue() override;
+
+private:
+  /// "sysdate" in any letter case becomes the local time now, written in the format setting.
+  void ReplaceSysdate();
+};

@@ -1,0 +1,74 @@
+#pragma once
+
+#include "formats/DateFormatParser.h"
+#include "formats/FieldTypeDictionary.h"
+#include "formats/SampleTests.h"
+#include "platform/rtl/StringList.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+/// The columns of one source or destination: the fields that take part with their types, the
+/// date format and NULLIF value of each destination field, the columns detected as floating
+/// point, and the destination table with its load type and update key. It owns the date format
+/// parser of its database kind and fills date formats and field types from sample rows.
+/// Name lists match names ignoring letter case.
+class TTableStruct {
+public:
+  TTableStruct();
+  virtual ~TTableStruct();
+  TTableStruct(const TTableStruct&) = delete;
+  TTableStruct& operator=(const TTableStruct&) = delete;
+
+  /// Schema, table name and update key emptied, load type "Replace", every list emptied; the
+  /// kind and its parser stay.
+  void Clear();
+  const std::string& DBType() const { return FDBType; }
+  /// A new kind gets its own date format parser; the same kind keeps the present one.
+  void SetDBType(std::string_view kind);
+  void SetFieldNames(const rtl::StringList& names) { FieldNames = names; }
+  TDateFormatParser& DateFormatParser() const { return *FDateFormatParser; }
+
+  /// One line per field name, in order: name "=" the type's name, or nothing after "=" for a
+  /// name without a type.
+  rtl::StringList GetFieldTypes() const;
+  /// The field's type is a date or time type; raises for a name without a type.
+  bool IsDateField(std::string_view name) const;
+  /// Some destination field asks for its date format to be detected from samples.
+  bool NeedReadSourceSample() const;
+
+  /// Each "auto detect" date format becomes the DB format detected in its field's column.
+  void ReadSourceSample(const TSampleRows& samples);
+  /// Date formats and float columns of every field, for file output.
+  void ReadSourceSampleForToFile(const TSampleRows& samples);
+  /// Field types from samples: memo, then date, integer, large integer, float, else string.
+  void ReadSourceSampleForFieldTypes(const TSampleRows& samples);
+
+  /// name=date format per destination field: a generic format, a DB format or "auto detect".
+  rtl::StringList DateFormats;
+  /// name=NULLIF value per destination field.
+  rtl::StringList NullIfs;
+  /// Fields whose samples are all floating-point numbers (file output only).
+  rtl::StringList FloatFields;
+  /// Every field of the table or query in result order.
+  rtl::StringList TableFieldNames;
+  /// name=column type text from the schema dictionary.
+  rtl::StringList FieldDBTypes;
+  TFieldTypeDictionary FieldTypes;
+  /// The fields that take part, in column order: position i is sample column i.
+  rtl::StringList FieldNames;
+  std::string Schema;
+  std::string TableName;
+  /// "Append", "Replace", "Update" or "Upsert"; empty until the structure is cleared.
+  std::string LoadType;
+  std::string UpdateKey;
+
+private:
+  /// The generic format that the samples of a column show, when it is one a date column takes.
+  std::optional<std::string> DetectDateColumnFormat(const TSampleRows& samples, int column);
+
+  std::string FDBType;
+  std::unique_ptr<TDateFormatParser> FDateFormatParser;
+};

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <string>
+
+struct ssh_channel_struct;
+
+namespace ssh {
+
+/// One accepted local connection and the SSH channel that carries it. Moves bytes both ways
+/// without blocking; half-closes are passed on in both directions.
+class ForwardedConnection {
+public:
+  /// Takes ownership of the socket and the open channel.
+  ForwardedConnection(int socket, ssh_channel_struct* channel);
+  ~ForwardedConnection();
+  ForwardedConnection(const ForwardedConnection&) = delete;
+  ForwardedConnection& operator=(const ForwardedConnection&) = delete;
+
+  int Socket() const noexcept { return socket_; }
+  /// Moves what can move now; true when anything moved.
+  bool Pump();
+  /// The poll events the socket waits for.
+  short SocketEvents() const;
+  bool Finished() const;
+
+private:
+  bool SocketToChannel();
+  bool ChannelToSocket();
+  bool FlushToSocket();
+
+  int socket_;
+  ssh_channel_struct* channel_;
+  std::string toSocket_;
+  bool socketEof_ = false;
+  bool channelEof_ = false;
+  bool socketShutDown_ = false;
+  bool failed_ = false;
+};
+
+} // namespace ssh

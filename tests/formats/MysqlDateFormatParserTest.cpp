@@ -1,0 +1,111 @@
+#include "formats/MysqlDateFormatParser.h"
+
+#include "platform/rtl/Exception.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+namespace {
+
+struct SpellingCase {
+  std::string format;
+  std::string dbFormat;
+};
+
+TEST(MysqlDateFormatParser, SpellsGenericFormatsAsStrToDateReadsThem) {
+  auto parser = TDateFormatParser::Create<TMysqlDateFormatParser>();
+  const SpellingCase cases[] = {
+      {"yyyy-mm-dd hh24:mi:ss", "%Y-%m-%d %H:%i:%s"},
+      {"mm/dd/yy hh:mi:ss AM", "%m/%d/%y %h:%i:%s %p"},
+      {"yyyy-mm-ddThh24:mi:ss.fffTZR", "%Y-%m-%dT%H:%i:%s.%fTZR"},
+      {"dy, dd mon yyyy", "%w, %d %M %Y"},
+      {"yyyy-mm-dd hh24:mi:ss.f", "%Y-%m-%d %H:%i:%s.%f"},
+      {"yyyy-mm-dd hh24:mi:ss.fffffffff", "%Y-%m-%d %H:%i:%s.%f"},
+      {"Excel DateTime", "Excel DateTime"},
+      {"ISODate", "ISODate"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.format);
+    EXPECT_EQ(parser->ToDBFormat(c.format), c.dbFormat);
+  }
+}
+
+TEST(MysqlDateFormatParser, PickListMergesFormatsThatDifferOnlyInLetterCase) {
+  auto parser = TDateFormatParser::Create<TMysqlDateFormatParser>();
+  const auto& list = parser->FormatList().Items();
+  ASSERT_EQ(list.size(), 70u);
+  EXPECT_EQ(list.front(), "Auto Detect");
+  const auto slash = std::find(list.begin(), list.end(), "%m/%d/%Y");
+  ASSERT_NE(slash, list.end());
+  EXPECT_EQ(*std::next(slash), "%Y.%m.%d");
+  // A merged line carries the generic format of the last row that produced it.
+  EXPECT_EQ(parser->DBFormats().Values("%m/%d/%Y"), "mm/dd/yy");
+  EXPECT_EQ(parser->DBFormats().Values("%d-%m-%Y"), "dd-mon-yy");
+  EXPECT_EQ(parser->DBFormats().Values("%Y-%m-%d %H:%i:%s.%f"), "yyyy-mm-dd hh24:mi:ss.fffffffff");
+  EXPECT_EQ(parser->DBFormats().Values("%m/%d/%y %h:%i:%s %p"), "mm/dd/yyyy hh:mi:ss AM");
+}
+
+struct ConvertCase {
+  std::string value;
+  std::string setting;
+  std::string converted;
+  std::string sqlFormat;
+};
+void PrintTo(const ConvertCase& c, std::ostream* os) { *os << testing::PrintToString(c.value) << " as " << c.setting; }
+
+class MysqlConvertCases : public testing::TestWithParam<ConvertCase> {};
+
+// The value handed to str_to_date and the format text beside it must describe each other.
+TEST_P(MysqlConvertCases, ValueAndFormatTextFitTogether) {
+  auto parser = TDateFormatParser::Create<TMysqlDateFormatParser>();
+  EXPECT_EQ(parser->ConvertValue(GetParam().value, GetParam().setting), GetParam().converted);
+  EXPECT_EQ(parser->GetSqlDateFormat(GetParam().setting, dac::FieldType::ftDateTime), GetParam().sqlFormat);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, MysqlConvertCases,
+    testing::Values(
+        ConvertCase{"2014-01-02 10:11:12", "%Y-%m-%d %H:%i:%s", "2014-01-02 10:11:12", "%Y-%m-%d %H:%i:%s"},
+        // Every fraction length shares one DB format; str_to_date takes at most six digits.
+        ConvertCase{"2014-01-02 10:11:12.9081726", "%Y-%m-%d %H:%i:%s.%f", "2014-01-02 10:11:12.908172",
+                    "%Y-%m-%d %H:%i:%s.%f"},
+        ConvertCase{"2014-01-02 10:11:12.123456789", "%Y-%m-%d %H:%i:%s.%f", "2014-01-02 10:11:12.123456",
+                    "%Y-%m-%d %H:%i:%s.%f"},
+        ConvertCase{"2014-01-02 10:11:12.12", "%Y-%m-%d %H:%i:%s.%f", "2014-01-02 10:11:12.12",
+                    "%Y-%m-%d %H:%i:%s.%f"},
+        ConvertCase{"2014-01-02 10:11:12.9081726", "Detect Per Record", "2014-01-02 10:11:12.908172",
+                    "Detect Per Record"},
+        ConvertCase{"2014-01-02 10:11:12.9081726 +01:00", "yyyy-mm-dd hh24:mi:ss.fffffff TZR",
+                    "2014-01-02 10:11:12.908172", "%Y-%m-%d %H:%i:%s.%f"},
+        ConvertCase{"2014/01/02 PM 10:11:12", "yyyy/mm/dd AM hh:mi:ss", "2014/01/02 10:11:12 PM",
+                    "%Y/%m/%d %h:%i:%s %p"},
+        ConvertCase{"Mon, 02 Jan 2014", "dy, dd mon yyyy", "02 jan 2014", "%d %M %Y"},
+        ConvertCase{"Tue Jan 02 10:11:12 +0100 2014", "dy mon dd hh24:mi:ss TZR yyyy", "jan 02 10:11:12 2014",
+                    "%M %d %H:%i:%s %Y"},
+        ConvertCase{"Tue Jan 02 10:11:12 -05:00 2014", "dy mon dd hh24:mi:ss TZR yyyy", "jan 02 10:11:12 2014",
+                    "%M %d %H:%i:%s %Y"},
+        ConvertCase{"2014-01-02T10:11:12+01:00", "yyyy-mm-ddThh24:mi:ssTZR", "2014-01-02T10:11:12",
+                    "%Y-%m-%dT%H:%i:%s"},
+        ConvertCase{"ISODate(\"2014-01-02T10:11:12.345+0100\")", "ISODate", "2014-01-02T10:11:12.345",
+                    "%Y-%m-%dT%H:%i:%s.%f"},
+        ConvertCase{"40000.5", "Excel DateTime", "2009-07-06 12:00:00", "%Y-%m-%d %H:%i:%s"},
+        ConvertCase{"40000", "Excel Date", "2009-07-06", "%Y-%m-%d"},
+        ConvertCase{"0.25", "Excel Time", "06:00:00", "%H:%i:%s"}));
+
+TEST(MysqlDateFormatParser, SpreadsheetValueThatIsNoNumberIsAConversionError) {
+  auto parser = TDateFormatParser::Create<TMysqlDateFormatParser>();
+  EXPECT_THROW(parser->ConvertValue("n/a", "Excel Date"), rtl::EConvertError);
+}
+
+TEST(MysqlDateFormatParser, AutoDetectedColumnKeepsValuesAndGivesTheSameFormatText) {
+  auto parser = TDateFormatParser::Create<TMysqlDateFormatParser>();
+  const std::vector<rtl::StringList> samples{{"2014-01-02 10:11:12"}, {"N/A"}, {"2015-11-30 23:59:59"}};
+  const std::string dbFormat = parser->DetectColumnDBFormat(samples, 0);
+  EXPECT_EQ(dbFormat, "%Y-%m-%d %H:%i:%s");
+  EXPECT_EQ(parser->ConvertValue("2015-11-30 23:59:59", dbFormat), "2015-11-30 23:59:59");
+  EXPECT_EQ(parser->GetSqlDateFormat(dbFormat, dac::FieldType::ftDateTime), dbFormat);
+}
+
+} // namespace

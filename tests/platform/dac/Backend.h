@@ -1,0 +1,36 @@
+#pragma once
+
+#include "platform/dac/Connection.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace dactest {
+
+/// A database of one engine for the behaviour both providers share; each test program
+/// instantiates the shared suites with its own engine.
+class Backend {
+public:
+  virtual ~Backend() = default;
+  virtual dac::Connection& Connection() = 0;
+  /// An identifier quoted for this engine, quote characters doubled.
+  virtual std::string Quote(const std::string& name) const = 0;
+  /// A column type that holds binary data of several MiB.
+  virtual std::string BlobType() const = 0;
+};
+
+using BackendFactory = std::function<std::unique_ptr<Backend>()>;
+
+struct BackendParam {
+  std::string name;
+  BackendFactory make;
+};
+
+inline void PrintTo(const BackendParam& param, std::ostream* out) { *out << param.name; }
+
+inline std::string BackendName(const testing::TestParamInfo<BackendParam>& info) { return info.param.name; }
+
+} // namespace dactest

@@ -1,0 +1,5 @@
+#include "SharedSuites.h"
+
+namespace dactest {
+DAC_INSTANTIATE_SHARED_SUITES(SqliteParam());
+}
