@@ -1,5 +1,6 @@
 #include "db/SSHConnectionOption.h"
 
+#include "db/LogonSection.h"
 #include "db/PasswordCrypt.h"
 #include "db/SSHConnection.h"
 #include "platform/rtl/IniFile.h"
@@ -7,12 +8,6 @@
 namespace {
 
 constexpr int kDefaultSSHPort = 22;
-
-/// Logon sections read a Boolean as false only when it starts with "0"; missing or empty gives the default.
-bool ReadLogonBool(const rtl::IniFile& ini, const std::string& section, const char* key, bool defaultValue) {
-  const std::string value = ini.ReadString(section, key, "");
-  return value.empty() ? defaultValue : value.front() != '0';
-}
 
 } // namespace
 

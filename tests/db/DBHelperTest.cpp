@@ -4,6 +4,7 @@
 #include "db/DBFDBHelper.h"
 #include "db/DBKind.h"
 #include "db/MysqlDBHelper.h"
+#include "platform/dac/Connection.h"
 #include "platform/rtl/Exception.h"
 
 #include <gtest/gtest.h>
@@ -310,6 +311,36 @@ TEST(DBHelper, ColumnExpressionsFormatOnlyOnOracle) {
   const auto mysql = MakeTestHelper(DBTypeMysql);
   EXPECT_EQ(mysql->GetDateColumnExpression("d", "yyyy"), "`d`");
   EXPECT_EQ(mysql->GetNumberColumnExpression("n", "0.00"), "`n`");
+}
+
+TEST(DBHelper, CountDecisionsByKind) {
+  struct Case {
+    std::string_view kind;
+    std::string sql;
+    bool canCount;
+  };
+  const Case cases[] = {
+      {DBTypeMysql, "select a from t", true},
+      {DBTypeMysql, "SELECT A FROM T", true},
+      {DBTypeMysql, "select * from (select a from t) x", false},
+      {DBTypeMysql, "SELECT * FROM (SELECT a FROM t) x", false},
+      {DBTypeMysql, "selectselect", false},
+      {DBTypeOracle, "select * from t pivot (sum(a) for b in (1))", false},
+      {DBTypeOracle, "select * from t UNPIVOT (a for b in (c))", false},
+      {DBTypeOracle, "select * from (select a from t)", true},
+      {DBTypeDBF, "select * from t WHERE a=1", false},
+      {DBTypeDBF, "select * from t", true},
+      {DBTypeSqlite, "select * from (select a from t) x", true},
+      {DBTypeSqlServer, "select * from t where a in (select a from u)", true},
+      {DBTypePostgres, "select 1", true},
+      {DBTypeAccess, "select 1", true},
+      {DBTypeODBC, "select 1", true},
+  };
+  dac::Connection unused;
+  for (const auto& [kind, sql, canCount] : cases) {
+    SCOPED_TRACE(std::string(kind) + ": " + sql);
+    EXPECT_EQ(MakeTestHelper(kind)->CanQueryRecordCount(unused, sql), canCount);
+  }
 }
 
 rtl::StringList Varchars(int count, int size) {

@@ -136,4 +136,12 @@ void CheckUpsert(dac::Connection& connection, const TDBHelper& helper, const std
   Exec(connection, "DROP TABLE " + table);
 }
 
+void CheckLimit(dac::Connection& connection, const TDBHelper& helper) {
+  Exec(connection, "CREATE TABLE limited (v int)");
+  Exec(connection, "INSERT INTO limited VALUES (1),(2),(3)");
+  EXPECT_EQ(QueryColumn(connection, helper.GetLimitRowsSql("select v from limited order by v", 2)),
+            (std::vector<std::string>{"1", "2"}));
+  Exec(connection, "DROP TABLE limited");
+}
+
 } // namespace dialectchecks

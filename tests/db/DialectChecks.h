@@ -24,4 +24,7 @@ void CheckLiteralRoundTrip(dac::Connection& connection, const TDBHelper& helper,
 /// The dialect's upsert with bound parameters updates a row with the same key and inserts others.
 void CheckUpsert(dac::Connection& connection, const TDBHelper& helper, const std::string& schema);
 
+/// The dialect's row limit returns the first rows only.
+void CheckLimit(dac::Connection& connection, const TDBHelper& helper);
+
 } // namespace dialectchecks

@@ -44,12 +44,7 @@ TEST_F(MysqlDialectTest, UpsertUpdatesTheRowWithTheSameKey) {
   dialectchecks::CheckUpsert(connection_, helper_, schema_.Name());
 }
 
-TEST_F(MysqlDialectTest, LimitFormReturnsAtMostTheRows) {
-  connection_.ExecSQL("CREATE TABLE t (v int)");
-  connection_.ExecSQL("INSERT INTO t VALUES (1),(2),(3)");
-  EXPECT_EQ(dialectchecks::QueryColumn(connection_, helper_.GetLimitRowsSql("select v from t order by v", 2)),
-            (std::vector<std::string>{"1", "2"}));
-}
+TEST_F(MysqlDialectTest, LimitFormReturnsTheFirstRowsOnly) { dialectchecks::CheckLimit(connection_, helper_); }
 
 // The total of 20000 characters keeps a table of 3-byte characters (utf8mb3) within the
 // server's 65535-byte row: such tables are the ones these cases create.

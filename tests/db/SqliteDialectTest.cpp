@@ -39,12 +39,7 @@ TEST_F(SqliteDialectTest, LiteralsReadBackByteExact) {
 
 TEST_F(SqliteDialectTest, UpsertUpdatesTheRowWithTheSameKey) { dialectchecks::CheckUpsert(connection_, helper_, ""); }
 
-TEST_F(SqliteDialectTest, LimitFormReturnsAtMostTheRows) {
-  connection_.ExecSQL("CREATE TABLE t (v int)");
-  connection_.ExecSQL("INSERT INTO t VALUES (1),(2),(3)");
-  EXPECT_EQ(dialectchecks::QueryColumn(connection_, helper_.GetLimitRowsSql("select v from t order by v", 2)),
-            (std::vector<std::string>{"1", "2"}));
-}
+TEST_F(SqliteDialectTest, LimitFormReturnsTheFirstRowsOnly) { dialectchecks::CheckLimit(connection_, helper_); }
 
 TEST_F(SqliteDialectTest, DB2CountDecisionReadsTheServerVersionCatalogue) {
   connection_.ExecSQL("ATTACH DATABASE '" + temp_.File("sysibm.db") + "' AS sysibm");

@@ -22,6 +22,13 @@ public:
   virtual std::string BlobType() const = 0;
 };
 
+/// Binary test data holding every byte value.
+inline std::string TestBytes(std::size_t size) {
+  std::string bytes(size, '\0');
+  for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>((i * 7 + i / 256) & 0xFF);
+  return bytes;
+}
+
 using BackendFactory = std::function<std::unique_ptr<Backend>()>;
 
 struct BackendParam {

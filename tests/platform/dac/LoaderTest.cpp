@@ -10,12 +10,6 @@ namespace {
 
 using dac::FieldType;
 
-std::string Binary(std::size_t size) {
-  std::string bytes(size, '\0');
-  for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>(i * 31 % 256);
-  return bytes;
-}
-
 dac::MemTable Table() {
   dac::MemTable table;
   table.AddField("k", FieldType::ftInteger);
@@ -35,11 +29,11 @@ TEST_P(LoaderSuite, PostedRecordsArriveByteExactAndARecordNotPostedDoesNot) {
     std::optional<std::string> text;
     std::string blob;
   } rows[] = {
-      {1, std::string("tab\there\nline\\back\r\0nul", 23), Binary(3 << 20)},
+      {1, std::string("tab\there\nline\\back\r\0nul", 23), TestBytes(3 << 20)},
       {2, std::string("\\N"), ""},
-      {3, std::nullopt, Binary(300)},
+      {3, std::nullopt, TestBytes(300)},
       {4, std::string(""), std::string("\t\n\\", 3)},
-      {5, std::string("\xF0\x9F\x98\x80 'quoted' \"double\""), Binary(1)},
+      {5, std::string("\xF0\x9F\x98\x80 'quoted' \"double\""), TestBytes(1)},
   };
   auto table = Table();
   for (const auto& row : rows) {

@@ -2,6 +2,7 @@
 #include "platform/dac/Query.h"
 #include "platform/dac/Transaction.h"
 #include "platform/rtl/Exception.h"
+#include "Backend.h"
 #include "support/MysqlSchema.h"
 #include "support/TestServices.h"
 
@@ -28,12 +29,6 @@ protected:
   dac::Connection connection;
 };
 
-std::string AllBytes(std::size_t size) {
-  std::string bytes(size, '\0');
-  for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>((i * 7 + i / 256) & 0xFF);
-  return bytes;
-}
-
 TEST_F(MysqlQuery, ValuesOfEveryKindRoundTripByteExactThroughBothProtocols) {
   using Set = std::function<void(dac::Param&)>;
   struct Case {
@@ -56,7 +51,7 @@ TEST_F(MysqlQuery, ValuesOfEveryKindRoundTripByteExactThroughBothProtocols) {
       {"quotes, backslash, CR LF and NUL", "longtext",
        [](dac::Param& p) { p.SetString(std::string("a'b\"c\\d\r\ne\0f", 12)); }, std::string("a'b\"c\\d\r\ne\0f", 12),
        false},
-      {"binary of 5 MiB", "longblob", [](dac::Param& p) { p.SetBlob(AllBytes(5 << 20)); }, AllBytes(5 << 20), false},
+      {"binary of 5 MiB", "longblob", [](dac::Param& p) { p.SetBlob(dactest::TestBytes(5 << 20)); }, dactest::TestBytes(5 << 20), false},
       {"empty text", "text", [](dac::Param& p) { p.SetString(""); }, "", false},
       {"typed NULL", "text", [](dac::Param& p) { p.SetNull(); }, "", true},
   };
@@ -118,38 +113,6 @@ TEST_F(MysqlQuery, ColumnTypesGiveTheirFieldTypes) {
     EXPECT_EQ(field.Precision, expected[i].precision);
     EXPECT_EQ(field.Scale, expected[i].scale);
   }
-}
-
-TEST_F(MysqlQuery, RepeatedParameterBindsOneValueAndLiteralsHoldNoParameters) {
-  dac::Query query(connection);
-  query.SetSQL("select concat(:a, ' :b ', :A, date_format('2021-03-05 14:07:09', '%H:%i:%s')) as r");
-  ASSERT_EQ(query.GetParams().Count(), 1u);
-  query.ParamByName("a").SetString("x");
-  query.Open();
-  EXPECT_EQ(query.AsString("r"), "x :b x14:07:09");
-}
-
-TEST_F(MysqlQuery, ArrayElementsNotSetInARoundAreNull) {
-  connection.ExecSQL("create table a (k int, v text)");
-  dac::Query query(connection);
-  query.SetSQL("insert into a (k, v) values (:k, :v)");
-  query.SetArraySize(3);
-  for (int i = 0; i < 3; ++i) query.ParamByName("k").SetInt64(i, i);
-  query.ParamByName("v").SetString("zero", 0);
-  query.ParamByName("v").SetString("two", 2);
-  query.ExecuteArray(3);
-  EXPECT_EQ(query.RowsAffected(), 3);
-  query.ParamByName("k").SetInt64(10, 0);
-  query.ParamByName("k").SetInt64(12, 2);
-  query.ExecuteArray(3);
-
-  dac::Query select(connection);
-  select.SetSQL("select k, coalesce(v, 'NULL') from a order by k");
-  select.Open();
-  std::string rows;
-  for (; !select.Eof(); select.Next())
-    rows += (select.IsNull(0) ? "NULL" : select.AsString(0)) + "=" + select.AsString(1) + " ";
-  EXPECT_EQ(rows, "NULL=NULL 0=zero 1=NULL 2=two 10=NULL 12=NULL ");
 }
 
 TEST_F(MysqlQuery, FailingArrayElementStoresNothingOfTheRoundEvenWhenSplit) {

@@ -19,6 +19,7 @@ protected:
   dac::Connection& connection;
 };
 
+class QuerySuite : public SharedSuite {};
 class ScriptSuite : public SharedSuite {};
 class MetaDataSuite : public SharedSuite {};
 class LoaderSuite : public SharedSuite {};
@@ -27,6 +28,7 @@ class LoaderSuite : public SharedSuite {};
 
 /// Instantiates the shared suites for one engine in a test program.
 #define DAC_INSTANTIATE_SHARED_SUITES(param)                                                                          \
+  INSTANTIATE_TEST_SUITE_P(Engine, QuerySuite, testing::Values(param), BackendName);                                  \
   INSTANTIATE_TEST_SUITE_P(Engine, ScriptSuite, testing::Values(param), BackendName);                                 \
   INSTANTIATE_TEST_SUITE_P(Engine, MetaDataSuite, testing::Values(param), BackendName);                               \
   INSTANTIATE_TEST_SUITE_P(Engine, LoaderSuite, testing::Values(param), BackendName)

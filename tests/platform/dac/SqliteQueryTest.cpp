@@ -3,6 +3,7 @@
 #include "platform/dac/Transaction.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Exception.h"
+#include "Backend.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -32,12 +33,6 @@ protected:
   dac::Connection connection;
 };
 
-std::string AllBytes(std::size_t size) {
-  std::string bytes(size, '\0');
-  for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>((i * 7 + i / 256) & 0xFF);
-  return bytes;
-}
-
 TEST_F(SqliteQuery, ValuesOfEveryKindRoundTripByteExact) {
   using Set = std::function<void(dac::Param&)>;
   struct Case {
@@ -59,7 +54,7 @@ TEST_F(SqliteQuery, ValuesOfEveryKindRoundTripByteExact) {
       {"quotes, backslash, CR LF and NUL", "text",
        [](dac::Param& p) { p.SetString(std::string("a'b\"c\\d\r\ne\0f", 12)); }, std::string("a'b\"c\\d\r\ne\0f", 12),
        false},
-      {"binary of 3 MiB", "blob", [](dac::Param& p) { p.SetBlob(AllBytes(3 << 20)); }, AllBytes(3 << 20), false},
+      {"binary of 3 MiB", "blob", [](dac::Param& p) { p.SetBlob(dactest::TestBytes(3 << 20)); }, dactest::TestBytes(3 << 20), false},
       {"empty text", "text", [](dac::Param& p) { p.SetString(""); }, "", false},
       {"typed NULL", "text", [](dac::Param& p) { p.SetNull(); }, "", true},
   };
@@ -101,15 +96,6 @@ TEST_F(SqliteQuery, DateTimeParameterIsStoredAsTextAndReadBack) {
   EXPECT_DOUBLE_EQ(select.AsDateTime(0), rtl::EncodeDate(2021, 3, 5));
 }
 
-TEST_F(SqliteQuery, RepeatedParameterBindsOneValueAndLiteralsHoldNoParameters) {
-  dac::Query query(connection);
-  query.SetSQL("select :a || ' :b ' || :A || strftime('%H:%M', '2021-03-05 14:07:09') as r");
-  ASSERT_EQ(query.GetParams().Count(), 1u);
-  query.ParamByName("a").SetString("x");
-  query.Open();
-  EXPECT_EQ(query.AsString("R"), "x :b x14:07");
-}
-
 TEST_F(SqliteQuery, ResultIsReadForwardWithRecordNumbersAndCount) {
   connection.ExecSQL("create table n (i integer primary key, name varchar(20), price decimal(10,2), d datetime)");
   connection.ExecSQL("insert into n values (1,'a',1.5,'2021-03-05 14:07:09'), (2,'b',NULL,'x'), (3,'c',3,NULL)");
@@ -134,28 +120,6 @@ TEST_F(SqliteQuery, ResultIsReadForwardWithRecordNumbersAndCount) {
   for (; !query.Eof(); query.Next()) seen.push_back(std::to_string(query.RecNo()) + ":" + query.AsString("d"));
   EXPECT_EQ(seen, (std::vector<std::string>{"1:x", "2:"}));
   EXPECT_TRUE(query.Active());
-}
-
-TEST_F(SqliteQuery, ArrayElementsNotSetInARoundAreNull) {
-  connection.ExecSQL("create table a (k integer, v text)");
-  dac::Query query(connection);
-  query.SetSQL("insert into a (k, v) values (:k, :v)");
-  query.SetArraySize(3);
-  for (int i = 0; i < 3; ++i) query.ParamByName("k").SetInt64(i, i);
-  query.ParamByName("v").SetString("zero", 0);
-  query.ParamByName("v").SetString("two", 2);
-  query.ExecuteArray(3);
-  EXPECT_EQ(query.RowsAffected(), 3);
-  query.ParamByName("k").SetInt64(10, 0);
-  query.ParamByName("k").SetInt64(12, 2);
-  query.ExecuteArray(3);
-
-  dac::Query select(connection);
-  select.SetSQL("select k, coalesce(v, 'NULL') from a order by k");
-  select.Open();
-  std::string rows;
-  for (; !select.Eof(); select.Next()) rows += (select.IsNull(0) ? "NULL" : select.AsString(0)) + "=" + select.AsString(1) + " ";
-  EXPECT_EQ(rows, "NULL=NULL 0=zero 1=NULL 2=two 10=NULL 12=NULL ");
 }
 
 TEST_F(SqliteQuery, FailingArrayElementStoresNothingOfTheRoundAndNamesTheCause) {
