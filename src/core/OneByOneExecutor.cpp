@@ -57,7 +57,9 @@ void TOneByOneExecutor::Prepare() {
     ReadUseUnicode();
     ResetConnectionState();
     FQuery->SetSQL(FSqlCreator->BuildSql());
-    if (CanPrepare()) FQuery->Prepare();
+    // The data-access layer keeps large-object parameters in a prepared statement as well, so
+  // the statement is prepared once whatever the columns.
+  FQuery->Prepare();
     if (UseTransaction()) FConnection->StartTransaction();
     BindParams();
     ReadFieldTypes();
@@ -69,12 +71,6 @@ void TOneByOneExecutor::Prepare() {
 void TOneByOneExecutor::ResetConnectionState() {
   if (UseTransaction() && FConnection->InTransaction()) FConnection->Rollback();
   if (FQuery->Prepared()) FQuery->Unprepare();
-}
-
-bool TOneByOneExecutor::CanPrepare() const {
-  for (int i = 0; i < FieldCount(); ++i)
-    if (IsLobFieldType(FSqlCreator->GetFieldType(i))) return false;
-  return true;
 }
 
 void TOneByOneExecutor::BindParams() {

@@ -34,8 +34,6 @@ public:
 
 private:
   void ResetConnectionState();
-  /// No destination column is a large object, so the statement can stay prepared.
-  bool CanPrepare() const;
   void BindParams();
   void ReadFieldTypes();
   void BindValue(int column, std::string value);
