@@ -7,5 +7,5 @@ void TMysqlWriter::InitWriteMethod() {
   const std::string loadType = rtl::LowerCase(GetLoadType());
   FSqlCreator->ClassifyColumns();
   const bool insertsOnly = loadType == "append" || loadType == "replace";
-  FWriteMethod = insertsOnly && !FSqlCreator->HasBlobColumns() ? "batch_operate" : "one_by_one";
+  FWriteMethod = insertsOnly && !FSqlCreator->HasBlobColumns() ? WriteMethodBatchOperate : WriteMethodOneByOne;
 }

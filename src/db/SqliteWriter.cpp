@@ -1,3 +1,3 @@
 #include "db/SqliteWriter.h"
 
-void TSqliteWriter::InitWriteMethod() { FWriteMethod = "one_by_one"; }
+void TSqliteWriter::InitWriteMethod() { FWriteMethod = WriteMethodOneByOne; }

@@ -10,14 +10,11 @@
 
 namespace {
 
-constexpr std::string_view WriteMethodOneByOne = "one_by_one";
-constexpr std::string_view WriteMethodBatchOperate = "batch_operate";
-constexpr std::string_view WriteMethodSimpleUpsert = "simple_upsert";
 /// Write methods whose strategies this build does not carry.
 constexpr std::string_view UnavailableWriteMethods[] = {"loader", "values_array", "simple_upsert"};
 
 std::unique_ptr<TDBWriteExecutor> NewWriteExecutor(const std::string& writeMethod) {
-  if (writeMethod == WriteMethodBatchOperate) return std::make_unique<TBatchOperateExecutor>();
+  if (writeMethod == TUniDBWriter::WriteMethodBatchOperate) return std::make_unique<TBatchOperateExecutor>();
   for (std::string_view method : UnavailableWriteMethods)
     if (writeMethod == method) throw rtl::Exception("TUniDBWriter: write method " + writeMethod + " is not available");
   return std::make_unique<TOneByOneExecutor>();

@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace dac {
 class Connection;
@@ -35,6 +36,10 @@ public:
   std::string GetDescription() const override;
 
   const std::string& GetWriteMethod() const noexcept { return FWriteMethod; }
+
+  static constexpr std::string_view WriteMethodOneByOne = "one_by_one";
+  static constexpr std::string_view WriteMethodBatchOperate = "batch_operate";
+  static constexpr std::string_view WriteMethodSimpleUpsert = "simple_upsert";
 
 protected:
   /// Chooses the write method; "one_by_one" here.
