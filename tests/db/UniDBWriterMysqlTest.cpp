@@ -51,17 +51,7 @@ protected:
   /// Every row of a statement as text, NULL as "<null>", read on a second connection.
   std::vector<Row> Committed(const std::string& sql) const {
     dac::Connection reader = schema.Connect();
-    dac::Query query(reader);
-    query.SetSQL(sql);
-    query.Open();
-    std::vector<Row> rows;
-    for (; !query.Eof(); query.Next()) {
-      Row row;
-      for (std::size_t f = 0; f < query.Fields().size(); ++f)
-        row.push_back(query.IsNull(f) ? "<null>" : query.AsString(f));
-      rows.push_back(row);
-    }
-    return rows;
+    return dbtest::SelectRows(reader, sql);
   }
 
   std::string CountRows(const std::string& table) const { return Committed("select count(*) from " + table).at(0).at(0); }

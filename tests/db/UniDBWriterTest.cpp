@@ -57,17 +57,7 @@ protected:
   /// its own so that only committed rows show.
   std::vector<Row> Committed(const std::string& sql) const {
     dac::Connection reader = Open();
-    dac::Query query(reader);
-    query.SetSQL(sql);
-    query.Open();
-    std::vector<Row> rows;
-    for (; !query.Eof(); query.Next()) {
-      Row row;
-      for (std::size_t f = 0; f < query.Fields().size(); ++f)
-        row.push_back(query.IsNull(f) ? "<null>" : query.AsString(f));
-      rows.push_back(row);
-    }
-    return rows;
+    return dbtest::SelectRows(reader, sql);
   }
 
   testsupport::TempDir dir;

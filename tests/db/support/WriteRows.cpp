@@ -1,6 +1,8 @@
 #include "db/support/WriteRows.h"
 
 #include "formats/TableStruct.h"
+#include "platform/dac/Connection.h"
+#include "platform/dac/Query.h"
 
 #include <exception>
 
@@ -60,6 +62,19 @@ void DescribeTable(TTableStruct& tableStruct, const std::string& kind, const std
     tableStruct.FieldNames.Add(name);
     tableStruct.FieldTypes.SetType(name, type);
   }
+}
+
+std::vector<Row> SelectRows(dac::Connection& connection, const std::string& sql) {
+  dac::Query query(connection);
+  query.SetSQL(sql);
+  query.Open();
+  std::vector<Row> rows;
+  for (; !query.Eof(); query.Next()) {
+    Row row;
+    for (std::size_t f = 0; f < query.Fields().size(); ++f) row.push_back(query.IsNull(f) ? "<null>" : query.AsString(f));
+    rows.push_back(std::move(row));
+  }
+  return rows;
 }
 
 } // namespace dbtest

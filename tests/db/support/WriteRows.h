@@ -10,6 +10,10 @@
 
 class TTableStruct;
 
+namespace dac {
+class Connection;
+}
+
 namespace dbtest {
 
 using Row = std::vector<std::string>;
@@ -32,5 +36,8 @@ WriteOutcome WriteRows(TDataWriter& writer, const std::vector<Row>& rows);
 /// A destination structure: kind, table, load type and (name, type) per field.
 void DescribeTable(TTableStruct& tableStruct, const std::string& kind, const std::string& table,
                    const std::string& loadType, const std::vector<std::pair<std::string, dac::FieldType>>& fields);
+
+/// Every row of a statement, values as text and NULL as "<null>".
+std::vector<Row> SelectRows(dac::Connection& connection, const std::string& sql);
 
 } // namespace dbtest
