@@ -76,6 +76,16 @@ TEST_F(UniDBReaderMysql, EveryTypeClassReadsAsTextExactlyAsSpecified) {
   }
 }
 
+TEST_F(UniDBReaderMysql, WithoutTheStandardFormsDatesReadAsTheServerWritesThem) {
+  connection.ExecSQL("create table d (dt datetime(6))");
+  connection.ExecSQL("insert into d values ('2021-03-05 14:07:09.654321')");
+  UseStandardDateTimeFormat = false;
+  Read("Table", "select dt from d");
+  const auto rows = ReadAll(reader);
+  UseStandardDateTimeFormat = true;
+  EXPECT_EQ(rows, std::vector<Row>{{"2021-03-05 14:07:09.654321"}});
+}
+
 TEST_F(UniDBReaderMysql, RecordCountsFromTheDriverTheCountQueryOrNone) {
   connection.ExecSQL("create table numbers (n int)");
   connection.ExecSQL("insert into numbers values (1), (2), (3), (4)");

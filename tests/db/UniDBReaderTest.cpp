@@ -1,6 +1,7 @@
 #include "db/UniDBReader.h"
 
 #include "db/support/ReadAll.h"
+#include "db/support/SqliteFile.h"
 #include "platform/dac/Connection.h"
 #include "platform/dac/Query.h"
 #include "platform/rtl/Exception.h"
@@ -23,12 +24,7 @@ std::string AllBytes() {
 
 class UniDBReaderSqlite : public testing::Test {
 protected:
-  UniDBReaderSqlite() : connection("SQLite") {
-    connection.SetDatabase(dir.File("source.db"));
-    connection.SetSpecificOption("ForceCreateDatabase", "True");
-    connection.Connect();
-    reader.SetConnection(connection);
-  }
+  UniDBReaderSqlite() : connection(dbtest::ConnectSqliteFile(dir, "source.db")) { reader.SetConnection(connection); }
 
   void MakeNumbers(int rows) {
     connection.ExecSQL("create table numbers (n integer, label varchar(20))");
