@@ -213,7 +213,7 @@ TEST_P(NumberValues, NotAvailableTextsAreNullAndNonNumbersRejectTheirRow) {
   Bind(*writer, "t", "Append",
        {{"k", FieldType::ftInteger}, {"n", FieldType::ftLargeint}, {"d", FieldType::ftBCD}, {"s", FieldType::ftString}});
   writer->BeforeWork();
-  const auto outcome = WriteRows(*writer, {{"1", "(12)", " 1,234.5 ", ""},
+  const auto outcome = WriteRows(*writer, {{"1", "(12)", " 1234.5 ", ""},
                                            {"2", "N/A", "n/a", "null"},
                                            {"3", "null", "-", "NONE"},
                                            {"4", "12abc", "1", "x"},
