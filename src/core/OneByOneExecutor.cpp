@@ -10,7 +10,6 @@
 #include "platform/dac/Connection.h"
 #include "platform/dac/Query.h"
 #include "platform/rtl/Convert.h"
-#include "platform/rtl/Encoding.h"
 #include "platform/rtl/Exception.h"
 
 using dac::FieldType;
