@@ -3,6 +3,7 @@
 #include "db/UniDBReader.h"
 #include "db/support/ReadAll.h"
 #include "db/support/WriteRows.h"
+#include "db/support/WriterOfMethod.h"
 #include "formats/TableStruct.h"
 #include "platform/dac/Connection.h"
 #include "platform/dac/Query.h"
@@ -26,15 +27,7 @@ using dbtest::Row;
 using dbtest::WriteRows;
 using testing::HasSubstr;
 
-/// A MySQL writer that writes row by row whatever the load type and columns.
-class OneByOneWriter : public TUniDBWriter {};
-
-/// A MySQL writer that sends batches whatever the columns, so that large objects go through
-/// the batch strategy too.
-class BatchWriter : public TUniDBWriter {
-protected:
-  void InitWriteMethod() override { FWriteMethod = "batch_operate"; }
-};
+using dbtest::WriterOfMethod;
 
 class MysqlTarget : public testing::Test {
 protected:
@@ -120,7 +113,7 @@ TEST_F(MysqlTarget, CopyFromSqliteRejectsCollidingRowsOfTwoBatchesAndKeepsEveryO
 
 TEST_F(MysqlTarget, OneByOneCommitsEveryFiftyRowsAndTheRestAtFinish) {
   connection.ExecSQL("create table t (id int) engine=InnoDB");
-  OneByOneWriter writer;
+  WriterOfMethod writer(TUniDBWriter::WriteMethodOneByOne);
   Bind(writer, "t", "Append", {{"id", FieldType::ftInteger}});
   writer.BeforeWork();
   const auto writeUpTo = [&](int from, int to) {
@@ -151,9 +144,7 @@ TEST_P(ExactValues, ReachTheTableUnchanged) {
   connection.ExecSQL("create table t (id int, big bigint, ubig bigint unsigned, whole decimal(30,0), "
                      "part decimal(30,15), txt varchar(20), memo longtext, bin longblob, empty varchar(10)) "
                      "character set utf8mb4 engine=InnoDB");
-  std::unique_ptr<TUniDBWriter> writer;
-  if (GetParam() == "batch_operate") writer = std::make_unique<BatchWriter>();
-  else writer = std::make_unique<OneByOneWriter>();
+  auto writer = std::make_unique<WriterOfMethod>(GetParam());
   Bind(*writer, "t", "Append",
        {{"id", FieldType::ftInteger}, {"big", FieldType::ftLargeint}, {"ubig", FieldType::ftLargeint},
         {"whole", FieldType::ftBCD}, {"part", FieldType::ftFMTBcd}, {"txt", FieldType::ftWideString},

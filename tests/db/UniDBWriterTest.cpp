@@ -2,6 +2,7 @@
 
 #include "db/SqliteWriter.h"
 #include "db/support/WriteRows.h"
+#include "db/support/WriterOfMethod.h"
 #include "formats/TableStruct.h"
 #include "platform/dac/Connection.h"
 #include "platform/dac/Query.h"
@@ -22,17 +23,11 @@ using dbtest::Row;
 using dbtest::WriteRows;
 using testing::HasSubstr;
 
-/// A database writer that sends batches whatever the target, so that the batch strategy runs
-/// against SQLite files.
-class BatchWriter : public TUniDBWriter {
-protected:
-  void InitWriteMethod() override { FWriteMethod = "batch_operate"; }
+/// The batch strategy against SQLite files.
+class BatchWriter : public dbtest::WriterOfMethod {
+public:
+  BatchWriter() : WriterOfMethod(WriteMethodBatchOperate) {}
 };
-
-std::unique_ptr<TUniDBWriter> NewWriter(const std::string& writeMethod) {
-  if (writeMethod == "batch_operate") return std::make_unique<BatchWriter>();
-  return std::make_unique<TSqliteWriter>();
-}
 
 class SqliteTarget : public testing::Test {
 protected:
@@ -208,7 +203,7 @@ class NumberValues : public SqliteTarget, public testing::WithParamInterface<std
 
 TEST_P(NumberValues, NotAvailableTextsAreNullAndNonNumbersRejectTheirRow) {
   connection.ExecSQL("create table t (k integer, n integer, d numeric, s text)");
-  auto writer = NewWriter(GetParam());
+  auto writer = std::make_unique<dbtest::WriterOfMethod>(GetParam());
   tableStruct.NullIfs.Add("s=none");
   Bind(*writer, "t", "Append",
        {{"k", FieldType::ftInteger}, {"n", FieldType::ftLargeint}, {"d", FieldType::ftBCD}, {"s", FieldType::ftString}});
