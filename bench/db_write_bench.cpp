@@ -3,8 +3,10 @@
 // writer, with each of its two strategies, and measures each against a reference in the same
 // run: the batch strategy against a LOAD DATA LOCAL INFILE of the same rows by the mariadb
 // client, the row-by-row strategy against a bare single-row INSERT pipeline of the
-// data-access layer that commits every 50 rows. Prints rows per second, the ratios and the
-// peak memory.
+// data-access layer that commits every 50 rows. Each pair runs twice in the order reference,
+// engine, engine, reference on emptied tables, and the better time of each counts, so that load
+// on the shared server at one moment does not decide a ratio. Prints rows per second, the
+// ratios and the peak memory.
 //
 // Usage: db_write_bench [rows]
 
@@ -19,6 +21,7 @@
 
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -27,6 +30,7 @@
 #include <iostream>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -159,6 +163,23 @@ void SingleRowReference(dac::Connection& source, dac::Connection& target) {
   target.Commit();
 }
 
+/// The better of two timings of a reference and of an engine run, in the order reference,
+/// engine, engine, reference; each run starts on an emptied table. The tables keep the rows
+/// of the last runs.
+std::pair<double, double> BestOfPair(dac::Connection& target, const std::string& referenceTable,
+                                     const std::function<void()>& reference, const std::string& engineTable,
+                                     const std::function<void()>& engine) {
+  const auto timed = [&](const std::string& table, const std::function<void()>& work) {
+    target.ExecSQL("truncate table " + table);
+    return Seconds(work);
+  };
+  const double reference1 = timed(referenceTable, reference);
+  const double engine1 = timed(engineTable, engine);
+  const double engine2 = timed(engineTable, engine);
+  const double reference2 = timed(referenceTable, reference);
+  return {std::min(reference1, reference2), std::min(engine1, engine2)};
+}
+
 long long Count(dac::Connection& connection, const std::string& table) {
   dac::Query query(connection);
   query.SetSQL("select count(*) from " + table);
@@ -184,13 +205,15 @@ int main(int argc, char** argv) try {
   const std::string file = dir.File("reference.tsv");
   WriteReferenceFile(source, file);
 
-  const double loadData = Seconds([&] { LoadDataReference(schema.Name(), file); });
   TMysqlWriter batchWriter;
-  const double batches = Seconds([&] { CopyThroughEngine(source, target, batchWriter, "by_batches"); });
-  const long peakAfterBatches = PeakRssMiB();
-  const double singleRows = Seconds([&] { SingleRowReference(source, target); });
   RowByRowWriter rowWriter;
-  const double oneByOne = Seconds([&] { CopyThroughEngine(source, target, rowWriter, "by_one_by_one"); });
+  const auto [loadData, batches] = BestOfPair(
+      target, "by_load_data", [&] { LoadDataReference(schema.Name(), file); }, "by_batches",
+      [&] { CopyThroughEngine(source, target, batchWriter, "by_batches"); });
+  const long peakAfterBatches = PeakRssMiB();
+  const auto [singleRows, oneByOne] = BestOfPair(
+      target, "by_single_rows", [&] { SingleRowReference(source, target); }, "by_one_by_one",
+      [&] { CopyThroughEngine(source, target, rowWriter, "by_one_by_one"); });
   if (batchWriter.GetWriteMethod() != "batch_operate" || rowWriter.GetWriteMethod() != "one_by_one")
     throw std::runtime_error("a writer chose another write method");
   for (const char* table : {"by_load_data", "by_batches", "by_single_rows", "by_one_by_one"})
