@@ -2,9 +2,8 @@
 
 #include "db/DBKind.h"
 #include "db/DBLogonOption.h"
-#include "db/MysqlDBLogonOption.h"
+#include "db/DBObjectFactory.h"
 #include "db/SSHConnection.h"
-#include "db/SqliteDBLogonOption.h"
 #include "platform/dac/Connection.h"
 #include "platform/rtl/Exception.h"
 
@@ -14,21 +13,11 @@ namespace {
 
 constexpr const char* kTunnelServer = "127.0.0.1";
 
-std::unique_ptr<dac::Connection> CreateConnection(const std::string& dbType) {
-  return std::make_unique<dac::Connection>(dbType == DBTypeAzureSql ? std::string(DBTypeSqlServer) : dbType);
-}
-
-std::unique_ptr<TDBLogonOption> CreateLogonOption(const std::string& dbType) {
-  if (dbType == DBTypeMysql) return std::make_unique<TMysqlDBLogonOption>();
-  if (dbType == DBTypeSqlite) return std::make_unique<TSqliteDBLogonOption>();
-  throw rtl::Exception("TDBLogon.Create Error DBType: " + dbType);
-}
-
 } // namespace
 
 TDBLogon::TDBLogon(std::string dbType)
-    : DBType(std::move(dbType)), Connection(CreateConnection(DBType)),
-      SSHConnection(std::make_unique<TSSHConnection>()), LogonOption(CreateLogonOption(DBType)) {
+    : DBType(std::move(dbType)), Connection(TDBObjectFactory::CreateConnection(DBType)),
+      SSHConnection(std::make_unique<TSSHConnection>()), LogonOption(TDBObjectFactory::CreateLogonOption(DBType)) {
   LogonOption->SetSpecificOptions(*Connection);
 }
 

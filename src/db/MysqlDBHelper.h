@@ -26,7 +26,9 @@ public:
   /// MaxKeptVarcharSize become "text", keeping the row size within the server's limit.
   void AdjustColumnTypes(rtl::StringList& columns) const override;
 
-  static constexpr int MaxVarcharTotal = 20000;
+  /// New tables hold utf8mb4, up to 4 bytes a character: 15000 characters stay within the
+  /// 65535-byte row with room for the other columns.
+  static constexpr int MaxVarcharTotal = 15000;
   static constexpr int MaxKeptVarcharSize = 250;
 
 protected:

@@ -53,6 +53,8 @@ constexpr std::string_view kISODateClose = "\")";
 constexpr int kTwoDigitYearPivot = 70;
 constexpr std::size_t kMilliSecondDigits = 3;
 constexpr int kHoursPerHalfDay = 12;
+constexpr int kFirstMonth = 1;
+constexpr int kLastMonth = 12;
 
 bool IsExcelFormat(std::string_view format) {
   return rtl::SameText(format, DateFormatText::ExcelDate) || rtl::SameText(format, DateFormatText::ExcelTime) ||
@@ -91,6 +93,11 @@ int FractionToMilliSeconds(const std::string& fraction) {
   std::string digits = fraction.substr(0, kMilliSecondDigits);
   digits.append(kMilliSecondDigits - digits.size(), '0');
   return rtl::StrToInt(digits);
+}
+
+bool IsMonthNumber(const std::string& text) {
+  const auto month = rtl::TryStrToInt(text);
+  return month && *month >= kFirstMonth && *month <= kLastMonth;
 }
 
 int PartOrDefault(const std::string& text, int defaultValue) {
@@ -260,7 +267,12 @@ bool TDateFormatParser::CaptureDateParts(std::string_view value, std::string_vie
       case TDatePiece::Year4: parts.Year = std::move(text); break;
       case TDatePiece::Year2: twoDigitYear = std::move(text); break;
       case TDatePiece::Month: parts.Month = std::move(text); break;
-      case TDatePiece::MonthName: parts.Month = FTranslator->MonthNamesToNumbers(text); break;
+      case TDatePiece::MonthName:
+        // An empty or unknown name ("02  2014", "January") is no month: it must not become
+        // January, nor a month text such as "1uary".
+        parts.Month = FTranslator->MonthNamesToNumbers(text);
+        if (!IsMonthNumber(parts.Month)) return false;
+        break;
       case TDatePiece::Day: parts.Day = std::move(text); break;
       case TDatePiece::Hour: parts.Hour = std::move(text); break;
       case TDatePiece::Minute: parts.Minute = std::move(text); break;

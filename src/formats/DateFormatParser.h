@@ -102,7 +102,8 @@ protected:
   virtual void NormalizeValue();
 
   /// Parts of value captured by the expression of a generic format; false when it does not
-  /// match. Raises EConvertError for a format without an expression.
+  /// match or its month name reads as no month. Raises EConvertError for a format without an
+  /// expression.
   bool CaptureDateParts(std::string_view value, std::string_view format, TDateTextParts& parts);
 
   // Value helpers: each reads and rewrites FCurrentValue under FCurrentFormat.

@@ -3,6 +3,7 @@
 #include "core/services/StringUtils.h"
 #include "formats/DateFormatSpelling.h"
 #include "platform/rtl/Convert.h"
+#include "platform/rtl/Exception.h"
 #include "platform/rtl/StringReplace.h"
 
 #include <algorithm>
@@ -17,6 +18,9 @@ constexpr std::string_view SlashDesignatorFirst = "yyyy/mm/dd AM hh:mi:ss";
 constexpr std::string_view DashDesignatorFirst = "yyyy-mm-dd AM hh:mi:ss";
 constexpr std::string_view YearAfterZone = "dy mon dd hh24:mi:ss TZR yyyy";
 constexpr std::string_view DayNameDate = "dy, dd mon yyyy";
+// The statement builder takes a format text holding this word for a whole expression and
+// splices it into the statement unescaped; a MySQL format never holds it.
+constexpr std::string_view ExpressionPlaceholder = "ParamName";
 constexpr std::size_t YearLength = 4;
 constexpr std::size_t MicrosecondDigits = 6;
 
@@ -84,6 +88,10 @@ std::string TMysqlDateFormatParser::GetSqlDateFormat(const std::string& format, 
                                                              {"GMT,", ""},
                                                              {"%w,", ""},
                                                              {"%w ", ""}});
+  // str_to_date takes a designator only after a 12-hour clock's hour.
+  if (ContainsString(result, "%p")) result = rtl::StringReplace(result, "%H", "%h");
+  if (ContainsString(rtl::UpperCase(result), rtl::UpperCase(ExpressionPlaceholder)))
+    throw rtl::EConvertError("'" + format + "' is not a date format");
   return rtl::Trim(result);
 }
 
@@ -113,6 +121,8 @@ void TMysqlDateFormatParser::NormalizeValue() {
   TranslateMonthNames();
   TranslateAMPM();
   RemoveISODateWrapper();
+  // The "Z" (UTC) that ends the usual ISODate text is a zone as well; str_to_date refuses it.
+  if (IsISODate()) RemoveTrailingZ();
   RemoveTimeZone();
   RemoveDayName();
   // A removed zone leaves the blank before it, which str_to_date reads as text left over.

@@ -22,6 +22,10 @@ constexpr std::array<std::string_view, 4> TrueWords{"true", "y", "yes", ChineseY
 constexpr std::string_view NumberIntOpening = "NumberInt(";
 constexpr std::string_view NumberLongOpening = "NumberLong(";
 
+bool IsPlainFormat(TNumberFormat format) {
+  return format == TNumberFormat::nfNormal || format == TNumberFormat::nfUndefined;
+}
+
 bool IsUpperHexLetter(char c) { return c >= 'A' && c <= 'F'; }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
@@ -100,7 +104,10 @@ bool TNumberFormatParser::FitsFormat(std::string_view text, TNumberFormat format
 }
 
 std::string TNumberFormatParser::Render(std::string_view text, TNumberFormat format, std::string_view target) const {
-  const TNumberFormat effective = FitsFormat(text, format) ? format : TNumberFormat::nfNormal;
+  TNumberFormat effective = FitsFormat(text, format) ? format : TNumberFormat::nfNormal;
+  // Commas are group marks in a plain number only where they can be: "2,5" or "12-" after a
+  // column's first value "3.5" still reads as the decimal-comma number it is, never as 25.
+  if (IsPlainFormat(effective) && IsNethedlandNumber(text)) effective = TNumberFormat::nfNethedland;
   const std::string rendered = target == DBTarget ? RenderForDB(text, effective) : RenderForSQL(text, effective);
   return rtl::Trim(DequotedStr(DequotedStr(rendered, '\''), '"'));
 }
@@ -143,8 +150,10 @@ std::string TNumberFormatParser::NormalizeCommas(std::string_view text) const {
 }
 
 bool TNumberFormatParser::IsNethedlandNumber(std::string_view text) const {
-  if (text.ends_with('-')) return true;
   const std::size_t comma = text.find(',');
+  // A point after the comma makes the comma a group mark ("1,234.56"), never a decimal comma.
+  if (comma != std::string_view::npos && text.find('.', comma) != std::string_view::npos) return false;
+  if (text.ends_with('-')) return true;
   if (comma == std::string_view::npos || comma + 1 == text.size()) return false;
   const std::string_view after = text.substr(comma + 1);
   if (after.size() != 3) return after.find(',') == std::string_view::npos;

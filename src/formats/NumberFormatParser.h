@@ -41,7 +41,8 @@ public:
   /// The plain number text of text under its column's class: target "DB" gives the form for a
   /// bound parameter, any other target the form for an SQL literal. A text that does not pass
   /// the class's own test is rendered as an nfNormal number, so one odd value in a column never
-  /// turns into another number. Raises EConvertError for an nfHex text beyond 64 bits.
+  /// turns into another number; a plain number that writes a decimal comma ("2,5", "12,5-") is
+  /// rendered as nfNethedland. Raises EConvertError for an nfHex text beyond 64 bits.
   std::string Render(std::string_view text, TNumberFormat format, std::string_view target) const;
 
   /// True when format's own test holds for text; nfNormal and nfUndefined take every text.

@@ -120,7 +120,7 @@ TEST_F(SqliteLogon, FailuresNameTheWayTheDatabaseAndTheReasonButNoPassword) {
 }
 
 TEST(DBLogon, KindWithoutALogonOptionIsRefused) {
-  EXPECT_EQ(ErrorOf([] { TDBLogon logon("mysql"); }), "TDBLogon.Create Error DBType: mysql");
+  EXPECT_EQ(ErrorOf([] { TDBLogon logon("mysql"); }), "TDBObjectFactory.CreateLogonOption Error DBType: mysql");
 }
 
 // A port on which nothing listens: the SSH connect fails before any database is reached.

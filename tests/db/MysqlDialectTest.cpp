@@ -46,7 +46,7 @@ TEST_F(MysqlDialectTest, UpsertUpdatesTheRowWithTheSameKey) {
 
 TEST_F(MysqlDialectTest, LimitFormReturnsTheFirstRowsOnly) { dialectchecks::CheckLimit(connection_, helper_); }
 
-// The total of 20000 characters keeps a table of 3-byte characters (utf8mb3) within the
+// The total of 15000 characters keeps a table of 4-byte characters (utf8mb4) within the
 // server's 65535-byte row: such tables are the ones these cases create.
 TEST_F(MysqlDialectTest, AdjustedColumnTypesMakeCreatableTables) {
   struct Case {
@@ -55,7 +55,7 @@ TEST_F(MysqlDialectTest, AdjustedColumnTypesMakeCreatableTables) {
     int shortCount; ///< further varchar(250) columns, which always stay
     int textColumns;
   };
-  const Case cases[] = {{100, 255, 0, 100}, {80, 255, 0, 80}, {78, 255, 0, 0}, {60, 300, 20, 60}};
+  const Case cases[] = {{100, 255, 0, 100}, {80, 255, 0, 80}, {58, 255, 0, 0}, {60, 300, 20, 60}};
   for (const auto& [count, size, shortCount, textColumns] : cases) {
     SCOPED_TRACE(std::to_string(count) + " x varchar(" + std::to_string(size) + ") + " + std::to_string(shortCount));
     rtl::StringList columns;
@@ -67,7 +67,7 @@ TEST_F(MysqlDialectTest, AdjustedColumnTypesMakeCreatableTables) {
     for (int i = 0; i < columns.Count(); ++i) {
       sql += (i > 0 ? ", " : "") + helper_.QuoteName(columns.Names(i)) + " " + columns.ValueFromIndex(i);
     }
-    sql += ") DEFAULT CHARSET=utf8mb3";
+    sql += ") DEFAULT CHARSET=utf8mb4";
     ASSERT_NO_THROW(connection_.ExecSQL(sql));
     EXPECT_EQ(dialectchecks::QueryColumn(connection_, "SELECT count(*) FROM information_schema.columns "
                                                       "WHERE table_schema = '" + schema_.Name() +
@@ -80,7 +80,7 @@ TEST_F(MysqlDialectTest, AdjustedColumnTypesMakeCreatableTables) {
 TEST_F(MysqlDialectTest, UnadjustedLongVarcharsExceedTheRowSize) {
   std::string sql = "CREATE TABLE wide (";
   for (int i = 0; i < 100; ++i) sql += (i > 0 ? ", c" : "c") + std::to_string(i) + " varchar(255)";
-  sql += ") DEFAULT CHARSET=utf8mb3";
+  sql += ") DEFAULT CHARSET=utf8mb4";
   EXPECT_THROW(connection_.ExecSQL(sql), rtl::EDatabaseError);
 }
 

@@ -11,16 +11,22 @@
 #include "support/TestServices.h"
 
 #include <openssl/evp.h>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iomanip>
 #include <sstream>
+#include <thread>
 #include <vector>
 
 using testing::HasSubstr;
@@ -237,4 +243,37 @@ TEST_F(SSHConnectionTest, NoPasswordReachesAMessageOrTheLog) {
   EXPECT_THAT(log.GetText(), Not(HasSubstr("not-the-Password-42")));
   EXPECT_THAT(log.GetText(), Not(HasSubstr(server_.password)));
   for (const auto& question : questions_) EXPECT_THAT(question, Not(HasSubstr(server_.password)));
+}
+
+TEST_F(SSHConnectionTest, ADroppedSessionClosesTheTunnelAndAReconnectOpensItAgain) {
+  testsupport::TempDir folder;
+  SshdProcess sshd(folder.Path(), server_.user);
+  auto connection = NewConnection(sshd.Port());
+  AnswerQuestions(*connection, true);
+  connection->Connect();
+  ASSERT_TRUE(connection->IsConnected());
+  ASSERT_FALSE(localsockets::ReadMysqlGreeting("127.0.0.1", connection->LocalPort).empty());
+  // A forwarded connection stays open across the drop.
+  const int open = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_port = htons(static_cast<std::uint16_t>(connection->LocalPort));
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ASSERT_EQ(connect(open, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  char greeting[4];
+  ASSERT_EQ(recv(open, greeting, sizeof greeting, MSG_WAITALL), 4);
+
+  sshd.DropSessions();
+  // The tunnel notices the end of its session on its own thread; wait for it, with a bound far
+  // beyond any network timeout so that a tunnel that never notices fails instead of hanging.
+  constexpr int kWaitSteps = 600;
+  for (int step = 0; step < kWaitSteps && connection->IsConnected(); ++step)
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  EXPECT_FALSE(connection->IsConnected());
+  EXPECT_FALSE(localsockets::CanConnect("127.0.0.1", connection->LocalPort));
+
+  connection->Connect();
+  EXPECT_TRUE(connection->IsConnected());
+  EXPECT_FALSE(localsockets::ReadMysqlGreeting("127.0.0.1", connection->LocalPort).empty());
+  close(open);
 }

@@ -7,8 +7,11 @@
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
+#include <sstream>
 #include <stdexcept>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -27,6 +30,35 @@ void WaitFor(Condition condition, const std::string& what) {
     std::this_thread::sleep_for(kWaitStep);
   }
   throw std::runtime_error("timed out waiting for " + what);
+}
+
+/// The parent of a process, from the field after the command name in /proc/<pid>/stat.
+pid_t ParentOf(const std::filesystem::path& procEntry) {
+  std::ifstream stat(procEntry / "stat");
+  std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+  const auto nameEnd = text.rfind(')');
+  if (nameEnd == std::string::npos) return 0;
+  char state = 0;
+  pid_t parent = 0;
+  std::istringstream(text.substr(nameEnd + 1)) >> state >> parent;
+  return parent;
+}
+
+std::vector<pid_t> ChildrenOf(pid_t parent) {
+  std::vector<pid_t> children;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+    const std::string name = entry.path().filename().string();
+    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+    if (ParentOf(entry.path()) == parent) children.push_back(static_cast<pid_t>(std::stoi(name)));
+  }
+  return children;
+}
+
+void KillDescendants(pid_t parent) {
+  for (const pid_t child : ChildrenOf(parent)) {
+    KillDescendants(child);
+    kill(child, SIGKILL);
+  }
 }
 
 } // namespace
@@ -64,6 +96,12 @@ void SshdProcess::RegenerateKey() {
   Stop();
   GenerateKey();
   Start();
+}
+
+void SshdProcess::DropSessions() {
+  pid_t pid = 0;
+  if (!(std::ifstream(folder_ / "sshd.pid") >> pid) || pid <= 0) throw std::runtime_error("sshd is not running");
+  KillDescendants(pid);
 }
 
 void SshdProcess::GenerateKey() {

@@ -18,6 +18,9 @@ public:
 
   /// Stops the server, replaces its host key with a new one and starts it again on the same port.
   void RegenerateKey();
+  /// Kills the processes serving the open sessions, as a dropped network would end them; the
+  /// server itself keeps listening.
+  void DropSessions();
 
 private:
   void GenerateKey();

@@ -197,6 +197,10 @@ TEST(DateFormatParser, ParseDateTimeReadsTheCapturedParts) {
       {"2014-02-30", "yyyy-mm-dd", std::nullopt},
       {"24:00:00", "hh24:mi:ss", std::nullopt},
       {"02 Foo 2014", "dd mon yyyy", std::nullopt},
+      // A month name that is missing or reads as no month is no January.
+      {"02  2014", "dd mon yyyy", std::nullopt},
+      {"02--14", "dd-mon-yy", std::nullopt},
+      {"Mon, 02  2014", "dy, dd mon yyyy", std::nullopt},
       {"abc", "yyyy-mm-dd", std::nullopt},
       {"", "yyyy-mm-dd", std::nullopt},
       {"2014-01-02", "%Y-%m-%d", std::nullopt},

@@ -90,6 +90,13 @@ INSTANTIATE_TEST_SUITE_P(
                     "%Y-%m-%dT%H:%i:%s"},
         ConvertCase{"ISODate(\"2014-01-02T10:11:12.345+0100\")", "ISODate", "2014-01-02T10:11:12.345",
                     "%Y-%m-%dT%H:%i:%s.%f"},
+        // The usual ISODate text ends in "Z", with or without a fraction.
+        ConvertCase{"ISODate(\"2014-01-02T10:11:12.345Z\")", "ISODate", "2014-01-02T10:11:12.345",
+                    "%Y-%m-%dT%H:%i:%s.%f"},
+        ConvertCase{"ISODate(\"2014-01-02T10:11:12Z\")", "ISODate", "2014-01-02T10:11:12",
+                    "%Y-%m-%dT%H:%i:%s.%f"},
+        // str_to_date takes a designator only after the 12-hour clock's hour.
+        ConvertCase{"12:30:45 PM", "hh24:mi:ss AM", "12:30:45 PM", "%h:%i:%s %p"},
         ConvertCase{"40000.5", "Excel DateTime", "2009-07-06 12:00:00", "%Y-%m-%d %H:%i:%s"},
         ConvertCase{"40000", "Excel Date", "2009-07-06", "%Y-%m-%d"},
         ConvertCase{"0.25", "Excel Time", "06:00:00", "%H:%i:%s"}));
@@ -97,6 +104,16 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(MysqlDateFormatParser, SpreadsheetValueThatIsNoNumberIsAConversionError) {
   auto parser = TDateFormatParser::Create<TMysqlDateFormatParser>();
   EXPECT_THROW(parser->ConvertValue("n/a", "Excel Date"), rtl::EConvertError);
+}
+
+// The statement builder splices a format text holding "ParamName" into the statement as a whole
+// expression, unescaped; a format setting from a session file must never get there.
+TEST(MysqlDateFormatParser, FormatTextThatWouldBeTakenForAnExpressionIsRefused) {
+  auto parser = TDateFormatParser::Create<TMysqlDateFormatParser>();
+  for (const std::string setting : {"ParamName), (SELECT 1", "%Y-%m-%d paramname"}) {
+    SCOPED_TRACE(setting);
+    EXPECT_THROW(parser->GetSqlDateFormat(setting, dac::FieldType::ftDateTime), rtl::EConvertError);
+  }
 }
 
 TEST(MysqlDateFormatParser, AutoDetectedColumnKeepsValuesAndGivesTheSameFormatText) {

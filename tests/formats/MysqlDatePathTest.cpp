@@ -49,6 +49,8 @@ const DateCase kDateCases[] = {
     {"2014-01-02 10:11:12.9081726 +01:00", "2014-01-02 10:11:12.908172"},
     {"2014-01-02 10:11:12.123456789", "2014-01-02 10:11:12.123456"},
     {"ISODate(\"2014-01-02T10:11:12.345+0100\")", "2014-01-02 10:11:12.345000"},
+    {"ISODate(\"2014-01-02T10:11:12.345Z\")", "2014-01-02 10:11:12.345000"},
+    {"ISODate(\"2014-01-02T10:11:12Z\")", "2014-01-02 10:11:12.000000"},
     {"40000.5", "2009-07-06 12:00:00.000000"},
     {"40000", "2009-07-06 00:00:00.000000"},
 };
@@ -122,6 +124,35 @@ TEST_F(MysqlDatePath, DetectPerRecordStoresEveryValueByItsOwnFormat) {
     } catch (const rtl::Exception& e) {
       ADD_FAILURE() << converted << ": " << e.Message();
     }
+  }
+}
+
+TEST_F(MysqlDatePath, TimeWithDesignatorStoresItsTwentyFourHourClockTime) {
+  connection_.ExecSQL("CREATE TABLE times (id int PRIMARY KEY, v time)");
+  TTableStruct table;
+  table.SetDBType("MySQL");
+  auto& parser = table.DateFormatParser();
+  const std::string setting = DetectColumnFormat(table, "12:30:45 PM");
+  const std::pair<std::string, std::string> cases[] = {
+      {"12:30:45 PM", "12:30:45"}, {"03:04:05 PM", "15:04:05"}, {"12:04:05 AM", "00:04:05"}};
+  int id = 0;
+  for (const auto& [value, stored] : cases) {
+    SCOPED_TRACE(value + " as " + setting);
+    dac::Query insert(connection_);
+    insert.SetSQL("INSERT INTO times (id, v) VALUES (:id, str_to_date(:v,'" +
+                  parser.GetSqlDateFormat(setting, dac::FieldType::ftTime) + "'))");
+    insert.ParamByName("id").SetInt64(++id);
+    insert.ParamByName("v").SetString(parser.ConvertValue(value, setting));
+    try {
+      insert.Execute();
+    } catch (const rtl::Exception& e) {
+      ADD_FAILURE() << e.Message();
+      continue;
+    }
+    dac::Query select(connection_);
+    select.SetSQL("SELECT v FROM times WHERE id = " + std::to_string(id));
+    select.Open();
+    EXPECT_EQ(select.AsString(std::size_t{0}), stored);
   }
 }
 

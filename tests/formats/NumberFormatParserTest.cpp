@@ -44,7 +44,10 @@ INSTANTIATE_TEST_SUITE_P(
                     ClassifyCase{" FF", nfNormal, nfNormal}, ClassifyCase{"$12.50", nfDollar, nfDollar},
                     ClassifyCase{" US$12.50", nfDollar, nfDollar}, ClassifyCase{"NumberInt(42)", nfNumberInt, nfNumberInt},
                     ClassifyCase{"NumberLong(9000000000)", nfNumberLong, nfNumberLong},
-                    ClassifyCase{"3.5", nfNormal, nfNormal}, ClassifyCase{"\"7\"", nfNormal, nfNormal},
+                    ClassifyCase{"3.5", nfNormal, nfNormal},
+                    // A point after the comma makes the comma a group mark.
+                    ClassifyCase{"1,234.56", nfNormal, nfNormal}, ClassifyCase{"$1,234.50", nfDollar, nfDollar},
+                    ClassifyCase{"1,234.5-", nfNormal, nfNormal}, ClassifyCase{"\"7\"", nfNormal, nfNormal},
                     ClassifyCase{"-9223372036854775808", nfNormal, nfNormal}));
 
 struct RenderCase {
@@ -77,6 +80,7 @@ INSTANTIATE_TEST_SUITE_P(
         RenderCase{"9.876,50", nfNethedland, ',', ',', "9.876,50", "9876.50"},
         RenderCase{"3,5", nfNethedland, ',', '.', "3,5", "3.5"}, RenderCase{"12,5-", nfNethedland, '.', '.', "-12.5", "-12.5"},
         RenderCase{"4,807,216", nfNormal, '.', '.', "4807216", "4807216"},
+        RenderCase{"1,234.56", nfNormal, '.', '.', "1234.56", "1234.56"},
         RenderCase{"1,5", nfNormal, '.', ',', "1.5", "1.5"}, RenderCase{"1.5", nfNormal, ',', ',', "1,5", "1.5"},
         RenderCase{"1,234.5", nfNormal, ';', '.', "1234;5", "1234.5"}, RenderCase{"1.5", nfUndefined, '.', '.', "1.5", "1.5"},
         RenderCase{"Yes", nfBoolean, '.', '.', "1", "1"}, RenderCase{"n", nfBoolean, ',', ',', "0", "0"},
@@ -118,6 +122,7 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, MixedColumns,
     testing::Values(ColumnCase{"Dollar", {"$5", "5", "US$7.25"}, {"5", "5", "7.25"}},
                     ColumnCase{"DecimalComma", {"0,5", "1.5", "2,25"}, {"0.5", "1.5", "2.25"}},
+                    ColumnCase{"PointThenComma", {"3.5", "2,5", "12,5-", "1,234.5"}, {"3.5", "2.5", "-12.5", "1234.5"}},
                     ColumnCase{"Boolean", {"yes", "5", "no"}, {"1", "5", "0"}},
                     ColumnCase{"Hex", {"FF", "12", "1E5"}, {"255", "12", "485"}},
                     ColumnCase{"NumberLong", {"NumberLong(1)", "9223372036854775807"}, {"1", "9223372036854775807"}}),

@@ -26,6 +26,10 @@ TEST(SqliteDateFormatParser, RebuildsDetectedFormsAsYearMonthDayText) {
       {"40000", "Excel Date", "2009-07-06"},
       // A value its format does not describe is passed on for the destination to judge.
       {"not a date", "yyyy-mm-dd", "not a date"},
+      // A month name that reads as no month leaves the value whole (its local short names
+      // translated) rather than misdated.
+      {"02  2014", "dd mon yyyy", "02  2014"},
+      {"02 January 2014", "dd mon yyyy", "02 january 2014"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.value + " as " + c.format);

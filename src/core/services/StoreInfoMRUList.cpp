@@ -1,5 +1,6 @@
 #include "core/services/StoreInfoMRUList.h"
 
+#include "core/services/StringUtils.h"
 #include "platform/rtl/Files.h"
 
 #include <algorithm>
@@ -8,6 +9,14 @@ namespace {
 
 std::string ListFileName(const std::string& listName) {
   return rtl::AppDataFolder() + "recent_" + listName + "_list.txt";
+}
+
+/// The item with the line breaks of its fields turned into blanks. Names come from outside (a
+/// logon's description holds a file path); a line break kept would start a line of its own in
+/// the list file, naming any file of the user's for deletion when that line drops out.
+TStoreInfoDesc OneLine(const TStoreInfoDesc& item) {
+  return TStoreInfoDesc{ReplaceLineBreaks(item.DateText), ReplaceLineBreaks(item.FileName),
+                        ReplaceLineBreaks(item.ItemName)};
 }
 
 } // namespace
@@ -21,7 +30,8 @@ TStoreInfoMRUList::TStoreInfoMRUList(const std::string& listName, int maxCount)
   }
 }
 
-void TStoreInfoMRUList::Add(const TStoreInfoDesc& item) {
+void TStoreInfoMRUList::Add(const TStoreInfoDesc& newItem) {
+  const TStoreInfoDesc item = OneLine(newItem);
   TStoreInfoDesc stored;
   for (int i = FStore.Count() - 1; i >= 0; --i) {
     GetItem(i, stored);
@@ -46,7 +56,7 @@ std::string TStoreInfoMRUList::FindFileName(std::string_view name) const {
 }
 
 std::string TStoreInfoMRUList::EscapeName(std::string_view name) {
-  std::string escaped(name);
+  std::string escaped = ReplaceLineBreaks(name);
   std::replace(escaped.begin(), escaped.end(), '=', '~');
   return escaped;
 }

@@ -16,7 +16,8 @@ public:
   TStoreInfoMRUList(const std::string& listName, int maxCount);
 
   /// Puts item on top: an item of the same name (compared exactly) is replaced and its file
-  /// deleted; in a full list the last item drops out and its file is deleted.
+  /// deleted; in a full list the last item drops out and its file is deleted. Line breaks in
+  /// the item's fields are stored (and looked up) as blanks, so an item is always one line.
   void Add(const TStoreInfoDesc& item);
   void GetItem(int index, TStoreInfoDesc& item) const;
   /// The file the name index holds for name (ignoring ASCII case); empty when none.

@@ -8,6 +8,8 @@ namespace dac {
 
 void MemTable::AddField(std::string name, FieldType type, int size, bool required) {
   if (active_) throw rtl::EDatabaseError("Cannot add fields to an open table");
+  // Storage kept from records of the old shape would lack the new field.
+  records_.clear();
   FieldDef def;
   def.Name = std::move(name);
   def.DataType = type;

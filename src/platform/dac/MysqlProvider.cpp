@@ -18,7 +18,7 @@ constexpr char kHexDigits[] = "0123456789ABCDEF";
 /// Eager split by our own splitter: MySQL has no parser on the client side.
 class MysqlSplitter final : public ScriptSplitter {
 public:
-  explicit MysqlSplitter(const std::string& script) : statements_(SplitMysqlScript(script)) {}
+  MysqlSplitter(const std::string& script, SqlSyntax syntax) : statements_(SplitMysqlScript(script, syntax)) {}
   std::optional<std::string> Next() override {
     if (next_ >= statements_.size()) return std::nullopt;
     return statements_[next_++];
@@ -142,17 +142,26 @@ void MysqlSession::EnsureIdle() const {
                               "Read it to the end or close it first");
 }
 
-std::unique_ptr<ResultSet> MysqlSession::RunText(const std::string& sql, std::int64_t& affected) {
+std::unique_ptr<ResultSet> MysqlSession::RunText(const std::string& sql, std::int64_t& affected,
+                                                 const std::string* shown) {
   EnsureIdle();
   affected = 0;
-  if (mysql_real_query(mysql_.get(), sql.data(), sql.size()) != 0) RaiseMysql(mysql_.get(), sql);
+  const std::string& statement = shown ? *shown : sql;
+  if (mysql_real_query(mysql_.get(), sql.data(), sql.size()) != 0) RaiseMysql(mysql_.get(), statement);
   if (mysql_field_count(mysql_.get()) == 0) {
     affected = static_cast<std::int64_t>(mysql_affected_rows(mysql_.get()));
     return nullptr;
   }
   MYSQL_RES* result = mysql_use_result(mysql_.get());
-  if (!result) RaiseMysql(mysql_.get(), sql);
-  return std::make_unique<MysqlTextResult>(*this, result, sql);
+  if (!result) RaiseMysql(mysql_.get(), statement);
+  return std::make_unique<MysqlTextResult>(*this, result, statement);
+}
+
+SqlSyntax MysqlSession::Syntax() const {
+  // The server reports the mode in the status of every reply, so a SET sql_mode counts at once.
+  unsigned int status = 0;
+  mariadb_get_infov(mysql_.get(), MARIADB_CONNECTION_SERVER_STATUS, &status);
+  return (status & SERVER_STATUS_NO_BACKSLASH_ESCAPES) != 0 ? SqlSyntax::MysqlNoBackslashEscapes : SqlSyntax::Mysql;
 }
 
 std::string MysqlSession::ServerVersion() { return mysql_get_server_info(mysql_.get()); }
@@ -178,7 +187,7 @@ void MysqlSession::ExecuteDirect(const std::string& sql) {
 }
 
 std::unique_ptr<ScriptSplitter> MysqlSession::SplitScript(std::string script) {
-  return std::make_unique<MysqlSplitter>(script);
+  return std::make_unique<MysqlSplitter>(script, Syntax());
 }
 
 std::string MysqlSession::QuoteName(std::string_view name) const {

@@ -54,7 +54,8 @@ public:
   explicit MysqlSession(const ConnectionSettings& settings);
   ~MysqlSession() override;
 
-  SqlSyntax Syntax() const override { return SqlSyntax::Mysql; }
+  /// Follows the session's sql_mode: with NO_BACKSLASH_ESCAPES a backslash escapes nothing.
+  SqlSyntax Syntax() const override;
   std::string ServerVersion() override;
   void SetDatabase(const std::string& name) override;
   void StartTransaction() override;
@@ -73,8 +74,10 @@ public:
 
   /// Raises while a streamed result still occupies the connection.
   void EnsureIdle() const;
-  /// Runs text through the plain protocol; a streamed result when it returns rows.
-  std::unique_ptr<ResultSet> RunText(const std::string& sql, std::int64_t& affected);
+  /// Runs text through the plain protocol; a streamed result when it returns rows. Errors
+  /// name the statement as shown (by default the text itself): values spelled into the text
+  /// as literals must not travel in an error.
+  std::unique_ptr<ResultSet> RunText(const std::string& sql, std::int64_t& affected, const std::string* shown = nullptr);
   /// A value as an SQL literal, escaped by the client library for this connection.
   std::string Literal(const Value& value) const;
 

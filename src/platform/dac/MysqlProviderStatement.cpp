@@ -52,8 +52,8 @@ std::size_t WireSize(const Value& value) {
 }
 
 /// Where the "?" placeholders of a native statement stand, outside literals and comments.
-std::vector<std::size_t> PlaceholderPositions(const std::string& native) {
-  const auto mask = MaskSql(native, SqlSyntax::Mysql);
+std::vector<std::size_t> PlaceholderPositions(const std::string& native, SqlSyntax syntax) {
+  const auto mask = MaskSql(native, syntax);
   std::vector<std::size_t> positions;
   for (std::size_t i = 0; i < mask.size(); ++i)
     if (mask[i] == '?') positions.push_back(i);
@@ -66,16 +66,26 @@ std::vector<std::size_t> PlaceholderPositions(const std::string& native) {
 class MysqlStatement final : public Statement {
 public:
   MysqlStatement(MysqlSession& session, const ParsedSql& sql)
-      : Statement(session), session_(session), native_(sql.native), placeholders_(sql.placeholders.size()) {
+      : Statement(session), session_(session), syntax_(session.Syntax()), native_(sql.native),
+        placeholders_(sql.placeholders.size()) {
     if (placeholders_ == 0) return;
     session_.EnsureIdle();
     prepared_ = PrepareNative(native_, /*allowUnsupported=*/true);
     if (prepared_ && mysql_stmt_field_count(prepared_.get()) > 0) prepared_.reset();
+    if (prepared_) {
+      RequireMarks(mysql_stmt_param_count(prepared_.get()), placeholders_, native_);
+    } else {
+      positions_ = PlaceholderPositions(native_, syntax_);
+      RequireMarks(positions_.size(), placeholders_, native_);
+    }
   }
 
   std::unique_ptr<ResultSet> Run(const Slots& slots) override {
     affected_ = 0;
-    if (!prepared_) return session_.RunText(placeholders_ == 0 ? native_ : WithLiterals(slots), affected_);
+    if (!prepared_) {
+      if (placeholders_ == 0) return session_.RunText(native_, affected_);
+      return session_.RunText(WithLiterals(slots), affected_, &native_);
+    }
     binds_.clear();
     for (const Value* value : slots) binds_.push_back(BindOf(*value));
     affected_ = Execute(prepared_.get(), native_);
@@ -86,7 +96,7 @@ public:
 
   std::int64_t RunArray(const std::vector<std::size_t>& placeholders, const Params& params,
                         std::size_t count) override {
-    const auto group = prepared_ ? FindValuesGroup(native_, SqlSyntax::Mysql) : std::nullopt;
+    const auto group = prepared_ ? FindValuesGroup(native_, syntax_) : std::nullopt;
     if (!group || group->placeholdersBefore != 0 || group->placeholdersInside == 0)
       return Statement::RunArray(placeholders, params, count);
     const auto chunks = Chunks(placeholders, params, count);
@@ -122,7 +132,6 @@ private:
   }
 
   std::string WithLiterals(const Slots& slots) const {
-    if (positions_.empty()) positions_ = PlaceholderPositions(native_);
     std::string text;
     std::size_t from = 0;
     for (std::size_t i = 0; i < positions_.size(); ++i) {
@@ -170,12 +179,14 @@ private:
   }
 
   MysqlSession& session_;
+  /// The lexical rules the statement was parsed under; its literals are found by the same.
+  SqlSyntax syntax_;
   std::string native_;
   std::size_t placeholders_;
   MysqlStatementHandle prepared_;
   std::map<std::size_t, MysqlStatementHandle> multiRow_;
   std::vector<MYSQL_BIND> binds_;
-  mutable std::vector<std::size_t> positions_;
+  std::vector<std::size_t> positions_;
   std::int64_t affected_ = 0;
 };
 

@@ -53,6 +53,11 @@ Param& Params::ByName(std::string_view name) {
 }
 
 void Params::Assign(const std::vector<std::string>& names) {
+  // The same names again leave the list as it is, so references to its parameters stay valid.
+  const bool same = names.size() == items_.size() &&
+                    std::equal(names.begin(), names.end(), items_.begin(),
+                               [](const std::string& name, const Param& param) { return name == param.Name(); });
+  if (same) return;
   std::vector<Param> items;
   items.reserve(names.size());
   for (const auto& name : names) {

@@ -20,6 +20,15 @@ bool SameName(std::string_view a, std::string_view b) {
          });
 }
 
+/// The statement without its closing ";", so that it can stand inside parentheses; the
+/// caller closes them on a new line, after any comment that ends the statement.
+std::string AsSubquery(std::string statement, SqlSyntax syntax) {
+  const std::string mask = MaskSql(statement, syntax);
+  const auto last = mask.find_last_not_of(" \t\r\n");
+  if (last != std::string::npos && mask[last] == ';') statement[last] = ' ';
+  return statement;
+}
+
 } // namespace
 
 struct Query::Impl final : detail::Attachment {
@@ -27,6 +36,7 @@ struct Query::Impl final : detail::Attachment {
   std::string sql;
   bool paramCheck = true;
   ParsedSql parsed;
+  SqlSyntax parsedSyntax = SqlSyntax::Sqlite;
   bool parsedValid = false;
   Params params;
   std::size_t arraySize = 1;
@@ -63,18 +73,30 @@ struct Query::Impl final : detail::Attachment {
   }
 
   const ParsedSql& Parsed() {
+    // Parsed before the connection opened or before the session's sql_mode changed, the
+    // literals may end elsewhere now; a statement already made keeps its parse.
+    if (parsedValid && core && !statement && CurrentSyntax() != parsedSyntax) parsedValid = false;
     if (parsedValid) return parsed;
     if (!core) throw rtl::EDatabaseError("Query has no connection");
-    const auto syntax = core->providerName == "MySQL" ? SqlSyntax::Mysql : SqlSyntax::Sqlite;
+    parsedSyntax = CurrentSyntax();
     if (paramCheck) {
-      parsed = ParseParams(sql, syntax);
+      parsed = ParseParams(sql, parsedSyntax);
     } else {
       parsed = ParsedSql{sql, {}, {}};
     }
     params.Assign(parsed.names);
-    params.Resize(arraySize);
+    // Only new parameters are sized; those that stay keep their values.
+    for (std::size_t i = 0; i < params.Count(); ++i)
+      if (params[i].ElementCount() != arraySize) params[i].Resize(arraySize);
     parsedValid = true;
     return parsed;
+  }
+
+  /// The open session's rules (a MySQL session's sql_mode decides about backslashes), else
+  /// the provider's defaults.
+  SqlSyntax CurrentSyntax() const {
+    if (core->session) return core->session->Syntax();
+    return core->providerName == "MySQL" ? SqlSyntax::Mysql : SqlSyntax::Sqlite;
   }
 
   detail::Statement& Statement() {
@@ -104,7 +126,8 @@ struct Query::Impl final : detail::Attachment {
 
   std::int64_t CountRows() {
     const auto& inner = Parsed();
-    ParsedSql count{"select count(*) from (" + inner.native + ") dac_count", inner.names, inner.placeholders};
+    ParsedSql count{"select count(*) from (" + AsSubquery(inner.native, parsedSyntax) + "\n) dac_count", inner.names,
+                    inner.placeholders};
     auto stmt = Session().Prepare(count);
     detail::Slots slots;
     detail::FillSlots(count.placeholders, params, 0, slots);

@@ -1,5 +1,7 @@
 #include "platform/dac/Session.h"
 
+#include "platform/rtl/Exception.h"
+
 #include <algorithm>
 #include <cctype>
 
@@ -17,6 +19,13 @@ bool CaseLess::operator()(const std::string& a, const std::string& b) const {
 std::string ConnectionSettings::Option(const std::string& name) const {
   const auto it = options.find(name);
   return it == options.end() ? std::string() : it->second;
+}
+
+void RequireMarks(std::size_t engineMarks, std::size_t placeholders, const std::string& statement) {
+  if (engineMarks == placeholders) return;
+  throw rtl::EDatabaseError("The statement holds " + std::to_string(engineMarks) + " parameter marks for " +
+                                std::to_string(placeholders) + " named parameters; write every parameter as :name",
+                            0, {}, statement);
 }
 
 void FillSlots(const std::vector<std::size_t>& placeholders, const Params& params, std::size_t element, Slots& slots) {

@@ -119,6 +119,10 @@ private:
   bool done_ = false;
 };
 
+/// Raises when the engine counts other parameter marks in a statement than the named
+/// parameters put there: a bare "?" in the text would take another parameter's value.
+void RequireMarks(std::size_t engineMarks, std::size_t placeholders, const std::string& statement);
+
 /// The values of one element of every parameter, in placeholder order.
 void FillSlots(const std::vector<std::size_t>& placeholders, const Params& params, std::size_t element, Slots& slots);
 

@@ -37,12 +37,13 @@ std::size_t LineEnd(std::string_view sql, std::size_t pos) {
 
 /// When a literal, quoted identifier or comment starts at pos: its end. Otherwise pos.
 std::size_t SkipOpaque(std::string_view sql, std::size_t pos, SqlSyntax syntax) {
-  const bool mysql = syntax == SqlSyntax::Mysql;
+  const bool mysql = syntax != SqlSyntax::Sqlite;
+  const bool backslash = syntax == SqlSyntax::Mysql;
   const char c = sql[pos];
   const char next = pos + 1 < sql.size() ? sql[pos + 1] : '\0';
   switch (c) {
   case '\'':
-  case '"': return QuotedEnd(sql, pos, c, mysql);
+  case '"': return QuotedEnd(sql, pos, c, backslash);
   case '`': return QuotedEnd(sql, pos, '`', false);
   case '[': return mysql ? pos : QuotedEnd(sql, pos, ']', false);
   case '#': return mysql ? LineEnd(sql, pos) : pos;
@@ -176,16 +177,20 @@ std::optional<ValuesGroup> FindValuesGroup(std::string_view native, SqlSyntax sy
 }
 
 std::vector<std::string> SplitMysqlScript(std::string_view script) {
+  return SplitMysqlScript(script, SqlSyntax::Mysql);
+}
+
+std::vector<std::string> SplitMysqlScript(std::string_view script, SqlSyntax syntax) {
   std::vector<std::string> statements;
   std::string delimiter = ";";
   std::size_t start = 0;
   auto emit = [&](std::size_t end) {
     auto text = Trim(script.substr(start, end - start));
-    if (!IsBlankSql(text, SqlSyntax::Mysql)) statements.push_back(std::move(text));
+    if (!IsBlankSql(text, syntax)) statements.push_back(std::move(text));
   };
   for (std::size_t pos = 0; pos < script.size();) {
     const bool atLineStart = pos == 0 || script[pos - 1] == '\n';
-    if (atLineStart && IsBlankSql(script.substr(start, pos - start), SqlSyntax::Mysql)) {
+    if (atLineStart && IsBlankSql(script.substr(start, pos - start), syntax)) {
       std::size_t word = pos;
       while (word < script.size() && (script[word] == ' ' || script[word] == '\t')) ++word;
       if (WordAt(script, word, "delimiter")) {
@@ -196,7 +201,7 @@ std::vector<std::string> SplitMysqlScript(std::string_view script) {
         continue;
       }
     }
-    const auto end = SkipOpaque(script, pos, SqlSyntax::Mysql);
+    const auto end = SkipOpaque(script, pos, syntax);
     if (end != pos) {
       pos = end;
       continue;

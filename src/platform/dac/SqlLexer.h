@@ -12,6 +12,8 @@ namespace dac {
 enum class SqlSyntax {
   Sqlite, ///< '' and "" doubled, `` and [] identifiers, "--" and /* */ comments
   Mysql,  ///< as above plus backslash escapes in quotes and "#" comments, no [] identifiers
+  /// MySQL under sql_mode NO_BACKSLASH_ESCAPES: a backslash in quotes is an ordinary character.
+  MysqlNoBackslashEscapes,
 };
 
 /// A statement with its `:name` parameters replaced by positional "?" placeholders.
@@ -45,6 +47,8 @@ std::optional<ValuesGroup> FindValuesGroup(std::string_view native, SqlSyntax sy
 /// outside quotes, backquotes and comments. Statements come back trimmed; pieces that hold
 /// only blanks and comments are dropped.
 std::vector<std::string> SplitMysqlScript(std::string_view script);
+/// The same under the given MySQL syntax (with or without backslash escapes).
+std::vector<std::string> SplitMysqlScript(std::string_view script, SqlSyntax syntax);
 
 /// Whether a statement holds nothing but blanks and comments.
 bool IsBlankSql(std::string_view sql, SqlSyntax syntax);

@@ -121,7 +121,8 @@ private:
 
 class SqliteStatement final : public Statement {
 public:
-  SqliteStatement(Session& session, sqlite3* db, const std::string& sql) : Statement(session), db_(db), sql_(sql) {
+  SqliteStatement(Session& session, sqlite3* db, const std::string& sql, std::size_t placeholders)
+      : Statement(session), db_(db), sql_(sql) {
     sqlite3_stmt* raw = nullptr;
     const char* tail = nullptr;
     if (sqlite3_prepare_v2(db, sql.data(), static_cast<int>(sql.size()), &raw, &tail) != SQLITE_OK)
@@ -130,6 +131,9 @@ public:
     const std::string_view rest(tail, sql.data() + sql.size() - tail);
     if (stmt_ && !IsBlankSql(rest, SqlSyntax::Sqlite))
       throw rtl::EDatabaseError("The text holds more than one statement; run it as a script", 0, {}, sql);
+    // Without named parameters (a script's statement) the engine's own marks stay NULL.
+    if (stmt_ && placeholders > 0)
+      RequireMarks(static_cast<std::size_t>(sqlite3_bind_parameter_count(stmt_.get())), placeholders, sql);
   }
 
   std::unique_ptr<ResultSet> Run(const Slots& slots) override {
@@ -239,7 +243,7 @@ public:
   }
 
   std::unique_ptr<Statement> Prepare(const ParsedSql& sql) override {
-    return std::make_unique<SqliteStatement>(*this, db_.get(), sql.native);
+    return std::make_unique<SqliteStatement>(*this, db_.get(), sql.native, sql.placeholders.size());
   }
 
   std::unique_ptr<ScriptSplitter> SplitScript(std::string script) override {
@@ -252,7 +256,8 @@ public:
       columns += (columns.empty() ? "" : ",") + QuoteName(field.Name);
       marks += marks.empty() ? "?" : ",?";
     }
-    SqliteStatement insert(*this, db_.get(), "INSERT INTO " + table + " (" + columns + ") VALUES (" + marks + ")");
+    SqliteStatement insert(*this, db_.get(), "INSERT INTO " + table + " (" + columns + ") VALUES (" + marks + ")",
+                           data.Fields().size());
     AtomicScope scope(*this);
     Slots slots(data.Fields().size());
     for (std::size_t row = 0; row < data.RecordCount(); ++row) {

@@ -88,6 +88,26 @@ TEST_F(StoreInfoMRUListTest, NameWithEqualsSignIsFoundAndNameWithBarIsCutWhenRea
   EXPECT_EQ(Names(TStoreInfoMRUList("task", kMax)).front(), "left");
 }
 
+TEST_F(StoreInfoMRUListTest, LineBreakInANameCannotPlantALineThatDeletesAnotherFile) {
+  // A logon's name is its description, e.g. an SQLite file path, which may hold line breaks.
+  const std::string victim = home.AppFolder() + "not-an-item.txt";
+  WriteFile(victim, "keep me");
+  for (const char* lineBreak : {"\r\n", "\n", "\r"}) {
+    SCOPED_TRACE(testing::PrintToString(lineBreak));
+    WriteFile(ListFile(), "");
+    const std::string name = std::string("/data/x") + lineBreak + "d|" + victim + "|planted/y.db";
+    {
+      TStoreInfoMRUList list("task", 2);
+      AddItem(list, name, "own");
+      EXPECT_EQ(list.FindFileName(name), home.AppFolder() + "own.ini");
+    }
+    TStoreInfoMRUList reread("task", 2);
+    EXPECT_EQ(reread.Count(), 1);
+    for (const char* tag : {"p1", "p2", "p3"}) AddItem(reread, tag, tag);
+    EXPECT_TRUE(rtl::FileExists(victim));
+  }
+}
+
 TEST_F(StoreInfoMRUListTest, OverlongFileLosesOneLinePerAddAndOnlyThatItemsFile) {
   std::vector<std::string> files;
   std::string text;

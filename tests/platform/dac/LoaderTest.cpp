@@ -82,4 +82,27 @@ TEST_P(LoaderSuite, ALoadWithABadRecordStoresNothing) {
   EXPECT_EQ(Count("d"), 1);
 }
 
+TEST_P(LoaderSuite, ATableReopenedWithAnotherFieldLoadsWholeRecords) {
+  connection.ExecSQL("create table w (k int primary key, t text, b " + backend->BlobType() + ", f double, n int)");
+  auto table = Table();
+  table.Append();
+  table.FieldByName("k").SetInt64(1);
+  table.Post();
+  table.Close();
+  table.AddField("n", FieldType::ftInteger);
+  table.Open();
+  table.Append();
+  table.FieldByName("k").SetInt64(2);
+  table.FieldByName("n").SetInt64(42);
+  table.Post();
+  dac::Loader loader(connection);
+  loader.SetTableName(backend->Quote("w"));
+  loader.LoadFromDataSet(table);
+  dac::Query query(connection);
+  query.SetSQL("select k, n from w");
+  query.Open();
+  EXPECT_EQ(query.AsString(0), "2");
+  EXPECT_EQ(query.AsString(1), "42");
+}
+
 } // namespace dactest

@@ -1,5 +1,6 @@
 #include "platform/dac/Connection.h"
 #include "platform/dac/Query.h"
+#include "platform/dac/Script.h"
 #include "platform/dac/Transaction.h"
 #include "platform/rtl/Exception.h"
 #include "Backend.h"
@@ -193,6 +194,68 @@ TEST_F(MysqlQuery, LocalInfileRequestsGetNoFileOfThisMachine) {
   connection.ExecSQL("create table leak (line text)");
   EXPECT_THROW(connection.ExecSQL("LOAD DATA LOCAL INFILE '/etc/passwd' INTO TABLE leak"), rtl::EDatabaseError);
   EXPECT_EQ(Count("leak"), 0);
+}
+
+TEST_F(MysqlQuery, NoBackslashEscapesModeFindsParametersAndStatementsWhereTheServerDoes) {
+  // A server running with NO_BACKSLASH_ESCAPES ends 'C:\' at its second quote.
+  connection.ExecSQL("set session sql_mode = concat(@@sql_mode, ',NO_BACKSLASH_ESCAPES')");
+  connection.ExecSQL("create table p (k int, v text)");
+  const std::string hostile = std::string("it's \\' \\ ; -- \0\r\n", 18);
+  struct Case {
+    const char* sql;
+    std::vector<std::string> expected;
+  } cases[] = {
+      {"select 'C:\\', :p as v", {"C:\\", hostile}},
+      {"select 'x\\', ':q' as lit, :p as v", {"x\\", ":q", hostile}},
+      {"select \"y\\\", :p /* :q */ as v", {"y\\", hostile}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.sql);
+    dac::Query query(connection);
+    query.SetSQL(c.sql);
+    ASSERT_EQ(query.GetParams().Count(), 1u);
+    query.ParamByName("p").SetString(hostile);
+    query.Open();
+    ASSERT_EQ(query.Fields().size(), c.expected.size());
+    for (std::size_t i = 0; i < c.expected.size(); ++i) EXPECT_TRUE(query.AsString(i) == c.expected[i]) << i;
+  }
+
+  dac::Query insert(connection);
+  insert.SetSQL("insert into p (k, v) values (:k, concat('\\', :v))");
+  insert.SetArraySize(2);
+  for (int i = 0; i < 2; ++i) {
+    insert.ParamByName("k").SetInt64(i, i);
+    insert.ParamByName("v").SetString(hostile, i);
+  }
+  insert.ExecuteArray(2);
+  dac::Script script(connection);
+  script.SetSQL("insert into p values (2, 'a\\'); insert into p values (3, '\\');");
+  script.Execute();
+  dac::Query select(connection);
+  select.SetSQL("select v from p order by k");
+  select.Open();
+  for (const std::string expected : {"\\" + hostile, "\\" + hostile, std::string("a\\"), std::string("\\")}) {
+    ASSERT_FALSE(select.Eof());
+    EXPECT_TRUE(select.AsString(0) == expected) << select.AsString(0);
+    select.Next();
+  }
+  EXPECT_TRUE(select.Eof());
+}
+
+TEST_F(MysqlQuery, AFailingStatementIsReportedWithItsMarksNotTheValuesSpelledIn) {
+  connection.ExecSQL("create table two (v int)");
+  connection.ExecSQL("insert into two values (1), (2)");
+  dac::Query query(connection);
+  query.SetSQL("select (select v from two) as v, :secret as s");
+  query.ParamByName("secret").SetString("s3cret-value");
+  try {
+    query.Open();
+    FAIL() << "a subquery of two rows went unnoticed";
+  } catch (const rtl::EDatabaseError& e) {
+    EXPECT_EQ(e.ErrorCode(), 1242);
+    EXPECT_EQ(e.SqlState(), "21000");
+    EXPECT_EQ(e.Statement(), "select (select v from two) as v, ? as s");
+  }
 }
 
 TEST(MysqlConnection, LocalhostWithAPortConnectsOverTcpAndSwitchesDatabases) {

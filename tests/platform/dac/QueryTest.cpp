@@ -1,6 +1,7 @@
 #include "SharedSuites.h"
 
 #include "platform/dac/Query.h"
+#include "platform/rtl/Exception.h"
 
 namespace dactest {
 
@@ -36,6 +37,45 @@ TEST_P(QuerySuite, ArrayElementsNotSetInARoundAreNull) {
   for (; !select.Eof(); select.Next())
     rows += (select.IsNull(0) ? "NULL" : select.AsString(0)) + "=" + select.AsString(1) + " ";
   EXPECT_EQ(rows, "NULL=NULL 0=zero 1=NULL 2=two 10=NULL 12=NULL ");
+}
+
+TEST_P(QuerySuite, ParametersThatStayKeepTheirValuesWhenTheTextChanges) {
+  dac::Query query(connection);
+  query.SetSQL("select :a as a, :b as b");
+  query.ParamByName("a").SetString("kept");
+  query.ParamByName("b").SetString("dropped");
+  query.SetSQL("select :c as c, :A as a");
+  query.Open();
+  EXPECT_EQ(query.AsString("a"), "kept");
+  EXPECT_TRUE(query.IsNull(0));
+}
+
+TEST_P(QuerySuite, RecordCountIsTakenForStatementsEndingInASemicolonOrAComment) {
+  connection.ExecSQL("create table c (v int)");
+  connection.ExecSQL("insert into c values (1), (2), (3)");
+  for (const char* sql : {"select v from c where v > :low", "select v from c where v > :low;\n",
+                          "select v from c where v > :low -- ; the rows", "select v from c where v > :low; /* ; */"}) {
+    SCOPED_TRACE(sql);
+    dac::Query query(connection);
+    query.SetQueryRecCount(true);
+    query.SetSQL(sql);
+    query.ParamByName("low").SetInt64(1);
+    query.Open();
+    EXPECT_EQ(query.RecordCount(), 2);
+    EXPECT_EQ(query.AsString(0), "2");
+  }
+}
+
+TEST_P(QuerySuite, MarksBesidesTheNamedParametersAreRefusedNotBoundToTheWrongPlace) {
+  connection.ExecSQL("create table m (a text, b text)");
+  for (const char* sql : {"insert into m (a, b) values (?, :b)", "select ? as a, :b as b"}) {
+    SCOPED_TRACE(sql);
+    dac::Query query(connection);
+    query.SetSQL(sql);
+    query.ParamByName("b").SetString("b");
+    EXPECT_THROW(query.Execute(), rtl::EDatabaseError);
+  }
+  EXPECT_EQ(Count("m"), 0);
 }
 
 } // namespace dactest

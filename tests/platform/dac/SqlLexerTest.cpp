@@ -24,6 +24,7 @@ TEST(SqlLexer, ParamsAreFoundOutsideLiteralsIdentifiersAndComments) {
        "select 'it''s :no', \":no\", `:no` from t -- :no\nwhere a=?", {"yes"}, {0}},
       {"select 'a\\':no' , :p", SqlSyntax::Mysql, "select 'a\\':no' , ?", {"p"}, {0}},
       {"select 'a\\', :p", SqlSyntax::Sqlite, "select 'a\\', ?", {"p"}, {0}},
+      {"select 'a\\', :p, \"b\\\"", SqlSyntax::MysqlNoBackslashEscapes, "select 'a\\', ?, \"b\\\"", {"p"}, {0}},
       {"select [:no] /* :no */, :p # :no", SqlSyntax::Sqlite, "select [:no] /* :no */, ? # ?", {"p", "no"}, {0, 1}},
       {"select x::int, @v:=1, :p", SqlSyntax::Mysql, "select x::int, @v:=1, ?", {"p"}, {0}},
       {"insert into t values (:Name_1, :name_1)", SqlSyntax::Sqlite, "insert into t values (?, ?)", {"Name_1"},

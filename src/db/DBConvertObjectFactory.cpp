@@ -1,0 +1,38 @@
+#include "db/DBConvertObjectFactory.h"
+
+#include "db/DBSettings.h"
+#include "db/UniDBReader.h"
+#include "formats/DateFormatParserFactory.h"
+#include "platform/rtl/Exception.h"
+
+namespace {
+
+constexpr int kMaxFetchRows = 65535;
+
+int FetchRowsOfSettings() {
+  const int rows = TDBReadSettings::ReadBuffer;
+  return rows >= 1 && rows <= kMaxFetchRows ? rows : TDBReadSettings::DefaultReadBuffer;
+}
+
+} // namespace
+
+dac::Connection& TDBConvertObjectFactory::Connection() const {
+  if (!FConnection) throw rtl::Exception("TDBConvertObjectFactory: no connection");
+  return *FConnection;
+}
+
+std::unique_ptr<TUniDBReader> TDBConvertObjectFactory::CreateDBReader() const {
+  auto reader = std::make_unique<TUniDBReader>();
+  reader->SetConnection(Connection());
+  return reader;
+}
+
+std::unique_ptr<TDBReader> TDBConvertObjectFactory::CreateDataReader() const {
+  auto reader = CreateDBReader();
+  reader->SetFetchRows(FetchRowsOfSettings());
+  return reader;
+}
+
+std::unique_ptr<TDateFormatParser> TDBConvertObjectFactory::CreateDateFormatParser(std::string_view kind) {
+  return ::CreateDateFormatParser(kind);
+}

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <memory>
+#include <string_view>
+
+namespace dac {
+class Connection;
+}
+
+class TDateFormatParser;
+class TDBReader;
+class TUniDBReader;
+
+/// Makes the conversion objects of one side's connection: row reader and date parser. The
+/// objects belong to the caller; the connection does not belong to the factory.
+class TDBConvertObjectFactory {
+public:
+  virtual ~TDBConvertObjectFactory() = default;
+
+  void SetConnection(dac::Connection& connection) { FConnection = &connection; }
+
+  std::unique_ptr<TUniDBReader> CreateDBReader() const;
+  /// A reader fetching "ReadBuffer" rows per round trip when that lies in 1..65535, else 50.
+  std::unique_ptr<TDBReader> CreateDataReader() const;
+  /// The date format parser of the kind; any other kind, "Azure SQL" included, the base one.
+  static std::unique_ptr<TDateFormatParser> CreateDateFormatParser(std::string_view kind);
+
+private:
+  dac::Connection& Connection() const;
+
+  dac::Connection* FConnection = nullptr;
+};

@@ -1,0 +1,77 @@
+#pragma once
+
+#include "platform/rtl/StringList.h"
+
+#include <memory>
+#include <string>
+
+namespace dac {
+class Connection;
+class MetaData;
+} // namespace dac
+
+class TDBHelper;
+class TTableInfo;
+
+/// The schema metadata of one connection: schemas, tables, views, column types, table
+/// descriptions and unique keys, and the "drop table" and "select * from" texts of a table.
+/// Lists and descriptions it returns belong to the caller. Names reach the database only as
+/// bound values, never inside statement text.
+class TDBDictionary {
+public:
+  TDBDictionary();
+  virtual ~TDBDictionary();
+  TDBDictionary(const TDBDictionary&) = delete;
+  TDBDictionary& operator=(const TDBDictionary&) = delete;
+
+  /// The schema and table the user last picked in the object view; the dictionary's own
+  /// operations do not read them.
+  std::string CurrentSchema;
+  std::string CurrentTable;
+
+  virtual void LoadColumns(const std::string& schema, const std::string& table, TTableInfo& info);
+  virtual void LoadIndexes(const std::string& schema, const std::string& table, TTableInfo& info);
+  /// Key and auto-increment marks the generic metadata does not carry; nothing in the base.
+  virtual void GetConstraints(const std::string& schema, const std::string& table, TTableInfo& info);
+  /// Applied to schema and table names before they restrict metadata or reach a log line.
+  virtual std::string NormalizeName(const std::string& name) const;
+  virtual std::string GetConnectionDescription() const = 0;
+  virtual rtl::StringList GetSchemas() = 0;
+  virtual std::string GetDefaultSchema() const = 0;
+  virtual rtl::StringList GetTables(const std::string& schema) = 0;
+  virtual rtl::StringList GetViews(const std::string& schema) = 0;
+  /// column name=type text.
+  virtual rtl::StringList GetDBFieldTypes(const std::string& schema, const std::string& table);
+  virtual std::unique_ptr<TTableInfo> GetTableInfo(const std::string& schema, const std::string& table);
+  /// The columns of the single-column unique indexes.
+  virtual rtl::StringList GetUniqueIndexFields(const std::string& schema, const std::string& table);
+  virtual std::string GetDropTableSql(const std::string& schema, const std::string& table) const;
+
+  /// Binds the dictionary to a connection (not owned) and makes the dialect of its kind.
+  void SetConnection(dac::Connection& connection);
+  /// The connection's provider name.
+  std::string GetDBType() const;
+  bool HasSchemas() const;
+  std::string GetDatabaseName() const;
+  std::string GetSelectAllSql(const std::string& schema, const std::string& table) const;
+  std::string GetQualifiedTableName(const std::string& schema, const std::string& table) const;
+  bool CanQueryRecordCount(const std::string& sql) const;
+
+protected:
+  dac::Connection& Connection() const;
+  /// Logs "<operation>: <schema>.<table>" at info level on "Global".
+  void LogOperation(const std::string& operation, const std::string& schema, const std::string& table) const;
+  /// A metadata object of kind restricted to the normalized schema and table.
+  std::unique_ptr<dac::MetaData> OpenTableMetaData(const std::string& kind, const std::string& schema,
+                                                   const std::string& table) const;
+  /// An empty description of the table.
+  static std::unique_ptr<TTableInfo> NewTableInfo(const std::string& schema, const std::string& table);
+  /// Adds column to the index's column list in IndexColumns, after the columns it holds.
+  static void AppendIndexColumn(TTableInfo& info, const std::string& index, const std::string& column);
+
+private:
+  const TDBHelper& DBHelper() const;
+
+  dac::Connection* FConnection = nullptr;
+  std::unique_ptr<TDBHelper> FDBHelper;
+};

@@ -1,0 +1,82 @@
+#include "db/DBObjectFactory.h"
+
+#include "db/DBHelperFactory.h"
+#include "db/DBKind.h"
+#include "db/DBLogon.h"
+#include "db/MysqlDBDictionary.h"
+#include "db/MysqlDBLogonOption.h"
+#include "db/MysqlTableCreator.h"
+#include "db/SqliteDBDictionary.h"
+#include "db/SqliteDBLogonOption.h"
+#include "db/SqliteTableCreator.h"
+#include "db/UniSqlExecutor.h"
+#include "platform/dac/Connection.h"
+#include "platform/rtl/Exception.h"
+
+namespace {
+
+[[noreturn]] void UnsupportedKind(std::string_view function, std::string_view kind) {
+  throw rtl::Exception("TDBObjectFactory." + std::string(function) + " Error DBType: " + std::string(kind));
+}
+
+/// The object of the kind's class: MySQL's or SQLite's; any other kind raises.
+template <class TBase, class TMysql, class TSqlite>
+std::unique_ptr<TBase> ForMysqlOrSqlite(std::string_view function, std::string_view kind) {
+  if (kind == DBTypeMysql) return std::make_unique<TMysql>();
+  if (kind == DBTypeSqlite) return std::make_unique<TSqlite>();
+  UnsupportedKind(function, kind);
+}
+
+} // namespace
+
+TDBObjectFactory::TDBObjectFactory(std::string dbType)
+    : FDBType(std::move(dbType)), FDBLogon(CreateDBLogon(FDBType)),
+      FDictionary(CreateDictionary(FDBLogon->GetConnection())),
+      FSqlExecutor(CreateSqlExecutor(FDBLogon->GetConnection())) {}
+
+TDBObjectFactory::~TDBObjectFactory() = default;
+
+std::string TDBObjectFactory::GetDBType() const { return FDBType; }
+
+TDBDictionary& TDBObjectFactory::GetDictionary() const { return *FDictionary; }
+
+TDBLogon& TDBObjectFactory::GetDBLogon() const { return *FDBLogon; }
+
+TUniSqlExecutor& TDBObjectFactory::GetSqlExecutor() const { return *FSqlExecutor; }
+
+dac::Connection& TDBObjectFactory::GetConnection() const { return GetDBLogon().GetConnection(); }
+
+std::unique_ptr<TDBHelper> TDBObjectFactory::CreateDBHelper(std::string_view kind) {
+  auto helper = ::CreateDBHelper(kind);
+  if (!helper) UnsupportedKind("CreateDBHelper", kind);
+  return helper;
+}
+
+std::unique_ptr<TDBLogonOption> TDBObjectFactory::CreateLogonOption(std::string_view kind) {
+  return ForMysqlOrSqlite<TDBLogonOption, TMysqlDBLogonOption, TSqliteDBLogonOption>("CreateLogonOption", kind);
+}
+
+std::unique_ptr<TTableCreator> TDBObjectFactory::CreateTableCreator(std::string_view kind) {
+  return ForMysqlOrSqlite<TTableCreator, TMysqlTableCreator, TSqliteTableCreator>("CreateTableCreator", kind);
+}
+
+std::unique_ptr<TDBDictionary> TDBObjectFactory::CreateDictionary(dac::Connection& connection) {
+  auto dictionary = ForMysqlOrSqlite<TDBDictionary, TMysqlDBDictionary, TSqliteDBDictionary>(
+      "CreateDictionary", connection.ProviderName());
+  dictionary->SetConnection(connection);
+  return dictionary;
+}
+
+std::unique_ptr<dac::Connection> TDBObjectFactory::CreateConnection(std::string_view kind) {
+  return std::make_unique<dac::Connection>(std::string(kind == DBTypeAzureSql ? DBTypeSqlServer : kind));
+}
+
+std::unique_ptr<TDBLogon> TDBObjectFactory::CreateDBLogon(std::string_view kind) {
+  return std::make_unique<TDBLogon>(std::string(kind));
+}
+
+std::unique_ptr<TUniSqlExecutor> TDBObjectFactory::CreateSqlExecutor(dac::Connection& connection) {
+  auto executor = std::make_unique<TUniSqlExecutor>();
+  executor->SetConnection(connection);
+  return executor;
+}
