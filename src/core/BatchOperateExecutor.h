@@ -1,0 +1,50 @@
+#pragma once
+
+#include "core/DBWriteExecutor.h"
+#include "core/OneByOneExecutor.h"
+#include "core/RecordList.h"
+#include "platform/dac/FieldType.h"
+#include "platform/dac/Query.h"
+
+#include <string>
+#include <vector>
+
+/// Buffers rows and sends each full batch as one array statement. A batch that fails is
+/// replayed row by row, so only the rows that fail again are rejected.
+class TBatchOperateExecutor : public TDBWriteExecutor {
+public:
+  TBatchOperateExecutor();
+  ~TBatchOperateExecutor() override;
+
+  void Prepare() override;
+  /// Every batch was executed by WriteRow or WriteRest; nothing is left to commit.
+  void Finish() override;
+  void WriteRow(int rowIndex) override;
+  void SetValue(int rowIndex, int column, std::string value) override;
+  void BeginRow() override;
+  void WriteRest() override;
+
+  int GetBatchSize() const noexcept { return FBatchSize; }
+  /// Rows per batch for columns of these types: fewer as date and large-object columns
+  /// make a row heavier.
+  static int CalcBatchSize(const std::vector<dac::FieldType>& types);
+
+private:
+  void SetParamTypes();
+  bool NeedTransaction() const;
+  void ExecureBatch(int rows);
+  void WriteRowByRow(int rows);
+  /// Every buffered row of the batch is rejected: the replay itself could not be done.
+  void RejectBatch(int rows, const std::string& message);
+  /// The buffered record in rejected-rows form: quoted values joined by commas, CR LF.
+  std::string RecordLine(int record) const;
+  void BindElement(int column, std::size_t element, const std::string& value);
+
+  std::vector<dac::FieldType> FParamTypes;
+  dac::Query FReplayQuery;
+  TRecordList FRecordList;
+  TOneByOneExecutor FRowByRowExecutor;
+  /// Rows given to WriteRow since the last executed batch; also the array element of the
+  /// row being filled.
+  int FRowsInBatch = 0;
+};

@@ -1,0 +1,71 @@
+#pragma once
+
+#include "platform/rtl/StringList.h"
+
+#include <cstdint>
+#include <string>
+
+namespace dac {
+class Connection;
+class Query;
+} // namespace dac
+
+class TSqlCreator;
+
+/// A write strategy behind a database writer. The writer sets it up in this order: the
+/// statement builder and field names, SetQuery, Prepare; then per row BeginRow, SetValue for
+/// every column with the writer's row index, WriteRow with the same index; after an item's
+/// last row WriteRest; when the writer finishes, Finish. Every strategy that was prepared is
+/// finished: Finish commits what was written and rolls back what it cannot commit.
+class TDBWriteExecutor {
+public:
+  TDBWriteExecutor() = default;
+  virtual ~TDBWriteExecutor() = default;
+  TDBWriteExecutor(const TDBWriteExecutor&) = delete;
+  TDBWriteExecutor& operator=(const TDBWriteExecutor&) = delete;
+
+  /// Writes the rows still buffered after an item's last row.
+  virtual void WriteRest();
+  virtual void Prepare() = 0;
+  virtual void Finish() = 0;
+  virtual void WriteRow(int rowIndex) = 0;
+  virtual void SetValue(int rowIndex, int column, std::string value) = 0;
+  virtual void BeginRow();
+  /// The writer's statement object and its connection; neither is owned.
+  virtual void SetQuery(dac::Query& query, dac::Connection& connection);
+
+  void SetSqlCreator(TSqlCreator& sqlCreator) { FSqlCreator = &sqlCreator; }
+  /// Destination field names in write order; not owned.
+  void SetFieldNames(const rtl::StringList& fieldNames) { FFieldNames = &fieldNames; }
+
+  /// The error entries collected so far, joined by line breaks.
+  std::string GetErrorText() const;
+  /// Rejected-rows lines of the last failed batch.
+  const std::string& GetFailedRowsText() const noexcept { return FFailedRowsText; }
+  /// Rows of the last failed batch that could not be written.
+  int GetFailedRowCount() const noexcept { return FFailedRowCount; }
+
+  /// Most error entries a strategy keeps; one more entry says that the count was exceeded.
+  static constexpr int MaxErrorEntries = 50;
+
+protected:
+  /// FUseUnicode := the connection's option "UseUnicode" as a Boolean (false when absent).
+  void ReadUseUnicode();
+  /// Adds "At: " + row + ", " + message (+ CR LF + statement) and logs it, at most
+  /// MaxErrorEntries times, then once "Write Error Count>50".
+  void AddError(int rowIndex, const std::string& message, const std::string& statement);
+  const std::string& FieldName(int column) const { return (*FFieldNames)[column]; }
+  int FieldCount() const { return FFieldNames->Count(); }
+
+  int FRowIndex = -1;
+  std::string FFailedRowsText;
+  dac::Query* FQuery = nullptr;
+  dac::Connection* FConnection = nullptr;
+  int FBatchSize = 0;
+  rtl::StringList FErrors;
+  int FFailedRowCount = 0;
+  int FErrorCount = 0;
+  bool FUseUnicode = false;
+  const rtl::StringList* FFieldNames = nullptr;
+  TSqlCreator* FSqlCreator = nullptr;
+};

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "platform/dac/FieldType.h"
+
+#include <cstddef>
+#include <string_view>
+
+namespace dac {
+class Param;
+}
+
+class TSqlCreator;
+
+/// Integer kinds, 64-bit integers included: bound as 64-bit integers.
+bool IsIntegerKind(dac::FieldType type);
+/// Binary floating point: the only kind that travels through a double.
+bool IsFloatKind(dac::FieldType type);
+/// Exact decimals (BCD, FMTBcd, currency): bound as their number text.
+bool IsDecimalKind(dac::FieldType type);
+bool IsNumericKind(dac::FieldType type);
+
+/// Binds the rendered number text of a numeric column to one element of param at full
+/// precision: a 64-bit integer for integer kinds (a fraction or an out-of-range integer goes
+/// as exact text, for the server to judge), a double for float kinds, exact text with "." as
+/// decimal point for decimal kinds. A text that is no number raises EConvertError naming the
+/// column and the original value, so the row is rejected instead of losing the value.
+void BindNumber(dac::Param& param, std::size_t element, dac::FieldType type, std::string_view number,
+                std::string_view column, std::string_view original);
+
+/// Binds the value of a numeric column the way both write strategies read numbers: trimmed of
+/// blanks and control characters; a not-available text ("", "-", "N/A", ...) leaves the
+/// element NULL; "(12)" or a wrapper such as NumberLong(12) gives the number inside the first
+/// parentheses; the statement builder renders it for the column; BindNumber binds it.
+void BindNumberValue(TSqlCreator& sqlCreator, int column, std::string_view name, dac::Param& param,
+                     std::size_t element, dac::FieldType type, std::string_view value);

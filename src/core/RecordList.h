@@ -1,0 +1,35 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+/// A reusable buffer of records, each holding one text per column. Clear keeps the records
+/// and their strings, so a buffer refilled batch after batch does not allocate again.
+class TRecordList {
+public:
+  TRecordList() = default;
+
+  void SetColumnCount(int count) { FColumnCount = count; }
+  int GetColumnCount() const noexcept { return FColumnCount; }
+  /// Forgets every record; their storage stays for reuse.
+  void Clear() noexcept { FIndex = -1; }
+  int GetCount() const noexcept { return FIndex + 1; }
+
+  /// Starts a new current record of empty values.
+  void Append();
+  /// Empties the current record again, for a record that was begun but never finished.
+  void ResetRecord();
+  /// Sets a value of the current record. Raises "TRecordList RecordIndex out of range" when
+  /// there is no current record and "TRecordList FieldIndex out of range" for a column the
+  /// record does not have.
+  void SetValue(int column, std::string value);
+  const std::string& GetValue(int record, int column) const;
+  const std::vector<std::string>& GetRecord(int record) const;
+
+private:
+  void CheckRecord(int record) const;
+
+  int FIndex = -1;
+  int FColumnCount = 0;
+  std::vector<std::vector<std::string>> FRecords;
+};

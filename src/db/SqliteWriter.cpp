@@ -1,0 +1,3 @@
+#include "db/SqliteWriter.h"
+
+void TSqliteWriter::InitWriteMethod() { FWriteMethod = WriteMethodOneByOne; }

@@ -1,0 +1,230 @@
+#include "db/UniDBWriter.h"
+
+#include "db/SqliteWriter.h"
+#include "db/support/WriteRows.h"
+#include "db/support/WriterOfMethod.h"
+#include "formats/TableStruct.h"
+#include "platform/dac/Connection.h"
+#include "platform/dac/Query.h"
+#include "support/TempDir.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using dac::FieldType;
+using dbtest::DescribeTable;
+using dbtest::Row;
+using dbtest::WriteRows;
+using testing::HasSubstr;
+
+/// The batch strategy against SQLite files.
+class BatchWriter : public dbtest::WriterOfMethod {
+public:
+  BatchWriter() : WriterOfMethod(WriteMethodBatchOperate) {}
+};
+
+class SqliteTarget : public testing::Test {
+protected:
+  SqliteTarget() : connection(Open()) {}
+
+  dac::Connection Open() const {
+    dac::Connection c("SQLite");
+    c.SetDatabase(dir.File("target.db"));
+    c.SetSpecificOption("ForceCreateDatabase", "True");
+    c.Connect();
+    return c;
+  }
+
+  void Bind(TUniDBWriter& writer, const std::string& table, const std::string& loadType,
+            const std::vector<std::pair<std::string, FieldType>>& fields) {
+    DescribeTable(tableStruct, "SQLite", table, loadType, fields);
+    writer.SetTableStruct(tableStruct);
+    writer.SetConnection(connection);
+  }
+
+  /// Every row of a statement, values as text and NULL as "<null>", read on a connection of
+  /// its own so that only committed rows show.
+  std::vector<Row> Committed(const std::string& sql) const {
+    dac::Connection reader = Open();
+    return dbtest::SelectRows(reader, sql);
+  }
+
+  testsupport::TempDir dir;
+  dac::Connection connection;
+  TTableStruct tableStruct;
+};
+
+TEST_F(SqliteTarget, FailedBatchesRejectOnlyTheirCollidingRowsWithTheirOwnIndexes) {
+  connection.ExecSQL("create table t (id integer not null unique, name text)");
+  for (int seeded : {3, 17, 1500}) connection.ExecSQL("insert into t values (" + std::to_string(seeded) + ", 'seed')");
+  BatchWriter writer;
+  Bind(writer, "t", "Append", {{"id", FieldType::ftInteger}, {"name", FieldType::ftString}});
+  std::vector<Row> rows;
+  for (int i = 0; i < 2500; ++i) rows.push_back({std::to_string(i), i == 17 ? "say \"hi\"" : "name " + std::to_string(i)});
+
+  writer.BeforeWork();
+  const auto outcome = WriteRows(writer, rows);
+  writer.AfterWork();
+
+  EXPECT_EQ(outcome.rejected, 3);
+  EXPECT_THAT(outcome.messages, testing::ElementsAre("Write error at index:  3 17", "Write error at index:  1500"));
+  ASSERT_EQ(outcome.errorTexts.size(), 2u);
+  EXPECT_THAT(outcome.errorTexts[0], testing::StartsWith("At: 3, "));
+  EXPECT_THAT(outcome.errorTexts[0], HasSubstr("\r\nAt: 17, "));
+  EXPECT_THAT(outcome.errorTexts[1], testing::StartsWith("At: 1500, "));
+  EXPECT_EQ(outcome.failedRowsText, "\"3\",\"name 3\"\r\n\"17\",\"say \"\"hi\"\"\"\r\n\"1500\",\"name 1500\"\r\n");
+  const auto stored = Committed("select id, name from t order by id");
+  ASSERT_EQ(stored.size(), 2500u);
+  for (int i = 0; i < 2500; ++i) {
+    const bool seeded = i == 3 || i == 17 || i == 1500;
+    ASSERT_EQ(stored[i], (Row{std::to_string(i), seeded ? "seed" : "name " + std::to_string(i)})) << i;
+  }
+}
+
+TEST_F(SqliteTarget, AnAbandonedRecordIsNeitherReplayedNorLeavesValuesForTheNextRow) {
+  connection.ExecSQL("create table t (id integer not null unique, note text, qty integer)");
+  connection.ExecSQL("insert into t values (1, 'seed', 0)");
+  BatchWriter writer;
+  Bind(writer, "t", "Append", {{"id", FieldType::ftInteger}, {"note", FieldType::ftString}, {"qty", FieldType::ftInteger}});
+
+  writer.BeforeWork();
+  // Row 2 fails on its last value after its note was set; row 1 collides, so the batch is replayed.
+  const auto outcome = WriteRows(writer, {{"1", "first", "5"}, {"2", "leftover", "not a number"}, {"3", "null", "7"}});
+  writer.AfterWork();
+
+  EXPECT_EQ(outcome.rejected, 2);
+  EXPECT_THAT(outcome.messages.at(0), HasSubstr("TBatchOperateExecutor.SetValue qty"));
+  EXPECT_THAT(outcome.messages.at(0), HasSubstr("'not a number'"));
+  EXPECT_EQ(outcome.failedRowsText, "\"1\",\"first\",\"5\"\r\n");
+  EXPECT_EQ(Committed("select id, note, qty from t order by id"),
+            (std::vector<Row>{{"1", "seed", "0"}, {"3", "<null>", "7"}}));
+}
+
+TEST_F(SqliteTarget, AReplayThatCannotCommitRejectsEveryRowOfItsBatch) {
+  connection.ExecSQL("pragma foreign_keys = on");
+  connection.ExecSQL("create table parent (id integer primary key)");
+  connection.ExecSQL("create table child (id integer, parent_id integer references parent(id) "
+                     "deferrable initially deferred)");
+  connection.ExecSQL("insert into parent values (1)");
+  BatchWriter writer;
+  Bind(writer, "child", "Append", {{"id", FieldType::ftInteger}, {"parent_id", FieldType::ftInteger}});
+
+  writer.BeforeWork();
+  const auto outcome = WriteRows(writer, {{"1", "1"}, {"2", "99"}, {"3", "1"}});
+  writer.AfterWork();
+
+  EXPECT_EQ(outcome.rejected, 3);
+  EXPECT_EQ(outcome.failedRowsText, "\"1\",\"1\"\r\n\"2\",\"99\"\r\n\"3\",\"1\"\r\n");
+  EXPECT_FALSE(connection.InTransaction());
+  EXPECT_TRUE(Committed("select id from child").empty());
+}
+
+TEST_F(SqliteTarget, OneByOneFinishRollsBackWhatItCannotCommit) {
+  connection.ExecSQL("pragma foreign_keys = on");
+  connection.ExecSQL("create table parent (id integer primary key)");
+  connection.ExecSQL("create table child (id integer, parent_id integer references parent(id) "
+                     "deferrable initially deferred)");
+  TSqliteWriter writer;
+  Bind(writer, "child", "Append", {{"id", FieldType::ftInteger}, {"parent_id", FieldType::ftInteger}});
+
+  writer.BeforeWork();
+  EXPECT_EQ(WriteRows(writer, {{"1", "99"}}).rejected, 0);
+  EXPECT_ANY_THROW(writer.AfterWork());
+  EXPECT_FALSE(connection.InTransaction());
+
+  connection.ExecSQL("insert into parent values (1)");
+  writer.BeforeWork();
+  WriteRows(writer, {{"2", "1"}});
+  writer.AfterWork();
+  EXPECT_EQ(Committed("select id from child"), (std::vector<Row>{{"2"}}));
+}
+
+TEST_F(SqliteTarget, AWriterBegunAgainFirstCommitsWhatItsUnfinishedRunWrote) {
+  connection.ExecSQL("create table t (id integer)");
+  TSqliteWriter writer;
+  Bind(writer, "t", "Append", {{"id", FieldType::ftInteger}});
+  writer.BeforeWork();
+  WriteRows(writer, {{"1"}, {"2"}, {"3"}});
+
+  writer.BeforeWork(); // the first run never reached AfterWork
+  EXPECT_EQ(Committed("select count(*) from t"), (std::vector<Row>{{"3"}}));
+  WriteRows(writer, {{"4"}});
+  writer.AfterWork();
+  EXPECT_EQ(Committed("select count(*) from t"), (std::vector<Row>{{"4"}}));
+}
+
+TEST_F(SqliteTarget, ReplaceEmptiesTheTableThroughDeleteWhereTruncateFails) {
+  connection.ExecSQL("create table t (id integer)");
+  connection.ExecSQL("insert into t values (7), (8)");
+  TSqliteWriter writer;
+  Bind(writer, "t", "Replace", {{"id", FieldType::ftInteger}});
+  writer.BeforeWork();
+  WriteRows(writer, {{"1"}});
+  writer.AfterWork();
+  EXPECT_EQ(Committed("select id from t"), (std::vector<Row>{{"1"}}));
+}
+
+TEST_F(SqliteTarget, MissingFieldNamesStopBeforeAnythingIsWritten) {
+  TSqliteWriter writer;
+  Bind(writer, "t", "Replace", {});
+  try {
+    writer.BeforeWork();
+    FAIL();
+  } catch (const std::exception& e) {
+    EXPECT_STREQ(e.what(), "FieldNames is not init.");
+  }
+}
+
+TEST_F(SqliteTarget, ErrorEntriesStopAtFiftyWithOneMarker) {
+  connection.ExecSQL("create table t (id integer unique)");
+  for (int i = 0; i < 60; ++i) connection.ExecSQL("insert into t values (" + std::to_string(i) + ")");
+  BatchWriter writer;
+  Bind(writer, "t", "Append", {{"id", FieldType::ftInteger}});
+  std::vector<Row> rows;
+  for (int i = 0; i < 60; ++i) rows.push_back({std::to_string(i)});
+  writer.BeforeWork();
+  const auto outcome = WriteRows(writer, rows);
+  writer.AfterWork();
+  EXPECT_EQ(outcome.rejected, 60);
+  ASSERT_EQ(outcome.errorTexts.size(), 1u);
+  const std::string& text = outcome.errorTexts[0];
+  EXPECT_THAT(text, HasSubstr("At: 49, "));
+  EXPECT_THAT(text, testing::EndsWith("\r\nWrite Error Count>50"));
+  EXPECT_THAT(text, testing::Not(HasSubstr("At: 50, ")));
+}
+
+class NumberValues : public SqliteTarget, public testing::WithParamInterface<std::string> {};
+
+TEST_P(NumberValues, NotAvailableTextsAreNullAndNonNumbersRejectTheirRow) {
+  connection.ExecSQL("create table t (k integer, n integer, d numeric, s text)");
+  auto writer = std::make_unique<dbtest::WriterOfMethod>(GetParam());
+  tableStruct.NullIfs.Add("s=none");
+  Bind(*writer, "t", "Append",
+       {{"k", FieldType::ftInteger}, {"n", FieldType::ftLargeint}, {"d", FieldType::ftBCD}, {"s", FieldType::ftString}});
+  writer->BeforeWork();
+  const auto outcome = WriteRows(*writer, {{"1", "(12)", " 1234.5 ", ""},
+                                           {"2", "N/A", "n/a", "null"},
+                                           {"3", "null", "-", "NONE"},
+                                           {"4", "12abc", "1", "x"},
+                                           {"5", "9223372036854775807", "", "(null)"}});
+  writer->AfterWork();
+  EXPECT_EQ(outcome.rejected, 1);
+  ASSERT_EQ(outcome.messages.size(), 1u);
+  EXPECT_THAT(outcome.messages[0], HasSubstr(".SetValue n\r\n"));
+  EXPECT_THAT(outcome.messages[0], HasSubstr("'12abc'"));
+  EXPECT_EQ(Committed("select k, n, d, s from t order by k"),
+            (std::vector<Row>{{"1", "12", "1234.5", ""},
+                              {"2", "<null>", "<null>", "<null>"},
+                              {"3", "<null>", "<null>", "<null>"},
+                              {"5", "9223372036854775807", "<null>", "<null>"}}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Strategies, NumberValues, testing::Values("one_by_one", "batch_operate"));
+
+} // namespace

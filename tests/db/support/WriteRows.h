@@ -1,0 +1,43 @@
+#pragma once
+
+#include "core/DataWriter.h"
+#include "platform/dac/FieldType.h"
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+class TTableStruct;
+
+namespace dac {
+class Connection;
+}
+
+namespace dbtest {
+
+using Row = std::vector<std::string>;
+
+/// What the record loop saw while handing rows to a writer.
+struct WriteOutcome {
+  std::int64_t rejected = 0;
+  /// Exception messages of failed SetValue, Write and WriteRest calls, in order.
+  std::vector<std::string> messages;
+  /// The writer's error texts after each failed Write or WriteRest in batch mode.
+  std::vector<std::string> errorTexts;
+  std::string failedRowsText;
+};
+
+/// Hands rows to an open writer the way the record loop does: BeginRecord, SetValue per
+/// column (a failure abandons the record), Write; WriteRest at the end in batch mode. A failure
+/// is counted like the converter counts it: the batch's failed rows, or the one row.
+WriteOutcome WriteRows(TDataWriter& writer, const std::vector<Row>& rows);
+
+/// A destination structure: kind, table, load type and (name, type) per field.
+void DescribeTable(TTableStruct& tableStruct, const std::string& kind, const std::string& table,
+                   const std::string& loadType, const std::vector<std::pair<std::string, dac::FieldType>>& fields);
+
+/// Every row of a statement, values as text and NULL as "<null>".
+std::vector<Row> SelectRows(dac::Connection& connection, const std::string& sql);
+
+} // namespace dbtest
