@@ -18,29 +18,39 @@ bool IsOneOf(const std::string& text, std::initializer_list<const char*> names) 
   return std::any_of(names.begin(), names.end(), [&](const char* name) { return text == name; });
 }
 
-std::string Sized(const std::string& type, const std::string& size) { return type + "(" + size + ")"; }
+// Sizes are written only where the metadata holds them: a type declared without a size (which
+// SQLite allows for every type) stays unsized, so it is not read as a size of 0 and the type
+// map's rules for unsized types apply to it.
 
+/// type(length), or type alone when the row holds no length.
+std::string Sized(const std::string& type, const dac::MetaData& row) {
+  if (row.IsNull("DATA_LENGTH")) return type;
+  return type + "(" + row.AsString("DATA_LENGTH") + ")";
+}
+
+/// type(precision,scale), type(precision) without a scale, type alone without a precision.
 std::string PrecisionAndScale(const std::string& type, const dac::MetaData& row) {
-  return type + "(" + row.AsString("DATA_PRECISION") + "," + row.AsString("DATA_SCALE") + ")";
+  if (row.IsNull("DATA_PRECISION")) return type;
+  const std::string precision = row.AsString("DATA_PRECISION");
+  if (row.IsNull("DATA_SCALE")) return type + "(" + precision + ")";
+  return type + "(" + precision + "," + row.AsString("DATA_SCALE") + ")";
 }
 
 /// The type text of a "Columns" row as the column-type list gives it.
 std::string FieldTypeText(const dac::MetaData& row) {
   const std::string type = rtl::LowerCase(row.AsString("DATA_TYPE"));
   if (IsOneOf(type, {"decimal", "numeric"})) return PrecisionAndScale(type, row);
-  if (IsOneOf(type, {"varchar", "nvarchar", "char", "nchar", "vargraphic", "varbinary"}))
-    return Sized(type, row.AsString("DATA_LENGTH"));
+  if (IsOneOf(type, {"varchar", "nvarchar", "char", "nchar", "vargraphic", "varbinary"})) return Sized(type, row);
   return type;
 }
 
 /// The type text of a "Columns" row as a table description gives it: a length of -1 is "MAX".
 std::string ColumnTypeText(const dac::MetaData& row) {
   const std::string type = rtl::LowerCase(row.AsString("DATA_TYPE"));
-  const std::string length = row.AsString("DATA_LENGTH");
   if (IsOneOf(type, {"decimal", "numeric"})) return PrecisionAndScale(type, row);
-  if (IsOneOf(type, {"varchar", "nvarchar", "varchar2", "nvarchar2", "vargraphic", "varbinary"}))
-    return Sized(type, length == "-1" ? "MAX" : length);
-  if (IsOneOf(type, {"char", "nchar"})) return Sized(type, length);
+  const bool variable = IsOneOf(type, {"varchar", "nvarchar", "varchar2", "nvarchar2", "vargraphic", "varbinary"});
+  if (variable && row.AsString("DATA_LENGTH") == "-1") return type + "(MAX)";
+  if (variable || IsOneOf(type, {"char", "nchar"})) return Sized(type, row);
   return type;
 }
 

@@ -28,7 +28,6 @@ constexpr int AccessMaxVarcharSize = 255;
 
 // MySQL: a row holds at most 65535 bytes and a utf8mb4 character takes up to 4 of them.
 constexpr int MysqlMaxVarcharSize = 16383;
-constexpr int MysqlMaxCharSize = 255;
 constexpr int MysqlMaxBinarySize = 255;
 constexpr int MysqlMaxDecimalPrecision = 65;
 constexpr int MysqlMaxDecimalScale = 30;
@@ -122,10 +121,6 @@ std::string MysqlLengthRules(const std::string& type) {
     return DecimalType("decimal", MysqlMaxDecimalPrecision, std::min(scale, MysqlMaxDecimalScale));
   }
   if (base == "varchar" || base == "nvarchar") return n > MysqlMaxVarcharSize ? "longtext" : type;
-  if (base == "char" || base == "nchar") {
-    if (n <= MysqlMaxCharSize) return type;
-    return n > MysqlMaxVarcharSize ? "longtext" : "varchar(" + rtl::IntToStr(n) + ")";
-  }
   if (base == "binary" && (size.empty() || n > MysqlMaxBinarySize)) return "longblob";
   if ((base == "datetime" || base == "time") && size.empty()) return type + std::string(MysqlFractionalSeconds);
   if (IsOneOf(base, MysqlUnsizedTypes)) return base;

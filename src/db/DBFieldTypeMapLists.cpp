@@ -85,12 +85,14 @@ const Lists& SourceTypeLists() {
 }
 
 // MySQL: "float" is double precision in most sources (SQL Server, SQLite), so it becomes
-// "double"; "timestamp" becomes "datetime", whose range holds every date a source can hold.
+// "double"; "timestamp" becomes "datetime", whose range holds every date a source can hold;
+// "char" and "nchar" become "varchar", since a MySQL char column drops the trailing blanks of
+// every value it holds.
 const Lists& DestTypeLists() {
   static const Lists lists = FromTable({
       //  neutral      Access        SQL Server        Oracle       MySQL       DB2          PostgreSQL  SQLite         DBF
-      {"char", "varchar", "char", "char", "char", "character", "char", "char", "char"},
-      {"nchar", "varchar", "nchar", "nchar", "char", "character", "char", "nchar", "char"},
+      {"char", "varchar", "char", "char", "varchar", "character", "char", "char", "char"},
+      {"nchar", "varchar", "nchar", "nchar", "varchar", "character", "char", "nchar", "char"},
       {"varchar", "varchar", "varchar", "varchar2", "varchar", "varchar", "varchar", "varchar", "varchar"},
       {"nvarchar", "varchar", "nvarchar", "nvarchar2", "nvarchar", "vargraphic", "varchar", "nvarchar", "varchar"},
       {"blob", "longbinary", "varbinary(MAX)", "blob", "longblob", "blob", "bytea", "blob", "blob"},

@@ -205,11 +205,31 @@ void TTableCreator::BuildCreateTableSql() {
   FSql += std::string(CrLf) + ")" + GetTableOptions();
 }
 
+int TTableCreator::ColumnIndex(const std::string& column) const {
+  const auto& names = FTableInfo->ColumnNames;
+  for (int i = 0; i < names.Count(); ++i) {
+    if (names[i] == column) return i;
+  }
+  return names.IndexOf(column);
+}
+
 bool TTableCreator::HasPrimaryKeyColumn(const rtl::StringList& columns) const {
   for (const auto& column : columns) {
-    if (ReadFlag(FTableInfo->PrimaryKeys, column)) return true;
+    const int at = ColumnIndex(column);
+    const bool key = at >= 0 ? rtl::StrToBoolDef(ColumnValue(FTableInfo->PrimaryKeys, at), false)
+                             : ReadFlag(FTableInfo->PrimaryKeys, column);
+    if (key) return true;
   }
   return false;
+}
+
+rtl::StringList TTableCreator::CreatedColumnNames(const rtl::StringList& columns) const {
+  rtl::StringList created;
+  for (const auto& column : columns) {
+    const int at = ColumnIndex(column);
+    created.Add(at >= 0 ? FFieldNames[at] : column);
+  }
+  return created;
 }
 
 std::string TTableCreator::MakeIndexName(const std::string& name) const {
@@ -246,7 +266,7 @@ void TTableCreator::BuildIndexSql() {
 
     const bool unique = FTableInfo->IndexKinds.Values(indexName) == UniqueKind;
     FIndexSql.Add("create " + std::string(unique ? "unique " : "") + "index " + FDBHelper->QuoteName(name) +
-                  " on " + GetQualifiedTableName() + " (" + FDBHelper->QuoteNames(columns) + ")");
+                  " on " + GetQualifiedTableName() + " (" + FDBHelper->QuoteNames(CreatedColumnNames(columns)) + ")");
   }
 }
 

@@ -116,7 +116,13 @@ private:
   void BuildCreateTableSql();
   std::string ColumnLine() const;
   void BuildIndexSql();
+  /// The position of an index column in the description: the column of exactly that name,
+  /// else the first whose name differs only in case; -1 when there is none.
+  int ColumnIndex(const std::string& column) const;
   bool HasPrimaryKeyColumn(const rtl::StringList& columns) const;
+  /// Index columns under the names the columns were created with (cut or numbered ones
+  /// differ from the description's); a column the table lacks keeps its name.
+  rtl::StringList CreatedColumnNames(const rtl::StringList& columns) const;
   std::string MakeIndexName(const std::string& name) const;
   std::string CleanName(std::string_view name, bool simplifyDots, int maxLength) const;
   std::string CheckName(std::string_view name, std::string_view label, int maxLength) const;

@@ -25,7 +25,7 @@ const std::vector<TypeCase> SqliteToMysqlCases = {
     // the list
     {"integer", "bigint"}, {"INTEGER", "bigint"}, {"int", "bigint"}, {"tinyint", "int"},
     {"numeric", "decimal(65,30)"}, {"real", "real"}, {"float", "double"}, {"decimal", "decimal(65,30)"},
-    {"nvarchar", "varchar(255)"}, {"nchar", "char(255)"}, {"varchar", "varchar(255)"}, {"char", "char(255)"},
+    {"nvarchar", "varchar(255)"}, {"nchar", "varchar(255)"}, {"varchar", "varchar(255)"}, {"char", "varchar(255)"},
     {"date", "date"}, {"datetime", "datetime(6)"}, {"text", "longtext"}, {"ntext", "longtext"},
     {"clob", "longtext"}, {"blob", "longblob"}, {"boolean", "boolean"}, {"bit", "boolean"},
     // names the list misses through its spacing
@@ -40,13 +40,14 @@ const std::vector<TypeCase> SqliteToMysqlCases = {
     // sizes
     {"varchar(100)", "varchar(100)"}, {"varchar(255)", "varchar(255)"}, {"varchar(256)", "longtext"},
     {"VARCHAR(300)", "longtext"}, {"nvarchar(30000)", "longtext"}, {"NVARCHAR(40)", "varchar(40)"},
-    {"char(0)", "char(255)"}, {"char(255)", "char(255)"}, {"char(256)", "varchar(256)"},
+    {"char(0)", "varchar(255)"}, {"char(10)", "varchar(10)"}, {"NCHAR(20)", "varchar(20)"},
+    {"char(255)", "varchar(255)"}, {"char(256)", "varchar(256)"},
     {"char(16383)", "varchar(16383)"}, {"char(16384)", "longtext"}, {"decimal(65,30)", "decimal(65,30)"},
     {"decimal(66,2)", "decimal(65,2)"}, {"numeric(40,31)", "decimal(65,30)"}, {"numeric(18)", "numeric(18)"},
     {"datetime(3)", "datetime(3)"}, {"boolean(1)", "boolean"}, {"text(100)", "longtext"},
     // declared types that try to carry more than a type
     {"varchar(10)); drop table t; --", "varchar(255)"}, {"decimal(10,2) default 'x'", "decimal(65,30)"},
-    {"char(10) check (1)", "char(255)"}, {"x'); drop table t; --", "longtext"}, {"int/**/(1)", "bigint"},
+    {"char(10) check (1)", "varchar(255)"}, {"x'); drop table t; --", "longtext"}, {"int/**/(1)", "bigint"},
 };
 
 TEST(DBFieldTypeMap, SqliteTypesGetMysqlTypesThatHoldWhatSqliteHolds) {

@@ -1,5 +1,6 @@
 #include "db/DBFieldTypeMap.h"
 #include "db/MysqlTableCreator.h"
+#include "db/SqliteDBDictionary.h"
 #include "db/UniSqlExecutor.h"
 
 #include "platform/dac/Connection.h"
@@ -87,7 +88,10 @@ std::vector<TypeCase> Cases() {
       {"varchar(255)", "varchar(255)", {{Repeat(Emoji, 255)}}},
       {"varchar(100)", "varchar(100)", {{Repeat(Emoji, 100)}}},
       {"NVARCHAR(40)", "varchar(40)", {{Repeat(Emoji, 40)}}},
-      {"char(255)", "char(255)", {{Repeat(Emoji, 255)}}},
+      {"char(10)", "varchar(10)", {{"ab  "}, {"          "}, {Repeat(Emoji, 9) + " "}, {""}}},
+      {"NCHAR(20)", "varchar(20)", {{"x" + Repeat(" ", 19)}, {Hostile.substr(0, 18) + "  "}}},
+      {"char", "varchar(255)", {{"end  "}}},
+      {"char(255)", "varchar(255)", {{Repeat(Emoji, 254) + " "}}},
       {"char(256)", "varchar(256)", {{Repeat(Emoji, 256)}}},
       {"char(15000)", "varchar(15000)", {{Repeat(Emoji, 15000)}}},
       {"char(16383)", "text", {{Repeat(Emoji, 16383)}}},
@@ -221,6 +225,70 @@ TEST_F(TableCreatorMysqlTest, ExtremeSqliteValuesArriveUnchangedInCreatedTables)
       }
     }
   }
+}
+
+// A type declared without a size is described unsized, not with a size of 0, and a MySQL table
+// created from the description gets what the type map gives unsized types.
+TEST_F(TableCreatorMysqlTest, UnsizedSqliteTypesCreateUnsizedTargetColumns) {
+  struct Case {
+    std::string declared, described, created;
+  };
+  const Case cases[] = {
+      {"VARCHAR", "varchar", "varchar(255)"},      {"CHAR", "char", "varchar(255)"},
+      {"NVARCHAR", "nvarchar", "varchar(255)"},    {"NCHAR", "nchar", "varchar(255)"},
+      {"TEXT", "text", "longtext"},                {"VARBINARY", "varbinary", "longblob"},
+      {"DECIMAL", "decimal", "decimal(65,30)"},    {"NUMERIC(18)", "numeric(18)", "decimal(18,0)"},
+      {"VARCHAR(20)", "varchar(20)", "varchar(20)"}, {"DECIMAL(10,2)", "decimal(10,2)", "decimal(10,2)"},
+  };
+  std::string columns;
+  rtl::StringList described;
+  std::vector<std::string> created;
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    const std::string name = "c" + std::to_string(i);
+    columns += ", " + name + " " + cases[i].declared;
+    described.Add(name + "=" + cases[i].described);
+    created.push_back(name + "|" + cases[i].created);
+  }
+  sqlite_.ExecSQL("create table t (id INTEGER PRIMARY KEY" + columns + ")");
+  TSqliteDBDictionary dictionary;
+  dictionary.SetConnection(sqlite_);
+  auto info = dictionary.GetTableInfo("", "t");
+  described.Insert(0, "id=integer");
+  EXPECT_EQ(info->ColumnTypes, described);
+  EXPECT_EQ(dictionary.GetDBFieldTypes("", "t"), described);
+
+  TDBFieldTypeMap map;
+  map.SelectSourceDBType("SQLite");
+  map.SelectDestDBType("MySQL");
+  info->ColumnTypes = map.ConvertTypes(info->ColumnTypes);
+  ASSERT_TRUE(creator_.CreateTable(info.get()));
+  EXPECT_EQ(CreateWarnings(), std::vector<std::string>{});
+  created.insert(created.begin(), "id|bigint(20)");
+  EXPECT_EQ(Rows(mysql_, "select column_name, column_type from information_schema.columns "
+                         "where table_schema = database() and table_name = 't' order by ordinal_position"),
+            created);
+}
+
+// Columns whose names were cut (over 64 characters) or numbered (Code and code collide) are
+// indexed under the names they were created with; "id" is not the key column "ID".
+TEST_F(TableCreatorMysqlTest, IndexesNameTheirColumnsAsCreated) {
+  const std::string long70(70, 'c');
+  TTableInfo info;
+  info.TableName = "t";
+  info.ColumnNames = {"ID", "id", long70, "Code", "code"};
+  info.ColumnTypes = {"ID=bigint", "id=int", long70 + "=varchar(10)", "Code=varchar(10)", "code=varchar(10)"};
+  info.PrimaryKeys = {"ID=-1"};
+  info.IndexColumns = {"ix_id=id", "ix_long=" + long70, "ux=code", "ix_both=code,Code"};
+  info.IndexKinds = {"ux=UNIQUE"};
+  ASSERT_TRUE(creator_.CreateTableAndIndexes(&info));
+
+  std::vector<std::string> indexes = Rows(mysql_, "select index_name, seq_in_index, column_name, non_unique "
+                                                 "from information_schema.statistics "
+                                                 "where table_schema = database() and table_name = 't'");
+  std::sort(indexes.begin(), indexes.end());
+  const std::string long64(64, 'c');
+  EXPECT_EQ(indexes, (std::vector<std::string>{"PRIMARY|1|ID|0", "ix_both|1|code_2|1", "ix_both|2|Code|1",
+                                               "ix_id|1|id_2|1", "ix_long|1|" + long64 + "|1", "ux|1|code_2|0"}));
 }
 
 TEST_F(TableCreatorMysqlTest, HostileNamesAndDefaultsCreateExactlyTheNamedTable) {

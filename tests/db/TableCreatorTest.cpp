@@ -211,6 +211,26 @@ TEST_F(SqliteTableCreatorTest, HostileNamesAndDefaultsCreateExactlyTheNamedTable
             std::vector<std::string>{"ix\"];drop_t];droptablex;--\""});
 }
 
+// Columns whose names were cut (over 255 characters) or numbered (code and CODE collide) are
+// indexed under the names they were created with; "id" is not the key column "ID".
+TEST_F(SqliteTableCreatorTest, IndexesNameTheirColumnsAsCreated) {
+  const std::string long300(300, 'c');
+  TTableInfo info = Table("t", {{"ID", "INTEGER"}, {"id", "TEXT"}, {long300, "TEXT"}, {"code", "TEXT"},
+                                {"CODE", "TEXT"}},
+                          {"ID"});
+  info.IndexColumns = {"ix_id=id", "ix_long=" + long300, "ux=CODE", "ix_both=CODE,code"};
+  info.IndexKinds = {"ux=UNIQUE"};
+  ASSERT_TRUE(creator_.CreateTableAndIndexes(&info));
+
+  const std::string long255(255, 'c');
+  const std::pair<std::string, std::vector<std::string>> expected[] = {
+      {"ix_id_t", {"id_2"}}, {"ix_long_t", {long255}}, {"ux_t", {"CODE_2"}}, {"ix_both_t", {"CODE_2", "code"}}};
+  for (const auto& [index, columns] : expected) {
+    SCOPED_TRACE(index);
+    EXPECT_EQ(Column("select name from pragma_index_info('" + index + "') order by seqno"), columns);
+  }
+}
+
 TEST_F(SqliteTableCreatorTest, FailedCreateRunsNoIndexAndAFailedIndexStopsNoOther) {
   TTableInfo info = Table("t", {{"a", "INTEGER"}, {"b", "INTEGER"}});
   info.IndexColumns = {"i1=missing", "i2=b"};

@@ -30,7 +30,7 @@ const KindSql kKinds[] = {
      "order by TABLE_NAME"},
     {"Columns",
      "select '' as TABLE_CATALOG, '' as TABLE_SCHEMA, m.name as TABLE_NAME, c.name as COLUMN_NAME, "
-     "c.cid + 1 as POSITION, c.type as DATA_TYPE, 0 as DATA_LENGTH, null as DATA_PRECISION, null as DATA_SCALE, "
+     "c.cid + 1 as POSITION, c.type as DATA_TYPE, null as DATA_LENGTH, null as DATA_PRECISION, null as DATA_SCALE, "
      "1 - c.\"notnull\" as NULLABLE, c.dflt_value as DEFAULT_VALUE "
      "from sqlite_schema m join pragma_table_info(m.name) c "
      "where m.type in ('table', 'view') and (:table = '' or m.name = :table) order by m.name, c.cid",
@@ -85,6 +85,7 @@ void SplitDeclaredType(std::vector<std::optional<std::string>>& row, std::size_t
   const FieldDef def = SqliteFieldDef(declared);
   const bool sized = def.DataType == FieldType::ftString || def.DataType == FieldType::ftFixedChar ||
                      def.DataType == FieldType::ftBlob || def.DataType == FieldType::ftWideMemo;
+  if (first.empty()) return;
   if (sized) {
     row[type + 1] = first;
     return;

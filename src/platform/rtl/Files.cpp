@@ -25,6 +25,7 @@ namespace {
 constexpr char Separator = '/';
 constexpr std::string_view Separators = "/\\";
 constexpr std::string_view AppFolderName = "Lithomere";
+constexpr unsigned PrivateFileMode = 0600;
 
 fs::path ToPath(std::string_view path) { return fs::path(NormalizePath(path)); }
 
@@ -190,6 +191,15 @@ void WriteFileAtomically(std::string_view path, std::string_view bytes, unsigned
     RaiseIO("Cannot write file", temp.Path(), ErrnoText());
   if (std::rename(temp.Path().c_str(), target.c_str()) != 0) RaiseIO("Cannot replace file", target, ErrnoText());
   temp.Release();
+}
+
+void WritePrivateFileAtomically(std::string_view path, std::string_view bytes) {
+  const std::string target = NormalizePath(path);
+  // An existing file with wider permissions is narrowed before it gets new content; the rewrite
+  // then keeps that mode.
+  if (FileExists(target) && chmod(target.c_str(), PrivateFileMode) != 0)
+    RaiseIO("Cannot restrict the permissions of", target, ErrnoText());
+  WriteFileAtomically(target, bytes, PrivateFileMode);
 }
 
 std::string AppDataFolder() {

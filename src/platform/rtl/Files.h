@@ -36,6 +36,9 @@ std::int64_t FileSize(std::string_view path);
 std::string ReadFileBytes(std::string_view path);
 /// Writes through a temporary file beside the target renamed over it; mode applies to a new file.
 void WriteFileAtomically(std::string_view path, std::string_view bytes, unsigned mode = 0644);
+/// As WriteFileAtomically for files that hold credentials: the file is left with mode 0600,
+/// whatever mode it had before.
+void WritePrivateFileAtomically(std::string_view path, std::string_view bytes);
 
 /// $XDG_CONFIG_HOME/Lithomere/, else ~/.config/Lithomere/, with a trailing "/".
 std::string AppDataFolder();

@@ -7,14 +7,11 @@
 #include <optional>
 #include <utility>
 
-#include <sys/stat.h>
-
 namespace rtl {
 
 namespace {
 
 constexpr unsigned NormalFileMode = 0644;
-constexpr unsigned PrivateFileMode = 0600;
 
 bool IsQuote(char c) { return c == '"' || c == '\''; }
 
@@ -207,10 +204,8 @@ void IniFile::DeleteKey(std::string_view section, std::string_view key) {
 void IniFile::Save(const StringList& lines) {
   const std::string folder = ExtractFilePath(fileName_);
   if (!folder.empty()) ForceDirectories(folder);
-  // A private file that exists with wider permissions is narrowed before it gets new content.
-  if (access_ == Access::Private && FileExists(fileName_) && chmod(fileName_.c_str(), PrivateFileMode) != 0)
-    throw EIOError("Cannot restrict the permissions of \"" + fileName_ + "\"");
-  WriteFileAtomically(fileName_, lines.Text(), access_ == Access::Private ? PrivateFileMode : NormalFileMode);
+  if (access_ == Access::Private) WritePrivateFileAtomically(fileName_, lines.Text());
+  else WriteFileAtomically(fileName_, lines.Text(), NormalFileMode);
 }
 
 } // namespace rtl

@@ -12,7 +12,6 @@ namespace {
 
 constexpr std::string_view kFileName = "known_hosts";
 constexpr int kDefaultSshPort = 22;
-constexpr unsigned kPrivateFileMode = 0600;
 
 std::string LowerAscii(std::string_view text) {
   std::string lower(text);
@@ -78,7 +77,7 @@ void KnownHosts::Add(std::string_view host, int port, const PublicKey& key) {
   }
   text += name + " " + key.type + " " + key.base64 + " " + key.fingerprint + "\n";
   rtl::ForceDirectories(folder_);
-  rtl::WriteFileAtomically(fileName_, text, kPrivateFileMode);
+  rtl::WritePrivateFileAtomically(fileName_, text);
 }
 
 } // namespace ssh

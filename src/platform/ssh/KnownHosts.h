@@ -9,7 +9,8 @@
 namespace ssh {
 
 /// The server keys the user has accepted, one per host and port, in the file "known_hosts" of a
-/// folder. The file holds credentials' trust anchors, so it is created with mode 0600. Its lines
+/// folder. The file holds credentials' trust anchors, so every write leaves it at mode 0600 (a
+/// file that others could write would let them plant a key). Its lines
 /// are those of OpenSSH known-hosts files ("host" for port 22, else "[host]:port", then key type
 /// and key), followed by the key's fingerprint as a comment.
 class KnownHosts {

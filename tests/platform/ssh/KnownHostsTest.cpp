@@ -1,5 +1,6 @@
 #include "platform/ssh/KnownHosts.h"
 
+#include "platform/rtl/Files.h"
 #include "support/TempDir.h"
 
 #include <sys/stat.h>
@@ -51,4 +52,18 @@ TEST(KnownHosts, FileIsPrivateAndInKnownHostsForm) {
   std::ifstream in(store.FileName());
   const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   EXPECT_EQ(text, "[127.0.0.1]:4022 ssh-ed25519 AAAA1 aa:AAAA1\nhost ssh-ed25519 AAAA2 aa:AAAA2\n");
+}
+
+TEST(KnownHosts, RewritingAHandMadeFileNarrowsItToOwnerOnly) {
+  testsupport::TempDir dir;
+  ssh::KnownHosts store(dir.File("settings"));
+  rtl::ForceDirectories(dir.File("settings"));
+  std::ofstream(store.FileName()) << "other.example.org ssh-ed25519 AAAA9 aa:AAAA9\n";
+  ASSERT_EQ(chmod(store.FileName().c_str(), 0666), 0);
+
+  store.Add("host", 22, Key("AAAA1"));
+  struct stat status {};
+  ASSERT_EQ(stat(store.FileName().c_str(), &status), 0);
+  EXPECT_EQ(status.st_mode & 0777, 0600u);
+  EXPECT_TRUE(store.Find("other.example.org", 22));
 }
