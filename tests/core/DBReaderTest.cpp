@@ -1,6 +1,6 @@
 #include "core/DBReader.h"
 
-#include "core/support/ConfigHome.h"
+#include "support/ConfigHome.h"
 #include "core/support/MemoryDataWriter.h"
 
 #include <gtest/gtest.h>

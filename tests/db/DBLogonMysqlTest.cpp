@@ -2,7 +2,7 @@
 
 #include "core/services/Log.h"
 #include "core/services/MemoryLogAppender.h"
-#include "core/support/ConfigHome.h"
+#include "support/ConfigHome.h"
 #include "db/ErrorText.h"
 #include "db/MysqlDBLogonOption.h"
 #include "db/SSHConnection.h"

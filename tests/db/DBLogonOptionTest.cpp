@@ -1,6 +1,6 @@
 #include "db/DBLogonOption.h"
 
-#include "core/support/ConfigHome.h"
+#include "support/ConfigHome.h"
 #include "core/support/FakeClock.h"
 #include "core/services/StoreInfoDesc.h"
 #include "db/MysqlDBLogonOption.h"

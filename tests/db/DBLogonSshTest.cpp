@@ -1,6 +1,6 @@
 #include "db/DBLogon.h"
 
-#include "core/support/ConfigHome.h"
+#include "support/ConfigHome.h"
 #include "db/LocalSockets.h"
 #include "db/MysqlDBLogonOption.h"
 #include "db/SSHConnection.h"

@@ -1,6 +1,6 @@
 #include "db/DBLogon.h"
 
-#include "core/support/ConfigHome.h"
+#include "support/ConfigHome.h"
 #include "db/DBLogonOption.h"
 #include "db/ErrorText.h"
 #include "db/SSHConnection.h"

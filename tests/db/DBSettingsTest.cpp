@@ -1,7 +1,7 @@
 #include "db/DBSettings.h"
 
 #include "platform/rtl/FormatSettings.h"
-#include "core/support/ConfigHome.h"
+#include "support/ConfigHome.h"
 
 #include <gtest/gtest.h>
 

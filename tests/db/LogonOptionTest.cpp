@@ -1,7 +1,7 @@
 #include "db/MysqlDBLogonOption.h"
 #include "db/SqliteDBLogonOption.h"
 
-#include "core/support/ConfigHome.h"
+#include "support/ConfigHome.h"
 #include "db/PasswordCrypt.h"
 #include "db/SSHConnectionOption.h"
 #include "platform/rtl/Exception.h"

@@ -1,6 +1,6 @@
 #include "db/PasswordCrypt.h"
 
-#include "db/ConfigHome.h"
+#include "support/ConfigHome.h"
 #include "db/ErrorText.h"
 #include "db/DESCipher.h"
 #include "platform/rtl/IniFile.h"
@@ -16,7 +16,7 @@ namespace {
 
 class PasswordCrypt : public testing::Test {
 protected:
-  ConfigHome home_;
+  testsupport::ConfigHome home_;
 };
 
 } // namespace

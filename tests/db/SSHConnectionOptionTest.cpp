@@ -1,6 +1,6 @@
 #include "db/SSHConnectionOption.h"
 
-#include "db/ConfigHome.h"
+#include "support/ConfigHome.h"
 #include "db/ErrorText.h"
 #include "db/SSHConnection.h"
 #include "platform/rtl/IniFile.h"
@@ -33,7 +33,7 @@ protected:
     return values;
   }
 
-  ConfigHome home_;
+  testsupport::ConfigHome home_;
 };
 
 } // namespace

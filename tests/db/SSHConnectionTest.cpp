@@ -3,7 +3,7 @@
 #include "core/services/Log.h"
 #include "core/services/MemoryLogAppender.h"
 
-#include "db/ConfigHome.h"
+#include "support/ConfigHome.h"
 #include "db/ErrorText.h"
 #include "db/LocalSockets.h"
 #include "db/SshdProcess.h"
@@ -84,7 +84,7 @@ protected:
 
   std::string KnownHostsFile() const { return home_.AppFolder() + "known_hosts"; }
 
-  ConfigHome home_;
+  testsupport::ConfigHome home_;
   testsupport::SshServer server_ = testsupport::Ssh();
   testsupport::MysqlServer mysql_ = testsupport::MysqlUser();
   int firstPort_ = localsockets::FreePortRun(kPortRun);

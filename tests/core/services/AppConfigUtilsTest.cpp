@@ -1,6 +1,6 @@
 #include "core/services/AppConfigUtils.h"
 
-#include "core/support/ConfigHome.h"
+#include "support/ConfigHome.h"
 
 #include "platform/rtl/Convert.h"
 #include "platform/rtl/RegExpr.h"

@@ -2,7 +2,7 @@
 #include "core/services/LogUtils.h"
 #include "core/services/Logger.h"
 
-#include "core/support/ConfigHome.h"
+#include "support/ConfigHome.h"
 #include "core/support/FakeClock.h"
 #include "support/TempDir.h"
 

@@ -1,6 +1,6 @@
 #include "core/services/StoreInfoMRUList.h"
 
-#include "core/support/ConfigHome.h"
+#include "support/ConfigHome.h"
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/Files.h"
 
