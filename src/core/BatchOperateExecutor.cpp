@@ -86,7 +86,11 @@ void TBatchOperateExecutor::SetParamTypes() {
   }
 }
 
-void TBatchOperateExecutor::Finish() { FRecordList.Clear(); }
+void TBatchOperateExecutor::Finish() {
+  // The record loop's WriteRest normally leaves nothing; rows given to WriteRow in a run that
+  // ended without it are written here instead of being dropped while counted as written.
+  WriteRest();
+}
 
 void TBatchOperateExecutor::BeginRow() {
   // A record that was begun but never written (the converter abandoned it) is not a row of

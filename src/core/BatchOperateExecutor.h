@@ -17,7 +17,8 @@ public:
   ~TBatchOperateExecutor() override;
 
   void Prepare() override;
-  /// Every batch was executed by WriteRow or WriteRest; nothing is left to commit.
+  /// Sends the rows given to WriteRow since the last executed batch, if any; after WriteRest
+  /// there are none. A failed replay raises as WriteRest does.
   void Finish() override;
   void WriteRow(int rowIndex) override;
   void SetValue(int rowIndex, int column, std::string value) override;
