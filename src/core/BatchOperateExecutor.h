@@ -39,7 +39,7 @@ private:
   void RejectBatch(int rows, const std::string& message);
   /// The buffered record in rejected-rows form: quoted values joined by commas, CR LF.
   std::string RecordLine(int record) const;
-  void BindElement(int column, std::size_t element, const std::string& value);
+  void BindElement(int column, std::size_t element, std::string value);
 
   std::vector<dac::FieldType> FParamTypes;
   dac::Query FReplayQuery;
