@@ -11,6 +11,7 @@
 #include "platform/rtl/Exception.h"
 
 #include <limits>
+#include <utility>
 
 using dac::FieldType;
 
@@ -86,7 +87,11 @@ void TBatchOperateExecutor::SetParamTypes() {
   }
 }
 
-void TBatchOperateExecutor::Finish() { FRecordList.Clear(); }
+void TBatchOperateExecutor::Finish() {
+  // The record loop's WriteRest normally leaves nothing; rows given to WriteRow in a run that
+  // ended without it are written here instead of being dropped while counted as written.
+  WriteRest();
+}
 
 void TBatchOperateExecutor::BeginRow() {
   // A record that was begun but never written (the converter abandoned it) is not a row of
@@ -99,21 +104,22 @@ void TBatchOperateExecutor::BeginRow() {
 
 void TBatchOperateExecutor::SetValue(int, int column, std::string value) {
   try {
+    // The buffer keeps a copy for a replay; the value itself moves on into the array.
     FRecordList.SetValue(column, value);
-    BindElement(column, static_cast<std::size_t>(FRowsInBatch), value);
+    BindElement(column, static_cast<std::size_t>(FRowsInBatch), std::move(value));
   } catch (const std::exception& e) {
     throw rtl::Exception("TBatchOperateExecutor.SetValue " + FieldName(column) + "\r\n" + e.what());
   }
 }
 
-void TBatchOperateExecutor::BindElement(int column, std::size_t element, const std::string& value) {
+void TBatchOperateExecutor::BindElement(int column, std::size_t element, std::string value) {
   const std::string& name = FieldName(column);
   const FieldType type = FParamTypes[column];
   dac::Param& param = FQuery->GetParams()[static_cast<std::size_t>(column)];
   param.SetNull(element);
   if (IsNullText(value) || FSqlCreator->IsNullIfValue(name, value)) return;
   if (IsBlobFieldType(type)) {
-    param.SetBlob(value, element);
+    param.SetBlob(std::move(value), element);
   } else if (type == FieldType::ftBoolean) {
     param.SetBoolean(rtl::StrToBoolDef(value, false), element);
   } else if (IsNumericKind(type)) {
@@ -121,7 +127,7 @@ void TBatchOperateExecutor::BindElement(int column, std::size_t element, const s
   } else if (IsDateTimeFieldType(type)) {
     if (!IsNotAvailableText(value)) param.SetString(FSqlCreator->ConvertDateValue(name, value), element);
   } else {
-    param.SetString(value, element);
+    param.SetString(std::move(value), element);
   }
 }
 

@@ -17,7 +17,8 @@ public:
   ~TBatchOperateExecutor() override;
 
   void Prepare() override;
-  /// Every batch was executed by WriteRow or WriteRest; nothing is left to commit.
+  /// Sends the rows given to WriteRow since the last executed batch, if any; after WriteRest
+  /// there are none. A failed replay raises as WriteRest does.
   void Finish() override;
   void WriteRow(int rowIndex) override;
   void SetValue(int rowIndex, int column, std::string value) override;
@@ -38,7 +39,7 @@ private:
   void RejectBatch(int rows, const std::string& message);
   /// The buffered record in rejected-rows form: quoted values joined by commas, CR LF.
   std::string RecordLine(int record) const;
-  void BindElement(int column, std::size_t element, const std::string& value);
+  void BindElement(int column, std::size_t element, std::string value);
 
   std::vector<dac::FieldType> FParamTypes;
   dac::Query FReplayQuery;

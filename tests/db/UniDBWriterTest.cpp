@@ -159,6 +159,28 @@ TEST_F(SqliteTarget, AWriterBegunAgainFirstCommitsWhatItsUnfinishedRunWrote) {
   EXPECT_EQ(Committed("select count(*) from t"), (std::vector<Row>{{"4"}}));
 }
 
+TEST_F(SqliteTarget, FinishingABatchWriterWritesTheRowsItWasGivenSinceItsLastBatch) {
+  connection.ExecSQL("create table t (id integer unique)");
+  connection.ExecSQL("insert into t values (2)");
+  BatchWriter writer;
+  Bind(writer, "t", "Append", {{"id", FieldType::ftInteger}});
+  writer.BeforeWork();
+  WriteRows(writer, {{"1"}, {"2"}, {"3"}}, dbtest::RestCall::Skip);
+  try {
+    writer.AfterWork(); // the run ended without WriteRest
+    FAIL() << "the colliding row must be reported";
+  } catch (const std::exception& e) {
+    EXPECT_STREQ(e.what(), "Write error at index:  1");
+  }
+  EXPECT_EQ(Committed("select id from t order by id"), (std::vector<Row>{{"1"}, {"2"}, {"3"}}));
+
+  writer.BeforeWork();
+  WriteRows(writer, {{"4"}, {"5"}}, dbtest::RestCall::Skip);
+  writer.BeforeWork(); // begun again before the first run was finished
+  writer.AfterWork();
+  EXPECT_EQ(Committed("select count(*) from t"), (std::vector<Row>{{"5"}}));
+}
+
 TEST_F(SqliteTarget, ReplaceEmptiesTheTableThroughDeleteWhereTruncateFails) {
   connection.ExecSQL("create table t (id integer)");
   connection.ExecSQL("insert into t values (7), (8)");

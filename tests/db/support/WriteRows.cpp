@@ -22,7 +22,7 @@ void CountWriteFailure(TDataWriter& writer, const std::exception& e, WriteOutcom
 
 } // namespace
 
-WriteOutcome WriteRows(TDataWriter& writer, const std::vector<Row>& rows) {
+WriteOutcome WriteRows(TDataWriter& writer, const std::vector<Row>& rows, RestCall rest) {
   WriteOutcome outcome;
   for (const Row& row : rows) {
     writer.BeginRecord();
@@ -43,7 +43,7 @@ WriteOutcome WriteRows(TDataWriter& writer, const std::vector<Row>& rows) {
       CountWriteFailure(writer, e, outcome);
     }
   }
-  if (!writer.IsBatchMode()) return outcome;
+  if (!writer.IsBatchMode() || rest == RestCall::Skip) return outcome;
   try {
     writer.WriteRest();
   } catch (const std::exception& e) {

@@ -28,10 +28,14 @@ struct WriteOutcome {
   std::string failedRowsText;
 };
 
+/// Whether WriteRows ends with WriteRest in batch mode, as the record loop does, or leaves
+/// the last rows to the writer's finish.
+enum class RestCall { Call, Skip };
+
 /// Hands rows to an open writer the way the record loop does: BeginRecord, SetValue per
 /// column (a failure abandons the record), Write; WriteRest at the end in batch mode. A failure
 /// is counted like the converter counts it: the batch's failed rows, or the one row.
-WriteOutcome WriteRows(TDataWriter& writer, const std::vector<Row>& rows);
+WriteOutcome WriteRows(TDataWriter& writer, const std::vector<Row>& rows, RestCall rest = RestCall::Call);
 
 /// A destination structure: kind, table, load type and (name, type) per field.
 void DescribeTable(TTableStruct& tableStruct, const std::string& kind, const std::string& table,
