@@ -1,6 +1,7 @@
 #include "core/BatchOperateExecutor.h"
 
 #include "core/NumberBinding.h"
+#include "core/ValueBinding.h"
 #include "core/services/Log.h"
 #include "db/DBKind.h"
 #include "db/FieldTypeClasses.h"
@@ -121,11 +122,11 @@ void TBatchOperateExecutor::BindElement(int column, std::size_t element, std::st
   if (IsBlobFieldType(type)) {
     param.SetBlob(std::move(value), element);
   } else if (type == FieldType::ftBoolean) {
-    param.SetBoolean(rtl::StrToBoolDef(value, false), element);
+    BindBooleanValue(param, element, value);
   } else if (IsNumericKind(type)) {
     BindNumberValue(*FSqlCreator, column, name, param, element, type, value);
   } else if (IsDateTimeFieldType(type)) {
-    if (!IsNotAvailableText(value)) param.SetString(FSqlCreator->ConvertDateValue(name, value), element);
+    BindDateValue(*FSqlCreator, name, param, element, rtl::Trim(value));
   } else {
     param.SetString(std::move(value), element);
   }

@@ -1,6 +1,7 @@
 #include "core/OneByOneExecutor.h"
 
 #include "core/NumberBinding.h"
+#include "core/ValueBinding.h"
 #include "core/services/Log.h"
 #include "db/DBHelper.h"
 #include "db/DBHelperFactory.h"
@@ -104,10 +105,7 @@ void TOneByOneExecutor::BindValue(int column, std::string value) {
     return;
   }
   if (IsLobFieldType(type)) return BindLob(param, type, std::move(value));
-  if (type == FieldType::ftBoolean) {
-    if (!value.empty() && rtl::UpperCase(value) != "N/A") param.SetBoolean(rtl::StrToBoolDef(value, false));
-    return;
-  }
+  if (type == FieldType::ftBoolean) return BindBooleanValue(param, 0, value);
   if (IsNumericKind(type)) return BindNumberValue(*FSqlCreator, column, name, param, 0, type, value);
   if (IsDateTimeFieldType(type)) return BindDate(column, param, value);
   BindText(param, std::move(value));
@@ -124,8 +122,7 @@ void TOneByOneExecutor::BindLob(dac::Param& param, FieldType type, std::string v
 void TOneByOneExecutor::BindDate(int column, dac::Param& param, const std::string& value) {
   const std::string date = rtl::Trim(value);
   FDateTrace += FieldName(column) + "=>\"" + date + "\"    ";
-  if (FSqlCreator->IsNullDate(date)) return;
-  param.SetString(FSqlCreator->ConvertDateValue(FieldName(column), date));
+  BindDateValue(*FSqlCreator, FieldName(column), param, 0, date);
 }
 
 void TOneByOneExecutor::BindText(dac::Param& param, std::string value) {

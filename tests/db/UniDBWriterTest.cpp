@@ -249,4 +249,28 @@ TEST_P(NumberValues, NotAvailableTextsAreNullAndNonNumbersRejectTheirRow) {
 
 INSTANTIATE_TEST_SUITE_P(Strategies, NumberValues, testing::Values("one_by_one", "batch_operate"));
 
+class NullTexts : public SqliteTarget, public testing::WithParamInterface<std::string> {};
+
+// A failed batch is replayed row by row, so both strategies must store a value alike: a row's
+// result may not depend on whether another row of its batch collided.
+TEST_P(NullTexts, DatesAndBooleansStoreTheSameWhicheverStrategyWritesThem) {
+  connection.ExecSQL("create table t (k integer, b boolean, d datetime)");
+  auto writer = std::make_unique<dbtest::WriterOfMethod>(GetParam());
+  Bind(*writer, "t", "Append", {{"k", FieldType::ftInteger}, {"b", FieldType::ftBoolean}, {"d", FieldType::ftDateTime}});
+  writer->BeforeWork();
+  const auto outcome = WriteRows(*writer, {{"1", "", "1900-01-01"},
+                                           {"2", "n/a", " 1899-12-31 00:00:00 "},
+                                           {"3", "True", "2014-01-02 10:11:12"},
+                                           {"4", "0", ""}});
+  writer->AfterWork();
+  EXPECT_EQ(outcome.rejected, 0);
+  EXPECT_EQ(Committed("select k, b, d from t order by k"),
+            (std::vector<Row>{{"1", "<null>", "<null>"},
+                              {"2", "<null>", "<null>"},
+                              {"3", "1", "2014-01-02 10:11:12"},
+                              {"4", "0", "<null>"}}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Strategies, NullTexts, testing::Values("one_by_one", "batch_operate"));
+
 } // namespace
