@@ -6,6 +6,8 @@
 
 void BindBooleanValue(dac::Param& param, std::size_t element, std::string_view value) {
   if (value.empty() || rtl::UpperCase(value) == "N/A") return;
+  // An integer goes as itself: a MySQL tinyint(1) is read as Boolean, yet holds any small number.
+  if (const auto number = rtl::TryStrToInt64(value)) return param.SetInt64(*number, element);
   param.SetBoolean(rtl::StrToBoolDef(value, false), element);
 }
 

@@ -261,14 +261,16 @@ TEST_P(NullTexts, DatesAndBooleansStoreTheSameWhicheverStrategyWritesThem) {
   const auto outcome = WriteRows(*writer, {{"1", "", "1900-01-01"},
                                            {"2", "n/a", " 1899-12-31 00:00:00 "},
                                            {"3", "True", "2014-01-02 10:11:12"},
-                                           {"4", "0", ""}});
+                                           {"4", "0", ""},
+                                           {"5", "5", "-"}});
   writer->AfterWork();
   EXPECT_EQ(outcome.rejected, 0);
   EXPECT_EQ(Committed("select k, b, d from t order by k"),
             (std::vector<Row>{{"1", "<null>", "<null>"},
                               {"2", "<null>", "<null>"},
                               {"3", "1", "2014-01-02 10:11:12"},
-                              {"4", "0", "<null>"}}));
+                              {"4", "0", "<null>"},
+                              {"5", "5", "<null>"}}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Strategies, NullTexts, testing::Values("one_by_one", "batch_operate"));
