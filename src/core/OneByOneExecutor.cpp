@@ -95,11 +95,7 @@ void TOneByOneExecutor::BeginRow() {
 
 void TOneByOneExecutor::SetValue(int, int column, std::string value) {
   try {
-    if (UseTransaction()) {
-      // A caller that begins no record still gets its values kept.
-      if (FUncommitted.GetCount() == static_cast<int>(FUncommittedRows.size())) FUncommitted.Append();
-      FUncommitted.SetValue(column, value);
-    }
+    if (UseTransaction()) FUncommitted.SetValue(column, value);
     BindValue(column, std::move(value));
   } catch (const std::exception& e) {
     throw rtl::Exception("TOneByOneExecutor.SetValue " + FieldName(column) + "\r\n" + e.what());
