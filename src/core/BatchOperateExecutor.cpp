@@ -97,8 +97,7 @@ void TBatchOperateExecutor::Finish() {
 void TBatchOperateExecutor::BeginRow() {
   // A record that was begun but never written (the converter abandoned it) is not a row of
   // the batch: its slot and its array element are taken by the next record.
-  if (FRecordList.GetCount() > FRowsInBatch) FRecordList.ResetRecord();
-  else FRecordList.Append();
+  FRecordList.StartRecordAfter(FRowsInBatch);
   dac::Params& params = FQuery->GetParams();
   for (std::size_t i = 0; i < params.Count(); ++i) params[i].SetNull(static_cast<std::size_t>(FRowsInBatch));
 }
@@ -186,7 +185,7 @@ void TBatchOperateExecutor::WriteRowByRow(int rows) {
         FRowByRowExecutor.WriteRow(j);
       } catch (const std::exception& e) {
         ++FFailedRowCount;
-        FFailedRowsText += RecordLine(j);
+        FFailedRowsText += RejectedRowLine(FRecordList.GetRecord(j));
         AddError(firstRow + j, e.what(), {});
         failedIndexes += " " + std::to_string(firstRow + j);
       }
@@ -202,22 +201,6 @@ void TBatchOperateExecutor::WriteRowByRow(int rows) {
 void TBatchOperateExecutor::RejectBatch(int rows, const std::string& message) {
   FFailedRowCount = rows;
   FFailedRowsText.clear();
-  for (int j = 0; j < rows; ++j) FFailedRowsText += RecordLine(j);
+  for (int j = 0; j < rows; ++j) FFailedRowsText += RejectedRowLine(FRecordList.GetRecord(j));
   AddError(FRowIndex + 1 - rows, message, {});
-}
-
-std::string TBatchOperateExecutor::RecordLine(int record) const {
-  std::string line;
-  const auto& values = FRecordList.GetRecord(record);
-  for (int c = 0; c < FieldCount(); ++c) {
-    if (c > 0) line += ',';
-    line += '"';
-    // Inner quotes are doubled, so that the line reads back as the same values.
-    for (char ch : values[c]) {
-      if (ch == '"') line += '"';
-      line += ch;
-    }
-    line += '"';
-  }
-  return line + "\r\n";
 }

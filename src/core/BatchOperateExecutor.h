@@ -37,8 +37,6 @@ private:
   void WriteRowByRow(int rows);
   /// Every buffered row of the batch is rejected: the replay itself could not be done.
   void RejectBatch(int rows, const std::string& message);
-  /// The buffered record in rejected-rows form: quoted values joined by commas, CR LF.
-  std::string RecordLine(int record) const;
   void BindElement(int column, std::size_t element, std::string value);
 
   std::vector<dac::FieldType> FParamTypes;

@@ -46,3 +46,18 @@ void TDBWriteExecutor::AddError(int rowIndex, const std::string& message, const 
   TLog::GetDefaultLogger().Error(entry);
   ++FErrorCount;
 }
+
+std::string TDBWriteExecutor::RejectedRowLine(const std::vector<std::string>& values) {
+  std::string line;
+  for (std::size_t c = 0; c < values.size(); ++c) {
+    if (c > 0) line += ',';
+    line += '"';
+    // Inner quotes are doubled, so that the line reads back as the same values.
+    for (char ch : values[c]) {
+      if (ch == '"') line += '"';
+      line += ch;
+    }
+    line += '"';
+  }
+  return line + "\r\n";
+}

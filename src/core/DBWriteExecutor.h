@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace dac {
 class Connection;
@@ -54,6 +55,9 @@ protected:
   /// Adds "At: " + row + ", " + message (+ CR LF + statement) and logs it, at most
   /// MaxErrorEntries times, then once "Write Error Count>50".
   void AddError(int rowIndex, const std::string& message, const std::string& statement);
+  /// Values in rejected-rows form: each in double quotes with inner quotes doubled, joined by
+  /// commas, ended by CR LF.
+  static std::string RejectedRowLine(const std::vector<std::string>& values);
   const std::string& FieldName(int column) const { return (*FFieldNames)[column]; }
   int FieldCount() const { return FFieldNames->Count(); }
 

@@ -14,6 +14,10 @@ class TTableStruct;
 /// after a failing Write in batch mode GetFailedRowCount, GetErrorText and GetFailedRowsText;
 /// after the last record WriteRest when IsBatchMode, then AfterWork. Before all that the
 /// convert item may call InitBySourceTableStruct and ReadSourceSample when the writer asks.
+///
+/// A failing Write or AfterWork whose GetFailedRowCount is above 0 also in row-by-row mode
+/// lost rows that earlier Writes had written (a failed commit): those rows are the rejected
+/// ones, with GetErrorText and GetFailedRowsText, in place of the one current record.
 class TDataWriter {
 public:
   TDataWriter() = default;
@@ -31,10 +35,10 @@ public:
   virtual void Write();
   /// True when records are written in batches, so that a failing Write concerns a whole batch.
   virtual bool IsBatchMode() const;
-  /// The rows of the last failed batch in rejected-rows form.
+  /// The rows of the last failed batch or commit in rejected-rows form.
   virtual std::string GetFailedRowsText() const;
   virtual std::string GetErrorText() const;
-  /// Rows of the last failed batch that could not be written.
+  /// Rows of the last failed batch or commit that could not be written.
   virtual std::int64_t GetFailedRowCount() const;
   /// Writes the records still buffered after the last record.
   virtual void WriteRest();

@@ -13,6 +13,8 @@
 #include "platform/rtl/Convert.h"
 #include "platform/rtl/Exception.h"
 
+#include <exception>
+
 using dac::FieldType;
 
 namespace {
@@ -58,9 +60,11 @@ void TOneByOneExecutor::Prepare() {
     ResetConnectionState();
     FQuery->SetSQL(FSqlCreator->BuildSql());
     // The data-access layer keeps large-object parameters in a prepared statement as well, so
-  // the statement is prepared once whatever the columns.
-  FQuery->Prepare();
+    // the statement is prepared once whatever the columns.
+    FQuery->Prepare();
     if (UseTransaction()) FConnection->StartTransaction();
+    FUncommitted.SetColumnCount(FieldCount());
+    ForgetUncommitted();
     BindParams();
     ReadFieldTypes();
   } catch (const std::exception& e) {
@@ -86,8 +90,13 @@ void TOneByOneExecutor::ReadFieldTypes() {
   }
 }
 
+void TOneByOneExecutor::BeginRow() {
+  if (UseTransaction()) FUncommitted.StartRecordAfter(static_cast<int>(FUncommittedRows.size()));
+}
+
 void TOneByOneExecutor::SetValue(int, int column, std::string value) {
   try {
+    if (UseTransaction()) FUncommitted.SetValue(column, value);
     BindValue(column, std::move(value));
   } catch (const std::exception& e) {
     throw rtl::Exception("TOneByOneExecutor.SetValue " + FieldName(column) + "\r\n" + e.what());
@@ -132,18 +141,58 @@ void TOneByOneExecutor::BindText(dac::Param& param, std::string value) {
 
 void TOneByOneExecutor::WriteRow(int rowIndex) {
   FRowIndex = rowIndex;
+  ClearFailedRows();
   try {
     FQuery->Execute();
-    if (UseTransaction() && (FRowIndex + 1) % FBatchSize == 0) {
-      FConnection->Commit();
-      FConnection->StartTransaction();
-    }
   } catch (const std::exception& e) {
     LogDateTrace();
     FDateTrace.clear();
     throw rtl::Exception(FQuery->SQL() + "\r\n" + e.what());
   }
   FDateTrace.clear();
+  if (!UseTransaction()) return;
+  FUncommittedRows.push_back(rowIndex);
+  if ((FRowIndex + 1) % FBatchSize != 0) return;
+  // The next rows go into a transaction of their own also when this commit failed.
+  std::exception_ptr failure;
+  try {
+    CommitWritten();
+  } catch (...) {
+    failure = std::current_exception();
+  }
+  FConnection->StartTransaction();
+  if (failure) std::rethrow_exception(failure);
+}
+
+void TOneByOneExecutor::CommitWritten() {
+  try {
+    FConnection->Commit();
+  } catch (const std::exception& e) {
+    // Whatever the failed commit left behind is undone, so that no row counted as failed is
+    // committed later with the next rows.
+    RollbackQuietly();
+    std::string indexes;
+    for (int row : FUncommittedRows) indexes += " " + std::to_string(row);
+    const std::string message = "Commit error at index: " + indexes + "\r\n" + e.what();
+    FErrors.Clear();
+    FFailedRowCount = static_cast<int>(FUncommittedRows.size());
+    for (int record = 0; record < FFailedRowCount; ++record)
+      FFailedRowsText += RejectedRowLine(FUncommitted.GetRecord(record));
+    AddError(FRowIndex, message, {});
+    ForgetUncommitted();
+    throw rtl::Exception(message);
+  }
+  ForgetUncommitted();
+}
+
+void TOneByOneExecutor::ClearFailedRows() {
+  FFailedRowCount = 0;
+  FFailedRowsText.clear();
+}
+
+void TOneByOneExecutor::ForgetUncommitted() {
+  FUncommitted.Clear();
+  FUncommittedRows.clear();
 }
 
 void TOneByOneExecutor::LogDateTrace() {
@@ -154,8 +203,9 @@ void TOneByOneExecutor::LogDateTrace() {
 
 void TOneByOneExecutor::Finish() {
   FDateTrace.clear();
+  ClearFailedRows();
   try {
-    if (UseTransaction() && FConnection->InTransaction()) FConnection->Commit();
+    if (UseTransaction() && FConnection->InTransaction()) CommitWritten();
   } catch (...) {
     RollbackQuietly();
     if (FQuery->Prepared()) FQuery->Unprepare();

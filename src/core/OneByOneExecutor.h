@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/DBWriteExecutor.h"
+#include "core/RecordList.h"
 #include "platform/dac/FieldType.h"
 
 #include <memory>
@@ -15,6 +16,11 @@ class TDBHelper;
 
 /// Writes row after row through one parameterised statement (insert, update or upsert by
 /// the load type), committing every commit count rows when the dialect uses transactions.
+///
+/// A commit that fails loses the rows written since the previous one. They are then the
+/// failed rows (GetFailedRowCount, GetFailedRowsText, GetErrorText), the transaction is
+/// rolled back, and WriteRow or Finish raises; the failed rows stay readable until the next
+/// WriteRow or Finish.
 class TOneByOneExecutor : public TDBWriteExecutor {
 public:
   TOneByOneExecutor();
@@ -25,6 +31,7 @@ public:
   void Finish() override;
   void WriteRow(int rowIndex) override;
   void SetValue(int rowIndex, int column, std::string value) override;
+  void BeginRow() override;
   /// Also takes the dialect of the connection's kind.
   void SetQuery(dac::Query& query, dac::Connection& connection) override;
 
@@ -43,10 +50,19 @@ private:
   bool UseTransaction() const;
   void LogDateTrace();
   void RollbackQuietly() noexcept;
+  /// Commits; when that fails, rolls back, makes the uncommitted rows the failed rows and raises.
+  void CommitWritten();
+  void ClearFailedRows();
+  void ForgetUncommitted();
 
   std::string FDateTrace;
   std::string FProviderName;
   std::unique_ptr<TDBHelper> FDBHelper;
   std::vector<dac::Param*> FParams;
   std::vector<dac::FieldType> FFieldTypes;
+  /// Values of the rows written since the last commit (and of the row being filled), kept
+  /// only while a transaction holds them, for the rejected-rows text of a failed commit.
+  TRecordList FUncommitted;
+  /// Row indexes of the rows written since the last commit.
+  std::vector<int> FUncommittedRows;
 };

@@ -15,6 +15,11 @@ void TRecordList::ResetRecord() {
   for (auto& value : record) value.clear();
 }
 
+void TRecordList::StartRecordAfter(int finished) {
+  if (GetCount() > finished) ResetRecord();
+  else Append();
+}
+
 void TRecordList::SetValue(int column, std::string value) {
   CheckRecord(FIndex);
   auto& record = FRecords[FIndex];

@@ -19,6 +19,9 @@ public:
   void Append();
   /// Empties the current record again, for a record that was begun but never finished.
   void ResetRecord();
+  /// Starts the record that follows the first `finished` ones: a record begun after them but
+  /// never finished is emptied and taken again, else a new one is appended.
+  void StartRecordAfter(int finished);
   /// Sets a value of the current record. Raises "TRecordList RecordIndex out of range" when
   /// there is no current record and "TRecordList FieldIndex out of range" for a column the
   /// record does not have.

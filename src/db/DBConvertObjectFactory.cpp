@@ -1,7 +1,11 @@
 #include "db/DBConvertObjectFactory.h"
 
+#include "db/DBKind.h"
 #include "db/DBSettings.h"
+#include "db/MysqlWriter.h"
+#include "db/SqliteWriter.h"
 #include "db/UniDBReader.h"
+#include "platform/dac/Connection.h"
 #include "formats/DateFormatParserFactory.h"
 #include "platform/rtl/Exception.h"
 
@@ -12,6 +16,12 @@ constexpr int kMaxFetchRows = 65535;
 int FetchRowsOfSettings() {
   const int rows = TDBReadSettings::ReadBuffer;
   return rows >= 1 && rows <= kMaxFetchRows ? rows : TDBReadSettings::DefaultReadBuffer;
+}
+
+std::unique_ptr<TUniDBWriter> NewDataWriter(const std::string& kind) {
+  if (kind == DBTypeMysql) return std::make_unique<TMysqlWriter>();
+  if (kind == DBTypeSqlite) return std::make_unique<TSqliteWriter>();
+  return std::make_unique<TUniDBWriter>();
 }
 
 } // namespace
@@ -31,6 +41,12 @@ std::unique_ptr<TDBReader> TDBConvertObjectFactory::CreateDataReader() const {
   auto reader = CreateDBReader();
   reader->SetFetchRows(FetchRowsOfSettings());
   return reader;
+}
+
+std::unique_ptr<TUniDBWriter> TDBConvertObjectFactory::CreateDataWriter() const {
+  auto writer = NewDataWriter(Connection().ProviderName());
+  writer->SetConnection(Connection());
+  return writer;
 }
 
 std::unique_ptr<TDateFormatParser> TDBConvertObjectFactory::CreateDateFormatParser(std::string_view kind) {

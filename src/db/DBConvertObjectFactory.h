@@ -10,8 +10,9 @@ class Connection;
 class TDateFormatParser;
 class TDBReader;
 class TUniDBReader;
+class TUniDBWriter;
 
-/// Makes the conversion objects of one side's connection: row reader and date parser. The
+/// Makes the conversion objects of one side's connection: row reader, row writer and date parser. The
 /// objects belong to the caller; the connection does not belong to the factory.
 class TDBConvertObjectFactory {
 public:
@@ -22,6 +23,9 @@ public:
   std::unique_ptr<TUniDBReader> CreateDBReader() const;
   /// A reader fetching "ReadBuffer" rows per round trip when that lies in 1..65535, else 50.
   std::unique_ptr<TDBReader> CreateDataReader() const;
+  /// The row writer of the connection's kind ("MySQL", "SQLite", else the general one), bound
+  /// to the connection.
+  std::unique_ptr<TUniDBWriter> CreateDataWriter() const;
   /// The date format parser of the kind; any other kind, "Azure SQL" included, the base one.
   static std::unique_ptr<TDateFormatParser> CreateDateFormatParser(std::string_view kind);
 

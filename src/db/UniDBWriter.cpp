@@ -79,9 +79,15 @@ void TUniDBWriter::AfterWork() {
 }
 
 void TUniDBWriter::EndExecutor() {
+  FFinishFailedRows = {};
   if (!FExecutor) return;
   const std::unique_ptr<TDBWriteExecutor> executor = std::move(FExecutor);
-  executor->Finish();
+  try {
+    executor->Finish();
+  } catch (...) {
+    FFinishFailedRows = {executor->GetFailedRowCount(), executor->GetFailedRowsText(), executor->GetErrorText()};
+    throw;
+  }
 }
 
 void TUniDBWriter::BeginRecord() { FExecutor->BeginRow(); }
@@ -104,11 +110,15 @@ bool TUniDBWriter::IsBatchMode() const {
   return FWriteMethod != WriteMethodOneByOne && FWriteMethod != WriteMethodSimpleUpsert;
 }
 
-std::string TUniDBWriter::GetFailedRowsText() const { return FExecutor ? FExecutor->GetFailedRowsText() : std::string(); }
+std::string TUniDBWriter::GetFailedRowsText() const {
+  return FExecutor ? FExecutor->GetFailedRowsText() : FFinishFailedRows.RowsText;
+}
 
-std::string TUniDBWriter::GetErrorText() const { return FExecutor ? FExecutor->GetErrorText() : std::string(); }
+std::string TUniDBWriter::GetErrorText() const { return FExecutor ? FExecutor->GetErrorText() : FFinishFailedRows.ErrorText; }
 
-std::int64_t TUniDBWriter::GetFailedRowCount() const { return FExecutor ? FExecutor->GetFailedRowCount() : 0; }
+std::int64_t TUniDBWriter::GetFailedRowCount() const {
+  return FExecutor ? FExecutor->GetFailedRowCount() : FFinishFailedRows.Count;
+}
 
 void TUniDBWriter::WriteRest() {
   FRowIndex = 0;

@@ -28,6 +28,7 @@ public:
   void SetValue(int column, std::string value) override;
   void Write() override;
   bool IsBatchMode() const override;
+  /// The strategy's failed rows; after a failed AfterWork, those of the finish that failed.
   std::string GetFailedRowsText() const override;
   std::string GetErrorText() const override;
   std::int64_t GetFailedRowCount() const override;
@@ -58,6 +59,15 @@ protected:
 private:
   void EmptyTableForReplace();
   void CreateExecutor();
-  /// Finishes and frees the strategy; it is freed also when finishing fails.
+  /// Finishes and frees the strategy; it is freed also when finishing fails, keeping the rows
+  /// that its failed finish lost.
   void EndExecutor();
+
+  /// What a strategy reported about rows it could not write.
+  struct TFailedRows {
+    std::int64_t Count = 0;
+    std::string RowsText;
+    std::string ErrorText;
+  };
+  TFailedRows FFinishFailedRows;
 };

@@ -232,6 +232,7 @@ std::string TDateFormatParser::ResolveDBFormat(const std::string& format) {
 
 std::string TDateFormatParser::ConvertValue(std::string_view value, std::string_view formatSetting) {
   FCurrentValue = std::string(value);
+  FGivenValue = FCurrentValue;
   if (FCurrentValue.empty()) return FCurrentValue;
   FFormatSetting = std::string(formatSetting);
   if (rtl::LowerCase(formatSetting) == DateFormatText::DetectPerRecord) {

@@ -127,6 +127,8 @@ protected:
 
   rtl::StringList FRewriteFormats;
   std::string FFormatSetting;
+  /// The value as given to ConvertValue, before any helper reshaped it.
+  std::string FGivenValue;
   std::string FCurrentFormat;
   std::string FCurrentValue;
 

@@ -3,6 +3,7 @@
 #include "core/services/StringUtils.h"
 #include "formats/DateFormatSpelling.h"
 #include "platform/rtl/Convert.h"
+#include "platform/rtl/DateTime.h"
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/StringReplace.h"
 
@@ -21,6 +22,10 @@ constexpr std::string_view DayNameDate = "dy, dd mon yyyy";
 // The statement builder takes a format text holding this word for a whole expression and
 // splices it into the statement unescaped; a MySQL format never holds it.
 constexpr std::string_view ExpressionPlaceholder = "ParamName";
+// What a "detect per record" column's values are all written in, and its str_to_date form.
+constexpr std::string_view PerRecordPattern = "yyyy-mm-dd hh:nn:ss";
+constexpr std::string_view PerRecordMilliSeconds = "zzz";
+constexpr std::string_view PerRecordSqlFormat = "%Y-%m-%d %H:%i:%s.%f";
 constexpr std::size_t YearLength = 4;
 constexpr std::size_t MicrosecondDigits = 6;
 
@@ -79,6 +84,7 @@ std::string TMysqlDateFormatParser::ToDBFormat(const std::string& format) {
 }
 
 std::string TMysqlDateFormatParser::GetSqlDateFormat(const std::string& format, dac::FieldType) {
+  if (rtl::SameText(format, DateFormatText::DetectPerRecord)) return std::string(PerRecordSqlFormat);
   std::string result = ReplaceEach(ResolveDBFormat(format), {{DateFormatText::ExcelDateTime, "%Y-%m-%d %H:%i:%s"},
                                                              {DateFormatText::ExcelDate, "%Y-%m-%d"},
                                                              {DateFormatText::ExcelTime, "%H:%i:%s"},
@@ -118,6 +124,10 @@ void TMysqlDateFormatParser::RewriteValue() {
 }
 
 void TMysqlDateFormatParser::NormalizeValue() {
+  if (rtl::SameText(FFormatSetting, DateFormatText::DetectPerRecord)) {
+    FCurrentValue = PerRecordText();
+    return;
+  }
   TranslateMonthNames();
   TranslateAMPM();
   RemoveISODateWrapper();
@@ -127,4 +137,28 @@ void TMysqlDateFormatParser::NormalizeValue() {
   RemoveDayName();
   // A removed zone leaves the blank before it, which str_to_date reads as text left over.
   FCurrentValue = rtl::Trim(FCurrentValue);
+}
+
+std::string TMysqlDateFormatParser::PerRecordText() {
+  std::string value = FGivenValue;
+  std::string format = FCurrentFormat;
+  if (IsISODate()) {
+    // The wrapper holds an ordinary date text, which has a format of its own.
+    FCurrentValue = value;
+    RemoveISODateWrapper();
+    value = FCurrentValue;
+    format = DetectFormat(value);
+  }
+  if (rtl::SameText(format, DateFormatText::CannotDetect))
+    throw rtl::EConvertError("'" + FGivenValue + "' fits no date format");
+  const rtl::TDateTime dateTime = ParseDateTime(value, format);
+  TDateTextParts parts;
+  CaptureDateParts(value, format, parts);
+  // The fraction goes as written (str_to_date takes up to microseconds); a spreadsheet number
+  // has no written fraction, only the milliseconds it comes to.
+  const rtl::FormatSettings invariant = rtl::FormatSettings::Invariant();
+  const std::string fraction = parts.Fraction.empty()
+                                   ? rtl::FormatDateTime(PerRecordMilliSeconds, dateTime, invariant)
+                                   : parts.Fraction.substr(0, MicrosecondDigits);
+  return rtl::FormatDateTime(PerRecordPattern, dateTime, invariant) + "." + fraction;
 }

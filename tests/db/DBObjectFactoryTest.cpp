@@ -11,8 +11,12 @@
 #include "db/DBSettings.h"
 #include "db/TableCreator.h"
 #include "db/UniDBReader.h"
+#include "db/UniDBWriter.h"
 #include "db/UniSqlExecutor.h"
+#include "db/support/SqliteFile.h"
+#include "db/support/WriteRows.h"
 #include "formats/DateFormatParser.h"
+#include "formats/TableStruct.h"
 #include "platform/dac/Connection.h"
 #include "support/TempDir.h"
 
@@ -116,6 +120,39 @@ TEST(DBConvertObjectFactory, ReadBufferOutsideTheFetchRangeGivesFifty) {
     EXPECT_EQ(factory.CreateDataReader()->GetFetchRows(), rows);
   }
   TDBReadSettings::ReadBuffer = saved;
+}
+
+TEST(DBConvertObjectFactory, WriterOfTheConnectionsKindByExactName) {
+  const std::vector<KindClass> cases = {{"MySQL", "TMysqlWriter"},  {"SQLite", "TSqliteWriter"},
+                                        {"mysql", "TUniDBWriter"},  {"sqlite", "TUniDBWriter"},
+                                        {"Oracle", "TUniDBWriter"}, {"", "TUniDBWriter"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.kind);
+    dac::Connection connection(c.kind);
+    TDBConvertObjectFactory factory;
+    factory.SetConnection(connection);
+    EXPECT_EQ(ClassNameOf(*factory.CreateDataWriter()), c.className);
+  }
+}
+
+TEST(DBConvertObjectFactory, WriterWritesThroughTheFactorysConnection) {
+  testsupport::TempDir dir;
+  dac::Connection connection = dbtest::ConnectSqliteFile(dir, "target.db");
+  connection.ExecSQL("create table t (id integer, name text)");
+  TDBConvertObjectFactory factory;
+  factory.SetConnection(connection);
+  TTableStruct table;
+  dbtest::DescribeTable(table, "SQLite", "t", "Append",
+                        {{"id", dac::FieldType::ftInteger}, {"name", dac::FieldType::ftString}});
+  const auto writer = factory.CreateDataWriter();
+  writer->SetTableStruct(table);
+
+  writer->BeforeWork();
+  EXPECT_EQ(dbtest::WriteRows(*writer, {{"1", "one"}, {"2", "two"}}).rejected, 0);
+  writer->AfterWork();
+
+  EXPECT_EQ(dbtest::SelectRows(connection, "select id, name from t order by id"),
+            (std::vector<dbtest::Row>{{"1", "one"}, {"2", "two"}}));
 }
 
 TEST(DBGlobalStore, SourceAndTargetDifferOnlyWhenBothAreSetAndDistinct) {

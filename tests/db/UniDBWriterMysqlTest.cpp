@@ -176,6 +176,38 @@ TEST_P(ExactValues, ReachTheTableUnchanged) {
 
 INSTANTIATE_TEST_SUITE_P(Strategies, ExactValues, testing::Values("one_by_one", "batch_operate"));
 
+class PerRecordDates : public MysqlTarget, public testing::WithParamInterface<std::string> {};
+
+// Every value of a "detect per record" column goes by its own format through either strategy;
+// one that fits no format is a rejected row, never a NULL.
+TEST_P(PerRecordDates, StoreEachValueByItsOwnFormat) {
+  connection.ExecSQL("SET SESSION sql_mode = 'STRICT_ALL_TABLES'");
+  connection.ExecSQL("create table t (id int, v datetime(6)) engine=InnoDB");
+  WriterOfMethod writer(GetParam());
+  Bind(writer, "t", "Append", {{"id", FieldType::ftInteger}, {"v", FieldType::ftDateTime}});
+  tableStruct.DateFormats.SetValues("v", "detect per record");
+  writer.BeforeWork();
+  const auto outcome = WriteRows(writer, {{"1", "2014-01-02 10:11:12.9081726"},
+                                          {"2", "13/02/2014"},
+                                          {"3", "Mon, 02 Jan 2014"},
+                                          {"4", "2014/01/02 PM 10:11:12"},
+                                          {"5", "no date at all"},
+                                          {"6", "40000.5"}});
+  writer.AfterWork();
+
+  EXPECT_EQ(outcome.rejected, 1);
+  ASSERT_EQ(outcome.messages.size(), 1u);
+  EXPECT_THAT(outcome.messages[0], HasSubstr("'no date at all' fits no date format"));
+  EXPECT_EQ(Committed("select id, v from t order by id"),
+            (std::vector<Row>{{"1", "2014-01-02 10:11:12.908172"},
+                              {"2", "2014-02-13 00:00:00.000000"},
+                              {"3", "2014-01-02 00:00:00.000000"},
+                              {"4", "2014-01-02 22:11:12.000000"},
+                              {"6", "2009-07-06 12:00:00.000000"}}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Strategies, PerRecordDates, testing::Values("one_by_one", "batch_operate"));
+
 TEST_F(MysqlTarget, BatchesOfManyColumnsStayWithinThePlaceholderLimit) {
   constexpr int Columns = 700; // 100 rows per batch: 70000 values, more than one statement may hold
   std::string create = "create table wide (";

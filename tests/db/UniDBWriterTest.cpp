@@ -145,6 +145,50 @@ TEST_F(SqliteTarget, OneByOneFinishRollsBackWhatItCannotCommit) {
   EXPECT_EQ(Committed("select id from child"), (std::vector<Row>{{"2"}}));
 }
 
+// A failed commit loses every row written since the previous one: each of them is rejected
+// and goes to the rejected-rows text, at a periodic commit and at the final one alike. A row
+// whose own statement failed was rejected already and is not counted twice.
+TEST_F(SqliteTarget, RowsLostByAFailedCommitAreRejectedNotCountedAsWritten) {
+  connection.ExecSQL("pragma foreign_keys = on");
+  connection.ExecSQL("create table parent (id integer primary key)");
+  connection.ExecSQL("create table child (id integer not null, parent_id integer references parent(id) "
+                     "deferrable initially deferred)");
+  connection.ExecSQL("insert into parent values (1)");
+  TSqliteWriter writer;
+  Bind(writer, "child", "Append", {{"id", FieldType::ftInteger}, {"parent_id", FieldType::ftInteger}});
+  constexpr int CommitCount = 1000; // the SQLite dialect's
+  constexpr int StatementFails = 1200, PeriodicCommitFails = 1500, FinalCommitFails = 2002, Rows = 2005;
+  std::vector<Row> rows;
+  for (int i = 0; i < Rows; ++i) {
+    const bool orphan = i == PeriodicCommitFails || i == FinalCommitFails;
+    rows.push_back({i == StatementFails ? "null" : std::to_string(i), orphan ? "99" : "1"});
+  }
+  std::string lostRows;
+  std::string lostIndexes;
+  for (int i = CommitCount; i < 2 * CommitCount; ++i) {
+    if (i == StatementFails) continue;
+    lostRows += "\"" + rows[i][0] + "\",\"" + rows[i][1] + "\"\r\n";
+    lostIndexes += " " + std::to_string(i);
+  }
+
+  writer.BeforeWork();
+  auto outcome = WriteRows(writer, rows);
+  dbtest::FinishWriter(writer, outcome);
+
+  EXPECT_EQ(outcome.rejected, 1 + (CommitCount - 1) + (Rows - 2 * CommitCount));
+  ASSERT_EQ(outcome.messages.size(), 3u);
+  EXPECT_THAT(outcome.messages[0], HasSubstr("NOT NULL"));
+  EXPECT_THAT(outcome.messages[1], testing::StartsWith("Commit error at index: " + lostIndexes + "\r\n"));
+  EXPECT_THAT(outcome.messages[2], testing::StartsWith("Commit error at index:  2000 2001 2002 2003 2004\r\n"));
+  ASSERT_EQ(outcome.errorTexts.size(), 2u);
+  EXPECT_THAT(outcome.errorTexts[0], testing::StartsWith("At: 1999, Commit error at index:  1000 1001 "));
+  EXPECT_THAT(outcome.errorTexts[1], testing::StartsWith("At: 2004, Commit error at index:  2000 "));
+  EXPECT_EQ(outcome.failedRowsText, lostRows + "\"2000\",\"1\"\r\n\"2001\",\"1\"\r\n\"2002\",\"99\"\r\n"
+                                               "\"2003\",\"1\"\r\n\"2004\",\"1\"\r\n");
+  EXPECT_FALSE(connection.InTransaction());
+  EXPECT_EQ(Committed("select count(*), min(id), max(id) from child"), (std::vector<Row>{{"1000", "0", "999"}}));
+}
+
 TEST_F(SqliteTarget, AWriterBegunAgainFirstCommitsWhatItsUnfinishedRunWrote) {
   connection.ExecSQL("create table t (id integer)");
   TSqliteWriter writer;

@@ -75,8 +75,15 @@ INSTANTIATE_TEST_SUITE_P(
                     "%Y-%m-%d %H:%i:%s.%f"},
         ConvertCase{"2014-01-02 10:11:12.12", "%Y-%m-%d %H:%i:%s.%f", "2014-01-02 10:11:12.12",
                     "%Y-%m-%d %H:%i:%s.%f"},
+        // Per record, each value is read by its own format and written in the one fixed form.
         ConvertCase{"2014-01-02 10:11:12.9081726", "Detect Per Record", "2014-01-02 10:11:12.908172",
-                    "Detect Per Record"},
+                    "%Y-%m-%d %H:%i:%s.%f"},
+        ConvertCase{"Mon, 02 Jan 2014", "detect per record", "2014-01-02 00:00:00.000", "%Y-%m-%d %H:%i:%s.%f"},
+        ConvertCase{"2014/01/02 PM 10:11:12", "DETECT PER RECORD", "2014-01-02 22:11:12.000",
+                    "%Y-%m-%d %H:%i:%s.%f"},
+        ConvertCase{"ISODate(\"2014-01-02T10:11:12.345+0100\")", "detect per record", "2014-01-02 10:11:12.345",
+                    "%Y-%m-%d %H:%i:%s.%f"},
+        ConvertCase{"40000.5", "detect per record", "2009-07-06 12:00:00.000", "%Y-%m-%d %H:%i:%s.%f"},
         ConvertCase{"2014-01-02 10:11:12.9081726 +01:00", "yyyy-mm-dd hh24:mi:ss.fffffff TZR",
                     "2014-01-02 10:11:12.908172", "%Y-%m-%d %H:%i:%s.%f"},
         ConvertCase{"2014/01/02 PM 10:11:12", "yyyy/mm/dd AM hh:mi:ss", "2014/01/02 10:11:12 PM",
@@ -100,6 +107,14 @@ INSTANTIATE_TEST_SUITE_P(
         ConvertCase{"40000.5", "Excel DateTime", "2009-07-06 12:00:00", "%Y-%m-%d %H:%i:%s"},
         ConvertCase{"40000", "Excel Date", "2009-07-06", "%Y-%m-%d"},
         ConvertCase{"0.25", "Excel Time", "06:00:00", "%H:%i:%s"}));
+
+TEST(MysqlDateFormatParser, PerRecordValueThatFitsNoFormatOrNoCalendarIsAConversionError) {
+  auto parser = TDateFormatParser::Create<TMysqlDateFormatParser>();
+  for (const std::string value : {"not a date", "2014-02-30 10:11:12", "2014-13-02"}) {
+    SCOPED_TRACE(value);
+    EXPECT_THROW(parser->ConvertValue(value, "detect per record"), rtl::EConvertError);
+  }
+}
 
 TEST(MysqlDateFormatParser, SpreadsheetValueThatIsNoNumberIsAConversionError) {
   auto parser = TDateFormatParser::Create<TMysqlDateFormatParser>();

@@ -1,5 +1,6 @@
 #include "formats/TableStruct.h"
 
+#include "db/SqlCreator.h"
 #include "platform/dac/Query.h"
 #include "platform/rtl/Exception.h"
 #include "support/MysqlSchema.h"
@@ -104,27 +105,49 @@ TEST_F(MysqlDatePath, DetectedFormatsStoreExactlyTheWrittenDateTime) {
   }
 }
 
-TEST_F(MysqlDatePath, DetectPerRecordStoresEveryValueByItsOwnFormat) {
+// One statement holds one format text, so a "detect per record" column writes every value,
+// read by its own format, in one fixed form.
+TEST_F(MysqlDatePath, DetectPerRecordStoresEveryValueOfOneColumnThroughOneStatement) {
   TTableStruct table;
   table.SetDBType("MySQL");
+  table.TableName = "t";
+  table.Schema = schema_.Name();
+  table.LoadType = "Append";
+  table.SetFieldNames({"id", "v"});
+  table.FieldTypes.SetType("id", dac::FieldType::ftInteger);
+  table.FieldTypes.SetType("v", dac::FieldType::ftDateTime);
+  table.DateFormats.SetValues("v", "Detect Per Record");
+  TSqlCreator creator;
+  creator.SetTableStruct(table);
+  dac::Query insert(connection_);
+  insert.SetSQL(creator.BuildSql());
   int id = 0;
   for (const auto& c : kDateCases) {
     SCOPED_TRACE(c.value);
-    auto& parser = table.DateFormatParser();
-    // Per record, the format text follows each value's own detected format.
-    const std::string setting = parser.ToDBFormat(parser.DetectFormat(c.value));
-    const std::string converted = parser.ConvertValue(c.value, "detect per record");
-    dac::Query insert(connection_);
-    insert.SetSQL("INSERT INTO t (id, v) VALUES (:id, str_to_date(:v,'" +
-                  parser.GetSqlDateFormat(setting, dac::FieldType::ftDateTime) + "'))");
-    insert.ParamByName("id").SetInt64(++id);
-    insert.ParamByName("v").SetString(converted);
+    insert.ParamByName(creator.GetParamName(0)).SetInt64(++id);
     try {
+      insert.ParamByName(creator.GetParamName(1)).SetString(creator.ConvertDateValue("v", c.value));
       insert.Execute();
     } catch (const rtl::Exception& e) {
-      ADD_FAILURE() << converted << ": " << e.Message();
+      ADD_FAILURE() << e.Message();
     }
   }
+  // Neither a value of no known format nor one of no calendar day reaches the table as NULL.
+  for (const std::string value : {"not a date", "2014-02-30 10:11:12", "31.31.2014"}) {
+    SCOPED_TRACE(value);
+    EXPECT_THROW(creator.ConvertDateValue("v", value), rtl::EConvertError);
+  }
+
+  dac::Query select(connection_);
+  select.SetSQL("SELECT v FROM t ORDER BY id");
+  select.Open();
+  for (const auto& c : kDateCases) {
+    SCOPED_TRACE(c.value);
+    ASSERT_FALSE(select.Eof());
+    EXPECT_EQ(select.IsNull(0) ? "NULL" : select.AsString(std::size_t{0}), c.stored);
+    select.Next();
+  }
+  EXPECT_TRUE(select.Eof());
 }
 
 TEST_F(MysqlDatePath, TimeWithDesignatorStoresItsTwentyFourHourClockTime) {

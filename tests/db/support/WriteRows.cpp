@@ -9,15 +9,19 @@
 namespace dbtest {
 namespace {
 
-void CountWriteFailure(TDataWriter& writer, const std::exception& e, WriteOutcome& outcome) {
-  outcome.messages.push_back(e.what());
-  if (!writer.IsBatchMode()) {
-    ++outcome.rejected;
-    return;
-  }
+void CountFailedRows(const TDataWriter& writer, WriteOutcome& outcome) {
   outcome.rejected += writer.GetFailedRowCount();
   outcome.errorTexts.push_back(writer.GetErrorText());
   outcome.failedRowsText += writer.GetFailedRowsText();
+}
+
+void CountWriteFailure(TDataWriter& writer, const std::exception& e, WriteOutcome& outcome) {
+  outcome.messages.push_back(e.what());
+  if (!writer.IsBatchMode() && writer.GetFailedRowCount() == 0) {
+    ++outcome.rejected;
+    return;
+  }
+  CountFailedRows(writer, outcome);
 }
 
 } // namespace
@@ -50,6 +54,15 @@ WriteOutcome WriteRows(TDataWriter& writer, const std::vector<Row>& rows, RestCa
     CountWriteFailure(writer, e, outcome);
   }
   return outcome;
+}
+
+void FinishWriter(TDataWriter& writer, WriteOutcome& outcome) {
+  try {
+    writer.AfterWork();
+  } catch (const std::exception& e) {
+    outcome.messages.push_back(e.what());
+    CountFailedRows(writer, outcome);
+  }
 }
 
 void DescribeTable(TTableStruct& tableStruct, const std::string& kind, const std::string& table,

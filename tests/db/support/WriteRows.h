@@ -23,7 +23,7 @@ struct WriteOutcome {
   std::int64_t rejected = 0;
   /// Exception messages of failed SetValue, Write and WriteRest calls, in order.
   std::vector<std::string> messages;
-  /// The writer's error texts after each failed Write or WriteRest in batch mode.
+  /// The writer's error texts after each failure that concerned several rows (a batch, a commit).
   std::vector<std::string> errorTexts;
   std::string failedRowsText;
 };
@@ -34,8 +34,11 @@ enum class RestCall { Call, Skip };
 
 /// Hands rows to an open writer the way the record loop does: BeginRecord, SetValue per
 /// column (a failure abandons the record), Write; WriteRest at the end in batch mode. A failure
-/// is counted like the converter counts it: the batch's failed rows, or the one row.
+/// is counted like the converter counts it: the failed rows of a batch or commit, or the one row.
 WriteOutcome WriteRows(TDataWriter& writer, const std::vector<Row>& rows, RestCall rest = RestCall::Call);
+
+/// AfterWork as the converter calls it: a failure is recorded in outcome with the rows it lost.
+void FinishWriter(TDataWriter& writer, WriteOutcome& outcome);
 
 /// A destination structure: kind, table, load type and (name, type) per field.
 void DescribeTable(TTableStruct& tableStruct, const std::string& kind, const std::string& table,
