@@ -12,7 +12,16 @@ std::int64_t TPartRowDataReader::GetRecordCount() {
   return std::clamp<std::int64_t>(innerCount - SkippedRows(), 0, std::max<std::int64_t>(FRowCount, 0));
 }
 
-void TPartRowDataReader::GotoIndex(std::int64_t index) { Inner().GotoIndex(SkippedRows() + index); }
+void TPartRowDataReader::GotoIndex(std::int64_t index) {
+  const std::int64_t innerIndex = SkippedRows() + index;
+  if (innerIndex == 0) {
+    Inner().GotoIndex(0);
+    return;
+  }
+  // The window's count may rest on an estimate, so the source can end before the window
+  // starts; the window is then empty rather than a failure to skip rows that do not exist.
+  AdvanceInnerTo(innerIndex);
+}
 
 std::int64_t TPartRowDataReader::GetRecordIndex() const { return Inner().GetRecordIndex() - SkippedRows(); }
 
@@ -28,7 +37,9 @@ void TPartRowDataReader::Next() {
   Inner().Next();
 }
 
-void TPartRowDataReader::SkipToWindow() {
-  while (Inner().GetRecordIndex() < SkippedRows() && Inner().HasNext())
+void TPartRowDataReader::SkipToWindow() { AdvanceInnerTo(SkippedRows()); }
+
+void TPartRowDataReader::AdvanceInnerTo(std::int64_t innerIndex) {
+  while (Inner().GetRecordIndex() < innerIndex && Inner().HasNext())
     Inner().Next();
 }

@@ -25,6 +25,8 @@ private:
   std::int64_t SkippedRows() const noexcept { return FFirstRow - 1; }
   /// Reads and drops inner records until the window starts (or the inner reader ends).
   void SkipToWindow();
+  /// Reads and drops inner records until the inner record index reaches innerIndex or the inner reader ends.
+  void AdvanceInnerTo(std::int64_t innerIndex);
 
   std::int64_t FFirstRow;
   std::int64_t FRowCount;

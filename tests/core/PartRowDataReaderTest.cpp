@@ -67,7 +67,10 @@ INSTANTIATE_TEST_SUITE_P(
                     WindowCase{"UnknownCount", 100, -1, false, 11, 5, -1, 11, 15},
                     WindowCase{"UnknownCountSourceEndsInside", 12, -1, false, 11, 5, -1, 11, 12},
                     WindowCase{"OverEstimate", 100, 1000, true, 11, 5, 5, 11, 15},
-                    WindowCase{"UnderEstimate", 100, 8, true, 11, 5, 0, 11, 15}),
+                    WindowCase{"UnderEstimate", 100, 8, true, 11, 5, 0, 11, 15},
+                    WindowCase{"OverEstimateSourceEndsBeforeWindow", 8, 100, true, 11, 5, 5, 0, 0},
+                    WindowCase{"OverEstimateSourceEndsAtWindowStart", 10, 100, true, 11, 5, 5, 0, 0},
+                    WindowCase{"OverEstimateSourceEndsInsideWindow", 12, 100, true, 11, 5, 5, 11, 12}),
     [](const testing::TestParamInfo<WindowCase>& info) { return std::string(info.param.name); });
 
 TEST(PartRowDataReader, IndexesCountFromTheWindowAndPositionsFromTheSource) {
