@@ -49,8 +49,8 @@ public:
   void DeleteKey(std::string_view section, std::string_view key);
 
 private:
-  /// Writes lines as the whole new file content.
-  void Save(const StringList& lines);
+  /// Writes content as the whole new file.
+  void Save(const std::string& content);
 
   std::string fileName_;
   Access access_;
