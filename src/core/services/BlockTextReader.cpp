@@ -135,9 +135,7 @@ bool TBlockTextReader::EndsWithLineBreak(std::int64_t length) const {
   return last == kLineFeed || last == kCarriageReturn;
 }
 
-// Bytes that are not valid UTF-8 are taken as Windows-1252, the ANSI code page of older files.
 std::string TBlockTextReader::Decode(std::string_view bytes) const {
   if (FEncoding != rtl::TextEncoding::Utf8) return rtl::ToUtf8(bytes, FEncoding);
-  if (rtl::IsValidUtf8(bytes)) return std::string(bytes);
-  return rtl::ToUtf8(bytes, rtl::TextEncoding::Ansi);
+  return DecodeUtf8OrAnsi(bytes);
 }

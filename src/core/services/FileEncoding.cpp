@@ -48,3 +48,8 @@ rtl::TextEncoding TextEncodingFromName(std::string_view encodingName) {
   if (encodingName == kEncodingUnicodeBigEndian) return rtl::TextEncoding::Utf16BE;
   return rtl::TextEncoding::Utf8;
 }
+
+std::string DecodeUtf8OrAnsi(std::string_view bytes) {
+  if (rtl::IsValidUtf8(bytes)) return std::string(bytes);
+  return rtl::ToUtf8(bytes, rtl::TextEncoding::Ansi);
+}

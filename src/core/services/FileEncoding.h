@@ -30,3 +30,7 @@ std::string DetectFileEncoding(std::string_view fileName);
 /// The decoder of an encoding name: UTF-16 LE for "Unicode", UTF-16 BE for "Unicode Big Endian",
 /// UTF-8 for every other name.
 rtl::TextEncoding TextEncodingFromName(std::string_view encodingName);
+
+/// Text of a file without a byte-order mark: valid UTF-8 as it is, anything else as Windows-1252,
+/// the ANSI code page of older files.
+std::string DecodeUtf8OrAnsi(std::string_view bytes);

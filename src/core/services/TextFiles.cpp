@@ -24,7 +24,7 @@ void WriteFile(std::string_view text, std::string_view fileName, rtl::FileMode m
 std::string DecodeByByteOrderMark(const std::string& bytes) {
   rtl::TextEncoding encoding = rtl::TextEncoding::Utf8;
   std::size_t bomLength = 0;
-  if (!rtl::DetectByteOrderMark(bytes, encoding, bomLength)) return bytes;
+  if (!rtl::DetectByteOrderMark(bytes, encoding, bomLength)) return DecodeUtf8OrAnsi(bytes);
   return rtl::ToUtf8(std::string_view(bytes).substr(bomLength), encoding);
 }
 

@@ -1,6 +1,7 @@
 #include "platform/rtl/IniFile.h"
 
 #include "platform/rtl/Convert.h"
+#include "platform/rtl/Encoding.h"
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/Files.h"
 
@@ -40,17 +41,36 @@ std::string ValueOf(std::string_view line) {
   return value;
 }
 
-/// The lines of one INI file with the look-ups reads and writes share.
+/// The value as written: wrapped in quotes when reading it back would otherwise trim it or take
+/// its own enclosing quotes away.
+std::string StoredValue(std::string_view value) {
+  if (ValueOf("=" + std::string(value)) == value) return std::string(value);
+  return '"' + std::string(value) + '"';
+}
+
+/// The lines of one INI file with the look-ups reads and writes share. A file that begins with
+/// a byte-order mark (as Windows tools write them) is read in its encoding and written back in it.
 class IniLines {
 public:
   static constexpr std::size_t None = static_cast<std::size_t>(-1);
 
   explicit IniLines(const std::string& fileName) {
     if (!FileExists(fileName)) return;
-    lines_.SetText(ReadFileBytes(fileName));
+    const std::string bytes = ReadFileBytes(fileName);
+    std::size_t bomLength = 0;
+    hasBom_ = DetectByteOrderMark(bytes, encoding_, bomLength);
+    const std::string_view body = std::string_view(bytes).substr(bomLength);
+    lines_.SetText(encoding_ == TextEncoding::Utf8 ? std::string(body) : ToUtf8(body, encoding_));
   }
 
   StringList& Lines() { return lines_; }
+
+  /// The file content for the lines as they are now, in the encoding the file was read in.
+  std::string Content() const {
+    const std::string text = lines_.Text();
+    if (!hasBom_) return text;
+    return std::string(ByteOrderMark(encoding_)) + (encoding_ == TextEncoding::Utf8 ? text : FromUtf8(text, encoding_));
+  }
 
   /// Index of the first header of section, or None.
   std::size_t FindSection(std::string_view section) const {
@@ -66,7 +86,7 @@ public:
     return i;
   }
 
-  /// Index of key's line in section, or None.
+  /// Index of key's first line in section, or None.
   std::size_t FindKey(std::string_view section, std::string_view key) const {
     const std::size_t header = FindSection(section);
     if (header == None) return None;
@@ -75,13 +95,13 @@ public:
     return None;
   }
 
-  /// Calls visit(keyName, line) for every key line of section, in file order.
+  /// Calls visit(keyName, lineIndex) for every key line of section, in file order.
   template <typename Visit>
   void ForEachKey(std::string_view section, Visit visit) const {
     const std::size_t header = FindSection(section);
     if (header == None) return;
     for (std::size_t i = header + 1, end = SectionEnd(header); i < end; ++i)
-      if (const auto name = KeyName(Line(i))) visit(*name, Line(i));
+      if (const auto name = KeyName(Line(i))) visit(*name, i);
   }
 
   std::size_t Size() const { return static_cast<std::size_t>(lines_.Count()); }
@@ -89,6 +109,8 @@ public:
 
 private:
   StringList lines_;
+  TextEncoding encoding_ = TextEncoding::Utf8;
+  bool hasBom_ = false;
 };
 
 bool HoldsLineBreak(std::string_view text) { return text.find_first_of("\r\n") != std::string_view::npos; }
@@ -134,7 +156,7 @@ void IniFile::WriteString(std::string_view section, std::string_view key, std::s
   CheckWritable(fileName_, section, key, value);
   IniLines ini(fileName_);
   auto& lines = ini.Lines();
-  std::string entry = std::string(key) + "=" + std::string(value);
+  std::string entry = std::string(key) + "=" + StoredValue(value);
   if (const std::size_t line = ini.FindKey(section, key); line != IniLines::None) {
     lines[static_cast<int>(line)] = std::move(entry);
   } else if (const std::size_t header = ini.FindSection(section); header != IniLines::None) {
@@ -147,7 +169,7 @@ void IniFile::WriteString(std::string_view section, std::string_view key, std::s
     lines.Add("[" + std::string(section) + "]");
     lines.Add(std::move(entry));
   }
-  Save(lines);
+  Save(ini.Content());
 }
 
 void IniFile::WriteInteger(std::string_view section, std::string_view key, std::int64_t value) {
@@ -175,13 +197,14 @@ void IniFile::ReadSections(StringList& sections) const {
 
 void IniFile::ReadSection(std::string_view section, StringList& keys) const {
   keys.Clear();
-  IniLines(fileName_).ForEachKey(section, [&](const std::string& name, const std::string&) { keys.Add(name); });
+  IniLines(fileName_).ForEachKey(section, [&](const std::string& name, std::size_t) { keys.Add(name); });
 }
 
 void IniFile::ReadSectionValues(std::string_view section, StringList& values) const {
   values.Clear();
-  IniLines(fileName_).ForEachKey(
-      section, [&](const std::string& name, const std::string& line) { values.Add(name + "=" + ValueOf(line)); });
+  const IniLines ini(fileName_);
+  ini.ForEachKey(section,
+                 [&](const std::string& name, std::size_t line) { values.Add(name + "=" + ValueOf(ini.Line(line))); });
 }
 
 void IniFile::EraseSection(std::string_view section) {
@@ -190,22 +213,23 @@ void IniFile::EraseSection(std::string_view section) {
   bool erased = false;
   for (std::size_t header; (header = ini.FindSection(section)) != IniLines::None; erased = true)
     for (std::size_t count = ini.SectionEnd(header) - header; count > 0; --count) lines.Delete(static_cast<int>(header));
-  if (erased) Save(lines);
+  if (erased) Save(ini.Content());
 }
 
+// Every line of the key goes, so that a duplicate further down cannot take the deleted value's place.
 void IniFile::DeleteKey(std::string_view section, std::string_view key) {
   IniLines ini(fileName_);
-  const std::size_t line = ini.FindKey(section, key);
-  if (line == IniLines::None) return;
-  ini.Lines().Delete(static_cast<int>(line));
-  Save(ini.Lines());
+  bool deleted = false;
+  for (std::size_t line; (line = ini.FindKey(section, key)) != IniLines::None; deleted = true)
+    ini.Lines().Delete(static_cast<int>(line));
+  if (deleted) Save(ini.Content());
 }
 
-void IniFile::Save(const StringList& lines) {
+void IniFile::Save(const std::string& content) {
   const std::string folder = ExtractFilePath(fileName_);
   if (!folder.empty()) ForceDirectories(folder);
-  if (access_ == Access::Private) WritePrivateFileAtomically(fileName_, lines.Text());
-  else WriteFileAtomically(fileName_, lines.Text(), NormalFileMode);
+  if (access_ == Access::Private) WritePrivateFileAtomically(fileName_, content);
+  else WriteFileAtomically(fileName_, content, NormalFileMode);
 }
 
 } // namespace rtl

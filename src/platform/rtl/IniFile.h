@@ -13,7 +13,8 @@ namespace rtl {
 /// pair of enclosing quotes; a missing file, section or key reads as the default. Every
 /// read sees the file as it is on disk now. Every write rewrites the whole file at once
 /// (a temporary file beside it, renamed over it), creating its folder first; a value
-/// replaces the key in place, or is appended to its section, or the section is appended.
+/// replaces the key in place, or is appended to its section, or the section is appended. A file
+/// that begins with a byte-order mark is read in that encoding and rewritten in it.
 class IniFile {
 public:
   enum class Access { Normal, Private };
@@ -30,7 +31,8 @@ public:
   /// True when the value's first character is "1"; the default when the key is missing or empty.
   bool ReadBool(std::string_view section, std::string_view key, bool defaultValue) const;
 
-  /// Raises EIOError for a value holding a line break and when the file cannot be written.
+  /// Raises EIOError for a value holding a line break and when the file cannot be written. A value
+  /// that reading would trim or unquote is written in quotes, so it reads back as it was given.
   void WriteString(std::string_view section, std::string_view key, std::string_view value);
   void WriteInteger(std::string_view section, std::string_view key, std::int64_t value);
   /// Writes "1" or "0".
@@ -49,8 +51,8 @@ public:
   void DeleteKey(std::string_view section, std::string_view key);
 
 private:
-  /// Writes lines as the whole new file content.
-  void Save(const StringList& lines);
+  /// Writes content as the whole new file.
+  void Save(const std::string& content);
 
   std::string fileName_;
   Access access_;

@@ -1,5 +1,6 @@
 #include "platform/rtl/IniFile.h"
 
+#include "platform/rtl/Encoding.h"
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/Files.h"
 #include "support/TempDir.h"
@@ -216,4 +217,58 @@ TEST_F(IniFileTest, EraseSectionAndDeleteKeyRemoveOnlyTheirLines) {
   absent.EraseSection("B");
   absent.DeleteKey("B", "z");
   EXPECT_FALSE(rtl::FileExists(absent.FileName())); // nothing to change, nothing written
+}
+
+TEST_F(IniFileTest, WrittenValuesReadBackUnchanged) {
+  rtl::IniFile ini(Path());
+  const char* values[] = {" leading", "trailing ", "  both  ", "\"quoted\"", "'single'", "\"open",
+                          "a=b;c#d",  "",          "\t",       "\"\"",       "say \"hi\"", "'mixed\""};
+  for (const char* value : values) {
+    SCOPED_TRACE(testing::PrintToString(std::string(value)));
+    ini.WriteString("S", "k", value);
+    EXPECT_EQ(ini.ReadString("S", "k", "?"), value);
+  }
+  ini.WriteString("S", "plain", "v w");
+  EXPECT_NE(Raw().find("\nplain=v w\n"), std::string::npos); // values that read back as written stay bare
+}
+
+struct BomCase {
+  const char* name;
+  std::string bom;
+  rtl::TextEncoding encoding;
+};
+void PrintTo(const BomCase& c, std::ostream* os) { *os << c.name; }
+
+class IniFileByteOrderMark : public testing::TestWithParam<BomCase> {};
+
+TEST_P(IniFileByteOrderMark, FirstSectionIsReadAndTheFileKeepsItsEncoding) {
+  testsupport::TempDir dir;
+  const std::string path = dir.File("session.ini");
+  const BomCase& c = GetParam();
+  const auto encode = [&](const std::string& text) { return c.bom + rtl::FromUtf8(text, c.encoding); };
+  rtl::WriteFileAtomically(path, encode("[Load]\r\nFileName=C:\\Daten\\Größe.db\r\n[Target]\r\nServer=db1\r\n"));
+  rtl::IniFile ini(path);
+  EXPECT_EQ(ini.ReadString("Load", "FileName", "?"), "C:\\Daten\\Größe.db");
+  EXPECT_EQ(ini.ReadString("Target", "Server", "?"), "db1");
+
+  ini.WriteString("Load", "Table", "Straße");
+  EXPECT_EQ(rtl::ReadFileBytes(path),
+            encode("[Load]\nFileName=C:\\Daten\\Größe.db\nTable=Straße\n[Target]\nServer=db1\n"));
+  rtl::StringList sections;
+  ini.ReadSections(sections);
+  EXPECT_EQ(sections.Items(), (std::vector<std::string>{"Load", "Target"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, IniFileByteOrderMark,
+                         testing::Values(BomCase{"Utf8", "\xEF\xBB\xBF", rtl::TextEncoding::Utf8},
+                                         BomCase{"Utf16LE", "\xFF\xFE", rtl::TextEncoding::Utf16LE},
+                                         BomCase{"Utf16BE", "\xFE\xFF", rtl::TextEncoding::Utf16BE}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(IniFileTest, DeleteKeyRemovesEveryLineOfADuplicatedKey) {
+  WriteRaw("[A]\nk=1\nx=2\nK=3\n[B]\nk=4\n");
+  rtl::IniFile ini(Path());
+  ini.DeleteKey("A", "k");
+  EXPECT_FALSE(ini.ValueExists("A", "k"));
+  EXPECT_EQ(Raw(), "[A]\nx=2\n[B]\nk=4\n");
 }
