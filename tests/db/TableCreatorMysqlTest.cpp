@@ -1,3 +1,4 @@
+#include "core/services/StringUtils.h"
 #include "db/DBFieldTypeMap.h"
 #include "db/MysqlTableCreator.h"
 #include "db/SqliteDBDictionary.h"
@@ -5,6 +6,7 @@
 
 #include "platform/dac/Connection.h"
 #include "platform/dac/Query.h"
+#include "platform/rtl/Convert.h"
 #include "support/MysqlSchema.h"
 #include "support/TempDir.h"
 
@@ -267,6 +269,43 @@ TEST_F(TableCreatorMysqlTest, UnsizedSqliteTypesCreateUnsizedTargetColumns) {
   EXPECT_EQ(Rows(mysql_, "select column_name, column_type from information_schema.columns "
                          "where table_schema = database() and table_name = 't' order by ordinal_position"),
             created);
+}
+
+// MySQL counts every varchar at 4 bytes a character against its 65535-byte row, so a wide
+// SQLite table of short varchars is refused unless enough of them become text, which holds
+// every value they could.
+TEST_F(TableCreatorMysqlTest, WideTablesOfShortVarcharsAreCreated) {
+  struct Case {
+    int count;
+    std::string declared;
+  };
+  const Case cases[] = {{100, "VARCHAR(250)"}, {120, "NVARCHAR(200)"}, {64, "VARCHAR(255)"}};
+  for (std::size_t n = 0; n < std::size(cases); ++n) {
+    const auto& [count, declared] = cases[n];
+    SCOPED_TRACE(std::to_string(count) + " x " + declared);
+    const std::string table = "w" + std::to_string(n);
+    std::string columns;
+    for (int i = 0; i < count; ++i) columns += ", c" + std::to_string(i) + " " + declared;
+    sqlite_.ExecSQL("create table " + table + " (id INTEGER PRIMARY KEY" + columns + ")");
+    TDBFieldTypeMap map;
+    map.SelectSourceDBType("SQLite");
+    map.SelectDestDBType("MySQL");
+    TTableInfo info;
+    info.TableName = table;
+    info.ColumnTypes = map.ConvertTypes(SqliteColumnTypes(table));
+    for (int i = 0; i < info.ColumnTypes.Count(); ++i) info.ColumnNames.Add(info.ColumnTypes.Names(i));
+    info.PrimaryKeys = {"id=-1"};
+    ASSERT_TRUE(creator_.CreateTable(&info));
+    EXPECT_EQ(CreateWarnings(), std::vector<std::string>{});
+    const std::string size = TextBetween(rtl::LowerCase(declared), "(", ")");
+    const std::string emojis = Repeat(Emoji, std::stoi(size));
+    std::string values;
+    for (int i = 0; i < count; ++i) values += ", '" + emojis + "'";
+    mysql_.ExecSQL("insert into " + table + " values (1" + values + ")");
+    EXPECT_EQ(Rows(mysql_, "select count(*) from " + table + " where c0 = '" + emojis + "' and c" +
+                               std::to_string(count - 1) + " = '" + emojis + "'"),
+              std::vector<std::string>{"1"});
+  }
 }
 
 // Columns whose names were cut (over 64 characters) or numbered (Code and code collide) are
