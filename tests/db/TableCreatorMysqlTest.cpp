@@ -7,6 +7,7 @@
 #include "platform/dac/Connection.h"
 #include "platform/dac/Query.h"
 #include "platform/rtl/Convert.h"
+#include "platform/rtl/Exception.h"
 #include "support/MysqlSchema.h"
 #include "support/TempDir.h"
 
@@ -306,6 +307,44 @@ TEST_F(TableCreatorMysqlTest, WideTablesOfShortVarcharsAreCreated) {
                                std::to_string(count - 1) + " = '" + emojis + "'"),
               std::vector<std::string>{"1"});
   }
+}
+
+// SQLite keys text and blobs of any length; MySQL refuses a key on a large-object column, so
+// such a key column is created with a varying type that keeps the whole key within the limit.
+TEST_F(TableCreatorMysqlTest, TextAndBlobKeysOfSqliteTablesAreCreated) {
+  struct Case {
+    std::string declaration;
+    rtl::StringList keys;
+    std::vector<std::string> created;
+  };
+  const Case cases[] = {
+      {"(code TEXT PRIMARY KEY, v TEXT)", {"code=-1"}, {"code|varchar(768)", "v|longtext"}},
+      {"(a TEXT, b BLOB, n INTEGER, PRIMARY KEY (a, b, n))", {"a=-1", "b=-1", "n=-1"},
+       {"a|varchar(256)", "b|varbinary(1024)", "n|bigint(20)"}},
+  };
+  for (std::size_t n = 0; n < std::size(cases); ++n) {
+    const Case& c = cases[n];
+    SCOPED_TRACE(c.declaration);
+    const std::string table = "k" + std::to_string(n);
+    sqlite_.ExecSQL("create table " + table + " " + c.declaration);
+    TDBFieldTypeMap map;
+    map.SelectSourceDBType("SQLite");
+    map.SelectDestDBType("MySQL");
+    TTableInfo info;
+    info.TableName = table;
+    info.ColumnTypes = map.ConvertTypes(SqliteColumnTypes(table));
+    for (int i = 0; i < info.ColumnTypes.Count(); ++i) info.ColumnNames.Add(info.ColumnTypes.Names(i));
+    info.PrimaryKeys = c.keys;
+    ASSERT_TRUE(creator_.CreateTable(&info));
+    EXPECT_EQ(CreateWarnings(), std::vector<std::string>{});
+    EXPECT_EQ(Rows(mysql_, "select column_name, column_type from information_schema.columns where table_schema = "
+                           "database() and table_name = '" + table + "' order by ordinal_position"),
+              c.created);
+  }
+  const std::string longest = Repeat(Emoji, 768);
+  mysql_.ExecSQL("insert into k0 values ('" + longest + "', 'x')");
+  EXPECT_EQ(Rows(mysql_, "select count(*) from k0 where code = '" + longest + "'"), std::vector<std::string>{"1"});
+  EXPECT_THROW(mysql_.ExecSQL("insert into k0 values ('" + longest + "a', 'y')"), rtl::Exception);
 }
 
 // Columns whose names were cut (over 64 characters) or numbered (Code and code collide) are
