@@ -163,6 +163,16 @@ protected:
     return types;
   }
 
+  /// The description of a SQLite table with its column types mapped to MySQL.
+  void MapSqliteTable(const std::string& table, TTableInfo& info) {
+    TDBFieldTypeMap map;
+    map.SelectSourceDBType("SQLite");
+    map.SelectDestDBType("MySQL");
+    info.TableName = table;
+    info.ColumnTypes = map.ConvertTypes(SqliteColumnTypes(table));
+    for (int i = 0; i < info.ColumnTypes.Count(); ++i) info.ColumnNames.Add(info.ColumnTypes.Names(i));
+  }
+
   testsupport::MysqlSchema schema_;
   dac::Connection mysql_ = schema_.Connect();
   testsupport::TempDir dir_;
@@ -288,13 +298,8 @@ TEST_F(TableCreatorMysqlTest, WideTablesOfShortVarcharsAreCreated) {
     std::string columns;
     for (int i = 0; i < count; ++i) columns += ", c" + std::to_string(i) + " " + declared;
     sqlite_.ExecSQL("create table " + table + " (id INTEGER PRIMARY KEY" + columns + ")");
-    TDBFieldTypeMap map;
-    map.SelectSourceDBType("SQLite");
-    map.SelectDestDBType("MySQL");
     TTableInfo info;
-    info.TableName = table;
-    info.ColumnTypes = map.ConvertTypes(SqliteColumnTypes(table));
-    for (int i = 0; i < info.ColumnTypes.Count(); ++i) info.ColumnNames.Add(info.ColumnTypes.Names(i));
+    MapSqliteTable(table, info);
     info.PrimaryKeys = {"id=-1"};
     ASSERT_TRUE(creator_.CreateTable(&info));
     EXPECT_EQ(CreateWarnings(), std::vector<std::string>{});
@@ -327,13 +332,8 @@ TEST_F(TableCreatorMysqlTest, TextAndBlobKeysOfSqliteTablesAreCreated) {
     SCOPED_TRACE(c.declaration);
     const std::string table = "k" + std::to_string(n);
     sqlite_.ExecSQL("create table " + table + " " + c.declaration);
-    TDBFieldTypeMap map;
-    map.SelectSourceDBType("SQLite");
-    map.SelectDestDBType("MySQL");
     TTableInfo info;
-    info.TableName = table;
-    info.ColumnTypes = map.ConvertTypes(SqliteColumnTypes(table));
-    for (int i = 0; i < info.ColumnTypes.Count(); ++i) info.ColumnNames.Add(info.ColumnTypes.Names(i));
+    MapSqliteTable(table, info);
     info.PrimaryKeys = c.keys;
     ASSERT_TRUE(creator_.CreateTable(&info));
     EXPECT_EQ(CreateWarnings(), std::vector<std::string>{});
