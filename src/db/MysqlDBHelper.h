@@ -23,7 +23,8 @@ public:
   /// False for a statement with a subquery (more than one "select"): the reader counts those itself.
   bool CanQueryRecordCount(dac::Connection& connection, std::string_view selectSql) const override;
   /// When the varchar sizes add up to more than MaxVarcharTotal, varchars longer than
-  /// MaxKeptVarcharSize become "text", keeping the row size within the server's limit.
+  /// MaxKeptVarcharSize become "text"; when the row can still take more than the server's
+  /// 65535 bytes (many short varchars), the longest remaining varchars become "text" too.
   void AdjustColumnTypes(rtl::StringList& columns) const override;
 
   /// New tables hold utf8mb4, up to 4 bytes a character: 15000 characters stay within the

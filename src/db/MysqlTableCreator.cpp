@@ -1,11 +1,24 @@
 #include "db/MysqlTableCreator.h"
 
 #include "db/MysqlDBHelper.h"
+#include "db/TableInfo.h"
 #include "platform/rtl/Convert.h"
+
+#include <algorithm>
+#include <initializer_list>
 
 namespace {
 
 constexpr int MysqlMaxNameLength = 64;
+/// The longest key InnoDB takes, in bytes; utf8mb4 counts 4 bytes a character.
+constexpr int MaxKeyBytes = 3072;
+constexpr int Utf8mb4CharBytes = 4;
+
+bool IsOneOf(const std::string& text, std::initializer_list<std::string_view> names) {
+  for (const auto name : names)
+    if (text == name) return true;
+  return false;
+}
 
 } // namespace
 
@@ -20,6 +33,23 @@ std::string TMysqlTableCreator::FormatName(std::string_view name) const { return
 bool TMysqlTableCreator::SupportsAutoIncrement() const { return true; }
 
 std::unique_ptr<TDBHelper> TMysqlTableCreator::CreateDBHelper() const { return std::make_unique<TMysqlDBHelper>(); }
+
+// The server refuses a key on a large-object column without a prefix length, and a prefix would
+// make keys equal that differ only after it. So the column gets a varying type whose length keeps
+// the whole key within the server's limit; a longer value is then refused, never cut.
+std::string TMysqlTableCreator::GetFieldTypeText(const std::string& fieldType) const {
+  if (!FFieldInfo.PrimaryKey) return fieldType;
+  const std::string type = rtl::LowerCase(rtl::Trim(fieldType));
+  const bool text = IsOneOf(type, {"text", "tinytext", "mediumtext", "longtext"});
+  const bool binary = IsOneOf(type, {"blob", "tinyblob", "mediumblob", "longblob"});
+  if (!text && !binary) return fieldType;
+  int keyColumns = 0;
+  for (int i = 0; i < FTableInfo->PrimaryKeys.Count(); ++i)
+    keyColumns += rtl::StrToBoolDef(FTableInfo->PrimaryKeys.ValueFromIndex(i), false) ? 1 : 0;
+  const int bytes = MaxKeyBytes / std::max(keyColumns, 1);
+  if (text) return "varchar(" + rtl::IntToStr(bytes / Utf8mb4CharBytes) + ")";
+  return "varbinary(" + rtl::IntToStr(bytes) + ")";
+}
 
 std::string TMysqlTableCreator::GetDefaultClause() const {
   const std::string& value = FFieldInfo.DefaultValue;

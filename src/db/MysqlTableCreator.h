@@ -15,6 +15,8 @@ public:
 
 protected:
   std::unique_ptr<TDBHelper> CreateDBHelper() const override;
+  /// A key column of a text or binary large-object type becomes varchar or varbinary.
+  std::string GetFieldTypeText(const std::string& fieldType) const override;
   /// An integer default of a "boolean" or "bit" column unquoted, other values as string literals.
   std::string GetDefaultClause() const override;
   std::string GetAutoIncrementClause() const override;

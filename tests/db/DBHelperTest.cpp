@@ -355,7 +355,7 @@ TEST(DBHelper, MysqlTurnsLongVarcharsIntoTextOnlyAboveTheRowSizeTotal) {
     int size;
     bool becomesText;
   };
-  const Case cases[] = {{100, 255, true}, {80, 255, true}, {58, 255, false}, {100, 250, false}, {80, 251, true}};
+  const Case cases[] = {{100, 255, true}, {80, 255, true}, {58, 255, false}, {60, 250, false}, {80, 251, true}};
   const TMysqlDBHelper helper;
   for (const auto& [count, size, becomesText] : cases) {
     SCOPED_TRACE(std::to_string(count) + " x " + std::to_string(size));

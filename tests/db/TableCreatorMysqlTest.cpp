@@ -1,3 +1,4 @@
+#include "core/services/StringUtils.h"
 #include "db/DBFieldTypeMap.h"
 #include "db/MysqlTableCreator.h"
 #include "db/SqliteDBDictionary.h"
@@ -5,6 +6,8 @@
 
 #include "platform/dac/Connection.h"
 #include "platform/dac/Query.h"
+#include "platform/rtl/Convert.h"
+#include "platform/rtl/Exception.h"
 #include "support/MysqlSchema.h"
 #include "support/TempDir.h"
 
@@ -160,6 +163,16 @@ protected:
     return types;
   }
 
+  /// The description of a SQLite table with its column types mapped to MySQL.
+  void MapSqliteTable(const std::string& table, TTableInfo& info) {
+    TDBFieldTypeMap map;
+    map.SelectSourceDBType("SQLite");
+    map.SelectDestDBType("MySQL");
+    info.TableName = table;
+    info.ColumnTypes = map.ConvertTypes(SqliteColumnTypes(table));
+    for (int i = 0; i < info.ColumnTypes.Count(); ++i) info.ColumnNames.Add(info.ColumnTypes.Names(i));
+  }
+
   testsupport::MysqlSchema schema_;
   dac::Connection mysql_ = schema_.Connect();
   testsupport::TempDir dir_;
@@ -267,6 +280,71 @@ TEST_F(TableCreatorMysqlTest, UnsizedSqliteTypesCreateUnsizedTargetColumns) {
   EXPECT_EQ(Rows(mysql_, "select column_name, column_type from information_schema.columns "
                          "where table_schema = database() and table_name = 't' order by ordinal_position"),
             created);
+}
+
+// MySQL counts every varchar at 4 bytes a character against its 65535-byte row, so a wide
+// SQLite table of short varchars is refused unless enough of them become text, which holds
+// every value they could.
+TEST_F(TableCreatorMysqlTest, WideTablesOfShortVarcharsAreCreated) {
+  struct Case {
+    int count;
+    std::string declared;
+  };
+  const Case cases[] = {{100, "VARCHAR(250)"}, {120, "NVARCHAR(200)"}, {64, "VARCHAR(255)"}};
+  for (std::size_t n = 0; n < std::size(cases); ++n) {
+    const auto& [count, declared] = cases[n];
+    SCOPED_TRACE(std::to_string(count) + " x " + declared);
+    const std::string table = "w" + std::to_string(n);
+    std::string columns;
+    for (int i = 0; i < count; ++i) columns += ", c" + std::to_string(i) + " " + declared;
+    sqlite_.ExecSQL("create table " + table + " (id INTEGER PRIMARY KEY" + columns + ")");
+    TTableInfo info;
+    MapSqliteTable(table, info);
+    info.PrimaryKeys = {"id=-1"};
+    ASSERT_TRUE(creator_.CreateTable(&info));
+    EXPECT_EQ(CreateWarnings(), std::vector<std::string>{});
+    const std::string size = TextBetween(rtl::LowerCase(declared), "(", ")");
+    const std::string emojis = Repeat(Emoji, std::stoi(size));
+    std::string values;
+    for (int i = 0; i < count; ++i) values += ", '" + emojis + "'";
+    mysql_.ExecSQL("insert into " + table + " values (1" + values + ")");
+    EXPECT_EQ(Rows(mysql_, "select count(*) from " + table + " where c0 = '" + emojis + "' and c" +
+                               std::to_string(count - 1) + " = '" + emojis + "'"),
+              std::vector<std::string>{"1"});
+  }
+}
+
+// SQLite keys text and blobs of any length; MySQL refuses a key on a large-object column, so
+// such a key column is created with a varying type that keeps the whole key within the limit.
+TEST_F(TableCreatorMysqlTest, TextAndBlobKeysOfSqliteTablesAreCreated) {
+  struct Case {
+    std::string declaration;
+    rtl::StringList keys;
+    std::vector<std::string> created;
+  };
+  const Case cases[] = {
+      {"(code TEXT PRIMARY KEY, v TEXT)", {"code=-1"}, {"code|varchar(768)", "v|longtext"}},
+      {"(a TEXT, b BLOB, n INTEGER, PRIMARY KEY (a, b, n))", {"a=-1", "b=-1", "n=-1"},
+       {"a|varchar(256)", "b|varbinary(1024)", "n|bigint(20)"}},
+  };
+  for (std::size_t n = 0; n < std::size(cases); ++n) {
+    const Case& c = cases[n];
+    SCOPED_TRACE(c.declaration);
+    const std::string table = "k" + std::to_string(n);
+    sqlite_.ExecSQL("create table " + table + " " + c.declaration);
+    TTableInfo info;
+    MapSqliteTable(table, info);
+    info.PrimaryKeys = c.keys;
+    ASSERT_TRUE(creator_.CreateTable(&info));
+    EXPECT_EQ(CreateWarnings(), std::vector<std::string>{});
+    EXPECT_EQ(Rows(mysql_, "select column_name, column_type from information_schema.columns where table_schema = "
+                           "database() and table_name = '" + table + "' order by ordinal_position"),
+              c.created);
+  }
+  const std::string longest = Repeat(Emoji, 768);
+  mysql_.ExecSQL("insert into k0 values ('" + longest + "', 'x')");
+  EXPECT_EQ(Rows(mysql_, "select count(*) from k0 where code = '" + longest + "'"), std::vector<std::string>{"1"});
+  EXPECT_THROW(mysql_.ExecSQL("insert into k0 values ('" + longest + "a', 'y')"), rtl::Exception);
 }
 
 // Columns whose names were cut (over 64 characters) or numbered (Code and code collide) are
