@@ -208,6 +208,33 @@ TEST_P(PerRecordDates, StoreEachValueByItsOwnFormat) {
 
 INSTANTIATE_TEST_SUITE_P(Strategies, PerRecordDates, testing::Values("one_by_one", "batch_operate"));
 
+class LenientServer : public MysqlTarget, public testing::WithParamInterface<std::string> {
+protected:
+  std::string SessionSqlMode() { return dbtest::SelectRows(connection, "select @@SESSION.sql_mode").at(0).at(0); }
+};
+
+// A session that is not strict would cut the long text to ten characters and only warn; the
+// writer refuses it as a failed row and leaves the session's mode as it found it.
+TEST_P(LenientServer, TooLongTextIsARejectedRowAndTheSessionModeComesBack) {
+  connection.ExecSQL("SET SESSION sql_mode = ''");
+  connection.ExecSQL("create table t (id int, name varchar(10)) engine=InnoDB");
+  dbtest::WriterOfMethodOn<TMysqlWriter> writer(GetParam());
+  Bind(writer, "t", "Append", {{"id", FieldType::ftInteger}, {"name", FieldType::ftString}});
+  writer.BeforeWork();
+  const auto outcome = WriteRows(writer, {{"1", "short"}, {"2", std::string(50, 'x')}});
+  writer.AfterWork();
+
+  EXPECT_EQ(outcome.rejected, 1);
+  ASSERT_EQ(outcome.messages.size(), 1u);
+  // A row on its own carries the server's message; a batch names its failed rows in the error text.
+  const std::string reported = GetParam() == "one_by_one" ? outcome.messages[0] : outcome.errorTexts.at(0);
+  EXPECT_THAT(reported, HasSubstr("Data too long for column 'name'"));
+  EXPECT_EQ(Committed("select id, name from t order by id"), (std::vector<Row>{{"1", "short"}}));
+  EXPECT_EQ(SessionSqlMode(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Strategies, LenientServer, testing::Values("one_by_one", "batch_operate"));
+
 TEST_F(MysqlTarget, BatchesOfManyColumnsStayWithinThePlaceholderLimit) {
   constexpr int Columns = 700; // 100 rows per batch: 70000 values, more than one statement may hold
   std::string create = "create table wide (";

@@ -26,7 +26,7 @@ using testing::HasSubstr;
 /// The batch strategy against SQLite files.
 class BatchWriter : public dbtest::WriterOfMethod {
 public:
-  BatchWriter() : WriterOfMethod(WriteMethodBatchOperate) {}
+  BatchWriter() : dbtest::WriterOfMethod(WriteMethodBatchOperate) {}
 };
 
 class SqliteTarget : public testing::Test {

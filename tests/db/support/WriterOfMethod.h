@@ -8,17 +8,20 @@
 
 namespace dbtest {
 
-/// A database writer that uses the given write method whatever the target, load type and
-/// columns, so that each strategy can run against any table.
-class WriterOfMethod : public TUniDBWriter {
+/// A database writer of class Writer that uses the given write method whatever the target,
+/// load type and columns, so that each strategy can run against any table.
+template <class Writer>
+class WriterOfMethodOn : public Writer {
 public:
-  explicit WriterOfMethod(std::string_view writeMethod) : FForcedMethod(writeMethod) {}
+  explicit WriterOfMethodOn(std::string_view writeMethod) : FForcedMethod(writeMethod) {}
 
 protected:
-  void InitWriteMethod() override { FWriteMethod = FForcedMethod; }
+  void InitWriteMethod() override { this->FWriteMethod = FForcedMethod; }
 
 private:
   std::string FForcedMethod;
 };
+
+using WriterOfMethod = WriterOfMethodOn<TUniDBWriter>;
 
 } // namespace dbtest
