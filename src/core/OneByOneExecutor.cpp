@@ -130,7 +130,8 @@ void TOneByOneExecutor::BindLob(dac::Param& param, FieldType type, std::string v
 
 void TOneByOneExecutor::BindDate(int column, dac::Param& param, const std::string& value) {
   const std::string date = rtl::Trim(value);
-  FDateTrace += FieldName(column) + "=>\"" + date + "\"    ";
+  // Row indexes only grow, so past the traced rows the trace would never be logged: build none.
+  if (FRowIndex < DateTraceRows) FDateTrace += FieldName(column) + "=>\"" + date + "\"    ";
   BindDateValue(*FSqlCreator, FieldName(column), param, 0, date);
 }
 
