@@ -10,6 +10,7 @@
 #include "db/DataStructUtil.h"
 #include "db/FieldTypeClasses.h"
 #include "db/ParamName.h"
+#include "formats/DateFormatParser.h"
 #include "formats/TableStruct.h"
 #include "platform/rtl/Convert.h"
 #include "platform/rtl/Exception.h"
@@ -21,7 +22,6 @@ namespace {
 
 constexpr std::string_view CRLF = "\r\n";
 constexpr std::string_view ParamMarker = ":";
-constexpr std::string_view ParamNameMark = "ParamName";
 constexpr std::string_view AutoDetect = "auto detect";
 constexpr std::string_view SqlTarget = "SQL";
 constexpr std::string_view NullLiteral = "null";
@@ -219,8 +219,8 @@ std::string TSqlCreator::GetDateParamExpression(int i) const {
     const std::string format = FTableStruct->DateFormatParser().GetSqlDateFormat(
         FTableStruct->DateFormats.Values(FieldName(i)), type);
     if (!rtl::Trim(format).empty() && rtl::LowerCase(format) != AutoDetect) {
-      if (ContainsString(format, ParamNameMark))
-        return rtl::StringReplace(format, ParamNameMark, std::string(ParamMarker) + param, rtl::ReplaceMode::First);
+      if (ContainsString(format, SqlDateParamPlaceholder))
+        return rtl::StringReplace(format, SqlDateParamPlaceholder, std::string(ParamMarker) + param, rtl::ReplaceMode::First);
       // The format is the user's text: escaped, it can never end the literal early.
       return Helper().GetStringToDateFunction(type) + "(" + std::string(ParamMarker) + param + ",'" +
              Helper().EscapeStringLiteral(format) + "')";

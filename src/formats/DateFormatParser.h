@@ -20,6 +20,10 @@ struct TDateTextParts {
   std::string Year, Month, Day, Hour, Minute, Second, Fraction;
 };
 
+/// In a SQL date form from GetSqlDateFormat, the place of the bound value: a form holding it is a
+/// whole expression that the statement builder takes as it is, with the parameter put there.
+inline constexpr std::string_view SqlDateParamPlaceholder = "ParamName";
+
 /// What a captured group of a format's expression stands for.
 enum class TDatePiece {
   None, Century, Year4, Year2, Month, MonthName, Day, Hour, Minute, Second, Fraction, Designator

@@ -19,9 +19,6 @@ constexpr std::string_view SlashDesignatorFirst = "yyyy/mm/dd AM hh:mi:ss";
 constexpr std::string_view DashDesignatorFirst = "yyyy-mm-dd AM hh:mi:ss";
 constexpr std::string_view YearAfterZone = "dy mon dd hh24:mi:ss TZR yyyy";
 constexpr std::string_view DayNameDate = "dy, dd mon yyyy";
-// The statement builder takes a format text holding this word for a whole expression and
-// splices it into the statement unescaped; a MySQL format never holds it.
-constexpr std::string_view ExpressionPlaceholder = "ParamName";
 // What a "detect per record" column's values are all written in, and its str_to_date form.
 constexpr std::string_view PerRecordPattern = "yyyy-mm-dd hh:nn:ss";
 constexpr std::string_view PerRecordMilliSeconds = "zzz";
@@ -96,7 +93,8 @@ std::string TMysqlDateFormatParser::GetSqlDateFormat(const std::string& format, 
                                                              {"%w ", ""}});
   // str_to_date takes a designator only after a 12-hour clock's hour.
   if (ContainsString(result, "%p")) result = rtl::StringReplace(result, "%H", "%h");
-  if (ContainsString(rtl::UpperCase(result), rtl::UpperCase(ExpressionPlaceholder)))
+  // A form holding the placeholder would be spliced into the statement unescaped; no MySQL form holds it.
+  if (ContainsString(rtl::UpperCase(result), rtl::UpperCase(SqlDateParamPlaceholder)))
     throw rtl::EConvertError("'" + format + "' is not a date format");
   return rtl::Trim(result);
 }

@@ -39,13 +39,13 @@ std::string TOracleDateFormatParser::GetSqlDateFormat(const std::string& format,
   const std::string spelled = SpellExcelFormatsUpperCase(isExcel ? format : ResolveDBFormat(format));
   const bool isTimestamp = fieldType == dac::FieldType::ftTimeStamp;
   if (spelled.find("TZH:TZM") != std::string::npos) {
-    const std::string withZone = "TO_TIMESTAMP_TZ(ParamName," + Quoted(spelled) + ")";
+    const std::string withZone = "TO_TIMESTAMP_TZ(" + std::string(SqlDateParamPlaceholder) + "," + Quoted(spelled) + ")";
     if (isTimestamp)
       return "TO_TIMESTAMP(to_char(" + withZone + "," + Quoted(TimestampFormat) + ")," + Quoted(TimestampFormat) + ")";
     return ToDate(withZone);
   }
   if (spelled.find("FF") == std::string::npos || isTimestamp) return spelled;
-  return ToDate("TO_TIMESTAMP(ParamName," + Quoted(spelled) + ")");
+  return ToDate("TO_TIMESTAMP(" + std::string(SqlDateParamPlaceholder) + "," + Quoted(spelled) + ")");
 }
 
 void TOracleDateFormatParser::InitRewriteFormats() {
