@@ -5,7 +5,7 @@
 //
 // Usage: db_read_bench [rows] (default 10000000)
 
-#include "db/UniDBReader.h"
+#include "db/transfer/UniDBReader.h"
 #include "platform/dac/Connection.h"
 #include "platform/dac/Query.h"
 

@@ -10,8 +10,8 @@
 //
 // Usage: db_write_bench [rows]
 
-#include "db/MysqlWriter.h"
-#include "db/UniDBReader.h"
+#include "db/transfer/MysqlWriter.h"
+#include "db/transfer/UniDBReader.h"
 #include "formats/TableStruct.h"
 #include "platform/dac/Connection.h"
 #include "platform/dac/Query.h"

@@ -1,15 +1,15 @@
 #include "db/DBObjectFactory.h"
 
-#include "db/DBHelperFactory.h"
-#include "db/DBKind.h"
-#include "db/DBLogon.h"
-#include "db/MysqlDBDictionary.h"
-#include "db/MysqlDBLogonOption.h"
-#include "db/MysqlTableCreator.h"
-#include "db/SqliteDBDictionary.h"
-#include "db/SqliteDBLogonOption.h"
-#include "db/SqliteTableCreator.h"
-#include "db/UniSqlExecutor.h"
+#include "db/dialects/DBHelperFactory.h"
+#include "base/DBKind.h"
+#include "db/logon/DBLogon.h"
+#include "db/schema/MysqlDBDictionary.h"
+#include "db/logon/LogonObjects.h"
+#include "db/logon/DBLogonOption.h"
+#include "db/schema/MysqlTableCreator.h"
+#include "db/schema/SqliteDBDictionary.h"
+#include "db/schema/SqliteTableCreator.h"
+#include "db/sql/UniSqlExecutor.h"
 #include "platform/dac/Connection.h"
 #include "platform/rtl/Exception.h"
 
@@ -53,7 +53,7 @@ std::unique_ptr<TDBHelper> TDBObjectFactory::CreateDBHelper(std::string_view kin
 }
 
 std::unique_ptr<TDBLogonOption> TDBObjectFactory::CreateLogonOption(std::string_view kind) {
-  return ForMysqlOrSqlite<TDBLogonOption, TMysqlDBLogonOption, TSqliteDBLogonOption>("CreateLogonOption", kind);
+  return CreateKindLogonOption(kind);
 }
 
 std::unique_ptr<TTableCreator> TDBObjectFactory::CreateTableCreator(std::string_view kind) {
@@ -68,7 +68,7 @@ std::unique_ptr<TDBDictionary> TDBObjectFactory::CreateDictionary(dac::Connectio
 }
 
 std::unique_ptr<dac::Connection> TDBObjectFactory::CreateConnection(std::string_view kind) {
-  return std::make_unique<dac::Connection>(std::string(kind == DBTypeAzureSql ? DBTypeSqlServer : kind));
+  return CreateKindConnection(kind);
 }
 
 std::unique_ptr<TDBLogon> TDBObjectFactory::CreateDBLogon(std::string_view kind) {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "formats/DateFormatParser.h"
-#include "formats/SampleTests.h"
+#include "formats/SampleTypes.h"
 #include "platform/rtl/StringList.h"
 
 #include <string>

@@ -1,6 +1,6 @@
 #include "formats/DateFormatParser.h"
 
-#include "core/services/StringUtils.h"
+#include "base/StringUtils.h"
 #include "platform/rtl/Convert.h"
 #include "platform/rtl/Exception.h"
 

@@ -1,6 +1,6 @@
 #include "formats/DateFormatParserFactory.h"
 
-#include "db/DBKind.h"
+#include "base/DBKind.h"
 #include "formats/AccessDateFormatParser.h"
 #include "formats/DB2DateFormatParser.h"
 #include "formats/MsSqlDateFormatParser.h"

@@ -1,6 +1,6 @@
 #include "formats/MysqlDateFormatParser.h"
 
-#include "core/services/StringUtils.h"
+#include "base/StringUtils.h"
 #include "formats/DateFormatSpelling.h"
 #include "platform/rtl/Convert.h"
 #include "platform/rtl/DateTime.h"

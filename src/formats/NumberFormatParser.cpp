@@ -1,7 +1,7 @@
 #include "formats/NumberFormatParser.h"
 
-#include "core/services/StringUtils.h"
-#include "db/DBSettings.h"
+#include "base/StringUtils.h"
+#include "base/DBSettings.h"
 #include "platform/rtl/Convert.h"
 #include "platform/rtl/Exception.h"
 

@@ -1,7 +1,7 @@
 #include "formats/OracleDateFormatParser.h"
 
-#include "core/services/Clock.h"
-#include "core/services/StringUtils.h"
+#include "base/Clock.h"
+#include "base/StringUtils.h"
 #include "formats/DateFormatSpelling.h"
 #include "platform/rtl/Convert.h"
 #include "platform/rtl/DateTime.h"

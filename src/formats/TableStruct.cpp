@@ -1,6 +1,6 @@
 #include "formats/TableStruct.h"
 
-#include "db/FieldTypeClasses.h"
+#include "base/FieldTypeClasses.h"
 #include "formats/DateFormatParserFactory.h"
 #include "platform/rtl/Convert.h"
 #include "platform/rtl/Exception.h"

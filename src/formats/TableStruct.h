@@ -2,7 +2,7 @@
 
 #include "formats/DateFormatParser.h"
 #include "formats/FieldTypeDictionary.h"
-#include "formats/SampleTests.h"
+#include "formats/SampleTypes.h"
 #include "platform/rtl/StringList.h"
 
 #include <memory>

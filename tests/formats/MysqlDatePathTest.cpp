@@ -1,6 +1,6 @@
 #include "formats/TableStruct.h"
 
-#include "db/SqlCreator.h"
+#include "db/sql/SqlCreator.h"
 #include "platform/dac/Query.h"
 #include "platform/rtl/Exception.h"
 #include "support/MysqlSchema.h"

@@ -1,0 +1,42 @@
+#include "base/DBSettings.h"
+
+#include "platform/rtl/Files.h"
+#include "platform/rtl/FormatSettings.h"
+#include "platform/rtl/IniFile.h"
+
+#include <optional>
+
+std::string TDBImportSettings::DefaultFieldType;
+char TDBImportSettings::DecimalSeparator = '.';
+int TDBReadSettings::ReadBuffer = TDBReadSettings::DefaultReadBuffer;
+
+namespace {
+
+constexpr std::string_view ConfigFileName = "config.ini";
+
+/// The settings file when it exists.
+std::optional<rtl::IniFile> OpenConfigFile() {
+  std::string path = rtl::AppDataFolder() + std::string(ConfigFileName);
+  if (!rtl::FileExists(path)) return std::nullopt;
+  return rtl::IniFile(std::move(path));
+}
+
+} // namespace
+
+void TDBImportSettings::Load() {
+  DefaultFieldType.clear();
+  DecimalSeparator = rtl::DefaultFormatSettings().DecimalSeparator;
+  const auto ini = OpenConfigFile();
+  if (!ini) return;
+  DefaultFieldType = ini->ReadString("DBImport", "DefaultFieldType", "");
+  const std::string separator = ini->ReadString("DBImport", "DecimalSeparator", "");
+  if (!separator.empty()) DecimalSeparator = separator.front();
+}
+
+void TDBReadSettings::Load() {
+  ReadBuffer = DefaultReadBuffer;
+  const auto ini = OpenConfigFile();
+  if (!ini) return;
+  ReadBuffer = ini->ReadInteger("DBRead", "ReadBuffer", DefaultReadBuffer);
+  if (ReadBuffer == DefaultReadBuffer) ReadBuffer = ini->ReadInteger("Unload", "ReadBuffer", DefaultReadBuffer);
+}

@@ -1,0 +1,12 @@
+#include "base/FileLogAppender.h"
+
+#include "base/LogUtils.h"
+
+#include <utility>
+
+TFileLogAppender::TFileLogAppender(std::string fileName) : FFileName(std::move(fileName)) {}
+
+void TFileLogAppender::Append(const std::string& line) {
+  if (!FFileName.empty())
+    WriteLogLine(FFileName, line);
+}

@@ -1,0 +1,101 @@
+#include "base/TextFiles.h"
+
+#include "base/BlockTextReader.h"
+#include "base/FileEncoding.h"
+#include "base/TxtFileLineCounter.h"
+#include "platform/rtl/Convert.h"
+#include "platform/rtl/Encoding.h"
+#include "platform/rtl/Exception.h"
+#include "platform/rtl/Files.h"
+#include "platform/rtl/Stream.h"
+
+#include <filesystem>
+
+namespace {
+
+constexpr bool kCrLf = true;
+
+void WriteFile(std::string_view text, std::string_view fileName, rtl::FileMode mode) {
+  if (fileName.empty()) return;
+  rtl::FileStream file(fileName, mode);
+  file.Write(text.data(), text.size());
+}
+
+std::string DecodeByByteOrderMark(const std::string& bytes) {
+  rtl::TextEncoding encoding = rtl::TextEncoding::Utf8;
+  std::size_t bomLength = 0;
+  if (!rtl::DetectByteOrderMark(bytes, encoding, bomLength)) return DecodeUtf8OrAnsi(bytes);
+  return rtl::ToUtf8(std::string_view(bytes).substr(bomLength), encoding);
+}
+
+} // namespace
+
+void ReadFirstLines(std::string_view fileName, int count, rtl::StringList& list, std::string_view encodingName) {
+  TBlockTextReader reader;
+  reader.SetFileName(fileName);
+  reader.SetEncoding(encodingName);
+  reader.Seek(0);
+  list.Clear();
+  while (reader.HasNext() && list.Count() < count) {
+    reader.Next();
+    list.Add(rtl::TrimRight(reader.CurrentLine()));
+  }
+}
+
+std::string ReadFirstLinesText(std::string_view fileName, int count) {
+  rtl::StringList lines;
+  ReadFirstLines(fileName, count, lines, DetectFileEncoding(fileName));
+  return lines.Text(kCrLf);
+}
+
+void WriteTextFile(std::string_view text, std::string_view fileName) { WriteFile(text, fileName, rtl::FileMode::Create); }
+
+void AppendTextFile(std::string_view text, std::string_view fileName) {
+  WriteFile(text, fileName, rtl::FileMode::OpenAppend);
+}
+
+std::string CreateEmptyFile(std::string_view fileName) {
+  try {
+    WriteTextFile("", fileName);
+    return {};
+  } catch (const rtl::Exception& e) {
+    return e.Message();
+  }
+}
+
+std::string LoadTextFile(std::string_view fileName) {
+  rtl::FileStream file(fileName, rtl::FileMode::OpenRead);
+  rtl::MemoryStream bytes;
+  bytes.LoadFrom(file);
+  rtl::StringList lines;
+  lines.SetText(DecodeByByteOrderMark(bytes.Bytes()));
+  return lines.Text(kCrLf);
+}
+
+void PreviewTextFile(std::string_view fileName, int maximumLines, const TTextViewerProc& showText) {
+  const std::int64_t total = CountFileLines(fileName).LineCount;
+  const bool limited = maximumLines > 0 && maximumLines < total;
+  const std::string name(fileName);
+  if (limited)
+    showText("The first " + std::to_string(maximumLines) + " lines of " + name,
+             ReadFirstLinesText(fileName, maximumLines) + "\r\n\r\n...\r\n");
+  else
+    showText(name, LoadTextFile(fileName));
+}
+
+void ForceDirectoriesByParts(std::string_view path) {
+  const std::string normalized = rtl::NormalizePath(path);
+  for (std::size_t end = normalized.find('/', 1); ; end = normalized.find('/', end + 1)) {
+    const std::string prefix = normalized.substr(0, end);
+    std::error_code ignored;
+    if (!prefix.empty() && !std::filesystem::is_directory(prefix, ignored))
+      std::filesystem::create_directory(prefix, ignored);
+    if (end == std::string::npos) return;
+  }
+}
+
+std::string FileNameWithoutExt(std::string_view path) { return RemoveFileExt(rtl::ExtractFileName(path)); }
+
+std::string RemoveFileExt(std::string_view name) {
+  return std::string(name.substr(0, name.size() - rtl::ExtractFileExt(name).size()));
+}

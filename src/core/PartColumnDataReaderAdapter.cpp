@@ -1,7 +1,0 @@
-#include "core/PartColumnDataReaderAdapter.h"
-
-TPartColumnDataReader& TPartColumnDataReaderAdapter::Wrap(TDataReader& reader, const rtl::StringList& columnIndexes) {
-  FReader.reset();
-  FReader = std::make_unique<TPartColumnDataReader>(reader, columnIndexes);
-  return *FReader;
-}

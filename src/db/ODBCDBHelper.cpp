@@ -1,3 +1,0 @@
-#include "db/ODBCDBHelper.h"
-
-bool TODBCDBHelper::NeedStringToDateFunction() const { return false; }

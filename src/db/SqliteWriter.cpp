@@ -1,3 +1,0 @@
-#include "db/SqliteWriter.h"
-
-void TSqliteWriter::InitWriteMethod() { FWriteMethod = WriteMethodOneByOne; }

@@ -1,0 +1,48 @@
+#include "db/dialects/DBFDBHelper.h"
+
+#include "base/StringUtils.h"
+#include "platform/rtl/Convert.h"
+
+#include <utility>
+
+namespace {
+
+constexpr std::string_view AutoFormat = "dfAuto";
+
+/// The type a DBF table of a format other than Visual FoxPro accepts for lowerType.
+std::string ClassicDBFType(const std::string& lowerType, const std::string& originalType) {
+  if (ContainsString(lowerType, "varchar")) {
+    return lowerType == "varchar(255)" ? "char(254)" : TextAfter(lowerType, "var");
+  }
+  if (ContainsString(lowerType, "datetime")) return "date";
+  if (lowerType == "integer" || lowerType == "double" || lowerType == "float") return "numeric";
+  return originalType;
+}
+
+} // namespace
+
+TDBFDBHelper::TDBFDBHelper(std::string dbfFormat) : dbfFormat_(std::move(dbfFormat)) {}
+
+std::string TDBFDBHelper::QuoteName(std::string_view name) const { return QuoteWith(name, '[', ']'); }
+
+std::string TDBFDBHelper::GetQualifiedTableName(std::string_view, std::string_view table) const {
+  return QuoteName(rtl::Trim(table));
+}
+
+bool TDBFDBHelper::NeedStringToDateFunction() const { return false; }
+
+std::string TDBFDBHelper::GetBlobTypeName() const { return "General"; }
+
+std::string TDBFDBHelper::GetClobTypeName() const { return "Memo"; }
+
+bool TDBFDBHelper::CanQueryRecordCount(dac::Connection&, std::string_view selectSql) const {
+  return !ContainsString(rtl::LowerCase(selectSql), "where ");
+}
+
+void TDBFDBHelper::AdjustColumnTypes(rtl::StringList& columns) const {
+  if (dbfFormat_ == VisualFoxPro || dbfFormat_ == AutoFormat) return;
+  for (int i = 0; i < columns.Count(); ++i) {
+    const std::string type = columns.ValueFromIndex(i);
+    columns[i] = columns.Names(i) + "=" + ClassicDBFType(rtl::LowerCase(type), type);
+  }
+}

@@ -1,0 +1,150 @@
+#include "db/dialects/DBHelper.h"
+
+#include "base/StringUtils.h"
+#include "platform/rtl/Convert.h"
+#include "platform/rtl/Exception.h"
+
+namespace {
+
+constexpr char ParamMarker = ':';
+constexpr int DefaultCommitCount = 1000;
+
+} // namespace
+
+std::string TDBHelper::QuoteName(std::string_view name) const { return std::string(name); }
+
+std::string TDBHelper::GetQualifiedTableName(std::string_view schema, std::string_view table) const {
+  std::string result = QuoteName(rtl::Trim(table));
+  const std::string trimmedSchema = rtl::Trim(schema);
+  if (!trimmedSchema.empty()) result = QuoteName(trimmedSchema) + "." + result;
+  return result;
+}
+
+std::string TDBHelper::EscapeStringLiteral(std::string_view value) const {
+  std::string result;
+  result.reserve(value.size());
+  for (const char c : value) {
+    result += c;
+    if (c == '\'') result += '\'';
+  }
+  return result;
+}
+
+bool TDBHelper::UseTransaction() const { return true; }
+
+int TDBHelper::GetCommitCount() const { return DefaultCommitCount; }
+
+std::string TDBHelper::GetUpsertSql(std::string_view, std::string_view, std::string_view, const rtl::StringList&,
+                                    const rtl::StringList&) const {
+  throw rtl::Exception(std::string(ClassName()) + ".GetUpsertSql: Abstract method called");
+}
+
+std::string TDBHelper::GetParamExpression(std::string_view paramName, std::string_view) const {
+  return ParamMarker + std::string(paramName);
+}
+
+std::string TDBHelper::GetLobParamExpression(std::string_view paramName, std::string_view) const {
+  return ParamMarker + std::string(paramName);
+}
+
+std::string TDBHelper::GetCurrentDateFunction() const { return {}; }
+
+std::string TDBHelper::GetStringToDateFunction(dac::FieldType) const {
+  if (NeedStringToDateFunction()) {
+    throw rtl::Exception("Class: " + std::string(ClassName()) + " Should implement GetStringToDateFunction");
+  }
+  return {};
+}
+
+std::string TDBHelper::GetServerTimeSql() const { return {}; }
+
+std::string TDBHelper::GetLimitRowsSql(std::string_view selectSql, int) const { return std::string(selectSql); }
+
+std::string TDBHelper::GetDateColumnExpression(std::string_view column, std::string_view) const {
+  return QuoteName(column);
+}
+
+std::string TDBHelper::GetNumberColumnExpression(std::string_view column, std::string_view) const {
+  return QuoteName(column);
+}
+
+std::string TDBHelper::GetBlobTypeName() const { return "BLOB"; }
+
+std::string TDBHelper::GetClobTypeName() const { return "CLOB"; }
+
+std::string TDBHelper::GetWideClobTypeName() const { return GetClobTypeName(); }
+
+bool TDBHelper::CanQueryRecordCount(dac::Connection&, std::string_view) const { return true; }
+
+void TDBHelper::AdjustColumnTypes(rtl::StringList&) const {}
+
+std::string TDBHelper::QuoteNames(const rtl::StringList& names) const { return ColumnList(names); }
+
+std::string TDBHelper::ColumnList(const rtl::StringList& columnNames, std::string_view prefix) const {
+  std::string result;
+  for (int i = 0; i < columnNames.Count(); ++i) {
+    if (i > 0) result += ',';
+    result += std::string(prefix) + QuoteName(columnNames[i]);
+  }
+  return result;
+}
+
+std::string TDBHelper::ValueList(const rtl::StringList& valueExpressions) {
+  std::string result;
+  for (int i = 0; i < valueExpressions.Count(); ++i) {
+    if (i > 0) result += ',';
+    result += valueExpressions[i];
+  }
+  return result;
+}
+
+std::string TDBHelper::AssignmentList(const rtl::StringList& columnNames, const rtl::StringList& valueExpressions,
+                                      std::optional<std::string_view> skipColumn) const {
+  std::string result;
+  for (int i = 0; i < columnNames.Count(); ++i) {
+    if (columnNames[i] == skipColumn) continue;
+    if (!result.empty()) result += ',';
+    result += QuoteName(columnNames[i]) + "=" + valueExpressions[i];
+  }
+  return result;
+}
+
+std::string TDBHelper::WherePart(std::string_view keyColumn, const rtl::StringList& columnNames,
+                                 const rtl::StringList& valueExpressions) const {
+  const int keyIndex = columnNames.IndexOf(keyColumn);
+  if (keyIndex < 0) {
+    throw rtl::Exception("List index (-1) out of bounds: key column \"" + std::string(keyColumn) +
+                         "\" is not among the columns");
+  }
+  return QuoteName(keyColumn) + "=" + valueExpressions[keyIndex];
+}
+
+std::string TDBHelper::QuoteWith(std::string_view name, char open, char close) {
+  if (IsQuotedWith(name, open, close)) return std::string(name);
+  std::string result(1, open);
+  for (const char c : name) {
+    result += c;
+    if (c == close) result += close;
+  }
+  result += close;
+  return result;
+}
+
+bool TDBHelper::IsQuotedWith(std::string_view name, char open, char close) {
+  if (name.size() < 2 || name.front() != open || name.back() != close) return false;
+  const std::string_view inner = name.substr(1, name.size() - 2);
+  for (std::size_t i = 0; i < inner.size(); ++i) {
+    if (inner[i] != close) continue;
+    if (i + 1 >= inner.size() || inner[i + 1] != close) return false;
+    ++i;
+  }
+  return true;
+}
+
+std::string TDBHelper::TopRowsSql(std::string_view selectSql, int rowCount) {
+  return "select top " + rtl::IntToStr(rowCount) + TextAfter(selectSql, "select");
+}
+
+std::string TDBHelper::LimitRowsSql(std::string_view selectSql, int rowCount) {
+  return std::string(selectSql) + " limit " + rtl::IntToStr(rowCount);
+}

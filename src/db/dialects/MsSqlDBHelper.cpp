@@ -1,0 +1,44 @@
+#include "db/dialects/MsSqlDBHelper.h"
+
+namespace {
+
+constexpr int MsSqlCommitCount = 100;
+
+} // namespace
+
+std::string TMsSqlDBHelper::QuoteName(std::string_view name) const { return QuoteWith(name, '[', ']'); }
+
+int TMsSqlDBHelper::GetCommitCount() const { return MsSqlCommitCount; }
+
+std::string TMsSqlDBHelper::GetUpsertSql(std::string_view schema, std::string_view table, std::string_view keyColumn,
+                                         const rtl::StringList& columnNames,
+                                         const rtl::StringList& valueExpressions) const {
+  const std::string qualified = GetQualifiedTableName(schema, table);
+  const std::string where = WherePart(keyColumn, columnNames, valueExpressions);
+  return "if not exists (select 1 from " + qualified + " where " + where + ")\r\n" +
+         "\tinsert into " + qualified + " (" + ColumnList(columnNames) + ") values (" + ValueList(valueExpressions) +
+         ")\r\n" + "else\r\n" + "\tupdate " + qualified + " set " + AssignmentList(columnNames, valueExpressions, std::nullopt) +
+         " where " + where;
+}
+
+std::string TMsSqlDBHelper::GetParamExpression(std::string_view paramName, std::string_view columnType) const {
+  return "convert(" + std::string(columnType) + ",:" + std::string(paramName) + ")";
+}
+
+std::string TMsSqlDBHelper::GetLobParamExpression(std::string_view paramName, std::string_view columnType) const {
+  return GetParamExpression(paramName, columnType);
+}
+
+bool TMsSqlDBHelper::NeedStringToDateFunction() const { return false; }
+
+std::string TMsSqlDBHelper::GetServerTimeSql() const { return "select getdate()"; }
+
+std::string TMsSqlDBHelper::GetLimitRowsSql(std::string_view selectSql, int rowCount) const {
+  return TopRowsSql(selectSql, rowCount);
+}
+
+std::string TMsSqlDBHelper::GetBlobTypeName() const { return "IMAGE, VARBINARY(MAX)"; }
+
+std::string TMsSqlDBHelper::GetClobTypeName() const { return "[N]TEXT, [N]VARCHAR(MAX)"; }
+
+std::string TMsSqlDBHelper::GetWideClobTypeName() const { return "NVARCHAR(MAX)"; }

@@ -1,0 +1,106 @@
+#include "db/dialects/MysqlDBHelper.h"
+
+#include "base/StringUtils.h"
+#include "platform/rtl/Convert.h"
+
+namespace {
+
+constexpr int MysqlCommitCount = 50;
+constexpr std::string_view Varchar = "varchar";
+
+/// The size of a "varchar(n)" type, lower-cased; raises EConvertError when n is not an integer.
+int VarcharSize(const std::string& lowerType) { return rtl::StrToInt(TextBetween(lowerType, "varchar(", ")")); }
+
+// The server refuses a table whose columns, outside the large-object types, can take more than
+// 65535 bytes of a row. The estimate stays above what the server counts, so a table it accepts
+// is never refused.
+constexpr long long MaxRowBytes = 65535;
+constexpr long long Utf8mb4CharBytes = 4;
+constexpr long long VarcharLengthBytes = 2;
+constexpr long long DecimalBytes = 32;
+constexpr long long OtherColumnBytes = 12;
+constexpr std::string_view TextType = "text";
+
+long long RowBytes(const std::string& lowerType) {
+  if (ContainsString(lowerType, Varchar)) return VarcharSize(lowerType) * Utf8mb4CharBytes + VarcharLengthBytes;
+  if (ContainsString(lowerType, "decimal") || ContainsString(lowerType, "numeric")) return DecimalBytes;
+  return OtherColumnBytes;
+}
+
+/// Turns the longest varchars into "text", which holds every value they could, until the row fits.
+void FitRowSize(rtl::StringList& columns) {
+  long long total = (columns.Count() + 7) / 8;
+  for (int i = 0; i < columns.Count(); ++i) total += RowBytes(rtl::LowerCase(columns.ValueFromIndex(i)));
+  while (total > MaxRowBytes) {
+    int longest = -1;
+    int longestSize = 0;
+    for (int i = 0; i < columns.Count(); ++i) {
+      const std::string type = rtl::LowerCase(columns.ValueFromIndex(i));
+      if (ContainsString(type, Varchar) && VarcharSize(type) > longestSize) {
+        longest = i;
+        longestSize = VarcharSize(type);
+      }
+    }
+    if (longest < 0) return;
+    total -= RowBytes(rtl::LowerCase(columns.ValueFromIndex(longest))) - OtherColumnBytes;
+    columns[longest] = columns.Names(longest) + "=" + std::string(TextType);
+  }
+}
+
+} // namespace
+
+std::string TMysqlDBHelper::QuoteName(std::string_view name) const { return QuoteWith(name, '`', '`'); }
+
+std::string TMysqlDBHelper::EscapeStringLiteral(std::string_view value) const {
+  std::string result;
+  result.reserve(value.size());
+  for (const char c : value) {
+    if (c == '\\' || c == '\'') result += '\\';
+    result += c;
+  }
+  return result;
+}
+
+int TMysqlDBHelper::GetCommitCount() const { return MysqlCommitCount; }
+
+std::string TMysqlDBHelper::GetUpsertSql(std::string_view schema, std::string_view table, std::string_view keyColumn,
+                                         const rtl::StringList& columnNames,
+                                         const rtl::StringList& valueExpressions) const {
+  std::string assignments = AssignmentList(columnNames, valueExpressions, keyColumn);
+  // A table of only its key has nothing to update; an empty list would make every row fail,
+  // so the duplicate is kept as it is by assigning the key to itself.
+  if (assignments.empty()) assignments = QuoteName(keyColumn) + "=" + QuoteName(keyColumn);
+  return "INSERT INTO " + GetQualifiedTableName(schema, table) + " (" + ColumnList(columnNames) + ")\r\n" +
+         "VALUES (" + ValueList(valueExpressions) + ")\r\n" + "ON DUPLICATE KEY UPDATE " + assignments;
+}
+
+bool TMysqlDBHelper::NeedStringToDateFunction() const { return true; }
+
+std::string TMysqlDBHelper::GetStringToDateFunction(dac::FieldType) const { return "str_to_date"; }
+
+std::string TMysqlDBHelper::GetServerTimeSql() const { return "select now()"; }
+
+std::string TMysqlDBHelper::GetLimitRowsSql(std::string_view selectSql, int rowCount) const {
+  return LimitRowsSql(selectSql, rowCount);
+}
+
+std::string TMysqlDBHelper::GetClobTypeName() const { return "TEXT"; }
+
+bool TMysqlDBHelper::CanQueryRecordCount(dac::Connection&, std::string_view selectSql) const {
+  return CountSubString("select", rtl::LowerCase(selectSql)) <= 1;
+}
+
+void TMysqlDBHelper::AdjustColumnTypes(rtl::StringList& columns) const {
+  long long total = 0;
+  for (int i = 0; i < columns.Count(); ++i) {
+    const std::string type = rtl::LowerCase(columns.ValueFromIndex(i));
+    if (ContainsString(type, Varchar)) total += VarcharSize(type);
+  }
+  if (total > MaxVarcharTotal) {
+    for (int i = 0; i < columns.Count(); ++i) {
+      const std::string type = rtl::LowerCase(columns.ValueFromIndex(i));
+      if (ContainsString(type, Varchar) && VarcharSize(type) > MaxKeptVarcharSize) columns[i] = columns.Names(i) + "=text";
+    }
+  }
+  FitRowSize(columns);
+}

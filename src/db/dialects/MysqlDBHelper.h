@@ -1,0 +1,37 @@
+#pragma once
+
+#include "db/dialects/DBHelper.h"
+
+/// The MySQL (and MariaDB) dialect: the product's target kind.
+class TMysqlDBHelper : public TDBHelper {
+public:
+  /// Backquotes, inner backquotes doubled.
+  std::string QuoteName(std::string_view name) const override;
+  /// Backslashes doubled, then "'" escaped as "\'".
+  std::string EscapeStringLiteral(std::string_view value) const override;
+  int GetCommitCount() const override;
+  /// INSERT ... ON DUPLICATE KEY UPDATE of every column but the key; the server finds the
+  /// row through the table's primary or unique key.
+  std::string GetUpsertSql(std::string_view schema, std::string_view table, std::string_view keyColumn,
+                           const rtl::StringList& columnNames,
+                           const rtl::StringList& valueExpressions) const override;
+  bool NeedStringToDateFunction() const override;
+  std::string GetStringToDateFunction(dac::FieldType fieldType) const override;
+  std::string GetServerTimeSql() const override;
+  std::string GetLimitRowsSql(std::string_view selectSql, int rowCount) const override;
+  std::string GetClobTypeName() const override;
+  /// False for a statement with a subquery (more than one "select"): the reader counts those itself.
+  bool CanQueryRecordCount(dac::Connection& connection, std::string_view selectSql) const override;
+  /// When the varchar sizes add up to more than MaxVarcharTotal, varchars longer than
+  /// MaxKeptVarcharSize become "text"; when the row can still take more than the server's
+  /// 65535 bytes (many short varchars), the longest remaining varchars become "text" too.
+  void AdjustColumnTypes(rtl::StringList& columns) const override;
+
+  /// New tables hold utf8mb4, up to 4 bytes a character: 15000 characters stay within the
+  /// 65535-byte row with room for the other columns.
+  static constexpr int MaxVarcharTotal = 15000;
+  static constexpr int MaxKeptVarcharSize = 250;
+
+protected:
+  std::string_view ClassName() const override { return "TMysqlDBHelper"; }
+};

@@ -1,0 +1,3 @@
+#include "db/dialects/ODBCDBHelper.h"
+
+bool TODBCDBHelper::NeedStringToDateFunction() const { return false; }

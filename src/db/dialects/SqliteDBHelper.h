@@ -1,0 +1,24 @@
+#pragma once
+
+#include "db/dialects/DBHelper.h"
+
+/// The SQLite dialect: the product's source kind. Tables have no schema.
+class TSqliteDBHelper : public TDBHelper {
+public:
+  /// "[" + name + "]"; a name holding "]" (which brackets cannot hold) is double-quoted with
+  /// inner double quotes doubled instead.
+  std::string QuoteName(std::string_view name) const override;
+  /// QuoteName of the trimmed table; the schema is ignored.
+  std::string GetQualifiedTableName(std::string_view schema, std::string_view table) const override;
+  /// "'" doubled; a NUL, which would end the statement text, is spliced in as '||char(0)||'.
+  std::string EscapeStringLiteral(std::string_view value) const override;
+  /// INSERT OR REPLACE: the key column is not needed, the table's keys find the row.
+  std::string GetUpsertSql(std::string_view schema, std::string_view table, std::string_view keyColumn,
+                           const rtl::StringList& columnNames,
+                           const rtl::StringList& valueExpressions) const override;
+  bool NeedStringToDateFunction() const override;
+  std::string GetLimitRowsSql(std::string_view selectSql, int rowCount) const override;
+
+protected:
+  std::string_view ClassName() const override { return "TSqliteDBHelper"; }
+};

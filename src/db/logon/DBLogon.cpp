@@ -1,0 +1,73 @@
+#include "db/logon/DBLogon.h"
+
+#include "base/DBKind.h"
+#include "db/logon/DBLogonOption.h"
+#include "db/logon/LogonObjects.h"
+#include "db/logon/SSHConnection.h"
+#include "platform/dac/Connection.h"
+#include "platform/rtl/Exception.h"
+
+#include <exception>
+
+namespace {
+
+constexpr const char* kTunnelServer = "127.0.0.1";
+
+} // namespace
+
+TDBLogon::TDBLogon(std::string dbType)
+    : DBType(std::move(dbType)), Connection(CreateKindConnection(DBType)),
+      SSHConnection(std::make_unique<TSSHConnection>()), LogonOption(CreateKindLogonOption(DBType)) {
+  LogonOption->SetSpecificOptions(*Connection);
+}
+
+TDBLogon::~TDBLogon() = default;
+
+bool TDBLogon::LogonFromIni(const std::string& fileName, const std::string& section) {
+  LogonOption->LoadFromIni(fileName, section);
+  LogonOption->ApplyToLogon(*Connection, *SSHConnection);
+  if (LogonOption->UseSSH) OpenTunnel();
+  return Connect("ini");
+}
+
+bool TDBLogon::LogonFromParams(const rtl::StringList& params) {
+  LogonOption->LoadFromParams(params);
+  LogonOption->ApplyToLogon(*Connection, *SSHConnection);
+  return Connect("cmd");
+}
+
+void TDBLogon::OpenTunnel() {
+  try {
+    SSHConnection->RemotePort = Connection->Port();
+    SSHConnection->Connect();
+    Connection->SetServer(kTunnelServer);
+    Connection->SetPort(SSHConnection->LocalPort);
+  } catch (const std::exception& e) {
+    throw rtl::Exception("Can not via ini login database " + Connection->Database() + ". At SSH connect: " +
+                         e.what());
+  }
+}
+
+bool TDBLogon::Connect(const std::string& via) {
+  try {
+    Connection->Connect();
+  } catch (const std::exception& e) {
+    throw rtl::Exception("Can not via " + via + " login database " + Connection->Database() + ". " + e.what());
+  }
+  const bool connected = Connection->Connected();
+  LogonOption->AfterConnect(*Connection);
+  return connected;
+}
+
+void TDBLogon::Logoff() {
+  Connection->Disconnect();
+  SSHConnection->Disconnect();
+}
+
+bool TDBLogon::IsConnected() const { return Connection->Connected(); }
+
+void TDBLogon::SetDatabase(const std::string& name) {
+  if (Connection->ProviderName() == DBTypeMysql) Connection->SetDatabase(name);
+}
+
+std::string TDBLogon::GetDescription() const { return LogonOption->GetDescription(*Connection); }

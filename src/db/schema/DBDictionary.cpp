@@ -1,0 +1,180 @@
+#include "db/schema/DBDictionary.h"
+
+#include "base/Log.h"
+#include "db/dialects/DBHelper.h"
+#include "db/dialects/DBHelperFactory.h"
+#include "db/schema/TableInfo.h"
+#include "platform/dac/Connection.h"
+#include "platform/dac/MetaData.h"
+#include "platform/rtl/Convert.h"
+#include "platform/rtl/Exception.h"
+
+#include <algorithm>
+#include <initializer_list>
+
+namespace {
+
+bool IsOneOf(const std::string& text, std::initializer_list<const char*> names) {
+  return std::any_of(names.begin(), names.end(), [&](const char* name) { return text == name; });
+}
+
+// Sizes are written only where the metadata holds them: a type declared without a size (which
+// SQLite allows for every type) stays unsized, so it is not read as a size of 0 and the type
+// map's rules for unsized types apply to it.
+
+/// type(length), or type alone when the row holds no length.
+std::string Sized(const std::string& type, const dac::MetaData& row) {
+  if (row.IsNull("DATA_LENGTH")) return type;
+  return type + "(" + row.AsString("DATA_LENGTH") + ")";
+}
+
+/// type(precision,scale), type(precision) without a scale, type alone without a precision.
+std::string PrecisionAndScale(const std::string& type, const dac::MetaData& row) {
+  if (row.IsNull("DATA_PRECISION")) return type;
+  const std::string precision = row.AsString("DATA_PRECISION");
+  if (row.IsNull("DATA_SCALE")) return type + "(" + precision + ")";
+  return type + "(" + precision + "," + row.AsString("DATA_SCALE") + ")";
+}
+
+/// The type text of a "Columns" row as the column-type list gives it.
+std::string FieldTypeText(const dac::MetaData& row) {
+  const std::string type = rtl::LowerCase(row.AsString("DATA_TYPE"));
+  if (IsOneOf(type, {"decimal", "numeric"})) return PrecisionAndScale(type, row);
+  if (IsOneOf(type, {"varchar", "nvarchar", "char", "nchar", "vargraphic", "varbinary"})) return Sized(type, row);
+  return type;
+}
+
+/// The type text of a "Columns" row as a table description gives it: a length of -1 is "MAX".
+std::string ColumnTypeText(const dac::MetaData& row) {
+  const std::string type = rtl::LowerCase(row.AsString("DATA_TYPE"));
+  if (IsOneOf(type, {"decimal", "numeric"})) return PrecisionAndScale(type, row);
+  const bool variable = IsOneOf(type, {"varchar", "nvarchar", "varchar2", "nvarchar2", "vargraphic", "varbinary"});
+  if (variable && row.AsString("DATA_LENGTH") == "-1") return type + "(MAX)";
+  if (variable || IsOneOf(type, {"char", "nchar"})) return Sized(type, row);
+  return type;
+}
+
+} // namespace
+
+TDBDictionary::TDBDictionary() = default;
+
+TDBDictionary::~TDBDictionary() = default;
+
+void TDBDictionary::SetConnection(dac::Connection& connection) {
+  FConnection = &connection;
+  FDBHelper = CreateDBHelper(connection.ProviderName());
+}
+
+dac::Connection& TDBDictionary::Connection() const {
+  if (!FConnection) throw rtl::Exception("TDBDictionary: no connection");
+  return *FConnection;
+}
+
+const TDBHelper& TDBDictionary::DBHelper() const {
+  if (!FDBHelper) throw rtl::Exception("TDBDictionary: no SQL dialect for \"" + GetDBType() + "\"");
+  return *FDBHelper;
+}
+
+std::string TDBDictionary::GetDBType() const { return Connection().ProviderName(); }
+
+bool TDBDictionary::HasSchemas() const {
+  const std::string kind = rtl::LowerCase(GetDBType());
+  return !IsOneOf(kind, {"access", "sqlite", "dbf"});
+}
+
+std::string TDBDictionary::GetDatabaseName() const { return Connection().Database(); }
+
+std::string TDBDictionary::GetQualifiedTableName(const std::string& schema, const std::string& table) const {
+  return DBHelper().GetQualifiedTableName(schema, table);
+}
+
+std::string TDBDictionary::GetSelectAllSql(const std::string& schema, const std::string& table) const {
+  return "select * from " + GetQualifiedTableName(schema, table);
+}
+
+std::string TDBDictionary::GetDropTableSql(const std::string& schema, const std::string& table) const {
+  return "drop table " + GetQualifiedTableName(schema, table);
+}
+
+bool TDBDictionary::CanQueryRecordCount(const std::string& sql) const {
+  return DBHelper().CanQueryRecordCount(Connection(), sql);
+}
+
+std::string TDBDictionary::NormalizeName(const std::string& name) const { return name; }
+
+void TDBDictionary::LogOperation(const std::string& operation, const std::string& schema,
+                                 const std::string& table) const {
+  TLog::GetDefaultLogger().Info(operation + ": " + NormalizeName(schema) + "." + NormalizeName(table));
+}
+
+std::unique_ptr<dac::MetaData> TDBDictionary::OpenTableMetaData(const std::string& kind, const std::string& schema,
+                                                                const std::string& table) const {
+  auto meta = std::make_unique<dac::MetaData>(Connection());
+  meta->SetMetaDataKind(kind);
+  meta->SetRestriction("TABLE_SCHEMA", NormalizeName(schema));
+  meta->SetRestriction("TABLE_NAME", NormalizeName(table));
+  meta->Open();
+  return meta;
+}
+
+rtl::StringList TDBDictionary::GetDBFieldTypes(const std::string& schema, const std::string& table) {
+  LogOperation("TDBDictionary.GetDBFieldTypes", schema, table);
+  rtl::StringList types;
+  for (auto meta = OpenTableMetaData("Columns", schema, table); !meta->Eof(); meta->Next())
+    types.SetValues(meta->AsString("COLUMN_NAME"), FieldTypeText(*meta));
+  return types;
+}
+
+std::unique_ptr<TTableInfo> TDBDictionary::GetTableInfo(const std::string& schema, const std::string& table) {
+  LogOperation("TDBDictionary.GetTableInfo", schema, table);
+  auto info = NewTableInfo(schema, table);
+  LoadColumns(schema, table, *info);
+  LoadIndexes(schema, table, *info);
+  GetConstraints(schema, table, *info);
+  return info;
+}
+
+void TDBDictionary::LoadColumns(const std::string& schema, const std::string& table, TTableInfo& info) {
+  for (auto meta = OpenTableMetaData("Columns", schema, table); !meta->Eof(); meta->Next()) {
+    const std::string name = meta->AsString("COLUMN_NAME");
+    info.ColumnNames.Add(name);
+    info.ColumnTypes.SetValues(name, ColumnTypeText(*meta));
+    info.NotNulls.SetValues(name, meta->AsString("NULLABLE") == "0" ? "-1" : "0");
+    info.Defaults.SetValues(name, meta->AsString("DEFAULT_VALUE"));
+  }
+}
+
+void TDBDictionary::LoadIndexes(const std::string& schema, const std::string& table, TTableInfo& info) {
+  for (auto meta = OpenTableMetaData("Indexes", schema, table); !meta->Eof(); meta->Next()) {
+    const bool unique = rtl::StrToBoolDef(meta->AsString("UNIQUE"), false);
+    info.IndexKinds.SetValues(meta->AsString("INDEX_NAME"), unique ? "UNIQUE" : "NON_UNIQUE");
+  }
+  for (auto meta = OpenTableMetaData("IndexColumns", schema, table); !meta->Eof(); meta->Next())
+    AppendIndexColumn(info, meta->AsString("INDEX_NAME"), meta->AsString("COLUMN_NAME"));
+}
+
+void TDBDictionary::GetConstraints(const std::string&, const std::string&, TTableInfo&) {}
+
+rtl::StringList TDBDictionary::GetUniqueIndexFields(const std::string& schema, const std::string& table) {
+  TTableInfo indexes;
+  LoadIndexes(schema, table, indexes);
+  rtl::StringList fields;
+  for (int i = 0; i < indexes.IndexColumns.Count(); ++i) {
+    const std::string columns = indexes.IndexColumns.ValueFromIndex(i);
+    const bool unique = indexes.IndexKinds.Values(indexes.IndexColumns.Names(i)) == "UNIQUE";
+    if (unique && columns.find(',') == std::string::npos) fields.Add(columns);
+  }
+  return fields;
+}
+
+std::unique_ptr<TTableInfo> TDBDictionary::NewTableInfo(const std::string& schema, const std::string& table) {
+  auto info = std::make_unique<TTableInfo>();
+  info->Schema = schema;
+  info->TableName = table;
+  return info;
+}
+
+void TDBDictionary::AppendIndexColumn(TTableInfo& info, const std::string& index, const std::string& column) {
+  const int at = info.IndexColumns.IndexOfName(index);
+  info.IndexColumns.SetValues(index, at < 0 ? column : info.IndexColumns.ValueFromIndex(at) + "," + column);
+}

@@ -1,0 +1,288 @@
+#include "db/schema/DBFieldTypeMap.h"
+
+#include "base/Log.h"
+#include "base/StringUtils.h"
+#include "db/schema/DBFieldTypeMapLists.h"
+#include "base/DBKind.h"
+#include "db/dialects/DBHelperFactory.h"
+#include "base/FieldTypeClasses.h"
+#include "platform/dac/Connection.h"
+#include "platform/rtl/Convert.h"
+
+#include <algorithm>
+#include <array>
+#include <optional>
+
+namespace {
+
+constexpr std::string_view Max = "(max)";
+constexpr int DefaultTextSize = 255;
+constexpr int SqliteMaxVarcharSize = 255;
+constexpr int SqlServerDefaultMajorVersion = 12;
+constexpr int SqlServer2000MajorVersion = 8;
+constexpr int DB2MaxVarcharSize = 4000;
+constexpr int SqlServerMaxVarcharSize = 4000;
+constexpr int OracleMaxVarcharSize = 2000;
+constexpr int AccessMaxVarcharSize = 255;
+
+// MySQL: a row holds at most 65535 bytes and a utf8mb4 character takes up to 4 of them.
+constexpr int MysqlMaxVarcharSize = 16383;
+constexpr int MysqlMaxBinarySize = 255;
+constexpr int MysqlMaxDecimalPrecision = 65;
+constexpr int MysqlMaxDecimalScale = 30;
+constexpr std::string_view MysqlWidestDecimal = "decimal(65,30)";
+constexpr std::string_view MysqlFractionalSeconds = "(6)";
+/// MySQL types that take no size, or whose size would round or cut what the column holds.
+constexpr std::array<std::string_view, 8> MysqlUnsizedTypes = {"longtext", "longblob", "boolean", "date",
+                                                               "double",   "real",     "year",    "json"};
+
+constexpr std::array<std::string_view, 6> UnsizedTextTypes = {"varchar", "varchar2", "nvarchar",
+                                                              "nvarchar2", "char",    "nchar"};
+
+template <std::size_t N>
+bool IsOneOf(std::string_view text, const std::array<std::string_view, N>& items) {
+  return std::find(items.begin(), items.end(), text) != items.end();
+}
+
+bool IsSizeChar(char c) { return (c >= '0' && c <= '9') || c == ','; }
+
+/// A size made only of digits and at most one comma in parentheses, without blanks; anything
+/// else gives "", so nothing but a size can follow a type name.
+std::string CleanSize(std::string_view size) {
+  const std::string trimmed = rtl::Trim(size);
+  if (trimmed.size() < 2 || trimmed.front() != '(' || trimmed.back() != ')') return {};
+  std::string inner;
+  for (const char c : std::string_view(trimmed).substr(1, trimmed.size() - 2)) {
+    if (c == ' ') continue;
+    if (!IsSizeChar(c)) return {};
+    inner += c;
+  }
+  if (std::count(inner.begin(), inner.end(), ',') > 1) return {};
+  return "(" + inner + ")";
+}
+
+/// The text of sourceType after base, found ignoring letter case.
+std::string SizeAfterBase(const std::string& sourceType, const std::string& base) {
+  if (base.empty() || ContainsString(base, Max)) return {};
+  const std::size_t at = rtl::LowerCase(sourceType).find(base);
+  if (at == std::string::npos) return {};
+  return sourceType.substr(at + base.size());
+}
+
+/// The first number of a size such as "(300)" or "(10,2)"; 0 when there is none.
+int FirstSizeNumber(std::string_view size) {
+  std::string inner = TextBetween(size, "(", ")");
+  if (ContainsString(inner, ",")) inner = TextBefore(inner, ",");
+  return rtl::StrToIntDef(inner, 0);
+}
+
+int SecondSizeNumber(std::string_view size) { return rtl::StrToIntDef(TextAfter(TextBetween(size, "(", ")"), ","), 0); }
+
+/// The neutral name of the kind's base type; names compare ignoring letter case and outer blanks.
+std::optional<std::string> FindNeutral(const rtl::StringList& list, const std::string& base) {
+  const int exact = list.IndexOfName(base);
+  if (exact >= 0) return list.ValueFromIndex(exact);
+  const std::string trimmed = rtl::Trim(base);
+  for (int i = 0; i < list.Count(); ++i) {
+    if (rtl::SameText(rtl::Trim(list.Names(i)), trimmed)) return list.ValueFromIndex(i);
+  }
+  return std::nullopt;
+}
+
+/// The neutral name SQLite's own reading of a declared type calls for: integer, text, blob
+/// and real affinities by the words the name contains; binary data for names that say so, and
+/// text for the rest, whose values SQLite keeps as numbers or as text.
+std::string SqliteAffinityNeutral(const std::string& lowerType) {
+  const std::string base = rtl::Trim(lowerType);
+  if (base == "timestamp") return "datetime";
+  if (base == "time") return "time";
+  if (base == "json") return "clob";
+  if (ContainsString(base, "int")) return "bigint";
+  if (ContainsString(base, "char") || ContainsString(base, "clob") || ContainsString(base, "text")) return "clob";
+  if (base.empty() || ContainsString(base, "blob") || ContainsString(base, "binary")) return "blob";
+  if (ContainsString(base, "real") || ContainsString(base, "floa") || ContainsString(base, "doub")) return "double";
+  return "clob";
+}
+
+std::string DecimalType(std::string_view name, int precision, int scale) {
+  return std::string(name) + "(" + rtl::IntToStr(precision) + "," + rtl::IntToStr(scale) + ")";
+}
+
+/// MySQL's limits: wide text and binary sizes, decimal precision, fractional seconds.
+std::string MysqlLengthRules(const std::string& type) {
+  const std::string base = TDBFieldTypeMap::GetBaseType(type);
+  const std::string size = SizeAfterBase(type, base);
+  const int n = FirstSizeNumber(size);
+  if (base == "decimal" || base == "numeric") {
+    if (size.empty()) return std::string(MysqlWidestDecimal);
+    const int scale = SecondSizeNumber(size);
+    if (n <= MysqlMaxDecimalPrecision && scale <= MysqlMaxDecimalScale) return type;
+    return DecimalType("decimal", MysqlMaxDecimalPrecision, std::min(scale, MysqlMaxDecimalScale));
+  }
+  if (base == "varchar" || base == "nvarchar") return n > MysqlMaxVarcharSize ? "longtext" : type;
+  if (base == "binary" && (size.empty() || n > MysqlMaxBinarySize)) return "longblob";
+  if ((base == "datetime" || base == "time") && size.empty()) return type + std::string(MysqlFractionalSeconds);
+  if (IsOneOf(base, MysqlUnsizedTypes)) return base;
+  return type;
+}
+
+} // namespace
+
+TDBFieldTypeMap::TDBFieldTypeMap() {
+  for (std::size_t kind = 0; kind < TypeMapKinds.size(); ++kind) {
+    for (const auto& [name, value] : SourceTypeLists()[kind]) FSourceLists[kind].SetValues(name, value);
+    for (const auto& [name, value] : DestTypeLists()[kind]) FDestLists[kind].SetValues(name, value);
+  }
+}
+
+TDBFieldTypeMap::~TDBFieldTypeMap() = default;
+
+void TDBFieldTypeMap::SelectSourceDBType(std::string_view kind) {
+  const int index = TypeMapKindIndex(kind);
+  if (index < 0) return;
+  FSourceDBType = kind;
+  FSourceList = &FSourceLists[index];
+}
+
+void TDBFieldTypeMap::SelectDestDBType(std::string_view kind) {
+  const int index = TypeMapKindIndex(kind);
+  if (index < 0) return;
+  FDestDBHelper = CreateDBHelper(kind);
+  FDestDBType = kind;
+  FDestList = &FDestLists[index];
+}
+
+rtl::StringList TDBFieldTypeMap::ConvertTypes(const rtl::StringList& list) const {
+  rtl::StringList result;
+  if (FSourceDBType == FDestDBType) {
+    result = list;
+    FixSameDBTypes(result);
+    return result;
+  }
+  for (int i = 0; i < list.Count(); ++i) result.Add(list.Names(i) + "=" + ConvertType(list.ValueFromIndex(i)));
+  if (FDestDBHelper) FDestDBHelper->AdjustColumnTypes(result);
+  return result;
+}
+
+std::string TDBFieldTypeMap::GetBaseType(std::string_view type) {
+  std::string result = rtl::LowerCase(rtl::Trim(type));
+  if (ContainsString(result, "(") && !ContainsString(result, Max)) result = TextBefore(result, "(");
+  return result;
+}
+
+std::string TDBFieldTypeMap::SqliteNeutralName(const std::string& sourceType, const std::string& base,
+                                               std::string& size) const {
+  const std::string lowerType = rtl::LowerCase(sourceType);
+  if (ContainsString(lowerType, "varchar")) {
+    if (FirstSizeNumber(size) <= SqliteMaxVarcharSize) return {};
+    size.clear();
+    return "clob";
+  }
+  if (auto neutral = FindNeutral(*FSourceList, base)) return *neutral;
+  size.clear();
+  return SqliteAffinityNeutral(base);
+}
+
+std::string TDBFieldTypeMap::NeutralName(const std::string& sourceType, const std::string& base,
+                                         std::string& size) const {
+  if (FSourceDBType == DBTypeSqlite) return SqliteNeutralName(sourceType, base, size);
+  const auto neutral = FindNeutral(*FSourceList, base);
+  if (!neutral) return "other";
+  if (FSourceDBType == DBTypePostgres && sourceType == "numeric(,)") {
+    size.clear();
+    return "numeric";
+  }
+  if (FSourceDBType == DBTypeSqlServer && sourceType == "decimal(18,0)") {
+    size.clear();
+    return "bigint";
+  }
+  if (FSourceDBType == DBTypeOracle && base == "number" && (ContainsString(size, ",0") || size == "(,)")) {
+    size.clear();
+    return "bigint";
+  }
+  if (FSourceDBType == DBTypeOracle && base == "timestamp") size.clear();
+  return *neutral;
+}
+
+std::string TDBFieldTypeMap::DestType(const std::string& neutral) const {
+  std::string result = FDestList->Values(neutral);
+  return result.empty() ? FDestList->Values("other") : result;
+}
+
+std::string TDBFieldTypeMap::ConvertType(const std::string& sourceType) const {
+  if (FSourceList == nullptr || FDestList == nullptr) return {};
+  const std::string base = GetBaseType(sourceType);
+  std::string size = CleanSize(SizeAfterBase(sourceType, base));
+  const std::string neutral = NeutralName(sourceType, base, size);
+  std::string result = DestType(neutral);
+  if (size == "(,)") size.clear();
+  if (size == "(0)") size = "(" + rtl::IntToStr(DefaultTextSize) + ")";
+  result = ApplyLengthRules(rtl::Trim(result + size));
+  TLog::GetDefaultLogger().Info("TDBFieldTypeMap.ConvertType: " + FSourceDBType + " " + sourceType + " => " +
+                                FDestDBType + " " + result);
+  if (FDestDBType == DBTypeSqlServer) {
+    const int version = GetSqlServerMajorVersion();
+    if (version <= SqlServer2000MajorVersion) {
+      result = OldSqlServerType(result);
+      TLog::GetDefaultLogger().Info("For SQL Server version : " + rtl::IntToStr(version) + " => " + result);
+    }
+  }
+  return result;
+}
+
+std::string TDBFieldTypeMap::ApplyLengthRules(const std::string& type) const {
+  if (IsOneOf(std::string_view(type), UnsizedTextTypes)) return type + "(" + rtl::IntToStr(DefaultTextSize) + ")";
+  const bool sizedVarchar = IsVarcharWithSize(type);
+  int n = 0;
+  if (sizedVarchar) {
+    const std::string inner = TextBetween(type, "(", ")");
+    const auto number = rtl::TryStrToInt(inner);
+    if (!number && !rtl::SameText(inner, "MAX")) return TextBefore(type, "(") + "(" + rtl::IntToStr(DefaultTextSize) + ")";
+    n = number.value_or(0);
+  }
+  if (FDestDBType == DBTypeMysql) return MysqlLengthRules(type);
+  if (FDestDBType == DBTypeAccess) {
+    if (ContainsString(type, "numeric")) return "numeric";
+    return sizedVarchar && n > AccessMaxVarcharSize ? "longchar" : type;
+  }
+  if (!sizedVarchar) return FDestDBType == DBTypePostgres && ContainsString(type, "bytea") ? "bytea" : type;
+  if (FDestDBType == DBTypeDB2 && n > DB2MaxVarcharSize) return "clob";
+  if (FDestDBType == DBTypeSqlServer && n > SqlServerMaxVarcharSize) return GetBaseType(type) + "(MAX)";
+  if (FDestDBType == DBTypeOracle && n > OracleMaxVarcharSize) return ContainsString(type, "nvarchar2") ? "nclob" : "clob";
+  return type;
+}
+
+void TDBFieldTypeMap::FixSameDBTypes(rtl::StringList& list) const {
+  const bool oldSqlServer = FDestDBType == DBTypeSqlServer && GetSqlServerMajorVersion() <= SqlServer2000MajorVersion;
+  for (int i = 0; i < list.Count(); ++i) {
+    std::string type = list.ValueFromIndex(i);
+    // An enum's members are at most 255 characters long; the member list is no varchar size.
+    if (FDestDBType == DBTypeMysql && ContainsString(type, "enum")) type = "varchar(255)";
+    if (oldSqlServer) type = OldSqlServerType(type);
+    if (FDestDBType == DBTypeOracle && type == "number(,)") type = "number";
+    if (FDestDBType == DBTypePostgres) {
+      if (type == "numeric(,)") type = "numeric";
+      if (type == "character varying()") type = "character varying(255)";
+      if (type == "character") type = "character(255)";
+    }
+    list[i] = list.Names(i) + "=" + type;
+  }
+}
+
+std::string TDBFieldTypeMap::OldSqlServerType(const std::string& type) {
+  const std::string upper = rtl::UpperCase(type);
+  if (upper == "VARCHAR(MAX)") return "TEXT";
+  if (upper == "NVARCHAR(MAX)") return "NTEXT";
+  if (upper == "VARBINARY(MAX)") return "IMAGE";
+  return type;
+}
+
+int TDBFieldTypeMap::GetSqlServerMajorVersion() const {
+  if (FTargetConnection == nullptr) return SqlServerDefaultMajorVersion;
+  return SqlServerMajorVersion(FTargetConnection->ServerVersion());
+}
+
+int TDBFieldTypeMap::SqlServerMajorVersion(std::string_view serverVersionFull) {
+  const std::string version = rtl::Trim(TextAfter(serverVersionFull, "Microsoft SQL Server"));
+  return rtl::StrToInt(ContainsString(version, ".") ? TextBefore(version, ".") : version);
+}

@@ -1,0 +1,56 @@
+#include "db/schema/DataSetFieldTypeMap.h"
+
+#include "db/schema/DBFieldTypeMapLists.h"
+#include "base/DBKind.h"
+#include "base/DBSettings.h"
+#include "platform/rtl/Convert.h"
+#include "platform/rtl/StringReplace.h"
+
+namespace {
+
+constexpr std::string_view StringKey = "string";
+constexpr std::string_view UnknownKey = "unknown";
+/// utf8mb4 characters that one varchar may hold within MySQL's 65535-byte row.
+constexpr int MysqlMaxVarcharSize = 16383;
+constexpr int MysqlMaxBinarySize = 255;
+
+bool IsTextKey(const std::string& key) {
+  return key == "string" || key == "widestring" || key == "fixedchar" || key == "fixedwidechar";
+}
+
+} // namespace
+
+TDataSetFieldTypeMap::TDataSetFieldTypeMap() {
+  for (std::size_t kind = 0; kind < TypeMapKinds.size(); ++kind) {
+    for (const auto& [name, value] : DataSetTypeLists()[kind]) FLists[kind].SetValues(name, value);
+  }
+}
+
+void TDataSetFieldTypeMap::SelectDBType(std::string_view kind) {
+  const int index = TypeMapKindIndex(kind);
+  if (index < 0) return;
+  FDBType = kind;
+  FList = &FLists[index];
+}
+
+std::string TDataSetFieldTypeMap::SizedMysqlType(const std::string& key, int size) const {
+  if (size <= 0) return {};
+  if (IsTextKey(key)) return size > MysqlMaxVarcharSize ? "longtext" : "varchar(" + rtl::IntToStr(size) + ")";
+  if (key == "bytes" && size <= MysqlMaxBinarySize) return "binary(" + rtl::IntToStr(size) + ")";
+  if (key == "varbytes" && size <= MysqlMaxBinarySize) return "varbinary(" + rtl::IntToStr(size) + ")";
+  return {};
+}
+
+std::string TDataSetFieldTypeMap::GetType(std::string_view fieldTypeName, int size) const {
+  if (FList == nullptr) return {};
+  const std::string key = rtl::StringReplace(rtl::LowerCase(fieldTypeName), "ft", "");
+  std::string result;
+  if (key == StringKey && !TDBImportSettings::DefaultFieldType.empty()) {
+    result = TDBImportSettings::DefaultFieldType;
+  } else if (FDBType == DBTypeMysql) {
+    result = SizedMysqlType(key, size);
+  }
+  if (result.empty()) result = FList->Values(key);
+  if (result.empty()) result = FList->Values(UnknownKey);
+  return result;
+}

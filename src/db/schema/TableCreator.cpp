@@ -1,0 +1,387 @@
+#include "db/schema/TableCreator.h"
+
+#include "base/Log.h"
+#include "base/StringUtils.h"
+#include "base/DBSettings.h"
+#include "db/sql/SqlExecutor.h"
+#include "platform/rtl/Convert.h"
+#include "platform/rtl/Encoding.h"
+#include "platform/rtl/Exception.h"
+#include "platform/rtl/StringReplace.h"
+
+#include <array>
+#include <cctype>
+#include <random>
+
+namespace {
+
+constexpr std::string_view CrLf = "\r\n";
+constexpr std::string_view PrimaryKeyWords = "PRIMARY KEY";
+constexpr std::string_view UniqueKind = "UNIQUE";
+constexpr std::string_view FlagTrue = "-1";
+constexpr std::string_view FlagFalse = "0";
+constexpr int IndexSuffixRange = 100;
+constexpr std::size_t IndexNameCompareLength = 3;
+
+/// Keywords that stand for a value the server computes.
+constexpr std::array<std::string_view, 6> ExpressionKeywords = {
+    "CURRENT_TIMESTAMP", "CURRENT_DATE", "CURRENT_TIME", "LOCALTIME", "LOCALTIMESTAMP", "NULL"};
+
+std::string RemoveAll(std::string_view text, std::string_view part) {
+  return rtl::StringReplace(text, part, "");
+}
+
+/// The first maxLength characters of text.
+std::string CutToLength(std::string_view text, int maxLength) {
+  return std::string(text.substr(0, rtl::Utf8PrefixBytes(text, static_cast<std::size_t>(maxLength))));
+}
+
+int CharCount(std::string_view text) { return static_cast<int>(rtl::Utf8Length(text)); }
+
+bool IsIdentifierChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_'; }
+
+/// An identifier followed by "(": a function call, closed or (after the mapper's simplification) not.
+bool StartsWithCall(std::string_view text) {
+  std::size_t i = 0;
+  while (i < text.size() && IsIdentifierChar(text[i])) ++i;
+  if (i == 0) return false;
+  while (i < text.size() && text[i] == ' ') ++i;
+  return i < text.size() && text[i] == '(';
+}
+
+} // namespace
+
+bool IsExpressionDefault(std::string_view value) {
+  const std::string trimmed = rtl::Trim(value);
+  if (!trimmed.empty() && trimmed.front() == '(') return true;
+  if (StartsWithCall(trimmed)) return true;
+  const std::string upper = rtl::UpperCase(trimmed);
+  for (const auto keyword : ExpressionKeywords) {
+    if (upper == keyword) return true;
+  }
+  return false;
+}
+
+TTableCreator::~TTableCreator() = default;
+
+void TTableCreator::Initialize() {
+  LoadDataTypes();
+  LoadLobTypes();
+  FDroppedChars = {"\"", "[", "]"};
+  FForbiddenChars = {"(", ")", "'", "#", "$"};
+  FSeparatorChars = {" ", "\t", "|", "/", ".", ",", ";", ":", "-", "+", "<br/>", "<br>"};
+  FWideSeparatorChars = {"\xEF\xBC\x88", "\xEF\xBC\x89"};
+  FDBHelper = CreateDBHelper();
+  FDefaultTypes.Add(rtl::LowerCase(FDefaultFieldType));
+  FDefaultTypes.Add(rtl::LowerCase(FDBHelper->GetWideClobTypeName()));
+  if (!TDBImportSettings::DefaultFieldType.empty()) FDefaultFieldType = TDBImportSettings::DefaultFieldType;
+}
+
+void TTableCreator::BeforeExecute() {}
+
+void TTableCreator::AfterExecute() {}
+
+std::string TTableCreator::GetQualifiedTableName() const {
+  return FDBHelper->GetQualifiedTableName(FTableInfo->Schema, FTableInfo->TableName);
+}
+
+std::string TTableCreator::GetFieldTypeText(const std::string& fieldType) const { return fieldType; }
+
+std::string TTableCreator::AddAutoIncrement(const std::string& columnLine) const {
+  return columnLine + GetAutoIncrementClause();
+}
+
+std::string TTableCreator::GetTableOptions() const { return {}; }
+
+bool TTableCreator::IndexNamesPerTable() const { return true; }
+
+int TTableCreator::GetMaxTableNameLength() const { return 255; }
+
+int TTableCreator::GetMaxFieldNameLength() const { return 255; }
+
+std::string TTableCreator::FormatName(std::string_view name) const { return std::string(name); }
+
+bool TTableCreator::SupportsAutoIncrement() const { return false; }
+
+bool TTableCreator::SupportsDefaultValue() const { return true; }
+
+bool TTableCreator::SupportsNotNull() const { return true; }
+
+bool TTableCreator::SupportsIndexes() const { return true; }
+
+std::string TTableCreator::EscapedDefault() const { return FDBHelper->EscapeStringLiteral(FFieldInfo.DefaultValue); }
+
+// ---- generation ----
+
+void TTableCreator::GenerateSql() {
+  if (FTableInfo == nullptr) throw rtl::Exception("TTableCreator.GenerateSql: no table description");
+  MarkNotNull();
+  BuildCreateTableSql();
+  BuildIndexSql();
+}
+
+// Only key columns are NOT NULL. A unique index does not make its column NOT NULL: the
+// unique indexes of both kinds admit several NULLs, and rows holding them must still load.
+void TTableCreator::MarkNotNull() {
+  FTableInfo->NotNulls.Clear();
+  for (int i = 0; i < FTableInfo->ColumnNames.Count(); ++i) {
+    const bool key = rtl::StrToBoolDef(ColumnValue(FTableInfo->PrimaryKeys, i), false);
+    FTableInfo->NotNulls.Add(FTableInfo->ColumnNames[i] + "=" + std::string(key ? FlagTrue : FlagFalse));
+  }
+}
+
+void TTableCreator::MakeUniqueFieldNames() {
+  const int limit = GetMaxFieldNameLength();
+  FFieldNames.Clear();
+  for (const auto& original : FTableInfo->ColumnNames) {
+    std::string name = CutToLength(original, limit);
+    for (int counter = 2; FFieldNames.IndexOf(name) >= 0; ++counter) {
+      const std::string suffix = "_" + rtl::IntToStr(counter);
+      name = CutToLength(original, limit - static_cast<int>(suffix.size())) + suffix;
+    }
+    FFieldNames.Add(name);
+  }
+}
+
+namespace {
+
+/// The value of the occurrence-th line named name (letter case ignored), "" when there is none.
+std::string NthValue(const rtl::StringList& list, const std::string& name, int occurrence) {
+  for (int i = 0; i < list.Count(); ++i) {
+    if (rtl::SameText(list.Names(i), name) && occurrence-- == 0) return list.ValueFromIndex(i);
+  }
+  return {};
+}
+
+} // namespace
+
+std::string TTableCreator::ColumnValue(const rtl::StringList& list, int index) const {
+  const std::string& name = FTableInfo->ColumnNames[index];
+  int occurrence = 0;
+  for (int i = 0; i < index; ++i) occurrence += rtl::SameText(FTableInfo->ColumnNames[i], name) ? 1 : 0;
+  return NthValue(list, name, occurrence);
+}
+
+void TTableCreator::LoadFieldInfo(int index) {
+  FFieldInfo = TFieldInfo{};
+  FFieldInfo.Name = FFieldNames[index];
+  FFieldInfo.FieldType = ColumnValue(FTableInfo->ColumnTypes, index);
+  if (FFieldInfo.FieldType.empty()) FFieldInfo.FieldType = FDefaultFieldType;
+  FFieldInfo.NotNull = rtl::StrToBoolDef(ColumnValue(FTableInfo->NotNulls, index), false);
+  FFieldInfo.PrimaryKey = rtl::StrToBoolDef(ColumnValue(FTableInfo->PrimaryKeys, index), false);
+  FFieldInfo.AutoIncrement = rtl::StrToBoolDef(ColumnValue(FTableInfo->AutoIncrements, index), false);
+  FFieldInfo.DefaultValue = rtl::Trim(ColumnValue(FTableInfo->Defaults, index));
+}
+
+std::string TTableCreator::ColumnLine() const {
+  std::string line = FDBHelper->QuoteName(FFieldInfo.Name) + " " + GetFieldTypeText(FFieldInfo.FieldType);
+  if (!FFieldInfo.DefaultValue.empty()) line += GetDefaultClause();
+  if (FFieldInfo.NotNull) line += " not null ";
+  if (FFieldInfo.AutoIncrement) line = AddAutoIncrement(line);
+  return line;
+}
+
+void TTableCreator::BuildCreateTableSql() {
+  MakeUniqueFieldNames();
+  FSql = "create table " + GetQualifiedTableName() + " (" + std::string(CrLf);
+  std::string keyList;
+  bool keyInColumnLine = false;
+  for (int i = 0; i < FFieldNames.Count(); ++i) {
+    LoadFieldInfo(i);
+    FSql += ColumnLine() + "," + std::string(CrLf);
+    if (FFieldInfo.AutoIncrement && ContainsString(rtl::UpperCase(GetAutoIncrementClause()), PrimaryKeyWords)) {
+      keyInColumnLine = true;
+    }
+    if (FFieldInfo.PrimaryKey) keyList += FDBHelper->QuoteName(FFieldInfo.Name) + ",";
+  }
+  if (keyList.empty() || keyInColumnLine) {
+    FSql = RemoveTrailingChar(rtl::Trim(FSql), ',');
+  } else {
+    std::string constraintName = "pk_" + rtl::StringReplace(RemoveAll(FTableInfo->TableName, " "), "-", "_");
+    constraintName = CutToLength(constraintName, GetMaxFieldNameLength());
+    FSql += "CONSTRAINT " + FDBHelper->QuoteName(constraintName) + " PRIMARY KEY(" +
+            RemoveTrailingChar(keyList, ',') + ")";
+  }
+  FSql += std::string(CrLf) + ")" + GetTableOptions();
+}
+
+int TTableCreator::ColumnIndex(const std::string& column) const {
+  const auto& names = FTableInfo->ColumnNames;
+  for (int i = 0; i < names.Count(); ++i) {
+    if (names[i] == column) return i;
+  }
+  return names.IndexOf(column);
+}
+
+bool TTableCreator::HasPrimaryKeyColumn(const rtl::StringList& columns) const {
+  for (const auto& column : columns) {
+    const int at = ColumnIndex(column);
+    const bool key = at >= 0 ? rtl::StrToBoolDef(ColumnValue(FTableInfo->PrimaryKeys, at), false)
+                             : ReadFlag(FTableInfo->PrimaryKeys, column);
+    if (key) return true;
+  }
+  return false;
+}
+
+rtl::StringList TTableCreator::CreatedColumnNames(const rtl::StringList& columns) const {
+  rtl::StringList created;
+  for (const auto& column : columns) {
+    const int at = ColumnIndex(column);
+    created.Add(at >= 0 ? FFieldNames[at] : column);
+  }
+  return created;
+}
+
+std::string TTableCreator::MakeIndexName(const std::string& name) const {
+  std::string result = name;
+  const std::string lowerTable = rtl::LowerCase(FTableInfo->TableName);
+  const std::string lowerName = rtl::LowerCase(result);
+  const bool endsWithTable = lowerName.size() >= lowerTable.size() &&
+                             lowerName.compare(lowerName.size() - lowerTable.size(), lowerTable.size(), lowerTable) == 0;
+  if (!IndexNamesPerTable() && !endsWithTable) result += "_" + FTableInfo->TableName;
+  result = CutToLength(RemoveAll(result, " "), GetMaxFieldNameLength());
+  return rtl::StringReplace(result, ".", "_");
+}
+
+void TTableCreator::BuildIndexSql() {
+  FIndexSql.Clear();
+  rtl::StringList usedNames;
+  std::minstd_rand random;
+  for (int i = 0; i < FTableInfo->IndexColumns.Count(); ++i) {
+    const std::string indexName = FTableInfo->IndexColumns.Names(i);
+    rtl::StringList columns;
+    SplitString(FTableInfo->IndexColumns.ValueFromIndex(i), ',', columns);
+    if (HasPrimaryKeyColumn(columns)) continue;
+
+    std::string name = MakeIndexName(indexName);
+    if (name.size() > IndexNameCompareLength && usedNames.IndexOf(name) >= 0) {
+      const std::string stem = DropRight(name, static_cast<int>(IndexNameCompareLength));
+      const int start = static_cast<int>(random() % IndexSuffixRange);
+      // Every number below the range is tried once before larger ones, so the search ends.
+      for (int k = 0; usedNames.IndexOf(name) >= 0; ++k) {
+        name = stem + "_" + rtl::IntToStr(k < IndexSuffixRange ? (start + k) % IndexSuffixRange : k);
+      }
+    }
+    usedNames.Add(name);
+
+    const bool unique = FTableInfo->IndexKinds.Values(indexName) == UniqueKind;
+    FIndexSql.Add("create " + std::string(unique ? "unique " : "") + "index " + FDBHelper->QuoteName(name) +
+                  " on " + GetQualifiedTableName() + " (" + FDBHelper->QuoteNames(CreatedColumnNames(columns)) + ")");
+  }
+}
+
+// ---- execution ----
+
+bool TTableCreator::RunStatement(const std::string& sql) {
+  if (FSqlExecutor == nullptr) throw rtl::Exception("TTableCreator: no SQL executor set");
+  return FSqlExecutor->Execute(sql);
+}
+
+bool TTableCreator::CreateTableAndIndexes(TTableInfo* tableInfo) {
+  SetTableInfo(tableInfo);
+  GenerateSql();
+  BeforeExecute();
+  const bool created = RunStatement(FSql);
+  if (created) ExecuteIndexSql();
+  AfterExecute();
+  return created;
+}
+
+bool TTableCreator::CreateTable(TTableInfo* tableInfo) {
+  SetTableInfo(tableInfo);
+  GenerateSql();
+  return ExecuteSql(FSql);
+}
+
+void TTableCreator::ExecuteIndexSql() {
+  for (const auto& statement : FIndexSql) {
+    try {
+      RunStatement(statement);
+    } catch (const rtl::Exception& e) {
+      TLog::GetDefaultLogger().Info("TTableCreator.ExecuteIndexSql: " + statement + " failed: " + e.Message());
+    }
+  }
+}
+
+bool TTableCreator::ExecuteSql(const std::string& sql) {
+  BeforeExecute();
+  const bool success = RunStatement(sql);
+  AfterExecute();
+  return success;
+}
+
+std::string TTableCreator::GetSql() const {
+  std::string result = FSql;
+  if (result.empty() || result.back() != ';') result += ';';
+  if (FIndexSql.Empty()) return result;
+  for (const auto& statement : FIndexSql) result += std::string(CrLf) + statement + ";";
+  return result;
+}
+
+// ---- names ----
+
+std::string TTableCreator::CleanName(std::string_view name, bool simplifyDots, int maxLength) const {
+  std::string result = rtl::Trim(name);
+  for (const auto& item : FDroppedChars) result = RemoveAll(result, item);
+  for (const auto& item : FForbiddenChars) result = RemoveAll(result, item);
+  if (simplifyDots) result = SimplifyDottedName(result);
+  for (const auto& item : FSeparatorChars) result = rtl::StringReplace(result, item, "_");
+  for (const auto& item : FWideSeparatorChars) result = rtl::StringReplace(result, item, "_");
+  return FormatName(CutToLength(result, maxLength));
+}
+
+std::string TTableCreator::CleanTableName(std::string_view name) const {
+  return CleanName(name, false, GetMaxTableNameLength());
+}
+
+std::string TTableCreator::CleanFieldName(std::string_view name) const {
+  return CleanName(name, true, GetMaxFieldNameLength());
+}
+
+std::string TTableCreator::FindForbiddenChars(std::string_view name) const {
+  std::string found;
+  for (const auto* list : {&FForbiddenChars, &FSeparatorChars}) {
+    for (const auto& item : *list) {
+      if (ContainsString(name, item)) found += item + " ";
+    }
+  }
+  return found;
+}
+
+std::string TTableCreator::CheckName(std::string_view name, std::string_view label, int maxLength) const {
+  if (CharCount(name) > maxLength) return std::string(label) + " length can not > " + rtl::IntToStr(maxLength) + ".";
+  const std::string found = FindForbiddenChars(name);
+  if (found.empty()) return {};
+  return std::string(label) + " can not contain char \" " + found + " \".";
+}
+
+std::string TTableCreator::CheckTableName(std::string_view name) const {
+  return CheckName(name, "Table Name", GetMaxTableNameLength());
+}
+
+std::string TTableCreator::CheckFieldName(std::string_view name) const {
+  return CheckName(name, "Field Name", GetMaxFieldNameLength());
+}
+
+std::string TTableCreator::CheckIndexName(std::string_view name) const {
+  return CheckName(name, "Index Name", GetMaxFieldNameLength());
+}
+
+std::string TTableCreator::SimplifyDottedName(std::string_view name) {
+  rtl::StringList parts;
+  SplitString(name, '.', parts);
+  std::string result(name);
+  for (int i = 0; i + 1 < parts.Count(); ++i) {
+    const std::string& a = parts[i];
+    const std::string& b = parts[i + 1];
+    if (a == b + "s") {
+      result = TextAfter(result, a + ".");
+      continue;
+    }
+    const std::string afterDash = TextAfter(a, "-");
+    if (!afterDash.empty() && b.compare(0, afterDash.size(), afterDash) == 0) {
+      result = rtl::StringReplace(result, a, TextBefore(a, "-"), rtl::ReplaceMode::First);
+    }
+  }
+  return result;
+}

@@ -1,0 +1,365 @@
+#include "db/sql/SqlCreator.h"
+
+#include "base/Log.h"
+#include "base/LogUtils.h"
+#include "base/StringUtils.h"
+#include "db/dialects/DBHelper.h"
+#include "db/dialects/DBHelperFactory.h"
+#include "base/DBKind.h"
+#include "base/DBSettings.h"
+#include "base/DataStructUtil.h"
+#include "base/FieldTypeClasses.h"
+#include "base/ParamName.h"
+#include "formats/DateFormatParser.h"
+#include "formats/TableStruct.h"
+#include "platform/rtl/Convert.h"
+#include "platform/rtl/Exception.h"
+#include "platform/rtl/StringReplace.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr std::string_view CRLF = "\r\n";
+constexpr std::string_view ParamMarker = ":";
+constexpr std::string_view AutoDetect = "auto detect";
+constexpr std::string_view SqlTarget = "SQL";
+constexpr std::string_view NullLiteral = "null";
+constexpr int UniqueParamNameLength = 30;
+constexpr int UniqueParamSuffixLength = 4;
+constexpr std::size_t MaxLiteralTemplates = 4;
+
+bool IsNullNumberText(std::string_view text) {
+  return text == "null" || text == "n/a" || text == "na" || text == "nan" || text == "-" || text == "--";
+}
+
+std::string JoinWithComma(const std::vector<std::string>& items) {
+  std::string result;
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    if (i > 0) result += ',';
+    result += items[i];
+  }
+  return result;
+}
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+std::size_t SkipDigits(std::string_view text, std::size_t pos) {
+  while (pos < text.size() && IsDigit(text[pos])) ++pos;
+  return pos;
+}
+
+/// A number the SQL of every kind reads as one: sign, digits with an optional fraction (or a
+/// fraction alone) and an optional exponent.
+bool IsNumericLiteral(std::string_view text) {
+  std::size_t pos = 0;
+  if (pos < text.size() && (text[pos] == '+' || text[pos] == '-')) ++pos;
+  const std::size_t intStart = pos;
+  pos = SkipDigits(text, pos);
+  bool digits = pos > intStart;
+  if (pos < text.size() && text[pos] == '.') {
+    const std::size_t fracStart = ++pos;
+    pos = SkipDigits(text, pos);
+    digits = digits || pos > fracStart;
+  }
+  if (!digits) return false;
+  if (pos < text.size() && (text[pos] == 'e' || text[pos] == 'E')) {
+    ++pos;
+    if (pos < text.size() && (text[pos] == '+' || text[pos] == '-')) ++pos;
+    const std::size_t expStart = pos;
+    pos = SkipDigits(text, pos);
+    if (pos == expStart) return false;
+  }
+  return pos == text.size();
+}
+
+} // namespace
+
+TSqlCreator::TSqlCreator()
+    : FNumberParser(std::make_unique<TNumberFormatParser>(GetDefaultDecimalSeparator(),
+                                                          TDBImportSettings::DecimalSeparator)) {}
+
+TSqlCreator::~TSqlCreator() = default;
+
+void TSqlCreator::SetTableStruct(TTableStruct& tableStruct) {
+  FTableStruct = &tableStruct;
+  FDBHelper = CreateDBHelper(tableStruct.DBType());
+}
+
+const TDBHelper& TSqlCreator::Helper() const {
+  if (!FTableStruct) throw rtl::Exception("TSqlCreator: no table structure");
+  if (!FDBHelper) throw rtl::Exception("TSqlCreator: no SQL dialect for the kind \"" + FTableStruct->DBType() + "\"");
+  return *FDBHelper;
+}
+
+const std::string& TSqlCreator::FieldName(int i) const { return FTableStruct->FieldNames[i]; }
+
+int TSqlCreator::FieldCount() const { return FTableStruct->FieldNames.Count(); }
+
+const std::string& TSqlCreator::GetParamName(int i) const { return FParamNames[i]; }
+
+dac::FieldType TSqlCreator::GetFieldType(int i) const {
+  return FTableStruct->FieldTypes.TryGetType(FieldName(i)).value_or(dac::FieldType::ftUnknown);
+}
+
+std::string TSqlCreator::GetColumnDBType(int i) const { return FTableStruct->FieldDBTypes.Values(FieldName(i)); }
+
+const std::string& TSqlCreator::GetLoadType() const { return FTableStruct->LoadType; }
+
+std::string TSqlCreator::GetQualifiedTableName() const {
+  return Helper().GetQualifiedTableName(FTableStruct->Schema, FTableStruct->TableName);
+}
+
+std::string TSqlCreator::GetTruncateSql() const { return "truncate table " + GetQualifiedTableName(); }
+
+std::string TSqlCreator::GetDeleteSql() const { return "delete from " + GetQualifiedTableName(); }
+
+std::string TSqlCreator::BuildSql() {
+  Prepare();
+  const std::string loadType = rtl::LowerCase(GetLoadType());
+  if (loadType == "update") return GetUpdateSql();
+  if (loadType == "upsert") return GetUpsertSql();
+  return GetInsertSql();
+}
+
+std::string TSqlCreator::GetInsertSql() const {
+  return "insert into " + GetQualifiedTableName() + " (" + Helper().QuoteNames(FTableStruct->FieldNames) + ") " +
+         std::string(CRLF) + "  values (" + JoinWithComma(FParamExpressions.Items()) + ") ";
+}
+
+std::string TSqlCreator::GetPlainInsertSql() {
+  Prepare();
+  std::vector<std::string> values;
+  for (int i = 0; i < FieldCount(); ++i)
+    values.push_back(FTableStruct->DBType() == DBTypeSqlServer ? FParamExpressions[i]
+                                                                : std::string(ParamMarker) + FParamNames[i]);
+  return "insert into " + GetQualifiedTableName() + " (" + Helper().QuoteNames(FTableStruct->FieldNames) + ") " +
+         std::string(CRLF) + "  values (" + JoinWithComma(values) + ") ";
+}
+
+std::string TSqlCreator::GetUpdateSql() const {
+  const std::string key = rtl::UpperCase(FTableStruct->UpdateKey);
+  std::vector<std::string> assignments;
+  std::string wherePart;
+  for (int i = 0; i < FieldCount(); ++i) {
+    const std::string assignment = Helper().QuoteName(FieldName(i)) + "=" + FParamExpressions[i];
+    if (rtl::UpperCase(FieldName(i)) == key) wherePart = "where " + assignment + " ";
+    else assignments.push_back(assignment);
+  }
+  if (wherePart.empty())
+    throw rtl::Exception("TSqlCreator.GetUpdateSql: the update key \"" + FTableStruct->UpdateKey +
+                         "\" is none of the fields, and an update without it would change every row");
+  return "update " + GetQualifiedTableName() + " set " + JoinWithComma(assignments) + std::string(CRLF) + wherePart;
+}
+
+std::string TSqlCreator::GetUpsertSql() const {
+  return Helper().GetUpsertSql(FTableStruct->Schema, FTableStruct->TableName, FTableStruct->UpdateKey,
+                                 FTableStruct->FieldNames, FParamExpressions);
+}
+
+void TSqlCreator::Prepare() {
+  FTableStruct->DateFormatParser().ClearLocaleCaches();
+  BuildParamNames();
+  ClassifyColumns();
+  FNumberFormats.assign(static_cast<std::size_t>(FieldCount()), TNumberFormat::nfUndefined);
+  BuildParamExpressions();
+  BuildLiteralTokens();
+}
+
+void TSqlCreator::BuildParamNames() {
+  FParamNames.Clear();
+  for (int i = 0; i < FieldCount(); ++i) {
+    std::string name = MakeParamName(FieldName(i));
+    while (FParamNames.IndexOf(name) >= 0) name = MakeUniqueName(name, UniqueParamNameLength, UniqueParamSuffixLength);
+    FParamNames.Add(std::move(name));
+  }
+}
+
+void TSqlCreator::ClassifyColumns() {
+  FDateColumns.Clear();
+  FNumberColumns.Clear();
+  FLobColumns.Clear();
+  FHasBlobColumns = false;
+  if (FTableStruct->FieldTypes.Empty()) {
+    for (int i = 0; i < FTableStruct->DateFormats.Count(); ++i) FDateColumns.Add(FTableStruct->DateFormats.Names(i));
+    FNumberColumns = FSourceNumberColumns.Empty() ? FTableStruct->FloatFields : FSourceNumberColumns;
+    return;
+  }
+  for (int i = 0; i < FieldCount(); ++i) {
+    const dac::FieldType type = GetFieldType(i);
+    if (IsDateTimeFieldType(type)) {
+      FDateColumns.Add(FieldName(i));
+    } else if (IsNumberFieldType(type)) {
+      FNumberColumns.Add(FieldName(i));
+    } else if (IsLobFieldType(type)) {
+      FLobColumns.Add(FieldName(i));
+      if (IsBlobFieldType(type)) FHasBlobColumns = true;
+    }
+  }
+}
+
+void TSqlCreator::BuildParamExpressions() {
+  FParamExpressions.Clear();
+  for (int i = 0; i < FieldCount(); ++i) FParamExpressions.Add(GetColumnParamExpression(i));
+}
+
+std::string TSqlCreator::GetColumnParamExpression(int i) const {
+  const std::string& param = FParamNames[i];
+  const std::string columnType = GetColumnDBType(i);
+  if (IsLobColumn(FieldName(i)))
+    return columnType.empty() ? std::string(ParamMarker) + param : Helper().GetLobParamExpression(param, columnType);
+  if (IsDateColumn(FieldName(i))) return GetDateParamExpression(i);
+  return columnType.empty() ? std::string(ParamMarker) + param : Helper().GetParamExpression(param, columnType);
+}
+
+std::string TSqlCreator::GetDateParamExpression(int i) const {
+  const std::string& param = FParamNames[i];
+  if (Helper().NeedStringToDateFunction()) {
+    const dac::FieldType type = FTableStruct->FieldTypes.Empty() ? dac::FieldType::ftDateTime : GetFieldType(i);
+    const std::string format = FTableStruct->DateFormatParser().GetSqlDateFormat(
+        FTableStruct->DateFormats.Values(FieldName(i)), type);
+    if (!rtl::Trim(format).empty() && rtl::LowerCase(format) != AutoDetect) {
+      if (ContainsString(format, SqlDateParamPlaceholder))
+        return rtl::StringReplace(format, SqlDateParamPlaceholder, std::string(ParamMarker) + param, rtl::ReplaceMode::First);
+      // The format is the user's text: escaped, it can never end the literal early.
+      return Helper().GetStringToDateFunction(type) + "(" + std::string(ParamMarker) + param + ",'" +
+             Helper().EscapeStringLiteral(format) + "')";
+    }
+  }
+  const std::string columnType = GetColumnDBType(i);
+  return columnType.empty() ? std::string(ParamMarker) + param : Helper().GetParamExpression(param, columnType);
+}
+
+bool TSqlCreator::IsNullIfValue(std::string_view column, std::string_view value) const {
+  const int index = FTableStruct->NullIfs.IndexOfName(column);
+  return index >= 0 && rtl::UpperCase(FTableStruct->NullIfs.ValueFromIndex(index)) == rtl::UpperCase(value);
+}
+
+bool TSqlCreator::IsNullDate(std::string_view value) {
+  static constexpr std::string_view NullDates[] = {
+      "",           "-",          "--", "null", "1899-12-31", "1899-12-31 00:00:00", "1900-01-01", "1900-01-01 00:00:00",
+      "0000-00-00 00:00:00.0", "00-00-0000", "0/0/0 0:0:0.0"};
+  return std::find(std::begin(NullDates), std::end(NullDates), value) != std::end(NullDates) ||
+         rtl::UpperCase(value) == "N/A";
+}
+
+std::string TSqlCreator::ConvertDateValue(std::string_view column, std::string_view value) const {
+  return FTableStruct->DateFormatParser().ConvertValue(value, FTableStruct->DateFormats.Values(column));
+}
+
+rtl::TDateTime TSqlCreator::ParseDateValue(int i, std::string_view value) {
+  std::string format = FTableStruct->DateFormats.Values(FieldName(i));
+  if (format.empty()) {
+    format = FTableStruct->DateFormatParser().DetectFormat(value);
+    FTableStruct->DateFormats.SetValues(FieldName(i), format);
+  }
+  return FTableStruct->DateFormatParser().ParseDateTime(value, format);
+}
+
+std::string TSqlCreator::ParseNumber(int i, std::string_view value, std::string_view target) {
+  TNumberFormat& format = FNumberFormats.at(static_cast<std::size_t>(i));
+  if (format == TNumberFormat::nfUndefined) {
+    format = FNumberParser->Classify(value);
+    TLog::GetDefaultLogger().Debug("In TSqlCreator.ParseNumber, " + FieldName(i) + " => " +
+                                   std::string(NumberFormatName(format)));
+  }
+  return FNumberParser->Render(value, format, target);
+}
+
+void TSqlCreator::ClearDateFormats() { FTableStruct->DateFormats.Clear(); }
+
+void TSqlCreator::ReadSourceSample(const TSampleRows& samples) {
+  FTableStruct->ReadSourceSampleForToFile(samples);
+  FDateColumns.Clear();
+  for (int i = 0; i < FTableStruct->DateFormats.Count(); ++i) FDateColumns.Add(FTableStruct->DateFormats.Names(i));
+}
+
+void TSqlCreator::InitBySourceTableStruct(const TTableStruct& source) {
+  FSourceNumberColumns.Clear();
+  for (const std::string& name : source.FieldNames)
+    if (IsNumberFieldType(source.FieldTypes.GetType(name))) FSourceNumberColumns.Add(name);
+}
+
+std::string TSqlCreator::ApplyAmpersandRule(std::string_view value) const {
+  const std::string& kind = FTableStruct->DBType();
+  if (kind == DBTypeMysql || kind == DBTypeSqlite) return std::string(value);
+  return rtl::StringReplace(value, "'&", "&");
+}
+
+std::string TSqlCreator::QuotedStringLiteral(std::string_view value) const {
+  return "'" + Helper().EscapeStringLiteral(value) + "'";
+}
+
+std::string TSqlCreator::BooleanLiteral(int i, std::string_view value) {
+  if (value.empty()) return std::string(NullLiteral);
+  const std::string number = ParseNumber(i, value, SqlTarget);
+  if (!ContainsString(rtl::LowerCase(FTableStruct->DBType()), "postgres")) return rtl::IntToStr(rtl::StrToInt(number));
+  return rtl::StrToBool(number) ? "True" : "False";
+}
+
+std::string TSqlCreator::NumberLiteral(int i, std::string_view value) {
+  std::string number = ReplaceLineBreaks(ApplyAmpersandRule(value));
+  const std::string lower = rtl::LowerCase(rtl::Trim(number));
+  if (lower.empty() || IsNullNumberText(lower)) return std::string(NullLiteral);
+  if (ContainsString(lower, "(")) number = TextBetween(lower, "(", ")");
+  const std::string rendered = ParseNumber(i, number, SqlTarget);
+  // A rendering that is no number would otherwise be spliced into the statement as SQL.
+  return IsNumericLiteral(rendered) ? rendered : QuotedStringLiteral(value);
+}
+
+std::string TSqlCreator::ReplaceParamWithValue(const std::string& statement, int i, std::string_view value) {
+  const std::string& column = FieldName(i);
+  const std::string_view v = IsNullIfValue(column, value) ? NullLiteral : value;
+  std::string literal;
+  bool wholeExpression = false;
+  if (IsDateColumn(column)) {
+    const std::string date = ReplaceLineBreaks(ApplyAmpersandRule(v));
+    const std::string lower = rtl::LowerCase(rtl::Trim(date));
+    if (IsNullDate(lower)) {
+      literal = NullLiteral;
+      wholeExpression = true;
+    } else if (lower == rtl::LowerCase(Helper().GetCurrentDateFunction())) {
+      literal = lower;
+      wholeExpression = true;
+    } else {
+      literal = QuotedStringLiteral(ConvertDateValue(column, date));
+    }
+  } else if (GetFieldType(i) == dac::FieldType::ftBoolean) {
+    literal = BooleanLiteral(i, value);
+  } else if (IsNumberColumn(column)) {
+    literal = v == NullLiteral ? std::string(NullLiteral) : NumberLiteral(i, v);
+  } else {
+    literal = v == NullLiteral ? std::string(NullLiteral) : QuotedStringLiteral(ApplyAmpersandRule(v));
+  }
+  TSqlLiteralTemplate& literalTemplate = LiteralTemplateFor(statement);
+  literalTemplate.Fill(i, literal, wholeExpression);
+  return literalTemplate.Render();
+}
+
+void TSqlCreator::BuildLiteralTokens() {
+  std::vector<TSqlLiteralTemplate::TTokenSpec>& tokens = FLiteralTokens;
+  tokens.clear();
+  for (int i = 0; i < FParamNames.Count(); ++i) {
+    const std::string placeholder = std::string(ParamMarker) + FParamNames[i];
+    tokens.push_back({i, placeholder, placeholder});
+    if (IsDateColumn(FieldName(i))) {
+      const std::string expression = GetDateParamExpression(i);
+      if (expression != placeholder && ContainsString(expression, placeholder))
+        tokens.push_back({i, placeholder, expression});
+    }
+  }
+}
+
+TSqlLiteralTemplate& TSqlCreator::LiteralTemplateFor(const std::string& statement) {
+  for (auto& literalTemplate : FLiteralTemplates)
+    if (literalTemplate->Holds(statement)) return *literalTemplate;
+  for (auto& literalTemplate : FLiteralTemplates) {
+    if (!literalTemplate->IsSplitFrom(statement)) continue;
+    literalTemplate->Start(statement, FLiteralTokens);
+    return *literalTemplate;
+  }
+  if (FLiteralTemplates.size() == MaxLiteralTemplates) FLiteralTemplates.erase(FLiteralTemplates.begin());
+  FLiteralTemplates.push_back(std::make_unique<TSqlLiteralTemplate>());
+  FLiteralTemplates.back()->Start(statement, FLiteralTokens);
+  return *FLiteralTemplates.back();
+}

@@ -1,0 +1,119 @@
+#pragma once
+
+#include "db/sql/SqlLiteralTemplate.h"
+#include "formats/NumberFormatParser.h"
+#include "formats/SampleTypes.h"
+#include "platform/dac/FieldType.h"
+#include "platform/rtl/DateTime.h"
+#include "platform/rtl/StringList.h"
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class TDBHelper;
+class TTableStruct;
+
+/// Turns a destination table structure into the SQL of a run: the parameterised insert,
+/// update or insert-or-update statement of the load type, the statements that empty the
+/// table, the parameter name and placeholder expression of every column, and the SQL literal
+/// of a value for script output. It also converts number and date texts for the write
+/// strategies. The structure is not owned and must outlive the builder's use of it.
+class TSqlCreator {
+public:
+  TSqlCreator();
+  virtual ~TSqlCreator();
+  TSqlCreator(const TSqlCreator&) = delete;
+  TSqlCreator& operator=(const TSqlCreator&) = delete;
+
+  /// Keeps the structure and takes the dialect of its kind.
+  void SetTableStruct(TTableStruct& tableStruct);
+
+  const std::string& GetParamName(int i) const;
+  /// ftUnknown when the field has no type.
+  dac::FieldType GetFieldType(int i) const;
+  /// The column type text of field i; empty when it has none.
+  std::string GetColumnDBType(int i) const;
+  const std::string& GetLoadType() const;
+  std::string GetQualifiedTableName() const;
+  bool HasLobColumns() const { return !FLobColumns.Empty(); }
+  /// Some column has a binary large-object type; set by ClassifyColumns.
+  bool HasBlobColumns() const { return FHasBlobColumns; }
+  bool IsDateColumn(std::string_view column) const { return FDateColumns.IndexOf(column) >= 0; }
+  bool IsNumberColumn(std::string_view column) const { return FNumberColumns.IndexOf(column) >= 0; }
+  bool IsLobColumn(std::string_view column) const { return FLobColumns.IndexOf(column) >= 0; }
+
+  std::string GetTruncateSql() const;
+  std::string GetDeleteSql() const;
+  /// The statement of the load type: update, upsert, or insert for any other load type.
+  std::string BuildSql();
+  std::string GetInsertSql() const;
+  /// The insert statement with plain placeholders (no date conversion around them), except
+  /// for SQL Server, which keeps the column expressions.
+  std::string GetPlainInsertSql();
+  /// Raises when no field is the update key: an update without a where part would change
+  /// every row of the table.
+  std::string GetUpdateSql() const;
+  std::string GetUpsertSql() const;
+
+  /// Rebuilds parameter names, column classes, number formats and expressions from the structure.
+  void Prepare();
+  void BuildParamNames();
+  void ClassifyColumns();
+  void BuildParamExpressions();
+  std::string GetColumnParamExpression(int i) const;
+  std::string GetDateParamExpression(int i) const;
+
+  /// The structure's NULLIF value of column equals value, letter case ignored.
+  bool IsNullIfValue(std::string_view column, std::string_view value) const;
+  /// The texts that stand for no date.
+  static bool IsNullDate(std::string_view value);
+  /// The text that the destination's string-to-date conversion accepts.
+  std::string ConvertDateValue(std::string_view column, std::string_view value) const;
+  /// The value as a date-time; a column without a date format learns the value's format first.
+  rtl::TDateTime ParseDateValue(int i, std::string_view value);
+  /// The number text for target "DB" (bound parameters) or "SQL" (literals); the column's number
+  /// format is decided by the first value that reaches it after Prepare.
+  std::string ParseNumber(int i, std::string_view value, std::string_view target);
+  void ClearDateFormats();
+
+  /// Date formats and float columns of every field from samples, for script output.
+  void ReadSourceSample(const TSampleRows& samples);
+  /// The number columns of the source, for a structure without field types.
+  void InitBySourceTableStruct(const TTableStruct& source);
+  /// statement with the placeholder of field i filled with the SQL literal of value. Filling
+  /// the fields of one statement one after the other never touches a literal already in.
+  virtual std::string ReplaceParamWithValue(const std::string& statement, int i, std::string_view value);
+
+private:
+  /// The dialect; raises for a structure of a kind without one, or before SetTableStruct.
+  const TDBHelper& Helper() const;
+  const std::string& FieldName(int i) const;
+  int FieldCount() const;
+  /// Drops every "'&" to "&" for kinds other than MySQL and SQLite, where it would lose a
+  /// quote character of the value.
+  std::string ApplyAmpersandRule(std::string_view value) const;
+  std::string QuotedStringLiteral(std::string_view value) const;
+  std::string NumberLiteral(int i, std::string_view value);
+  std::string BooleanLiteral(int i, std::string_view value);
+  /// The template that holds statement, or one started anew on it.
+  TSqlLiteralTemplate& LiteralTemplateFor(const std::string& statement);
+  /// The tokens of every field that ReplaceParamWithValue fills; kept by Prepare.
+  void BuildLiteralTokens();
+
+  bool FHasBlobColumns = false;
+  rtl::StringList FParamNames;
+  rtl::StringList FDateColumns;
+  rtl::StringList FNumberColumns;
+  rtl::StringList FLobColumns;
+  rtl::StringList FParamExpressions;
+  std::unique_ptr<TNumberFormatParser> FNumberParser;
+  std::vector<TNumberFormat> FNumberFormats;
+  rtl::StringList FSourceNumberColumns;
+  TTableStruct* FTableStruct = nullptr;
+  std::unique_ptr<TDBHelper> FDBHelper;
+  /// Statements being filled, most recent last; a writer may fill two in turn.
+  std::vector<std::unique_ptr<TSqlLiteralTemplate>> FLiteralTemplates;
+  std::vector<TSqlLiteralTemplate::TTokenSpec> FLiteralTokens;
+};

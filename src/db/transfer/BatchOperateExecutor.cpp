@@ -1,0 +1,206 @@
+#include "db/transfer/BatchOperateExecutor.h"
+
+#include "db/transfer/NumberBinding.h"
+#include "db/transfer/ValueBinding.h"
+#include "base/Log.h"
+#include "base/DBKind.h"
+#include "base/FieldTypeClasses.h"
+#include "db/sql/SqlCreator.h"
+#include "base/ValueText.h"
+#include "platform/dac/Connection.h"
+#include "platform/rtl/Convert.h"
+#include "platform/rtl/Exception.h"
+
+#include <limits>
+#include <utility>
+
+using dac::FieldType;
+
+namespace {
+
+struct BatchSizeStep {
+  int maxWeight;
+  int rows;
+};
+
+/// Rows per batch by the summed weight of a row's columns.
+constexpr BatchSizeStep BatchSizeSteps[] = {
+    {19, 1000}, {24, 800}, {29, 600}, {34, 500}, {39, 400}, {44, 300}, {49, 200},
+};
+constexpr int HeaviestBatchSize = 100;
+
+constexpr int DateColumnWeight = 2;
+constexpr int LobColumnWeight = 5;
+constexpr int OtherColumnWeight = 1;
+
+/// The replay commits once at its end, so that a replay which cannot finish leaves none of
+/// the batch's rows behind while they are all reported as rejected.
+constexpr int ReplayCommitCount = std::numeric_limits<int>::max();
+
+FieldType ArrayParamType(FieldType type) {
+  if (IsIntegerKind(type)) return FieldType::ftInteger;
+  if (IsFloatKind(type) || IsDecimalKind(type)) return FieldType::ftFloat;
+  if (IsDateTimeFieldType(type)) return FieldType::ftString;
+  return type;
+}
+
+} // namespace
+
+TBatchOperateExecutor::TBatchOperateExecutor() = default;
+TBatchOperateExecutor::~TBatchOperateExecutor() = default;
+
+int TBatchOperateExecutor::CalcBatchSize(const std::vector<FieldType>& types) {
+  int weight = 0;
+  for (FieldType type : types) {
+    if (IsDateTimeFieldType(type)) weight += DateColumnWeight;
+    else if (IsLobFieldType(type)) weight += LobColumnWeight;
+    else weight += OtherColumnWeight;
+  }
+  for (const auto& step : BatchSizeSteps)
+    if (weight <= step.maxWeight) return step.rows;
+  return HeaviestBatchSize;
+}
+
+void TBatchOperateExecutor::Prepare() {
+  ReadUseUnicode();
+  FQuery->SetSQL(FSqlCreator->GetPlainInsertSql());
+  SetParamTypes();
+  FBatchSize = CalcBatchSize(FParamTypes);
+  FQuery->SetArraySize(static_cast<std::size_t>(FBatchSize));
+  FRecordList.SetColumnCount(FieldCount());
+  FRecordList.Clear();
+  FRowsInBatch = 0;
+  FReplayQuery.SetConnection(*FConnection);
+  FRowByRowExecutor.SetSqlCreator(*FSqlCreator);
+  FRowByRowExecutor.SetFieldNames(*FFieldNames);
+  FRowByRowExecutor.SetQuery(FReplayQuery, *FConnection);
+}
+
+void TBatchOperateExecutor::SetParamTypes() {
+  dac::Params& params = FQuery->GetParams();
+  if (static_cast<int>(params.Count()) != FieldCount())
+    throw rtl::Exception("TBatchOperateExecutor.Prepare: the statement has " + std::to_string(params.Count()) +
+                         " parameters for " + std::to_string(FieldCount()) + " fields\r\n" + FQuery->SQL());
+  FParamTypes.clear();
+  for (int i = 0; i < FieldCount(); ++i) {
+    FParamTypes.push_back(FSqlCreator->GetFieldType(i));
+    params[i].SetDataType(ArrayParamType(FParamTypes.back()));
+  }
+}
+
+void TBatchOperateExecutor::Finish() {
+  // The record loop's WriteRest normally leaves nothing; rows given to WriteRow in a run that
+  // ended without it are written here instead of being dropped while counted as written.
+  WriteRest();
+}
+
+void TBatchOperateExecutor::BeginRow() {
+  // A record that was begun but never written (the converter abandoned it) is not a row of
+  // the batch: its slot and its array element are taken by the next record.
+  FRecordList.StartRecordAfter(FRowsInBatch);
+  dac::Params& params = FQuery->GetParams();
+  for (std::size_t i = 0; i < params.Count(); ++i) params[i].SetNull(static_cast<std::size_t>(FRowsInBatch));
+}
+
+void TBatchOperateExecutor::SetValue(int, int column, std::string value) {
+  try {
+    // The buffer keeps a copy for a replay; the value itself moves on into the array.
+    FRecordList.SetValue(column, value);
+    BindElement(column, static_cast<std::size_t>(FRowsInBatch), std::move(value));
+  } catch (const std::exception& e) {
+    throw rtl::Exception("TBatchOperateExecutor.SetValue " + FieldName(column) + "\r\n" + e.what());
+  }
+}
+
+void TBatchOperateExecutor::BindElement(int column, std::size_t element, std::string value) {
+  const std::string& name = FieldName(column);
+  const FieldType type = FParamTypes[column];
+  dac::Param& param = FQuery->GetParams()[static_cast<std::size_t>(column)];
+  param.SetNull(element);
+  if (IsNullText(value) || FSqlCreator->IsNullIfValue(name, value)) return;
+  if (IsBlobFieldType(type)) {
+    param.SetBlob(std::move(value), element);
+  } else if (type == FieldType::ftBoolean) {
+    BindBooleanValue(param, element, value);
+  } else if (IsNumericKind(type)) {
+    BindNumberValue(*FSqlCreator, column, name, param, element, type, value);
+  } else if (IsDateTimeFieldType(type)) {
+    BindDateValue(*FSqlCreator, name, param, element, rtl::Trim(value));
+  } else {
+    param.SetString(std::move(value), element);
+  }
+}
+
+void TBatchOperateExecutor::WriteRow(int rowIndex) {
+  FRowIndex = rowIndex;
+  ++FRowsInBatch;
+  if (FRowsInBatch == FBatchSize) ExecureBatch(FBatchSize);
+}
+
+void TBatchOperateExecutor::WriteRest() {
+  if (FRowsInBatch > 0) ExecureBatch(FRowsInBatch);
+  FRecordList.Clear();
+}
+
+bool TBatchOperateExecutor::NeedTransaction() const {
+  const std::string& kind = FConnection->ProviderName();
+  return kind == DBTypeSqlServer || kind == DBTypeOracle;
+}
+
+void TBatchOperateExecutor::ExecureBatch(int rows) {
+  // Whatever happens, the next batch starts from an empty buffer and arrays without values.
+  struct ResetBatch {
+    TBatchOperateExecutor& executor;
+    ~ResetBatch() {
+      executor.FRecordList.Clear();
+      executor.FRowsInBatch = 0;
+      executor.FQuery->GetParams().Clear();
+    }
+  } reset{*this};
+  try {
+    if (NeedTransaction()) FConnection->StartTransaction();
+    FQuery->ExecuteArray(static_cast<std::size_t>(rows));
+    if (NeedTransaction()) FConnection->Commit();
+  } catch (const std::exception& e) {
+    TLog::GetDefaultLogger().Debug(std::string("TBatchOperateExecutor.ExecureBatch ") + "\r\n" + e.what());
+    TLog::GetDefaultLogger().Debug(FQuery->SQL());
+    if (NeedTransaction() && FConnection->InTransaction()) FConnection->Rollback();
+    WriteRowByRow(rows);
+  }
+}
+
+void TBatchOperateExecutor::WriteRowByRow(int rows) {
+  FFailedRowCount = 0;
+  FErrors.Clear();
+  FFailedRowsText.clear();
+  std::string failedIndexes;
+  const int firstRow = FRowIndex + 1 - rows;
+  try {
+    FRowByRowExecutor.Prepare();
+    FRowByRowExecutor.SetCommitCount(ReplayCommitCount);
+    for (int j = 0; j < rows; ++j) {
+      try {
+        FRowByRowExecutor.BeginRow();
+        for (int c = 0; c < FieldCount(); ++c) FRowByRowExecutor.SetValue(j, c, FRecordList.GetValue(j, c));
+        FRowByRowExecutor.WriteRow(j);
+      } catch (const std::exception& e) {
+        ++FFailedRowCount;
+        FFailedRowsText += RejectedRowLine(FRecordList.GetRecord(j));
+        AddError(firstRow + j, e.what(), {});
+        failedIndexes += " " + std::to_string(firstRow + j);
+      }
+    }
+    FRowByRowExecutor.Finish();
+  } catch (const std::exception& e) {
+    RejectBatch(rows, e.what());
+    throw rtl::Exception(e.what());
+  }
+  if (!failedIndexes.empty()) throw rtl::Exception("Write error at index: " + failedIndexes);
+}
+
+void TBatchOperateExecutor::RejectBatch(int rows, const std::string& message) {
+  FFailedRowCount = rows;
+  FFailedRowsText.clear();
+  for (int j = 0; j < rows; ++j) FFailedRowsText += RejectedRowLine(FRecordList.GetRecord(j));
+  AddError(FRowIndex + 1 - rows, message, {});
+}

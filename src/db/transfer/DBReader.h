@@ -1,0 +1,51 @@
+#pragma once
+
+#include "rows/DataReader.h"
+
+#include "platform/rtl/StringList.h"
+
+#include <cstdint>
+#include <string>
+
+class TLobConvertOptions;
+
+/// Base of database readers. The source options fill what to read (source kind, statement,
+/// schema and table); the concrete reader fills the record count and field names on Open.
+class TDBReader : public TDataReader {
+public:
+  TDBReader();
+
+  std::int64_t GetRecordCount() override;
+  int GetColumnCount() const override;
+  /// "From Table: " + [schema + "."] + table, or "From Query: " + the statement shortened.
+  std::string GetDescription() const override;
+  /// The settings folder + the table name in lower case + "_bad.csv".
+  std::string GetBadFileName() const override;
+
+  /// Rows fetched per round trip.
+  virtual void SetFetchRows(int rows) = 0;
+  virtual int GetFetchRows() const = 0;
+
+  /// "Table" for a table source, "Query" for a query text.
+  const std::string& GetSourceKind() const noexcept { return FSourceKind; }
+  void SetSourceKind(std::string kind) { FSourceKind = std::move(kind); }
+  /// Not owned; may be null.
+  TLobConvertOptions* GetLobOptions() const noexcept { return FLobOptions; }
+  void SetLobOptions(TLobConvertOptions* options) noexcept { FLobOptions = options; }
+  const std::string& GetSql() const noexcept { return FSql; }
+  void SetSql(std::string sql) { FSql = std::move(sql); }
+  const std::string& GetSchemaName() const noexcept { return FSchemaName; }
+  void SetSchemaName(std::string name) { FSchemaName = std::move(name); }
+  const std::string& GetTableName() const noexcept { return FTableName; }
+  void SetTableName(std::string name) { FTableName = std::move(name); }
+  const rtl::StringList& GetFieldNames() const noexcept { return FFieldNames; }
+
+protected:
+  std::string FSourceKind;
+  TLobConvertOptions* FLobOptions = nullptr;
+  std::string FSql;
+  std::string FSchemaName;
+  std::string FTableName;
+  std::int64_t FRecordCount = 0;
+  rtl::StringList FFieldNames;
+};

@@ -1,0 +1,63 @@
+#include "db/transfer/DBWriteExecutor.h"
+
+#include "base/Log.h"
+#include "platform/dac/Connection.h"
+#include "platform/rtl/Convert.h"
+
+namespace {
+
+constexpr std::string_view OracleValueTooLarge = "ORA-12899";
+
+} // namespace
+
+void TDBWriteExecutor::WriteRest() {}
+
+void TDBWriteExecutor::BeginRow() {}
+
+void TDBWriteExecutor::SetQuery(dac::Query& query, dac::Connection& connection) {
+  FQuery = &query;
+  FConnection = &connection;
+}
+
+std::string TDBWriteExecutor::GetErrorText() const {
+  std::string text;
+  for (int i = 0; i < FErrors.Count(); ++i) {
+    if (i > 0) text += "\r\n";
+    text += FErrors[i];
+  }
+  return text;
+}
+
+void TDBWriteExecutor::ReadUseUnicode() {
+  FUseUnicode = false;
+  if (FConnection->HasSpecificOption("UseUnicode"))
+    FUseUnicode = rtl::StrToBoolDef(FConnection->SpecificOption("UseUnicode"), false);
+}
+
+void TDBWriteExecutor::AddError(int rowIndex, const std::string& message, const std::string& statement) {
+  if (FErrorCount == MaxErrorEntries) {
+    FErrors.Add("Write Error Count>50");
+    ++FErrorCount;
+  }
+  if (FErrorCount > MaxErrorEntries) return;
+  std::string entry = "At: " + std::to_string(rowIndex) + ", " + message;
+  if (message.find(OracleValueTooLarge) == std::string::npos) entry += "\r\n" + statement;
+  FErrors.Add(entry);
+  TLog::GetDefaultLogger().Error(entry);
+  ++FErrorCount;
+}
+
+std::string TDBWriteExecutor::RejectedRowLine(const std::vector<std::string>& values) {
+  std::string line;
+  for (std::size_t c = 0; c < values.size(); ++c) {
+    if (c > 0) line += ',';
+    line += '"';
+    // Inner quotes are doubled, so that the line reads back as the same values.
+    for (char ch : values[c]) {
+      if (ch == '"') line += '"';
+      line += ch;
+    }
+    line += '"';
+  }
+  return line + "\r\n";
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "rows/DataWriter.h"
+
+#include <memory>
+#include <string>
+
+class TSqlCreator;
+class TTableStruct;
+
+/// Base of database writers: it owns the statement builder and holds the destination's table
+/// structure, whose fields are the writer's field names.
+class TDBWriter : public TDataWriter {
+public:
+  TDBWriter();
+  ~TDBWriter() override;
+
+  /// Keeps the structure (not owned) and binds the statement builder to it.
+  void SetTableStruct(TTableStruct& tableStruct);
+  TTableStruct* GetTableStruct() const noexcept { return FTableStruct; }
+  /// "Append", "Replace", "Update" or "Upsert"; empty without a structure.
+  std::string GetLoadType() const;
+  TSqlCreator& GetSqlCreator() const noexcept { return *FSqlCreator; }
+
+  /// The structure's field names; empty without a structure.
+  const rtl::StringList& GetFieldNames() const override;
+  bool NeedInitBySourceTableStruct() const override;
+  bool NeedReadSourceSample() const override;
+  void ReadSourceSample(const TSampleRows& samples) override;
+
+protected:
+  TTableStruct* FTableStruct = nullptr;
+  std::unique_ptr<TSqlCreator> FSqlCreator;
+};

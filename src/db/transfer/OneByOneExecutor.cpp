@@ -1,0 +1,224 @@
+#include "db/transfer/OneByOneExecutor.h"
+
+#include "db/transfer/NumberBinding.h"
+#include "db/transfer/ValueBinding.h"
+#include "base/Log.h"
+#include "db/dialects/DBHelper.h"
+#include "db/dialects/DBHelperFactory.h"
+#include "base/FieldTypeClasses.h"
+#include "db/sql/SqlCreator.h"
+#include "base/ValueText.h"
+#include "platform/dac/Connection.h"
+#include "platform/dac/Query.h"
+#include "platform/rtl/Convert.h"
+#include "platform/rtl/Exception.h"
+
+#include <exception>
+
+using dac::FieldType;
+
+namespace {
+
+/// SQL Server takes at most this many bytes of an ordinary text parameter.
+constexpr std::size_t SqlServerTextLimit = 4000;
+/// Date traces are logged only for the first rows of a strategy.
+constexpr int DateTraceRows = 20;
+
+/// The longest prefix of at most limit bytes that does not split a UTF-8 sequence.
+std::string CutUtf8(std::string text, std::size_t limit) {
+  if (text.size() <= limit) return text;
+  std::size_t end = limit;
+  while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+  text.resize(end);
+  return text;
+}
+
+} // namespace
+
+TOneByOneExecutor::TOneByOneExecutor() = default;
+
+TOneByOneExecutor::~TOneByOneExecutor() {
+  // A strategy that is freed without Finish leaves no transaction open behind it; what it
+  // wrote since the last commit is undone rather than committed in silence.
+  if (FConnection && UseTransaction()) RollbackQuietly();
+}
+
+void TOneByOneExecutor::SetQuery(dac::Query& query, dac::Connection& connection) {
+  TDBWriteExecutor::SetQuery(query, connection);
+  FDBHelper = CreateDBHelper(connection.ProviderName());
+}
+
+bool TOneByOneExecutor::UseTransaction() const { return FDBHelper && FDBHelper->UseTransaction(); }
+
+void TOneByOneExecutor::Prepare() {
+  try {
+    FDateTrace.clear();
+    FProviderName = rtl::LowerCase(FConnection->ProviderName());
+    if (!FDBHelper) throw rtl::Exception("No SQL dialect for " + FConnection->ProviderName());
+    FBatchSize = FDBHelper->GetCommitCount();
+    ReadUseUnicode();
+    ResetConnectionState();
+    FQuery->SetSQL(FSqlCreator->BuildSql());
+    // The data-access layer keeps large-object parameters in a prepared statement as well, so
+    // the statement is prepared once whatever the columns.
+    FQuery->Prepare();
+    if (UseTransaction()) FConnection->StartTransaction();
+    FUncommitted.SetColumnCount(FieldCount());
+    ForgetUncommitted();
+    BindParams();
+    ReadFieldTypes();
+  } catch (const std::exception& e) {
+    throw rtl::Exception(FQuery->SQL() + "\r\n" + e.what());
+  }
+}
+
+void TOneByOneExecutor::ResetConnectionState() {
+  if (UseTransaction() && FConnection->InTransaction()) FConnection->Rollback();
+  if (FQuery->Prepared()) FQuery->Unprepare();
+}
+
+void TOneByOneExecutor::BindParams() {
+  FParams.clear();
+  for (int i = 0; i < FieldCount(); ++i) FParams.push_back(&FQuery->ParamByName(FSqlCreator->GetParamName(i)));
+}
+
+void TOneByOneExecutor::ReadFieldTypes() {
+  FFieldTypes.clear();
+  for (int i = 0; i < FieldCount(); ++i) {
+    FFieldTypes.push_back(FSqlCreator->GetFieldType(i));
+    FParams[i]->SetDataType(FFieldTypes.back()); // a NULL of this column is a typed NULL
+  }
+}
+
+void TOneByOneExecutor::BeginRow() {
+  if (UseTransaction()) FUncommitted.StartRecordAfter(static_cast<int>(FUncommittedRows.size()));
+}
+
+void TOneByOneExecutor::SetValue(int, int column, std::string value) {
+  try {
+    if (UseTransaction()) FUncommitted.SetValue(column, value);
+    BindValue(column, std::move(value));
+  } catch (const std::exception& e) {
+    throw rtl::Exception("TOneByOneExecutor.SetValue " + FieldName(column) + "\r\n" + e.what());
+  }
+}
+
+void TOneByOneExecutor::BindValue(int column, std::string value) {
+  const std::string& name = FieldName(column);
+  const FieldType type = FFieldTypes[column];
+  dac::Param& param = *FParams[column];
+  param.SetNull();
+  if (IsNullText(value) || FSqlCreator->IsNullIfValue(name, value)) return;
+  if (IsClobFieldType(type) && value.empty() && FProviderName != "sql server" && FProviderName != "dbf") {
+    param.SetString({});
+    return;
+  }
+  if (IsLobFieldType(type)) return BindLob(param, type, std::move(value));
+  if (type == FieldType::ftBoolean) return BindBooleanValue(param, 0, value);
+  if (IsNumericKind(type)) return BindNumberValue(*FSqlCreator, column, name, param, 0, type, value);
+  if (IsDateTimeFieldType(type)) return BindDate(column, param, value);
+  BindText(param, std::move(value));
+}
+
+void TOneByOneExecutor::BindLob(dac::Param& param, FieldType type, std::string value) {
+  if (FProviderName == "dbf" && value.empty()) return;
+  // Binary data goes as bytes, untouched; character data as UTF-8 text, which the connection
+  // hands to the server in its character set.
+  if (IsBlobFieldType(type)) param.SetBlob(std::move(value));
+  else param.SetString(std::move(value));
+}
+
+void TOneByOneExecutor::BindDate(int column, dac::Param& param, const std::string& value) {
+  const std::string date = rtl::Trim(value);
+  // Row indexes only grow, so past the traced rows the trace would never be logged: build none.
+  if (FRowIndex < DateTraceRows) FDateTrace += FieldName(column) + "=>\"" + date + "\"    ";
+  BindDateValue(*FSqlCreator, FieldName(column), param, 0, date);
+}
+
+void TOneByOneExecutor::BindText(dac::Param& param, std::string value) {
+  if (FProviderName == "sql server") value = CutUtf8(std::move(value), SqlServerTextLimit);
+  param.SetString(std::move(value));
+}
+
+void TOneByOneExecutor::WriteRow(int rowIndex) {
+  FRowIndex = rowIndex;
+  ClearFailedRows();
+  try {
+    FQuery->Execute();
+  } catch (const std::exception& e) {
+    LogDateTrace();
+    FDateTrace.clear();
+    throw rtl::Exception(FQuery->SQL() + "\r\n" + e.what());
+  }
+  FDateTrace.clear();
+  if (!UseTransaction()) return;
+  FUncommittedRows.push_back(rowIndex);
+  if ((FRowIndex + 1) % FBatchSize != 0) return;
+  // The next rows go into a transaction of their own also when this commit failed.
+  std::exception_ptr failure;
+  try {
+    CommitWritten();
+  } catch (...) {
+    failure = std::current_exception();
+  }
+  FConnection->StartTransaction();
+  if (failure) std::rethrow_exception(failure);
+}
+
+void TOneByOneExecutor::CommitWritten() {
+  try {
+    FConnection->Commit();
+  } catch (const std::exception& e) {
+    // Whatever the failed commit left behind is undone, so that no row counted as failed is
+    // committed later with the next rows.
+    RollbackQuietly();
+    std::string indexes;
+    for (int row : FUncommittedRows) indexes += " " + std::to_string(row);
+    const std::string message = "Commit error at index: " + indexes + "\r\n" + e.what();
+    FErrors.Clear();
+    FFailedRowCount = static_cast<int>(FUncommittedRows.size());
+    for (int record = 0; record < FFailedRowCount; ++record)
+      FFailedRowsText += RejectedRowLine(FUncommitted.GetRecord(record));
+    AddError(FRowIndex, message, {});
+    ForgetUncommitted();
+    throw rtl::Exception(message);
+  }
+  ForgetUncommitted();
+}
+
+void TOneByOneExecutor::ClearFailedRows() {
+  FFailedRowCount = 0;
+  FFailedRowsText.clear();
+}
+
+void TOneByOneExecutor::ForgetUncommitted() {
+  FUncommitted.Clear();
+  FUncommittedRows.clear();
+}
+
+void TOneByOneExecutor::LogDateTrace() {
+  if (FRowIndex > DateTraceRows || FDateTrace.empty()) return;
+  TLog::GetDefaultLogger().Error("In TUniDBWriter.Write, All Date: " + FDateTrace);
+  FDateTrace.clear();
+}
+
+void TOneByOneExecutor::Finish() {
+  FDateTrace.clear();
+  ClearFailedRows();
+  try {
+    if (UseTransaction() && FConnection->InTransaction()) CommitWritten();
+  } catch (...) {
+    RollbackQuietly();
+    if (FQuery->Prepared()) FQuery->Unprepare();
+    throw;
+  }
+  if (FQuery->Prepared()) FQuery->Unprepare();
+}
+
+void TOneByOneExecutor::RollbackQuietly() noexcept {
+  try {
+    if (FConnection->Connected() && FConnection->InTransaction()) FConnection->Rollback();
+  } catch (...) {
+    // The connection is gone or broken; the server undoes the transaction with it.
+  }
+}

@@ -1,0 +1,68 @@
+#pragma once
+
+#include "db/transfer/DBWriteExecutor.h"
+#include "db/transfer/RecordList.h"
+#include "platform/dac/FieldType.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace dac {
+class Param;
+}
+
+class TDBHelper;
+
+/// Writes row after row through one parameterised statement (insert, update or upsert by
+/// the load type), committing every commit count rows when the dialect uses transactions.
+///
+/// A commit that fails loses the rows written since the previous one. They are then the
+/// failed rows (GetFailedRowCount, GetFailedRowsText, GetErrorText), the transaction is
+/// rolled back, and WriteRow or Finish raises; the failed rows stay readable until the next
+/// WriteRow or Finish.
+class TOneByOneExecutor : public TDBWriteExecutor {
+public:
+  TOneByOneExecutor();
+  ~TOneByOneExecutor() override;
+
+  void Prepare() override;
+  /// Commits the open transaction; when that fails it rolls back and raises.
+  void Finish() override;
+  void WriteRow(int rowIndex) override;
+  void SetValue(int rowIndex, int column, std::string value) override;
+  void BeginRow() override;
+  /// Also takes the dialect of the connection's kind.
+  void SetQuery(dac::Query& query, dac::Connection& connection) override;
+
+  /// Rows per commit; Prepare sets the dialect's commit count, a caller may change it after.
+  void SetCommitCount(int rows) noexcept { FBatchSize = rows; }
+  int GetCommitCount() const noexcept { return FBatchSize; }
+
+private:
+  void ResetConnectionState();
+  void BindParams();
+  void ReadFieldTypes();
+  void BindValue(int column, std::string value);
+  void BindLob(dac::Param& param, dac::FieldType type, std::string value);
+  void BindDate(int column, dac::Param& param, const std::string& value);
+  void BindText(dac::Param& param, std::string value);
+  bool UseTransaction() const;
+  void LogDateTrace();
+  void RollbackQuietly() noexcept;
+  /// Commits; when that fails, rolls back, makes the uncommitted rows the failed rows and raises.
+  void CommitWritten();
+  void ClearFailedRows();
+  void ForgetUncommitted();
+
+  std::string FDateTrace;
+  std::string FProviderName;
+  std::unique_ptr<TDBHelper> FDBHelper;
+  std::vector<dac::Param*> FParams;
+  std::vector<dac::FieldType> FFieldTypes;
+  /// Values of the rows written since the last commit (and of the row being filled), kept
+  /// only while a transaction holds them, for the rejected-rows text of a failed commit.
+  TRecordList FUncommitted;
+  /// Row indexes of the rows written since the last commit.
+  std::vector<int> FUncommittedRows;
+};

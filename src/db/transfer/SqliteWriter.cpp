@@ -1,0 +1,3 @@
+#include "db/transfer/SqliteWriter.h"
+
+void TSqliteWriter::InitWriteMethod() { FWriteMethod = WriteMethodOneByOne; }

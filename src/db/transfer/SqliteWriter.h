@@ -1,0 +1,9 @@
+#pragma once
+
+#include "db/transfer/UniDBWriter.h"
+
+/// The SQLite destination: always row by row.
+class TSqliteWriter : public TUniDBWriter {
+protected:
+  void InitWriteMethod() override;
+};

@@ -1,0 +1,243 @@
+#include "db/transfer/UniDBReader.h"
+
+#include "base/Log.h"
+#include "base/StringUtils.h"
+#include "db/dialects/DBHelper.h"
+#include "db/dialects/DBHelperFactory.h"
+#include "base/DBKind.h"
+#include "base/FieldTypeClasses.h"
+#include "db/transfer/FieldValueText.h"
+#include "platform/dac/Connection.h"
+#include "platform/dac/Query.h"
+#include "platform/dac/Script.h"
+#include "platform/rtl/Convert.h"
+#include "platform/rtl/Exception.h"
+
+#include <limits>
+
+bool UseStandardDateTimeFormat = true;
+
+namespace {
+
+constexpr int DBFWhereFetchRows = 65535;
+constexpr std::string_view CountStatementHead = "select count(1) from (";
+constexpr std::string_view CountStatementTail = ") a";
+constexpr std::string_view CRLF = "\r\n";
+
+std::string FlagText(bool value) { return value ? "-1" : "0"; }
+
+} // namespace
+
+TUniDBReader::TUniDBReader() : FQuery(std::make_unique<dac::Query>()) { FQuery->SetQueryRecCount(true); }
+
+TUniDBReader::~TUniDBReader() = default;
+
+void TUniDBReader::SetConnection(dac::Connection& connection) {
+  FConnection = &connection;
+  FQuery->SetConnection(connection);
+  FQuery->SetQueryRecCount(true);
+  FScript = std::make_unique<dac::Script>(connection);
+  FScript->SetDataSet(FQuery.get());
+  FScript->OnError = [this](const std::string& statement, const rtl::EDatabaseError& error) {
+    ScriptError(statement, error);
+    return dac::ScriptErrorAction::Fail;
+  };
+  FDBHelper = CreateDBHelper(connection.ProviderName());
+  FKeepStoredDates = connection.ProviderName() == DBTypeSqlite;
+}
+
+void TUniDBReader::SetFetchRows(int rows) { FQuery->SetFetchRows(rows); }
+
+int TUniDBReader::GetFetchRows() const { return FQuery->FetchRows(); }
+
+void TUniDBReader::LogDebug(const std::string& text) const { TLog::GetDefaultLogger().Debug(text); }
+
+void TUniDBReader::Open() {
+  RequireNoPreviewStatement("Open");
+  FQuery->Close();
+  LogDebug("TUniDBReader.Open");
+  LogDebug(FSql);
+  FRecordIndex = 0;
+  if (!FConnection) throw rtl::Exception("TUniDBReader.Open: no connection");
+  const std::string lowerSql = rtl::LowerCase(FSql);
+  if (FConnection->ProviderName() == DBTypeDBF && ContainsString(lowerSql, "where ")) SetFetchRows(DBFWhereFetchRows);
+  // The data-access layer reads every result forward only, so a "declare " text only changes
+  // what is logged.
+  LogDebug("Query.UniDirectional: " + FlagText(!ContainsString(lowerSql, "declare ")));
+  const bool isSelect = lowerSql.starts_with("select");
+  if (isSelect) {
+    PrepareRecordCount(FSql);
+  } else {
+    // Neither the driver nor a count query can count the result of a script.
+    FDriverCounts = false;
+    FCountBeforeOpen = -1;
+  }
+  LogDebug("Query.Options.QueryRecCount: " + FlagText(FDriverCounts));
+  if (isSelect) {
+    LogDebug("TryQuery");
+    FQuery->SetSQL(FSql);
+    TryOpenQuery();
+  } else {
+    LogDebug("Script.Execute");
+    FScript->SetSQL(FSql);
+    FScript->Execute();
+  }
+  AfterQueryOpen();
+}
+
+void TUniDBReader::OpenFirst(std::int64_t rowLimit) {
+  if (FSourceKind == "Query") {
+    Open();
+    return;
+  }
+  RequireNoPreviewStatement("OpenFirst");
+  if (!FConnection) throw rtl::Exception("TUniDBReader.OpenFirst: no connection");
+  FRecordIndex = 0;
+  const int limit = static_cast<int>(std::min<std::int64_t>(rowLimit, std::numeric_limits<int>::max()));
+  FSql = FDBHelper ? FDBHelper->GetLimitRowsSql(FSql, limit) : FSql;
+  FPreviewSql = FSql;
+  LogDebug("TUniDBReader.OpenFirst");
+  LogDebug(FSql);
+  FQuery->Close();
+  PrepareRecordCount(FSql);
+  FQuery->SetSQL(FSql);
+  OpenCounting();
+  AfterQueryOpen();
+}
+
+void TUniDBReader::RequireNoPreviewStatement(const char* operation) const {
+  if (!FPreviewSql.empty() && FSql == FPreviewSql)
+    throw rtl::Exception(std::string("TUniDBReader.") + operation +
+                         ": the reader holds a preview statement; set the statement again before reading");
+}
+
+void TUniDBReader::PrepareRecordCount(const std::string& sql) {
+  FDriverCounts = !FDBHelper || FDBHelper->CanQueryRecordCount(*FConnection, sql);
+  FQuery->SetQueryRecCount(FDriverCounts);
+  FCountBeforeOpen = FDriverCounts ? -1 : QueryCountStatement(sql);
+}
+
+void TUniDBReader::OpenCounting() {
+  try {
+    FQuery->Open();
+  } catch (const std::exception& e) {
+    if (!FDriverCounts) throw;
+    // The driver counts by wrapping the statement, and a valid statement may still make an
+    // invalid wrapper (two result columns of one name are no valid derived table on MySQL).
+    // Only a failed Open gets here, so the statement runs once more, uncounted.
+    LogDebug("count query error: " + FQuery->SQL() + std::string(CRLF) + e.what());
+    FDriverCounts = false;
+    FCountBeforeOpen = -1;
+    FQuery->SetQueryRecCount(false);
+    FQuery->Open();
+  }
+}
+
+void TUniDBReader::TryOpenQuery() {
+  try {
+    OpenCounting();
+  } catch (const std::exception& first) {
+    const bool dbfFirstQuery =
+        FConnection->ProviderName() == DBTypeDBF && rtl::Trim(first.what()) == "Invalid expression";
+    if (!dbfFirstQuery) throw rtl::Exception(first.what());
+    try {
+      OpenCounting();
+    } catch (const std::exception&) {
+      LogDebug("Try again MaybeCausedByDBFFirstQuery");
+      LogDebug("Query Error: " + FSql + std::string(CRLF) + first.what());
+      TLog::GetLogger("cmdline").Error("Run sql error: " + FSql + std::string(CRLF) + first.what());
+    }
+  }
+}
+
+void TUniDBReader::ScriptError(const std::string& statement, const rtl::EDatabaseError& error) {
+  LogDebug("Script Error: " + statement + std::string(CRLF) + error.Message());
+  TLog::GetLogger("cmdline").Error("Run sql error: " + statement + std::string(CRLF) + error.Message());
+}
+
+void TUniDBReader::AfterQueryOpen() {
+  if (FFieldNames.Count() == 0) {
+    for (const auto& field : FQuery->Fields()) FFieldNames.Add(field.Name);
+  }
+  ReadRecordCount();
+  FValues.assign(static_cast<std::size_t>(FFieldNames.Count()), std::string());
+  LoadCurrentRecord();
+}
+
+void TUniDBReader::ReadRecordCount() { FRecordCount = FDriverCounts ? FQuery->RecordCount() : FCountBeforeOpen; }
+
+std::int64_t TUniDBReader::QueryCountStatement(const std::string& sql) const {
+  const std::string countSql = std::string(CountStatementHead) + sql + std::string(CountStatementTail);
+  try {
+    dac::Query count(*FConnection);
+    count.SetSQL(countSql);
+    count.Open();
+    if (count.Eof()) throw rtl::Exception("The count query returned no row");
+    return rtl::StrToInt64(count.Value(0));
+  } catch (const std::exception& e) {
+    LogDebug("count query error: " + countSql + std::string(CRLF) + e.what());
+    return -1;
+  }
+}
+
+void TUniDBReader::Close() {
+  FFieldNames.Clear();
+  FQuery->Close();
+  FRecordCount = 0;
+}
+
+bool TUniDBReader::HasNext() { return !FQuery->Eof(); }
+
+void TUniDBReader::Next() {
+  if (FQuery->Eof()) throw rtl::Exception("Query is end");
+  LoadCurrentRecord();
+  FQuery->Next();
+  ++FRecordIndex;
+}
+
+void TUniDBReader::LoadCurrentRecord() {
+  if (!FQuery->Active() || FQuery->Eof()) return;
+  const std::size_t columns = std::min(FValues.size(), FQuery->Fields().size());
+  for (std::size_t i = 0; i < columns; ++i) FieldText(i, FValues[i]);
+}
+
+void TUniDBReader::FieldText(std::size_t column, std::string& out) const {
+  const dac::FieldType type = FQuery->Fields()[column].DataType;
+  const std::string_view value = FQuery->Value(column);
+  if (type == dac::FieldType::ftBytes || type == dac::FieldType::ftVarBytes) {
+    out = BytesToHex(value);
+    return;
+  }
+  if (IsDateTimeFieldType(type) && UseStandardDateTimeFormat && !FKeepStoredDates && !FQuery->IsNull(column)) {
+    try {
+      out = FieldValueToText(*FQuery, column);
+      return;
+    } catch (const std::exception& e) {
+      LogDebug(std::string("TUniDBReader.ConvertFieldToWide: ") + e.what());
+    }
+  }
+  out.assign(value);
+}
+
+void TUniDBReader::GotoIndex(std::int64_t index) {
+  LogDebug("TUniDBReader.GotoIndex, param index: " + rtl::IntToStr(index) + ", self index: " +
+           rtl::IntToStr(FRecordIndex) + ", RecNo: " + rtl::IntToStr(FQuery->RecNo()));
+  if (index != 0) {
+    while (FRecordIndex < index && HasNext()) Next();
+    return;
+  }
+  if (!FQuery->Active()) throw rtl::Exception("Query is not active");
+  if (FQuery->Eof()) throw rtl::Exception("Query is end");
+  FRecordIndex = 0;
+}
+
+std::string TUniDBReader::GetFieldName(int column) const {
+  const auto& fields = FQuery->Fields();
+  if (column < 0 || static_cast<std::size_t>(column) >= fields.size())
+    throw rtl::Exception("Field index " + rtl::IntToStr(column) + " out of range");
+  return fields[static_cast<std::size_t>(column)].Name;
+}
+
+std::string TUniDBReader::GetValue(int column) { return FValues.at(static_cast<std::size_t>(column)); }
+
+std::string TUniDBReader::FilteredValue(int column) { return GetValue(column); }

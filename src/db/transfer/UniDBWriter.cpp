@@ -1,0 +1,136 @@
+#include "db/transfer/UniDBWriter.h"
+
+#include "db/transfer/BatchOperateExecutor.h"
+#include "db/transfer/OneByOneExecutor.h"
+#include "base/DBKind.h"
+#include "db/sql/SqlCreator.h"
+#include "platform/dac/Connection.h"
+#include "platform/rtl/Convert.h"
+#include "platform/rtl/Exception.h"
+
+namespace {
+
+/// Write methods whose strategies this build does not carry.
+constexpr std::string_view UnavailableWriteMethods[] = {"loader", "values_array", "simple_upsert"};
+
+std::unique_ptr<TDBWriteExecutor> NewWriteExecutor(const std::string& writeMethod) {
+  if (writeMethod == TUniDBWriter::WriteMethodBatchOperate) return std::make_unique<TBatchOperateExecutor>();
+  for (std::string_view method : UnavailableWriteMethods)
+    if (writeMethod == method) throw rtl::Exception("TUniDBWriter: write method " + writeMethod + " is not available");
+  return std::make_unique<TOneByOneExecutor>();
+}
+
+} // namespace
+
+TUniDBWriter::TUniDBWriter() = default;
+
+TUniDBWriter::~TUniDBWriter() = default;
+
+void TUniDBWriter::SetConnection(dac::Connection& connection) {
+  FConnection = &connection;
+  FQuery.SetConnection(connection);
+}
+
+void TUniDBWriter::BeforeWork() {
+  FRowIndex = 0;
+  FSkipWork = false;
+  if (GetFieldNames().Empty()) throw rtl::Exception("FieldNames is not init.");
+  // A run that ended without AfterWork must not leave its transaction open into this one.
+  EndExecutor();
+  OnBeforeWork();
+  if (FSkipWork) return;
+  EmptyTableForReplace();
+  OnBeforeWrite();
+  CreateExecutor();
+}
+
+void TUniDBWriter::EmptyTableForReplace() {
+  if (rtl::LowerCase(GetLoadType()) != "replace") return;
+  FQuery.SetSQL(FSqlCreator->GetTruncateSql());
+  try {
+    FQuery.Execute();
+    return;
+  } catch (const std::exception&) {
+    // A user without the right to truncate may still delete the rows.
+  }
+  FQuery.SetSQL(FSqlCreator->GetDeleteSql());
+  try {
+    FQuery.Execute();
+  } catch (const std::exception& e) {
+    const std::string message = e.what();
+    if (FConnection->ProviderName() == DBTypeDBF && message.find("Cannot open file") != std::string::npos) return;
+    throw rtl::Exception(FQuery.SQL() + "\r\n\r\n" + message);
+  }
+}
+
+void TUniDBWriter::CreateExecutor() {
+  InitWriteMethod();
+  auto executor = NewWriteExecutor(FWriteMethod);
+  executor->SetSqlCreator(*FSqlCreator);
+  executor->SetFieldNames(GetFieldNames());
+  executor->SetQuery(FQuery, *FConnection);
+  executor->Prepare();
+  FExecutor = std::move(executor);
+}
+
+void TUniDBWriter::AfterWork() {
+  EndExecutor();
+  OnAfterWork();
+}
+
+void TUniDBWriter::EndExecutor() {
+  FFinishFailedRows = {};
+  if (!FExecutor) return;
+  const std::unique_ptr<TDBWriteExecutor> executor = std::move(FExecutor);
+  try {
+    executor->Finish();
+  } catch (...) {
+    FFinishFailedRows = {executor->GetFailedRowCount(), executor->GetFailedRowsText(), executor->GetErrorText()};
+    throw;
+  }
+}
+
+void TUniDBWriter::BeginRecord() { FExecutor->BeginRow(); }
+
+void TUniDBWriter::SetValue(int column, std::string value) { FExecutor->SetValue(FRowIndex, column, std::move(value)); }
+
+void TUniDBWriter::Write() {
+  // The index moves on also when the row or its batch failed: the next row is another row,
+  // and a batch counts its rows by it.
+  try {
+    FExecutor->WriteRow(FRowIndex);
+  } catch (...) {
+    ++FRowIndex;
+    throw;
+  }
+  ++FRowIndex;
+}
+
+bool TUniDBWriter::IsBatchMode() const {
+  return FWriteMethod != WriteMethodOneByOne && FWriteMethod != WriteMethodSimpleUpsert;
+}
+
+std::string TUniDBWriter::GetFailedRowsText() const {
+  return FExecutor ? FExecutor->GetFailedRowsText() : FFinishFailedRows.RowsText;
+}
+
+std::string TUniDBWriter::GetErrorText() const { return FExecutor ? FExecutor->GetErrorText() : FFinishFailedRows.ErrorText; }
+
+std::int64_t TUniDBWriter::GetFailedRowCount() const {
+  return FExecutor ? FExecutor->GetFailedRowCount() : FFinishFailedRows.Count;
+}
+
+void TUniDBWriter::WriteRest() {
+  FRowIndex = 0;
+  FExecutor->WriteRest();
+}
+
+std::string TUniDBWriter::GetDescription() const { return "To Table: " + FSqlCreator->GetQualifiedTableName(); }
+
+void TUniDBWriter::InitWriteMethod() { FWriteMethod = WriteMethodOneByOne; }
+
+void TUniDBWriter::OnBeforeWork() {}
+
+void TUniDBWriter::OnBeforeWrite() {}
+
+void TUniDBWriter::OnAfterWork() {}

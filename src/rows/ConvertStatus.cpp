@@ -1,0 +1,35 @@
+#include "rows/ConvertStatus.h"
+
+#include "base/Clock.h"
+
+void TConvertStatus::Start() {
+  ConvertedRows = 0;
+  ErrorRows = 0;
+  Message.clear();
+  ErrorText.clear();
+  StartTime = GetTickCount64();
+  Fire(OnStart);
+}
+
+void TConvertStatus::Finish() {
+  EndTime = GetTickCount64();
+  Fire(OnFinish);
+}
+
+std::int64_t TConvertStatus::GetElapsed() const { return GetTickCount64() - StartTime; }
+
+void TConvertStatus::NotifyError() { Fire(OnError); }
+
+void TConvertStatus::NotifyMessage() { Fire(OnMessage); }
+
+void TConvertStatus::NotifyProgress() { Fire(OnProgress); }
+
+void TConvertStatus::FixTotalRows() {
+  if ((TotalRows != ConvertedRows && ErrorRows == 0) || IsEstimated)
+    TotalRows = ConvertedRows;
+}
+
+void TConvertStatus::Fire(const TStatusEvent& event) {
+  if (event)
+    event(*this);
+}

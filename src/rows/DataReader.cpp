@@ -1,0 +1,21 @@
+#include "rows/DataReader.h"
+
+#include "base/ClassName.h"
+
+std::int64_t TDataReader::GetRecordIndex() const { return FRecordIndex; }
+
+std::string TDataReader::GetPositionText() const { return " Row " + std::to_string(FRecordIndex); }
+
+bool TDataReader::HasHeader() const { return FHasHeader; }
+
+std::string TDataReader::GetClassDescription() const {
+  return "DataReader class " + ClassNameOf(*this) + "\r\n Desc: " + GetDescription();
+}
+
+void TDataReader::OpenAll() { Open(); }
+
+void TDataReader::OpenFirst(std::int64_t) { Open(); }
+
+std::string TDataReader::FilteredValue(int column) { return GetValue(column); }
+
+bool TDataReader::IsRecordCountEstimated() { return false; }

@@ -1,0 +1,39 @@
+#include "rows/DataWriter.h"
+
+#include "base/ClassName.h"
+
+void TDataWriter::BeforeWork() {}
+
+void TDataWriter::AfterWork() {}
+
+void TDataWriter::BeginRecord() {}
+
+void TDataWriter::SetValue(int, std::string) {}
+
+void TDataWriter::Write() {}
+
+bool TDataWriter::IsBatchMode() const { return false; }
+
+std::string TDataWriter::GetFailedRowsText() const { return {}; }
+
+std::string TDataWriter::GetErrorText() const { return {}; }
+
+std::int64_t TDataWriter::GetFailedRowCount() const { return 0; }
+
+void TDataWriter::WriteRest() {}
+
+std::string TDataWriter::GetDescription() const { return {}; }
+
+bool TDataWriter::NeedInitBySourceTableStruct() const { return true; }
+
+void TDataWriter::InitBySourceTableStruct(const TTableStruct&) {}
+
+bool TDataWriter::NeedReadSourceSample() const { return false; }
+
+void TDataWriter::ReadSourceSample(const TSampleRows&) {}
+
+std::string TDataWriter::GetClassDescription() const {
+  return "DataWriter class " + ClassNameOf(*this) + "\r\n Desc: " + GetDescription();
+}
+
+int TDataWriter::GetFieldCount() const { return GetFieldNames().Count(); }

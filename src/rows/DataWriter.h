@@ -1,0 +1,56 @@
+#pragma once
+
+#include "formats/SampleRows.h"
+
+#include "platform/rtl/StringList.h"
+
+#include <cstdint>
+#include <string>
+
+class TTableStruct;
+
+/// Abstract row writer. Calling order the converter relies on: BeforeWork; per record
+/// BeginRecord, SetValue for each column (column k receives the reader's column k), Write;
+/// after a failing Write in batch mode GetFailedRowCount, GetErrorText and GetFailedRowsText;
+/// after the last record WriteRest when IsBatchMode, then AfterWork. Before all that the
+/// convert item may call InitBySourceTableStruct and ReadSourceSample when the writer asks.
+///
+/// A failing Write or AfterWork whose GetFailedRowCount is above 0 also in row-by-row mode
+/// lost rows that earlier Writes had written (a failed commit): those rows are the rejected
+/// ones, with GetErrorText and GetFailedRowsText, in place of the one current record.
+class TDataWriter {
+public:
+  TDataWriter() = default;
+  virtual ~TDataWriter() = default;
+  TDataWriter(const TDataWriter&) = delete;
+  TDataWriter& operator=(const TDataWriter&) = delete;
+
+  /// Destination field names in write order.
+  virtual const rtl::StringList& GetFieldNames() const = 0;
+  virtual void BeforeWork();
+  virtual void AfterWork();
+  virtual void BeginRecord();
+  /// Puts the text of destination column (0-based) into the current record.
+  virtual void SetValue(int column, std::string value);
+  virtual void Write();
+  /// True when records are written in batches, so that a failing Write concerns a whole batch.
+  virtual bool IsBatchMode() const;
+  /// The rows of the last failed batch or commit in rejected-rows form.
+  virtual std::string GetFailedRowsText() const;
+  virtual std::string GetErrorText() const;
+  /// Rows of the last failed batch or commit that could not be written.
+  virtual std::int64_t GetFailedRowCount() const;
+  /// Writes the records still buffered after the last record.
+  virtual void WriteRest();
+  /// One line naming the destination.
+  virtual std::string GetDescription() const;
+  virtual bool NeedInitBySourceTableStruct() const;
+  /// Takes field names and types from the source's structure.
+  virtual void InitBySourceTableStruct(const TTableStruct& source);
+  virtual bool NeedReadSourceSample() const;
+  virtual void ReadSourceSample(const TSampleRows& samples);
+
+  /// "DataWriter class " + class name + CR LF + " Desc: " + GetDescription().
+  std::string GetClassDescription() const;
+  int GetFieldCount() const;
+};

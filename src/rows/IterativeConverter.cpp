@@ -1,0 +1,128 @@
+#include "rows/IterativeConverter.h"
+
+#include "base/Clock.h"
+#include "base/Log.h"
+#include "base/ProcessMessages.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr std::int64_t kPumpIntervalMs = 1000;
+constexpr int kMaxLoggedErrors = 5;
+
+} // namespace
+
+TIterativeConverter::TIterativeConverter() : FStatus(std::make_unique<TConvertStatus>()) {}
+
+TIterativeConverter::~TIterativeConverter() { FStopped = true; }
+
+bool TIterativeConverter::Execute() {
+  try {
+    Init();
+    if (!SkipItem()) {
+      StartConvert();
+      ConvertRecords();
+      EndConvert();
+    }
+  } catch (...) {
+    Finish();
+    throw;
+  }
+  Finish();
+  return true;
+}
+
+void TIterativeConverter::Init() {}
+
+void TIterativeConverter::StartConvert() {
+  FStopped = false;
+  FLoggedErrorCount = 0;
+  CalcTotalRows();
+  FStatus->Start();
+}
+
+void TIterativeConverter::AfterConvertAll() {}
+
+void TIterativeConverter::EndConvert() {
+  if (!FStopped)
+    FStatus->FixTotalRows();
+  FStatus->Finish();
+}
+
+void TIterativeConverter::Finish() {}
+
+bool TIterativeConverter::SkipItem() { return false; }
+
+bool TIterativeConverter::IsTotalUnknown() { return FStatus->TotalRows == -1; }
+
+void TIterativeConverter::ConvertRecords() {
+  FRecordCount = 0;
+  FLastPumpTime = GetTickCount64();
+  FStep = "HasNext";
+  while (HasNext() && !ShouldStop()) {
+    FStep = "Next";
+    Next();
+    FStep = "ConvertOneRecord";
+    ConvertOneRecord();
+    FStep = "DoAfterConvertSome";
+    DoAfterConvertSome(false);
+    ++FRecordCount;
+  }
+  AfterConvertAll();
+}
+
+bool TIterativeConverter::ShouldStop() {
+  if (FStopped)
+    return true;
+  if (CheckMaxErrorCount())
+    return true;
+  return !IsTotalUnknown() && FRecordCount >= FStatus->TotalRows;
+}
+
+void TIterativeConverter::DoAfterConvertSome(bool final) {
+  UpdateConvertedRows(final);
+  FStatus->NotifyProgress();
+  const std::int64_t now = GetTickCount64();
+  if (now - FLastPumpTime > kPumpIntervalMs) {
+    ProcessMessages();
+    FLastPumpTime = GetTickCount64();
+  }
+}
+
+void TIterativeConverter::UpdateConvertedRows(bool final) {
+  const std::int64_t current = final ? 0 : 1;
+  FStatus->ConvertedRows = std::max<std::int64_t>(FRecordCount - FStatus->ErrorRows + current, 0);
+}
+
+bool TIterativeConverter::CheckMaxErrorCount() {
+  const bool exceeded = FMaxErrorCount > 0 && FStatus->ErrorRows > FMaxErrorCount;
+  if (exceeded)
+    ReportMaxErrorCount();
+  return exceeded;
+}
+
+void TIterativeConverter::ReportMaxErrorCount() {
+  FStatus->Message = "Maxinum error count (" + std::to_string(FMaxErrorCount) + ") exceeded. ";
+  TLog::GetDefaultLogger().Info(FStatus->Message);
+  FStatus->NotifyMessage();
+}
+
+void TIterativeConverter::ReportErrorText(const std::exception& error) {
+  FStatus->ErrorText = "On record index " + std::to_string(FRecordCount) + ", " + error.what();
+  FStatus->NotifyError();
+  TLog::GetDefaultLogger().Error(error.what());
+}
+
+void TIterativeConverter::ReportError(const std::string& text, const std::exception& error) {
+  FStatus->ErrorText = text + "\r\n" + error.what();
+  FStatus->NotifyError();
+  LogFirstErrors(error);
+}
+
+void TIterativeConverter::LogFirstErrors(const std::exception& error) {
+  if (FLoggedErrorCount >= kMaxLoggedErrors)
+    return;
+  TLog::GetDefaultLogger().Error(error.what());
+  ++FLoggedErrorCount;
+}

@@ -1,0 +1,74 @@
+#pragma once
+
+#include "rows/ConvertStatus.h"
+
+#include <cstdint>
+#include <exception>
+#include <memory>
+#include <string>
+
+/// Runs one item of a task: its phases, the record loop, the stop rules, the counting and
+/// reporting of failed records and the progress rhythm. A subclass says how the item is
+/// prepared, where records come from and how one record is copied.
+///
+/// Execute: Init; unless SkipItem: StartConvert, ConvertRecords, EndConvert; Finish always.
+/// Before each record the loop stops, in this order, when Stop was requested, when more rows
+/// were rejected than the error limit (0 = none), or when a known total has been taken.
+/// Every so often (at most once per second) pending window messages are handled through the
+/// process-wide hook, so a Stop pressed then ends the item after the current record.
+class TIterativeConverter {
+public:
+  TIterativeConverter();
+  virtual ~TIterativeConverter();
+  TIterativeConverter(const TIterativeConverter&) = delete;
+  TIterativeConverter& operator=(const TIterativeConverter&) = delete;
+
+  /// True when no exception escaped; an exception propagates after Finish ran.
+  bool Execute();
+  /// The loop ends before the next record.
+  void Stop() noexcept { FStopped = true; }
+  bool IsStopped() const noexcept { return FStopped; }
+
+  TConvertStatus& GetStatus() noexcept { return *FStatus; }
+  /// Name of the loop step last begun, for failure messages.
+  const std::string& GetStep() const noexcept { return FStep; }
+
+protected:
+  virtual void Init();
+  /// Clears the stop flag and the error-log allowance, takes the total, starts the status.
+  virtual void StartConvert();
+  virtual void AfterConvertAll();
+  /// Fixes the total unless stopped, then finishes the status.
+  virtual void EndConvert();
+  virtual void Finish();
+  virtual bool SkipItem();
+  virtual bool HasNext() = 0;
+  virtual void Next() = 0;
+  virtual void ConvertOneRecord() = 0;
+  virtual bool IsTotalUnknown();
+  virtual void CalcTotalRows() = 0;
+
+  void ConvertRecords();
+  bool ShouldStop();
+  /// Updates the converted rows, fires OnProgress and lets the window breathe when due.
+  /// Not final: called for a record that is not yet counted in FRecordCount.
+  void DoAfterConvertSome(bool final);
+  void UpdateConvertedRows(bool final);
+  bool CheckMaxErrorCount();
+  void ReportMaxErrorCount();
+  /// ErrorText := "On record index " + records taken + ", " + the message; logged every time.
+  void ReportErrorText(const std::exception& error);
+  /// ErrorText := text + CR LF + the message; only the first 5 of an item are logged.
+  void ReportError(const std::string& text, const std::exception& error);
+  void LogFirstErrors(const std::exception& error);
+
+  std::int64_t FLastPumpTime = 0;
+  bool FStopped = false;
+  /// Rejected rows allowed before the loop stops; 0 means no limit.
+  std::int64_t FMaxErrorCount = 0;
+  std::unique_ptr<TConvertStatus> FStatus;
+  int FLoggedErrorCount = 0;
+  /// Records taken from the source in this item.
+  std::int64_t FRecordCount = 0;
+  std::string FStep;
+};

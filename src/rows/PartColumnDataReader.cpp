@@ -1,0 +1,33 @@
+#include "rows/PartColumnDataReader.h"
+
+#include "platform/rtl/Convert.h"
+
+namespace {
+
+constexpr int kNoSourceColumn = -1;
+
+} // namespace
+
+TPartColumnDataReader::TPartColumnDataReader(TDataReader& inner, const rtl::StringList& columnIndexes)
+    : TFilterDataReader(inner), FColumnIndexes(&columnIndexes) {}
+
+int TPartColumnDataReader::InnerColumn(int column) const { return rtl::StrToInt((*FColumnIndexes)[column]); }
+
+std::string TPartColumnDataReader::GetFieldName(int column) const {
+  const int inner = InnerColumn(column);
+  return inner == kNoSourceColumn ? std::string() : Inner().GetFieldName(inner);
+}
+
+std::string TPartColumnDataReader::GetValue(int column) {
+  const int inner = InnerColumn(column);
+  return inner == kNoSourceColumn ? std::string() : Inner().GetValue(inner);
+}
+
+std::string TPartColumnDataReader::FilteredValue(int column) {
+  const int inner = InnerColumn(column);
+  return inner == kNoSourceColumn ? std::string() : Inner().FilteredValue(inner);
+}
+
+int TPartColumnDataReader::GetColumnCount() const { return FColumnIndexes->Count(); }
+
+bool TPartColumnDataReader::IsRecordCountEstimated() { return Inner().IsRecordCountEstimated(); }

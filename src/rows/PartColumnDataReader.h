@@ -1,0 +1,26 @@
+#pragma once
+
+#include "rows/FilterDataReader.h"
+
+#include "platform/rtl/StringList.h"
+
+/// Exposes a chosen, reordered subset of the inner reader's columns. Entry i of the index list
+/// is the inner column (0-based, decimal text) behind exposed column i; "-1" is a column with
+/// no source, whose name and values are empty. Neither the inner reader nor the list is owned.
+class TPartColumnDataReader : public TFilterDataReader {
+public:
+  TPartColumnDataReader(TDataReader& inner, const rtl::StringList& columnIndexes);
+
+  /// These raise rtl::EConvertError when the entry is not an integer.
+  std::string GetFieldName(int column) const override;
+  std::string GetValue(int column) override;
+  std::string FilteredValue(int column) override;
+  int GetColumnCount() const override;
+  bool IsRecordCountEstimated() override;
+
+private:
+  /// The inner column behind an exposed column; -1 for none.
+  int InnerColumn(int column) const;
+
+  const rtl::StringList* FColumnIndexes;
+};

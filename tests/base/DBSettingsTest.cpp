@@ -1,0 +1,85 @@
+#include "base/DBSettings.h"
+
+#include "platform/rtl/FormatSettings.h"
+#include "support/ConfigHome.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace {
+
+/// Points the application folder at a temporary folder and writes "config.ini" there.
+class DBSettingsTest : public ::testing::Test {
+protected:
+  void WriteConfig(const std::string& text) {
+    std::filesystem::create_directories(home_.AppFolder());
+    std::ofstream(home_.AppFolder() + "config.ini", std::ios::binary) << text;
+  }
+
+  void RemoveConfig() { std::filesystem::remove(home_.AppFolder() + "config.ini"); }
+
+  void LoadBoth() {
+    TDBImportSettings::Load();
+    TDBReadSettings::Load();
+  }
+
+private:
+  testsupport::ConfigHome home_;
+};
+
+TEST_F(DBSettingsTest, ReadBufferFallsBackFromDBReadToUnloadToFifty) {
+  struct Case {
+    std::string config;
+    int expected;
+  };
+  const Case cases[] = {
+      {"[DBRead]\nReadBuffer=200\n[Unload]\nReadBuffer=300\n", 200},
+      {"[DBRead]\nReadBuffer=50\n[Unload]\nReadBuffer=200\n", 200},
+      {"[DBRead]\nReadBuffer=0\n[Unload]\nReadBuffer=200\n", 0},
+      {"[DBRead]\nReadBuffer=many\n[Unload]\nReadBuffer=70\n", 70},
+      {"[Unload]\nReadBuffer=70000\n", 70000},
+      {"[dbread]\nreadbuffer=-3\n", -3},
+      {"[Unload]\nReadBuffer=x\n", 50},
+      {"[Other]\nReadBuffer=10\n", 50},
+  };
+  for (const auto& [config, expected] : cases) {
+    SCOPED_TRACE(config);
+    WriteConfig(config);
+    TDBReadSettings::Load();
+    EXPECT_EQ(TDBReadSettings::ReadBuffer, expected);
+  }
+}
+
+TEST_F(DBSettingsTest, ImportSettingsTakeTheConfiguredTypeAndFirstSeparatorCharacter) {
+  WriteConfig("[DBImport]\r\nDefaultFieldType = varchar(100)\r\nDecimalSeparator=,;\r\n");
+  TDBImportSettings::Load();
+  EXPECT_EQ(TDBImportSettings::DefaultFieldType, "varchar(100)");
+  EXPECT_EQ(TDBImportSettings::DecimalSeparator, ',');
+}
+
+TEST_F(DBSettingsTest, AnEmptySeparatorKeepsTheRunTimeDefault) {
+  rtl::FormatSettings german;
+  german.DecimalSeparator = ',';
+  const rtl::ScopedFormatSettings scoped(german);
+  WriteConfig("[DBImport]\nDecimalSeparator=\n");
+  TDBImportSettings::Load();
+  EXPECT_EQ(TDBImportSettings::DecimalSeparator, ',');
+  EXPECT_EQ(TDBImportSettings::DefaultFieldType, "");
+}
+
+TEST_F(DBSettingsTest, WithoutTheFileEverySettingHasItsDefault) {
+  WriteConfig("[DBImport]\nDefaultFieldType=text\nDecimalSeparator=,\n[DBRead]\nReadBuffer=9\n");
+  LoadBoth();
+  ASSERT_EQ(TDBReadSettings::ReadBuffer, 9);
+
+  RemoveConfig();
+  LoadBoth();
+  EXPECT_EQ(TDBReadSettings::ReadBuffer, 50);
+  EXPECT_EQ(TDBImportSettings::DefaultFieldType, "");
+  EXPECT_EQ(TDBImportSettings::DecimalSeparator, '.');
+}
+
+} // namespace

@@ -1,0 +1,64 @@
+#include "base/MemoryLogAppender.h"
+
+#include "support/FakeClock.h"
+
+#include "platform/rtl/DateTime.h"
+#include "platform/rtl/FormatSettings.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+rtl::TDateTime SampleTime() { return rtl::EncodeDateTime({2024, 1, 31}, {14, 5, 9, 123}); }
+
+TEST(MemoryLogAppender, EntryIsLocalTimeWithTimeSeparatorsTabAndLine) {
+  testsupport::FakeClock clock(SampleTime());
+  const struct {
+    char separator;
+    const char* expected;
+  } cases[] = {{':', "2024-01-31 14:05:09:123\t[error]\tdisk full\n"},
+               {'.', "2024-01-31 14.05.09.123\t[error]\tdisk full\n"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.separator);
+    rtl::FormatSettings settings;
+    settings.TimeSeparator = c.separator;
+    rtl::ScopedFormatSettings scoped(settings);
+    TMemoryLogAppender appender;
+    appender.Append("[error]\tdisk full");
+    EXPECT_EQ(appender.GetText(), c.expected);
+  }
+}
+
+TEST(MemoryLogAppender, CapIsEnforcedOnlyOnEvery1001stAppend) {
+  testsupport::FakeClock clock(SampleTime());
+  TMemoryLogAppender appender;
+  appender.SetMaxLength(20);
+  for (int i = 1; i <= 1000; ++i)
+    appender.Append("line " + std::to_string(i));
+  const std::string before = appender.GetText();
+  EXPECT_EQ(before.substr(0, 35), "2024-01-31 14:05:09:123\tline 1\n2024");
+
+  appender.Append("line 1001");
+  const std::string joined = before + "2024-01-31 14:05:09:123\tline 1001\n";
+  EXPECT_EQ(appender.GetText(), "......" + joined.substr(joined.size() - 14));
+  EXPECT_EQ(appender.GetText().size(), 20u);
+
+  // The count starts again: the next 1000 appends grow the text past the cap.
+  appender.Append("line 1002");
+  EXPECT_GT(appender.GetText().size(), 20u);
+}
+
+TEST(MemoryLogAppender, WithoutCapKeepsEverythingAndClearEmpties) {
+  TMemoryLogAppender appender;
+  for (int i = 0; i < 2500; ++i)
+    appender.Append("x");
+  rtl::StringList lines;
+  lines.SetText(appender.GetText());
+  EXPECT_EQ(lines.Count(), 2500);
+  appender.Clear();
+  EXPECT_EQ(appender.GetText(), "");
+}
+
+} // namespace

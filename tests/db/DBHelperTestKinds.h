@@ -1,9 +1,0 @@
-#pragma once
-
-#include "db/DBHelper.h"
-
-#include <memory>
-#include <string_view>
-
-/// A helper of each kind, by kind name, for tests that walk every dialect.
-std::unique_ptr<TDBHelper> MakeTestHelper(std::string_view kind);

@@ -1,0 +1,114 @@
+#include "db/schema/SqliteDBDictionary.h"
+
+#include "DictionaryNames.h"
+#include "SqlExecutorChecks.h"
+#include "db/dialects/SqliteDBHelper.h"
+#include "db/schema/TableInfo.h"
+#include "platform/dac/Connection.h"
+#include "platform/dac/Query.h"
+#include "support/SqliteFile.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+using namespace dictionarynames;
+
+/// A SQLite file holding an AUTOINCREMENT table with a unique and a composite index, a table
+/// with a two-column key and a view, all under hostile names, plus SQLite's own tables.
+class SqliteDBDictionaryTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    const std::string customers = q(kCustomers);
+    Exec("create table " + customers + " (id INTEGER PRIMARY KEY AUTOINCREMENT, " + q(kName) +
+         " NVARCHAR(50) NOT NULL DEFAULT 'n/a', Preis DECIMAL(10,2), " + q(kSize) + " REAL)");
+    Exec("create unique index " + q(kUnique) + " on " + customers + " (" + q(kName) + ")");
+    Exec("create index " + q(kComposite) + " on " + customers + " (Preis, " + q(kSize) + ")");
+    Exec("create table " + q(kPairs) + " (a INTEGER NOT NULL, b TEXT, primary key (a, b))");
+    Exec("create view " + q(kView) + " as select id, " + q(kName) + " from " + customers);
+    Exec("analyze");
+    dictionary_.SetConnection(connection_);
+  }
+
+  std::string q(const std::string& name) const { return helper_.QuoteName(name); }
+  void Exec(const std::string& sql) { connection_.ExecSQL(sql); }
+
+  testsupport::TempDir dir_;
+  dac::Connection connection_ = dbtest::ConnectSqliteFile(dir_, "dictionary.db");
+  TSqliteDBHelper helper_;
+  TSqliteDBDictionary dictionary_;
+};
+
+TEST_F(SqliteDBDictionaryTest, ListsUserTablesAndViewsWithoutSqlitesOwnTables) {
+  EXPECT_EQ(dictionary_.GetTables("").Text(), Lines({kCustomers, kPairs}));
+  EXPECT_EQ(dictionary_.GetViews("").Text(), Lines({kView}));
+  EXPECT_TRUE(dictionary_.GetSchemas().Empty());
+  EXPECT_EQ(dictionary_.GetDefaultSchema(), "");
+  EXPECT_FALSE(dictionary_.HasSchemas());
+  EXPECT_EQ(dictionary_.GetDBType(), "SQLite");
+}
+
+TEST_F(SqliteDBDictionaryTest, DescribesColumnsKeysAndIndexesAsTheFileHoldsThem) {
+  const auto info = dictionary_.GetTableInfo("", kCustomers);
+  EXPECT_EQ(info->TableName, kCustomers);
+  EXPECT_EQ(info->ColumnNames.Text(), Lines({"id", kName, "Preis", kSize}));
+  EXPECT_EQ(info->ColumnTypes.Text(),
+            Lines({"id=integer", kName + "=nvarchar(50)", "Preis=decimal(10,2)", kSize + "=real"}));
+  EXPECT_EQ(info->NotNulls.Text(), Lines({"id=0", kName + "=-1", "Preis=0", kSize + "=0"}));
+  EXPECT_EQ(info->Defaults.Text(), Lines({kName + "='n/a'"}));
+  EXPECT_EQ(info->PrimaryKeys.Text(), Lines({"id=1"}));
+  EXPECT_EQ(info->IndexColumns.Text(), Lines({kComposite + "=Preis," + kSize, kUnique + "=" + kName}));
+  EXPECT_EQ(info->IndexKinds.Text(), Lines({kComposite + "=NON_UNIQUE", kUnique + "=UNIQUE"}));
+  EXPECT_EQ(dictionary_.GetDBFieldTypes("", kCustomers).Text(), info->ColumnTypes.Text());
+}
+
+TEST_F(SqliteDBDictionaryTest, AutoIncrementShowsOnceTheFirstRowTookANumber) {
+  EXPECT_TRUE(dictionary_.GetTableInfo("", kCustomers)->AutoIncrements.Empty());
+  Exec("insert into " + q(kCustomers) + " (" + q(kName) + ") values ('first')");
+  EXPECT_EQ(dictionary_.GetTableInfo("", kCustomers)->AutoIncrements.Text(), Lines({"id=-1"}));
+}
+
+TEST_F(SqliteDBDictionaryTest, AutoIncrementCheckWithoutSequenceTableKeepsTheKey) {
+  Exec("drop table " + q(kCustomers));
+  const auto info = dictionary_.GetTableInfo("", kPairs);
+  EXPECT_EQ(info->PrimaryKeys.Text(), Lines({"a=1", "b=2"}));
+  EXPECT_TRUE(info->AutoIncrements.Empty());
+}
+
+TEST_F(SqliteDBDictionaryTest, UniqueFieldsAreTheKeyColumns) {
+  EXPECT_EQ(dictionary_.GetUniqueIndexFields("", kPairs).Text(), Lines({"a", "b"}));
+  EXPECT_EQ(dictionary_.GetUniqueIndexFields("", kCustomers).Text(), Lines({"id"}));
+}
+
+TEST_F(SqliteDBDictionaryTest, AMissingTableHasAnEmptyDescription) {
+  const auto info = dictionary_.GetTableInfo("", "no 'such' table");
+  EXPECT_TRUE(info->ColumnNames.Empty());
+  EXPECT_TRUE(info->PrimaryKeys.Empty());
+  EXPECT_TRUE(info->IndexColumns.Empty());
+  EXPECT_TRUE(dictionary_.GetUniqueIndexFields("", "no 'such' table").Empty());
+}
+
+TEST_F(SqliteDBDictionaryTest, SelectAndDropStatementsReachTheNamedTable) {
+  Exec("insert into " + q(kPairs) + " values (7, 'x')");
+  dac::Query query(connection_);
+  query.SetSQL(dictionary_.GetSelectAllSql("", kPairs));
+  query.Open();
+  ASSERT_FALSE(query.Eof());
+  EXPECT_EQ(query.AsString("a"), "7");
+  query.Close();
+
+  Exec(dictionary_.GetDropTableSql("", kPairs));
+  EXPECT_EQ(dictionary_.GetTables("").Text(), Lines({kCustomers}));
+}
+
+TEST(SqliteSqlExecutor, ScriptStopsAtTheFirstFailingStatement) {
+  testsupport::TempDir dir;
+  auto connection = dbtest::ConnectSqliteFile(dir, "script.db");
+  executorchecks::CheckScriptStopsAtFirstError(connection, TSqliteDBHelper().QuoteName("t 'ü'"),
+                                               "no such table: no_such_table");
+}
+
+} // namespace

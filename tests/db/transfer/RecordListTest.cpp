@@ -1,0 +1,60 @@
+#include "db/transfer/RecordList.h"
+
+#include "platform/rtl/Exception.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+void ExpectMessage(const std::function<void()>& action, const std::string& message) {
+  try {
+    action();
+    FAIL() << "expected: " << message;
+  } catch (const rtl::Exception& e) {
+    EXPECT_EQ(e.Message(), message);
+  }
+}
+
+TEST(RecordList, SetValueWithoutCurrentRecordIsRefusedAlsoAfterClearOfAFilledPool) {
+  TRecordList list;
+  list.SetColumnCount(2);
+  ExpectMessage([&] { list.SetValue(0, "x"); }, "TRecordList RecordIndex out of range");
+  list.Append();
+  list.SetValue(0, "kept");
+  list.Clear();
+  // The pool still holds a record, but none is current: writing would land before the buffer.
+  ExpectMessage([&] { list.SetValue(0, "x"); }, "TRecordList RecordIndex out of range");
+  ExpectMessage([&] { list.GetValue(-1, 0); }, "TRecordList RecordIndex out of range");
+}
+
+TEST(RecordList, ColumnsBeyondTheRecordAreRefused) {
+  TRecordList list;
+  list.SetColumnCount(2);
+  list.Append();
+  ExpectMessage([&] { list.SetValue(2, "x"); }, "TRecordList FieldIndex out of range");
+  ExpectMessage([&] { list.GetValue(0, 2); }, "TRecordList FieldIndex out of range");
+  ExpectMessage([&] { list.GetRecord(1); }, "TRecordList RecordIndex out of range");
+}
+
+TEST(RecordList, ReusedRecordsStartEmpty) {
+  TRecordList list;
+  list.SetColumnCount(2);
+  list.Append();
+  list.SetValue(0, "a");
+  list.SetValue(1, "b");
+  list.Append();
+  list.SetValue(1, "c");
+  EXPECT_EQ(list.GetCount(), 2);
+  list.Clear();
+  EXPECT_EQ(list.GetCount(), 0);
+  list.Append();
+  EXPECT_EQ(list.GetRecord(0), (std::vector<std::string>{"", ""}));
+  list.SetValue(0, "d");
+  list.ResetRecord();
+  EXPECT_EQ(list.GetRecord(0), (std::vector<std::string>{"", ""}));
+  EXPECT_EQ(list.GetCount(), 1);
+}
+
+} // namespace

@@ -1,0 +1,264 @@
+#include "rows/IterativeConverter.h"
+
+#include "base/Log.h"
+#include "base/MemoryLogAppender.h"
+#include "base/ProcessMessages.h"
+#include "support/FakeClock.h"
+#include "support/MemoryDataReader.h"
+#include "support/MemoryDataWriter.h"
+#include "support/RowCopyConverter.h"
+
+#include "platform/rtl/Exception.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using testsupport::MemoryDataReader;
+using testsupport::MemoryDataWriter;
+using testsupport::RowCopyConverter;
+using testsupport::Rows;
+
+Rows TwoColumnRows(int n) {
+  Rows rows;
+  for (int i = 1; i <= n; ++i)
+    rows.push_back({std::to_string(i), "v" + std::to_string(i)});
+  return rows;
+}
+
+/// Records what the status reports while a converter runs.
+struct StatusTrace {
+  explicit StatusTrace(TConvertStatus& status) {
+    status.OnStart = [this](TConvertStatus&) { events.push_back("start"); };
+    status.OnFinish = [this](TConvertStatus&) { events.push_back("finish"); };
+    status.OnMessage = [this](TConvertStatus& s) { messages.push_back(s.Message); };
+    status.OnError = [this](TConvertStatus& s) { errors.push_back(s.ErrorText); };
+    status.OnProgress = [this](TConvertStatus& s) { progress.push_back(s.ConvertedRows); };
+  }
+  std::vector<std::string> events, messages, errors;
+  std::vector<std::int64_t> progress;
+};
+
+/// Removes the process-wide pump hook when a test ends.
+struct PumpHook {
+  explicit PumpHook(std::function<void()> hook) { SetProcessMessagesHook(std::move(hook)); }
+  ~PumpHook() { SetProcessMessagesHook({}); }
+};
+
+class IterativeConverterTest : public testing::Test {
+protected:
+  MemoryDataReader reader{{"id", "name"}, TwoColumnRows(10)};
+  MemoryDataWriter writer{{"id", "name"}};
+  testsupport::FakeClock clock;
+};
+
+struct ErrorLimitCase {
+  std::int64_t errorsToAllow;
+  std::int64_t expectedAttempts;
+  std::vector<std::string> expectedMessages;
+};
+
+TEST_F(IterativeConverterTest, ErrorLimitStopsAfterOneRowMoreThanAllowed) {
+  const ErrorLimitCase cases[] = {
+      {2, 3, {"Maxinum error count (2) exceeded. "}},
+      {0, 10, {}},
+      {9, 10, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.errorsToAllow);
+    MemoryDataWriter failing({"id", "name"});
+    failing.FailEveryWrite();
+    RowCopyConverter converter(reader, failing, c.errorsToAllow);
+    StatusTrace trace(converter.GetStatus());
+
+    EXPECT_TRUE(converter.Execute());
+    EXPECT_EQ(converter.GetStatus().ErrorRows, c.expectedAttempts);
+    EXPECT_EQ(trace.messages, c.expectedMessages);
+    EXPECT_EQ(converter.GetStatus().ConvertedRows, 0);
+  }
+}
+
+TEST_F(IterativeConverterTest, KnownTotalEndsTheLoopWhenTaken) {
+  reader.ReportRecordCount(4, false);
+  RowCopyConverter converter(reader, writer);
+  converter.Execute();
+  EXPECT_EQ(writer.Written().size(), 4u);
+  EXPECT_EQ(converter.GetStatus().TotalRows, 4);
+}
+
+TEST_F(IterativeConverterTest, StopIsTestedBeforeTheErrorLimit) {
+  writer.FailEveryWrite();
+  RowCopyConverter converter(reader, writer, 1);
+  StatusTrace trace(converter.GetStatus());
+  converter.AfterRecord = [&] {
+    if (converter.GetStatus().ErrorRows == 2)
+      converter.Stop();
+  };
+  converter.Execute();
+  EXPECT_EQ(converter.GetStatus().ErrorRows, 2);
+  EXPECT_TRUE(trace.messages.empty());
+}
+
+TEST_F(IterativeConverterTest, ErrorLimitIsTestedBeforeTheKnownTotal) {
+  reader.ReportRecordCount(2, false);
+  writer.FailEveryWrite();
+  RowCopyConverter converter(reader, writer, 1);
+  StatusTrace trace(converter.GetStatus());
+  converter.Execute();
+  EXPECT_EQ(trace.messages, std::vector<std::string>{"Maxinum error count (1) exceeded. "});
+}
+
+struct TotalCase {
+  const char* name;
+  std::int64_t reported;
+  bool estimated;
+  int sourceRows;
+  std::vector<std::int64_t> failingWrites;
+  std::int64_t expectedTotal;
+  std::int64_t expectedConverted;
+};
+
+TEST_F(IterativeConverterTest, TotalIsFixedFromConvertedRowsWhenEstimatedOrOffWithoutErrors) {
+  const TotalCase cases[] = {
+      {"estimate above the truth", 1000, true, 990, {}, 990, 990},
+      {"estimate below the truth", 5, true, 8, {}, 8, 8},
+      {"known total with rejected rows", 100, false, 100, {3, 50}, 100, 98},
+      {"unknown total", -1, false, 7, {}, 7, 7},
+      {"unknown total with a rejected row", -1, false, 7, {1}, -1, 6},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    MemoryDataReader source({"id", "name"}, TwoColumnRows(c.sourceRows));
+    source.ReportRecordCount(c.reported, c.estimated);
+    MemoryDataWriter target({"id", "name"});
+    for (auto n : c.failingWrites)
+      target.FailWrite(n);
+    RowCopyConverter converter(source, target);
+    converter.Execute();
+    EXPECT_EQ(converter.GetStatus().TotalRows, c.expectedTotal);
+    EXPECT_EQ(converter.GetStatus().ConvertedRows, c.expectedConverted);
+  }
+}
+
+TEST_F(IterativeConverterTest, PumpRunsAtMostOncePerSecond) {
+  const struct {
+    std::int64_t msPerRecord;
+    int expectedPumps;
+  } cases[] = {{0, 0}, {400, 3}, {1000, 5}, {1001, 10}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.msPerRecord);
+    int pumps = 0;
+    PumpHook hook([&] { ++pumps; });
+    MemoryDataWriter target({"id", "name"});
+    RowCopyConverter converter(reader, target);
+    converter.AfterRecord = [&] { clock.Advance(c.msPerRecord); };
+    converter.Execute();
+    EXPECT_EQ(pumps, c.expectedPumps);
+    EXPECT_EQ(target.Written().size(), 10u);
+  }
+}
+
+TEST_F(IterativeConverterTest, StopPressedInThePumpEndsTheItemAfterTheCurrentRecord) {
+  RowCopyConverter converter(reader, writer);
+  StatusTrace trace(converter.GetStatus());
+  PumpHook hook([&] { converter.Stop(); });
+  converter.AfterRecord = [&] { clock.Advance(400); };
+
+  EXPECT_TRUE(converter.Execute());
+  EXPECT_EQ(writer.Written().size(), 3u);
+  EXPECT_EQ(converter.GetStatus().TotalRows, 10);
+  EXPECT_EQ(converter.GetStatus().ConvertedRows, 3);
+  EXPECT_EQ(trace.events, (std::vector<std::string>{"start", "finish"}));
+  EXPECT_EQ(writer.AfterWorkCalls(), 1);
+}
+
+TEST_F(IterativeConverterTest, StartClearsAStopFromThePreviousItem) {
+  RowCopyConverter converter(reader, writer);
+  converter.Stop();
+  converter.Execute();
+  EXPECT_EQ(writer.Written().size(), 10u);
+}
+
+TEST_F(IterativeConverterTest, RowErrorsAreCountedAndReportedWithTheirTexts) {
+  reader.FailValue(2, 1, "cannot read");
+  writer.FailValue(0, "3");
+  writer.FailWrite(3); // the third Write call: record 5
+  RowCopyConverter converter(reader, writer);
+  StatusTrace trace(converter.GetStatus());
+  reader.ReportRecordCount(6, false);
+  converter.Execute();
+
+  EXPECT_EQ(trace.errors, (std::vector<std::string>{"Read Data Error, at:  Row 2\r\ncannot read",
+                                                    "Set Value Error, at  Row 3, Col: 0\r\nBad value",
+                                                    "Write Data Error, at:  Row 5\r\nDuplicate entry"}));
+  EXPECT_EQ(converter.GetStatus().ErrorRows, 3);
+  EXPECT_EQ(converter.GetStatus().ConvertedRows, 3);
+  EXPECT_EQ(trace.progress, (std::vector<std::int64_t>{1, 1, 1, 2, 2, 3}));
+  EXPECT_EQ(writer.Written(), (Rows{{"1", "v1"}, {"4", "v4"}, {"6", "v6"}}));
+}
+
+TEST_F(IterativeConverterTest, OnlyTheFirstFiveRowErrorsReachTheErrorLog) {
+  TMemoryLogAppender errorLog;
+  errorLog.SetLevelError();
+  TLog::GetDefaultLogger().AddAppender(errorLog);
+  writer.FailEveryWrite();
+  RowCopyConverter converter(reader, writer);
+  StatusTrace trace(converter.GetStatus());
+  converter.Execute();
+  TLog::GetDefaultLogger().RemoveAppender(errorLog);
+
+  rtl::StringList lines;
+  lines.SetText(errorLog.GetText());
+  EXPECT_EQ(lines.Count(), 5);
+  EXPECT_EQ(trace.errors.size(), 10u);
+}
+
+TEST_F(IterativeConverterTest, FailureWhileStartingIsReportedAndEndsTheItemAfterFinish) {
+  writer.FailBeforeWork("Table is locked");
+  RowCopyConverter converter(reader, writer);
+  StatusTrace trace(converter.GetStatus());
+
+  EXPECT_THROW(converter.Execute(), rtl::Exception);
+  EXPECT_EQ(converter.GetStatus().ErrorText, "On record index 0, Table is locked");
+  EXPECT_FALSE(reader.IsOpen());
+  EXPECT_TRUE(writer.Written().empty());
+}
+
+struct StepCase {
+  const char* name;
+  bool failInNext; // else HasNext fails before the second record
+  const char* expectedStep;
+};
+
+TEST_F(IterativeConverterTest, AnEscapingReaderFailureNamesTheLoopStepAndClosesTheReader) {
+  struct FailingReader : MemoryDataReader {
+    FailingReader(bool failInNext) : MemoryDataReader({"id"}, {{"1"}, {"2"}}), failInNext_(failInNext) {}
+    bool HasNext() override {
+      if (!failInNext_ && GetRecordIndex() == 1)
+        throw rtl::Exception("connection lost");
+      return MemoryDataReader::HasNext();
+    }
+    void Next() override {
+      if (failInNext_)
+        throw rtl::Exception("connection lost");
+      MemoryDataReader::Next();
+    }
+    bool failInNext_;
+  };
+  const StepCase cases[] = {{"Next fails", true, "Next"},
+                            {"HasNext fails on the second test", false, "DoAfterConvertSome"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    FailingReader source(c.failInNext);
+    MemoryDataWriter target({"id"});
+    RowCopyConverter converter(source, target);
+    EXPECT_THROW(converter.Execute(), rtl::Exception);
+    EXPECT_EQ(converter.GetStep(), c.expectedStep);
+    EXPECT_FALSE(source.IsOpen());
+  }
+}
+
+} // namespace

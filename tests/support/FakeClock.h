@@ -1,0 +1,26 @@
+#pragma once
+
+#include "base/Clock.h"
+
+#include <cstdint>
+
+namespace testsupport {
+
+/// A clock that moves only when the test moves it; installed process-wide while alive.
+class FakeClock : public TClock {
+public:
+  explicit FakeClock(rtl::TDateTime now = 0) : now_(now), scope_(*this) {}
+
+  std::int64_t TickCount() override { return ticks_; }
+  rtl::TDateTime Now() override { return now_; }
+
+  void Advance(std::int64_t milliseconds) { ticks_ += milliseconds; }
+  void SetNow(rtl::TDateTime now) { now_ = now; }
+
+private:
+  std::int64_t ticks_ = 0;
+  rtl::TDateTime now_;
+  TScopedClock scope_;
+};
+
+} // namespace testsupport

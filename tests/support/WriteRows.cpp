@@ -1,0 +1,93 @@
+#include "support/WriteRows.h"
+
+#include "formats/TableStruct.h"
+#include "platform/dac/Connection.h"
+#include "platform/dac/Query.h"
+
+#include <exception>
+
+namespace dbtest {
+namespace {
+
+void CountFailedRows(const TDataWriter& writer, WriteOutcome& outcome) {
+  outcome.rejected += writer.GetFailedRowCount();
+  outcome.errorTexts.push_back(writer.GetErrorText());
+  outcome.failedRowsText += writer.GetFailedRowsText();
+}
+
+void CountWriteFailure(TDataWriter& writer, const std::exception& e, WriteOutcome& outcome) {
+  outcome.messages.push_back(e.what());
+  if (!writer.IsBatchMode() && writer.GetFailedRowCount() == 0) {
+    ++outcome.rejected;
+    return;
+  }
+  CountFailedRows(writer, outcome);
+}
+
+} // namespace
+
+WriteOutcome WriteRows(TDataWriter& writer, const std::vector<Row>& rows, RestCall rest) {
+  WriteOutcome outcome;
+  for (const Row& row : rows) {
+    writer.BeginRecord();
+    bool abandoned = false;
+    for (std::size_t c = 0; c < row.size() && !abandoned; ++c) {
+      try {
+        writer.SetValue(static_cast<int>(c), row[c]);
+      } catch (const std::exception& e) {
+        ++outcome.rejected;
+        outcome.messages.push_back(e.what());
+        abandoned = true;
+      }
+    }
+    if (abandoned) continue;
+    try {
+      writer.Write();
+    } catch (const std::exception& e) {
+      CountWriteFailure(writer, e, outcome);
+    }
+  }
+  if (!writer.IsBatchMode() || rest == RestCall::Skip) return outcome;
+  try {
+    writer.WriteRest();
+  } catch (const std::exception& e) {
+    CountWriteFailure(writer, e, outcome);
+  }
+  return outcome;
+}
+
+void FinishWriter(TDataWriter& writer, WriteOutcome& outcome) {
+  try {
+    writer.AfterWork();
+  } catch (const std::exception& e) {
+    outcome.messages.push_back(e.what());
+    CountFailedRows(writer, outcome);
+  }
+}
+
+void DescribeTable(TTableStruct& tableStruct, const std::string& kind, const std::string& table,
+                   const std::string& loadType, const std::vector<std::pair<std::string, dac::FieldType>>& fields) {
+  tableStruct.SetDBType(kind);
+  tableStruct.TableName = table;
+  tableStruct.LoadType = loadType;
+  tableStruct.FieldNames.Clear();
+  for (const auto& [name, type] : fields) {
+    tableStruct.FieldNames.Add(name);
+    tableStruct.FieldTypes.SetType(name, type);
+  }
+}
+
+std::vector<Row> SelectRows(dac::Connection& connection, const std::string& sql) {
+  dac::Query query(connection);
+  query.SetSQL(sql);
+  query.Open();
+  std::vector<Row> rows;
+  for (; !query.Eof(); query.Next()) {
+    Row row;
+    for (std::size_t f = 0; f < query.Fields().size(); ++f) row.push_back(query.IsNull(f) ? "<null>" : query.AsString(f));
+    rows.push_back(std::move(row));
+  }
+  return rows;
+}
+
+} // namespace dbtest
