@@ -58,8 +58,8 @@ std::vector<Row> MakeRows(std::size_t count) {
     std::snprintf(buffer, sizeof buffer, "%lld.%04lld", cents / 10000, cents % 10000);
     row.amount = buffer;
     row.name = "customer " + std::to_string(i % 50000);
-    std::snprintf(buffer, sizeof buffer, "2024-%02zu-%02zu %02zu:%02zu:%02zu", i % 12 + 1, i % 28 + 1, i % 24,
-                  i % 60, (i / 60) % 60);
+    std::snprintf(buffer, sizeof buffer, "2024-%02zu-%02zu %02zu:%02zu:%02zu", i % 12 + 1, i % 28 + 1, i % 24, i % 60,
+                  (i / 60) % 60);
     row.created = buffer;
     row.noteLength = 50 + i % 500;
     while ((static_cast<unsigned char>(NotePattern()[row.noteLength]) & 0xC0) == 0x80) --row.noteLength;
@@ -138,10 +138,9 @@ void WriteReferenceFile(const std::string& path, const std::vector<Row>& rows) {
 void ReferenceLoad(const std::string& schema, const std::string& path) {
   const auto server = testsupport::MysqlUser();
   setenv("MYSQL_PWD", server.password.c_str(), 1);
-  const std::string command = "mariadb --no-defaults --local-infile=1 --protocol=tcp -h" + server.host +
-                              " -P" + std::to_string(server.port) + " -u" + server.user + " " + schema +
-                              " -e \"LOAD DATA LOCAL INFILE '" + path + "' INTO TABLE reference (" + kColumns +
-                              ")\"";
+  const std::string command = "mariadb --no-defaults --local-infile=1 --protocol=tcp -h" + server.host + " -P" +
+                              std::to_string(server.port) + " -u" + server.user + " " + schema +
+                              " -e \"LOAD DATA LOCAL INFILE '" + path + "' INTO TABLE reference (" + kColumns + ")\"";
   if (std::system(command.c_str()) != 0) throw std::runtime_error("the reference LOAD DATA failed");
 }
 

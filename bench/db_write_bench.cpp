@@ -71,7 +71,8 @@ void CreateSource(dac::Connection& source, long long rows) {
 }
 
 void CreateTarget(dac::Connection& target, const std::string& table) {
-  target.ExecSQL("create table " + table + " (id bigint primary key, amount decimal(18,4), name varchar(100), "
+  target.ExecSQL("create table " + table +
+                 " (id bigint primary key, amount decimal(18,4), name varchar(100), "
                  "created datetime, note longtext) character set utf8mb4 engine=InnoDB");
 }
 
@@ -222,8 +223,8 @@ int main(int argc, char** argv) try {
   const auto rate = [&](double seconds) { return static_cast<double>(rows) / seconds; };
   std::printf("rows: %lld\n", rows);
   std::printf("reference LOAD DATA LOCAL INFILE:          %9.0f rows/s (%.2f s)\n", rate(loadData), loadData);
-  std::printf("TBatchOperateExecutor (engine):            %9.0f rows/s (%.2f s)  ratio %.2f\n", rate(batches),
-              batches, loadData / batches);
+  std::printf("TBatchOperateExecutor (engine):            %9.0f rows/s (%.2f s)  ratio %.2f\n", rate(batches), batches,
+              loadData / batches);
   std::printf("reference single-row INSERT, commit /50:   %9.0f rows/s (%.2f s)\n", rate(singleRows), singleRows);
   std::printf("TOneByOneExecutor (engine):                %9.0f rows/s (%.2f s)  ratio %.2f\n", rate(oneByOne),
               oneByOne, singleRows / oneByOne);

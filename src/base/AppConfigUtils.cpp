@@ -17,8 +17,7 @@ rtl::RegExpr& SharedRegExpr() {
 
 /// Sets pattern and searches text from its start; false for an empty text, untouched object.
 bool ExecShared(std::string_view text, std::string_view pattern) {
-  if (text.empty())
-    return false;
+  if (text.empty()) return false;
   rtl::RegExpr& regExpr = SharedRegExpr();
   regExpr.SetExpression(pattern);
   return regExpr.Exec(text);
@@ -37,26 +36,21 @@ void WriteAppSetting(std::string_view key, std::string_view value) {
 }
 
 std::string RegexMatch(std::string_view text, std::string_view pattern) {
-  if (!ExecShared(text, pattern))
-    return {};
+  if (!ExecShared(text, pattern)) return {};
   return SharedRegExpr().Match(0);
 }
 
 void RegexMatchAll(std::string_view text, std::string_view pattern, rtl::StringList& list) {
   list.Clear();
-  if (!ExecShared(text, pattern))
-    return;
+  if (!ExecShared(text, pattern)) return;
   rtl::RegExpr& regExpr = SharedRegExpr();
-  do
-    list.Add(regExpr.Match(0));
+  do list.Add(regExpr.Match(0));
   while (regExpr.ExecNext());
 }
 
 void RegexGroups(std::string_view text, std::string_view pattern, rtl::StringList& list) {
   list.Clear();
-  if (!ExecShared(text, pattern))
-    return;
+  if (!ExecShared(text, pattern)) return;
   rtl::RegExpr& regExpr = SharedRegExpr();
-  for (int group = 1; group <= regExpr.SubExprMatchCount(); ++group)
-    list.Add(regExpr.Match(group));
+  for (int group = 1; group <= regExpr.SubExprMatchCount(); ++group) list.Add(regExpr.Match(group));
 }

@@ -44,7 +44,7 @@ void TBlockTextReader::SetFileName(std::string_view fileName) {
 
 void TBlockTextReader::SetEncoding(std::string_view encodingName) {
   FEncodingName = encodingName.empty() || encodingName == kEncodingAutoDetect ? EncodingNameFromBOM(FBOMName)
-                                                                               : std::string(encodingName);
+                                                                              : std::string(encodingName);
   TLog::GetDefaultLogger().Debug("BlockTextReader EncodingName " + FEncodingName);
   FEncoding = TextEncodingFromName(FEncodingName);
 }
@@ -74,7 +74,7 @@ void TBlockTextReader::ReadBlock() {
   const auto available = static_cast<std::int64_t>(FBuffer.size());
   // When no more than the probe follows the block, the block takes the rest of the file.
   const bool reachesEnd = available < wanted || start + available >= FFileSize;
-  if (reachesEnd) FFileSize = start + available;  // a file cut short since it was opened ends here
+  if (reachesEnd) FFileSize = start + available; // a file cut short since it was opened ends here
   const std::int64_t length = reachesEnd ? available : BlockEnd(start);
   FPartialLine = !reachesEnd && !EndsWithLineBreak(length);
   FStream->SetPosition(start + length);
@@ -123,8 +123,7 @@ bool TBlockTextReader::SplitsCharacterOrLineBreak(std::int64_t offset) const {
   }
   const bool bigEndian = FEncoding == rtl::TextEncoding::Utf16BE;
   const char16_t before = Utf16Unit(FBuffer, offset - 2, bigEndian);
-  return IsHighSurrogate(before) ||
-         (before == kCarriageReturn && Utf16Unit(FBuffer, offset, bigEndian) == kLineFeed);
+  return IsHighSurrogate(before) || (before == kCarriageReturn && Utf16Unit(FBuffer, offset, bigEndian) == kLineFeed);
 }
 
 bool TBlockTextReader::EndsWithLineBreak(std::int64_t length) const {

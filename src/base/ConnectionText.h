@@ -4,7 +4,7 @@
 
 namespace dac {
 class Connection;
-}
+} // namespace dac
 
 /// One-line description of a connection: "user@server:port:database", leaving out what is not
 /// set (a port of 0 counts as not set); an SQLite connection gives its file name alone.

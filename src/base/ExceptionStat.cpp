@@ -29,10 +29,8 @@ bool TExceptionStat::HasErrors() { return !ErrorLog().GetText().empty(); }
 void TExceptionStat::Clear() { ErrorLog().Clear(); }
 
 void TExceptionStat::ReportIfErrors(const std::string& title) {
-  if (!HasErrors())
-    return;
-  if (ReportHandler())
-    ReportHandler()(title);
+  if (!HasErrors()) return;
+  if (ReportHandler()) ReportHandler()(title);
   Clear();
 }
 

@@ -7,6 +7,5 @@
 TFileLogAppender::TFileLogAppender(std::string fileName) : FFileName(std::move(fileName)) {}
 
 void TFileLogAppender::Append(const std::string& line) {
-  if (!FFileName.empty())
-    WriteLogLine(FFileName, line);
+  if (!FFileName.empty()) WriteLogLine(FFileName, line);
 }

@@ -26,8 +26,7 @@ std::vector<TRegisteredLogger>& Registry() {
 TLogger& TLog::GetLogger(std::string_view name) {
   auto& registry = Registry();
   for (const auto& entry : registry)
-    if (rtl::SameText(entry.Name, name))
-      return *entry.Logger;
+    if (rtl::SameText(entry.Name, name)) return *entry.Logger;
   registry.push_back({std::string(name), std::make_unique<TLogger>()});
   return *registry.back().Logger;
 }

@@ -32,12 +32,10 @@ void WriteLogLine(std::string_view fileName, std::string_view text) {
   line += '\n';
   const std::string name(fileName);
   std::unique_ptr<std::FILE, TFileCloser> file(std::fopen(name.c_str(), "ab"));
-  if (!file)
-    RaiseLogFileError(fileName, errno);
+  if (!file) RaiseLogFileError(fileName, errno);
   const bool written = std::fwrite(line.data(), 1, line.size(), file.get()) == line.size();
   const int writeError = errno;
-  if (std::fclose(file.release()) != 0 || !written)
-    RaiseLogFileError(fileName, written ? errno : writeError);
+  if (std::fclose(file.release()) != 0 || !written) RaiseLogFileError(fileName, written ? errno : writeError);
 }
 
 std::string GetAppConfigFolder() { return rtl::AppDataFolder(); }

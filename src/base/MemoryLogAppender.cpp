@@ -25,16 +25,15 @@ std::string TMemoryLogAppender::GetText() const { return FLines.Text(); }
 void TMemoryLogAppender::Clear() { FLines.Clear(); }
 
 void TMemoryLogAppender::TrimToMaxLength() {
-  if (FMaxLength == 0)
-    return;
+  if (FMaxLength == 0) return;
   if (FAppendCount < kAppendsBetweenTrims) {
     ++FAppendCount;
     return;
   }
   FAppendCount = 0;
   const std::string text = GetText();
-  if (text.size() <= static_cast<std::size_t>(FMaxLength))
-    return;
-  const std::size_t keep = static_cast<std::size_t>(std::max<std::int32_t>(FMaxLength - static_cast<std::int32_t>(kTrimMark.size()), 0));
+  if (text.size() <= static_cast<std::size_t>(FMaxLength)) return;
+  const std::size_t keep =
+      static_cast<std::size_t>(std::max<std::int32_t>(FMaxLength - static_cast<std::int32_t>(kTrimMark.size()), 0));
   FLines.SetText(std::string(kTrimMark) + text.substr(text.size() - keep));
 }

@@ -14,6 +14,5 @@ std::function<void()>& Hook() {
 void SetProcessMessagesHook(std::function<void()> hook) { Hook() = std::move(hook); }
 
 void ProcessMessages() {
-  if (Hook())
-    Hook()();
+  if (Hook()) Hook()();
 }

@@ -3,8 +3,7 @@
 #include "base/Log.h"
 
 void TProcessWideMemoryLog::Init(TLogLevel level, std::int32_t maxLength) {
-  if (FAppender)
-    return;
+  if (FAppender) return;
   FAppender = std::make_unique<TMemoryLogAppender>();
   FAppender->SetLevel(level);
   FAppender->SetMaxLength(maxLength);
@@ -12,8 +11,7 @@ void TProcessWideMemoryLog::Init(TLogLevel level, std::int32_t maxLength) {
 }
 
 void TProcessWideMemoryLog::Done() {
-  if (!FAppender)
-    return;
+  if (!FAppender) return;
   TLog::GetDefaultLogger().RemoveAppender(*FAppender);
   FAppender.reset();
 }
@@ -21,6 +19,5 @@ void TProcessWideMemoryLog::Done() {
 std::string TProcessWideMemoryLog::GetText() const { return FAppender ? FAppender->GetText() : std::string(); }
 
 void TProcessWideMemoryLog::Clear() {
-  if (FAppender)
-    FAppender->Clear();
+  if (FAppender) FAppender->Clear();
 }

@@ -5,7 +5,7 @@
 
 namespace {
 constexpr char kFieldSeparator = '|';
-}
+} // namespace
 
 std::string TStoreInfoDesc::ToString() const {
   return DateText + kFieldSeparator + FileName + kFieldSeparator + ItemName;

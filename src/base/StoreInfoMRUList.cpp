@@ -51,9 +51,7 @@ void TStoreInfoMRUList::Add(const TStoreInfoDesc& newItem) {
 
 void TStoreInfoMRUList::GetItem(int index, TStoreInfoDesc& item) const { item.FromString(FStore.GetItem(index)); }
 
-std::string TStoreInfoMRUList::FindFileName(std::string_view name) const {
-  return FNameIndex.Values(EscapeName(name));
-}
+std::string TStoreInfoMRUList::FindFileName(std::string_view name) const { return FNameIndex.Values(EscapeName(name)); }
 
 std::string TStoreInfoMRUList::EscapeName(std::string_view name) {
   std::string escaped = ReplaceLineBreaks(name);

@@ -22,6 +22,7 @@ std::size_t TStreamAdapter::Write(const void* buffer, std::size_t count) {
 std::int64_t TStreamAdapter::Seek(std::int64_t offset, rtl::SeekOrigin origin) { return FInner->Seek(offset, origin); }
 
 void TStreamAdapter::UpdateProgress() {
-  FPercent = FSize > 0 ? static_cast<int>(static_cast<double>(FInner->Position()) / static_cast<double>(FSize) * 100) : 0;
+  FPercent =
+      FSize > 0 ? static_cast<int>(static_cast<double>(FInner->Position()) / static_cast<double>(FSize) * 100) : 0;
   if (OnProgress) OnProgress(*this, FPercent);
 }

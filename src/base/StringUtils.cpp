@@ -73,7 +73,8 @@ std::string PadLeft(std::string_view text, int width, char fill) {
 
 std::string ReplaceLineBreaks(std::string_view text) {
   std::string result(text);
-  std::replace_if(result.begin(), result.end(), [](char c) { return c == '\r' || c == '\n'; }, ' ');
+  std::replace_if(
+      result.begin(), result.end(), [](char c) { return c == '\r' || c == '\n'; }, ' ');
   return result;
 }
 

@@ -48,7 +48,9 @@ std::string ReadFirstLinesText(std::string_view fileName, int count) {
   return lines.Text(kCrLf);
 }
 
-void WriteTextFile(std::string_view text, std::string_view fileName) { WriteFile(text, fileName, rtl::FileMode::Create); }
+void WriteTextFile(std::string_view text, std::string_view fileName) {
+  WriteFile(text, fileName, rtl::FileMode::Create);
+}
 
 void AppendTextFile(std::string_view text, std::string_view fileName) {
   WriteFile(text, fileName, rtl::FileMode::OpenAppend);
@@ -85,7 +87,7 @@ void PreviewTextFile(std::string_view fileName, int maximumLines, const TTextVie
 
 void ForceDirectoriesByParts(std::string_view path) {
   const std::string normalized = rtl::NormalizePath(path);
-  for (std::size_t end = normalized.find('/', 1); ; end = normalized.find('/', end + 1)) {
+  for (std::size_t end = normalized.find('/', 1);; end = normalized.find('/', end + 1)) {
     const std::string prefix = normalized.substr(0, end);
     std::error_code ignored;
     if (!prefix.empty() && !std::filesystem::is_directory(prefix, ignored))

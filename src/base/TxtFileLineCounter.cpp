@@ -72,8 +72,8 @@ TCountLineResult TTxtFileLineCounter::CountSingleByteLines() const {
   }
 
   if (result.IsEstimated) {
-    const double scaled = static_cast<double>(size) / static_cast<double>(limit) *
-                          static_cast<double>(result.LineCount) / kEstimateStep;
+    const double scaled =
+        static_cast<double>(size) / static_cast<double>(limit) * static_cast<double>(result.LineCount) / kEstimateStep;
     result.LineCount = rtl::BankersRound(scaled) * kEstimateStep;
   } else if (lastRead > 0) {
     // A last line without a line feed counts; a NUL after the last line feed (the high byte of

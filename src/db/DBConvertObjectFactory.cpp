@@ -5,8 +5,8 @@
 #include "db/transfer/MysqlWriter.h"
 #include "db/transfer/SqliteWriter.h"
 #include "db/transfer/UniDBReader.h"
-#include "platform/dac/Connection.h"
 #include "formats/DateFormatParserFactory.h"
+#include "platform/dac/Connection.h"
 #include "platform/rtl/Exception.h"
 
 namespace {

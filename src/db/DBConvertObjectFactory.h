@@ -5,7 +5,7 @@
 
 namespace dac {
 class Connection;
-}
+} // namespace dac
 
 class TDateFormatParser;
 class TDBReader;

@@ -1,11 +1,11 @@
 #include "db/DBObjectFactory.h"
 
-#include "db/dialects/DBHelperFactory.h"
 #include "base/DBKind.h"
+#include "db/dialects/DBHelperFactory.h"
 #include "db/logon/DBLogon.h"
-#include "db/schema/MysqlDBDictionary.h"
-#include "db/logon/LogonObjects.h"
 #include "db/logon/DBLogonOption.h"
+#include "db/logon/LogonObjects.h"
+#include "db/schema/MysqlDBDictionary.h"
 #include "db/schema/MysqlTableCreator.h"
 #include "db/schema/SqliteDBDictionary.h"
 #include "db/schema/SqliteTableCreator.h"
@@ -61,8 +61,8 @@ std::unique_ptr<TTableCreator> TDBObjectFactory::CreateTableCreator(std::string_
 }
 
 std::unique_ptr<TDBDictionary> TDBObjectFactory::CreateDictionary(dac::Connection& connection) {
-  auto dictionary = ForMysqlOrSqlite<TDBDictionary, TMysqlDBDictionary, TSqliteDBDictionary>(
-      "CreateDictionary", connection.ProviderName());
+  auto dictionary = ForMysqlOrSqlite<TDBDictionary, TMysqlDBDictionary, TSqliteDBDictionary>("CreateDictionary",
+                                                                                             connection.ProviderName());
   dictionary->SetConnection(connection);
   return dictionary;
 }

@@ -6,7 +6,7 @@
 
 namespace dac {
 class Connection;
-}
+} // namespace dac
 
 class TDBDictionary;
 class TDBHelper;

@@ -116,8 +116,8 @@ void TAccessDateFormatParser::RewriteValue() {
   } else if (is("dd mon yy") && length > 8) {
     result = TakeRight(v, 2) + " " + rtl::Trim(TextBetween(v, " ", " ")) + " " + rtl::Trim(TextBefore(v, " "));
   } else if (is("mon dd, yy") && length > 8) {
-    result = rtl::Trim(TextAfter(v, ",")) + " " + rtl::Trim(TextBefore(v, " ")) + " " +
-             rtl::Trim(TextBetween(v, " ", ","));
+    result =
+        rtl::Trim(TextAfter(v, ",")) + " " + rtl::Trim(TextBefore(v, " ")) + " " + rtl::Trim(TextBetween(v, " ", ","));
   } else if (is("yyyy-mm-ddThh24:mi:ss.fff")) {
     result = Replaced(v, "T", " ");
   } else if (is("yyyymmdd hh24:mi:ss")) {

@@ -108,10 +108,8 @@ int PartOrDefault(const std::string& text, int defaultValue) {
 
 TDateFormatParser::TDateFormatParser(ConstructionKey, const rtl::FormatSettings& settings)
     : FDetector(std::make_unique<TDateFormatDetector>()),
-      FTranslator(std::make_unique<TDateLocaleTranslator>(settings)),
-      FPieceRegex(kPiecePattern),
-      FFractionRegex(kFractionPattern),
-      FTimeZoneRegex(kTimeZonePattern) {}
+      FTranslator(std::make_unique<TDateLocaleTranslator>(settings)), FPieceRegex(kPiecePattern),
+      FFractionRegex(kFractionPattern), FTimeZoneRegex(kTimeZonePattern) {}
 
 TDateFormatParser::~TDateFormatParser() = default;
 
@@ -264,23 +262,44 @@ bool TDateFormatParser::CaptureDateParts(std::string_view value, std::string_vie
   for (std::size_t i = 0; i < pattern.Pieces.size() && i < groups; ++i) {
     std::string text = rtl::Trim(pattern.Regex->Match(static_cast<int>(i + 1)));
     switch (pattern.Pieces[i]) {
-      case TDatePiece::Century: century = std::move(text); break;
-      case TDatePiece::Year4: parts.Year = std::move(text); break;
-      case TDatePiece::Year2: twoDigitYear = std::move(text); break;
-      case TDatePiece::Month: parts.Month = std::move(text); break;
-      case TDatePiece::MonthName:
-        // An empty or unknown name ("02  2014", "January") is no month: it must not become
-        // January, nor a month text such as "1uary".
-        parts.Month = FTranslator->MonthNamesToNumbers(text);
-        if (!IsMonthNumber(parts.Month)) return false;
-        break;
-      case TDatePiece::Day: parts.Day = std::move(text); break;
-      case TDatePiece::Hour: parts.Hour = std::move(text); break;
-      case TDatePiece::Minute: parts.Minute = std::move(text); break;
-      case TDatePiece::Second: parts.Second = std::move(text); break;
-      case TDatePiece::Fraction: parts.Fraction = std::move(text); break;
-      case TDatePiece::Designator: designator = std::move(text); break;
-      case TDatePiece::None: break;
+    case TDatePiece::Century:
+      century = std::move(text);
+      break;
+    case TDatePiece::Year4:
+      parts.Year = std::move(text);
+      break;
+    case TDatePiece::Year2:
+      twoDigitYear = std::move(text);
+      break;
+    case TDatePiece::Month:
+      parts.Month = std::move(text);
+      break;
+    case TDatePiece::MonthName:
+      // An empty or unknown name ("02  2014", "January") is no month: it must not become
+      // January, nor a month text such as "1uary".
+      parts.Month = FTranslator->MonthNamesToNumbers(text);
+      if (!IsMonthNumber(parts.Month)) return false;
+      break;
+    case TDatePiece::Day:
+      parts.Day = std::move(text);
+      break;
+    case TDatePiece::Hour:
+      parts.Hour = std::move(text);
+      break;
+    case TDatePiece::Minute:
+      parts.Minute = std::move(text);
+      break;
+    case TDatePiece::Second:
+      parts.Second = std::move(text);
+      break;
+    case TDatePiece::Fraction:
+      parts.Fraction = std::move(text);
+      break;
+    case TDatePiece::Designator:
+      designator = std::move(text);
+      break;
+    case TDatePiece::None:
+      break;
     }
   }
   if (parts.Year.empty() && !twoDigitYear.empty())

@@ -26,7 +26,18 @@ inline constexpr std::string_view SqlDateParamPlaceholder = "ParamName";
 
 /// What a captured group of a format's expression stands for.
 enum class TDatePiece {
-  None, Century, Year4, Year2, Month, MonthName, Day, Hour, Minute, Second, Fraction, Designator
+  None,
+  Century,
+  Year4,
+  Year2,
+  Month,
+  MonthName,
+  Day,
+  Hour,
+  Minute,
+  Second,
+  Fraction,
+  Designator
 };
 
 /// The date value engine of one database kind: detects generic formats, spells them the kind's

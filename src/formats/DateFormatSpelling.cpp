@@ -23,7 +23,8 @@ std::string QuoteLiteralT(std::string format) {
   return rtl::StringReplace(rtl::StringReplace(format, "T", "\"T\""), "\"\"T\"\"", "\"T\"");
 }
 
-std::string ReplaceEach(std::string format, std::initializer_list<std::pair<std::string_view, std::string_view>> pairs) {
+std::string ReplaceEach(std::string format,
+                        std::initializer_list<std::pair<std::string_view, std::string_view>> pairs) {
   for (const auto& [from, to] : pairs) format = rtl::StringReplace(format, from, to);
   return format;
 }

@@ -36,8 +36,7 @@ std::optional<std::string> RewriteSharedDateForm(std::string_view format, const 
   const std::string date = TextBefore(value, " ");
   const std::string time = TextAfter(value, " ");
   auto is = [format](std::string_view candidate) { return rtl::SameText(format, candidate); };
-  if (is("mm.dd.yyyy hh24.mi.ss"))
-    return rtl::StringReplace(date, ".", "/") + " " + rtl::StringReplace(time, ".", ":");
+  if (is("mm.dd.yyyy hh24.mi.ss")) return rtl::StringReplace(date, ".", "/") + " " + rtl::StringReplace(time, ".", ":");
   if (is("dd.mm.yyyy hh24:mi:ss") || is("dd.mm.yyyy. hh24:mi:ss")) return DayMonthYearToIso(date, '.') + " " + time;
   if (is("dd.mm.yyyy.")) return DayMonthYearToIso(value, '.');
   if (is("yyyy_mm_dd_hh24:mi:ss")) return ReplaceFirstN(ReplaceFirstN(value, "_", "-", 2), "_", " ", 1);

@@ -105,7 +105,8 @@ void TMysqlDateFormatParser::InitRewriteFormats() {
     const std::string format = formats.Names(index);
     if (rtl::UpperCase(format).find("TZR") != std::string::npos) FRewriteFormats.Add(format);
   }
-  for (std::string_view format : {SevenFractionDigits, NineFractionDigits, SlashDesignatorFirst, DashDesignatorFirst, DayNameDate})
+  for (std::string_view format :
+       {SevenFractionDigits, NineFractionDigits, SlashDesignatorFirst, DashDesignatorFirst, DayNameDate})
     FRewriteFormats.Add(std::string(format));
 }
 
@@ -114,7 +115,8 @@ void TMysqlDateFormatParser::RewriteValue() {
     FCurrentValue = CutFractionToMicroseconds(FCurrentValue);
   } else if (rtl::SameText(FCurrentFormat, SevenFractionDigitsZone)) {
     FCurrentValue = DropLastFractionDigitBeforeZone(FCurrentValue);
-  } else if (rtl::SameText(FCurrentFormat, SlashDesignatorFirst) || rtl::SameText(FCurrentFormat, DashDesignatorFirst)) {
+  } else if (rtl::SameText(FCurrentFormat, SlashDesignatorFirst) ||
+             rtl::SameText(FCurrentFormat, DashDesignatorFirst)) {
     FCurrentValue = MoveDesignatorBehindTime(FCurrentValue);
   } else if (rtl::SameText(FCurrentFormat, YearAfterZone)) {
     FCurrentValue = MoveYearBeforeZone(FCurrentValue);
@@ -155,8 +157,7 @@ std::string TMysqlDateFormatParser::PerRecordText() {
   // The fraction goes as written (str_to_date takes up to microseconds); a spreadsheet number
   // has no written fraction, only the milliseconds it comes to.
   const rtl::FormatSettings invariant = rtl::FormatSettings::Invariant();
-  const std::string fraction = parts.Fraction.empty()
-                                   ? rtl::FormatDateTime(PerRecordMilliSeconds, dateTime, invariant)
-                                   : parts.Fraction.substr(0, MicrosecondDigits);
+  const std::string fraction = parts.Fraction.empty() ? rtl::FormatDateTime(PerRecordMilliSeconds, dateTime, invariant)
+                                                      : parts.Fraction.substr(0, MicrosecondDigits);
   return rtl::FormatDateTime(PerRecordPattern, dateTime, invariant) + "." + fraction;
 }

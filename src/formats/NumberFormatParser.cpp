@@ -1,7 +1,7 @@
 #include "formats/NumberFormatParser.h"
 
-#include "base/StringUtils.h"
 #include "base/DBSettings.h"
+#include "base/StringUtils.h"
 #include "platform/rtl/Convert.h"
 #include "platform/rtl/Exception.h"
 
@@ -58,14 +58,22 @@ std::string UnwrapCall(std::string_view text, std::string_view opening) {
 
 std::string_view NumberFormatName(TNumberFormat format) {
   switch (format) {
-  case TNumberFormat::nfUndefined: return "nfUndefined";
-  case TNumberFormat::nfNethedland: return "nfNethedland";
-  case TNumberFormat::nfBoolean: return "nfBoolean";
-  case TNumberFormat::nfHex: return "nfHex";
-  case TNumberFormat::nfDollar: return "nfDollar";
-  case TNumberFormat::nfNumberInt: return "nfNumberInt";
-  case TNumberFormat::nfNumberLong: return "nfNumberLong";
-  case TNumberFormat::nfNormal: return "nfNormal";
+  case TNumberFormat::nfUndefined:
+    return "nfUndefined";
+  case TNumberFormat::nfNethedland:
+    return "nfNethedland";
+  case TNumberFormat::nfBoolean:
+    return "nfBoolean";
+  case TNumberFormat::nfHex:
+    return "nfHex";
+  case TNumberFormat::nfDollar:
+    return "nfDollar";
+  case TNumberFormat::nfNumberInt:
+    return "nfNumberInt";
+  case TNumberFormat::nfNumberLong:
+    return "nfNumberLong";
+  case TNumberFormat::nfNormal:
+    return "nfNormal";
   }
   return "nfUndefined";
 }
@@ -91,14 +99,21 @@ TNumberFormat TNumberFormatParser::Classify(std::string_view text) const {
 
 bool TNumberFormatParser::FitsFormat(std::string_view text, TNumberFormat format) const {
   switch (format) {
-  case TNumberFormat::nfNethedland: return IsNethedlandNumber(text);
-  case TNumberFormat::nfBoolean: return IsBooleanText(text);
-  case TNumberFormat::nfHex: return IsHexText(text);
-  case TNumberFormat::nfDollar: return IsDollarText(text);
-  case TNumberFormat::nfNumberInt: return IsNumberIntText(text);
-  case TNumberFormat::nfNumberLong: return IsNumberLongText(text);
+  case TNumberFormat::nfNethedland:
+    return IsNethedlandNumber(text);
+  case TNumberFormat::nfBoolean:
+    return IsBooleanText(text);
+  case TNumberFormat::nfHex:
+    return IsHexText(text);
+  case TNumberFormat::nfDollar:
+    return IsDollarText(text);
+  case TNumberFormat::nfNumberInt:
+    return IsNumberIntText(text);
+  case TNumberFormat::nfNumberLong:
+    return IsNumberLongText(text);
   case TNumberFormat::nfUndefined:
-  case TNumberFormat::nfNormal: return true;
+  case TNumberFormat::nfNormal:
+    return true;
   }
   return true;
 }
@@ -114,33 +129,44 @@ std::string TNumberFormatParser::Render(std::string_view text, TNumberFormat for
 
 std::string TNumberFormatParser::RenderForDB(std::string_view text, TNumberFormat format) const {
   switch (format) {
-  case TNumberFormat::nfNethedland: return FSystemSeparator == ',' ? std::string(text) : ConvertNethedland(text);
+  case TNumberFormat::nfNethedland:
+    return FSystemSeparator == ',' ? std::string(text) : ConvertNethedland(text);
   case TNumberFormat::nfUndefined:
   case TNumberFormat::nfNormal:
     if (FSystemSeparator == ',') return ReplaceChar(std::string(text), '.', ',');
     if (FSystemSeparator == '.') return NormalizeCommas(text);
     return ReplaceChar(RemoveChar(std::string(text), ','), '.', FSystemSeparator);
-  default: return ConvertByClass(text, format);
+  default:
+    return ConvertByClass(text, format);
   }
 }
 
 std::string TNumberFormatParser::RenderForSQL(std::string_view text, TNumberFormat format) const {
   switch (format) {
-  case TNumberFormat::nfNethedland: return ConvertNethedland(text);
+  case TNumberFormat::nfNethedland:
+    return ConvertNethedland(text);
   case TNumberFormat::nfUndefined:
-  case TNumberFormat::nfNormal: return NormalizeCommas(text);
-  default: return ConvertByClass(text, format);
+  case TNumberFormat::nfNormal:
+    return NormalizeCommas(text);
+  default:
+    return ConvertByClass(text, format);
   }
 }
 
 std::string TNumberFormatParser::ConvertByClass(std::string_view text, TNumberFormat format) {
   switch (format) {
-  case TNumberFormat::nfBoolean: return ConvertBoolean(text);
-  case TNumberFormat::nfHex: return ConvertHex(text);
-  case TNumberFormat::nfDollar: return ConvertDollar(text);
-  case TNumberFormat::nfNumberInt: return ConvertNumberInt(text);
-  case TNumberFormat::nfNumberLong: return ConvertNumberLong(text);
-  default: return std::string(text);
+  case TNumberFormat::nfBoolean:
+    return ConvertBoolean(text);
+  case TNumberFormat::nfHex:
+    return ConvertHex(text);
+  case TNumberFormat::nfDollar:
+    return ConvertDollar(text);
+  case TNumberFormat::nfNumberInt:
+    return ConvertNumberInt(text);
+  case TNumberFormat::nfNumberLong:
+    return ConvertNumberLong(text);
+  default:
+    return std::string(text);
   }
 }
 
@@ -207,4 +233,6 @@ std::string TNumberFormatParser::ConvertDollar(std::string_view text) {
 
 std::string TNumberFormatParser::ConvertNumberInt(std::string_view text) { return UnwrapCall(text, NumberIntOpening); }
 
-std::string TNumberFormatParser::ConvertNumberLong(std::string_view text) { return UnwrapCall(text, NumberLongOpening); }
+std::string TNumberFormatParser::ConvertNumberLong(std::string_view text) {
+  return UnwrapCall(text, NumberLongOpening);
+}

@@ -39,7 +39,8 @@ std::string TOracleDateFormatParser::GetSqlDateFormat(const std::string& format,
   const std::string spelled = SpellExcelFormatsUpperCase(isExcel ? format : ResolveDBFormat(format));
   const bool isTimestamp = fieldType == dac::FieldType::ftTimeStamp;
   if (spelled.find("TZH:TZM") != std::string::npos) {
-    const std::string withZone = "TO_TIMESTAMP_TZ(" + std::string(SqlDateParamPlaceholder) + "," + Quoted(spelled) + ")";
+    const std::string withZone =
+        "TO_TIMESTAMP_TZ(" + std::string(SqlDateParamPlaceholder) + "," + Quoted(spelled) + ")";
     if (isTimestamp)
       return "TO_TIMESTAMP(to_char(" + withZone + "," + Quoted(TimestampFormat) + ")," + Quoted(TimestampFormat) + ")";
     return ToDate(withZone);

@@ -17,7 +17,8 @@ std::string TPostgresDateFormatParser::ToDBFormat(const std::string& format) {
 
 std::string TPostgresDateFormatParser::GetSqlDateFormat(const std::string& format, dac::FieldType) {
   const bool isExcel = rtl::UpperCase(format).find("EXCEL") != std::string::npos;
-  return ReplaceEach(SpellExcelFormatsUpperCase(isExcel ? format : ResolveDBFormat(format)), {{" TZR", ""}, {"TZR", ""}});
+  return ReplaceEach(SpellExcelFormatsUpperCase(isExcel ? format : ResolveDBFormat(format)),
+                     {{" TZR", ""}, {"TZR", ""}});
 }
 
 void TPostgresDateFormatParser::NormalizeValue() {

@@ -12,9 +12,7 @@ constexpr std::string_view LineBreak = "\r\n";
 constexpr std::string_view FractionSpelling = "ff";
 
 /// Generic formats that detection gives for plain numbers, which a date column must not take.
-bool IsNumberLikeFormat(const std::string& format) {
-  return format == "yyyymm" || format == "yymmdd";
-}
+bool IsNumberLikeFormat(const std::string& format) { return format == "yyyymm" || format == "yymmdd"; }
 
 std::string ColumnRangeText(const std::string& name, int column, int columnCount) {
   return "FieldName: " + name + " FieldIndex: " + std::to_string(column) + " > " +
@@ -27,7 +25,8 @@ void CheckColumn(const TSampleRows& samples, const std::string& name, int column
   const int columnCount = samples.front().Count();
   if (column <= columnCount - 1) return;
   std::string message;
-  if (withCountLine) message = "Column Count should not > " + std::to_string(columnCount) + std::string(LineBreak) + " ";
+  if (withCountLine)
+    message = "Column Count should not > " + std::to_string(columnCount) + std::string(LineBreak) + " ";
   throw rtl::Exception(message + "TTableStruct." + std::string(operation) + ", " +
                        ColumnRangeText(name, column, columnCount));
 }

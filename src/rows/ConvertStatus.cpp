@@ -25,11 +25,9 @@ void TConvertStatus::NotifyMessage() { Fire(OnMessage); }
 void TConvertStatus::NotifyProgress() { Fire(OnProgress); }
 
 void TConvertStatus::FixTotalRows() {
-  if ((TotalRows != ConvertedRows && ErrorRows == 0) || IsEstimated)
-    TotalRows = ConvertedRows;
+  if ((TotalRows != ConvertedRows && ErrorRows == 0) || IsEstimated) TotalRows = ConvertedRows;
 }
 
 void TConvertStatus::Fire(const TStatusEvent& event) {
-  if (event)
-    event(*this);
+  if (event) event(*this);
 }

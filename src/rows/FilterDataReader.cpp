@@ -40,7 +40,6 @@ std::string TFilterDataReader::GetBadFileName() const { return FInner->GetBadFil
 
 TDataReader& TFilterDataReader::GetInnermostReader() {
   TDataReader* reader = FInner;
-  while (auto* filter = dynamic_cast<TFilterDataReader*>(reader))
-    reader = filter->FInner;
+  while (auto* filter = dynamic_cast<TFilterDataReader*>(reader)) reader = filter->FInner;
   return *reader;
 }

@@ -45,8 +45,7 @@ void TIterativeConverter::StartConvert() {
 void TIterativeConverter::AfterConvertAll() {}
 
 void TIterativeConverter::EndConvert() {
-  if (!FStopped)
-    FStatus->FixTotalRows();
+  if (!FStopped) FStatus->FixTotalRows();
   FStatus->Finish();
 }
 
@@ -73,10 +72,8 @@ void TIterativeConverter::ConvertRecords() {
 }
 
 bool TIterativeConverter::ShouldStop() {
-  if (FStopped)
-    return true;
-  if (CheckMaxErrorCount())
-    return true;
+  if (FStopped) return true;
+  if (CheckMaxErrorCount()) return true;
   return !IsTotalUnknown() && FRecordCount >= FStatus->TotalRows;
 }
 
@@ -97,8 +94,7 @@ void TIterativeConverter::UpdateConvertedRows(bool final) {
 
 bool TIterativeConverter::CheckMaxErrorCount() {
   const bool exceeded = FMaxErrorCount > 0 && FStatus->ErrorRows > FMaxErrorCount;
-  if (exceeded)
-    ReportMaxErrorCount();
+  if (exceeded) ReportMaxErrorCount();
   return exceeded;
 }
 
@@ -121,8 +117,7 @@ void TIterativeConverter::ReportError(const std::string& text, const std::except
 }
 
 void TIterativeConverter::LogFirstErrors(const std::exception& error) {
-  if (FLoggedErrorCount >= kMaxLoggedErrors)
-    return;
+  if (FLoggedErrorCount >= kMaxLoggedErrors) return;
   TLog::GetDefaultLogger().Error(error.what());
   ++FLoggedErrorCount;
 }

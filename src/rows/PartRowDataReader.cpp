@@ -7,8 +7,7 @@ TPartRowDataReader::TPartRowDataReader(TDataReader& inner, std::int64_t firstRow
 
 std::int64_t TPartRowDataReader::GetRecordCount() {
   const std::int64_t innerCount = Inner().GetRecordCount();
-  if (innerCount < 0)
-    return -1;
+  if (innerCount < 0) return -1;
   return std::clamp<std::int64_t>(innerCount - SkippedRows(), 0, std::max<std::int64_t>(FRowCount, 0));
 }
 
@@ -40,6 +39,5 @@ void TPartRowDataReader::Next() {
 void TPartRowDataReader::SkipToWindow() { AdvanceInnerTo(SkippedRows()); }
 
 void TPartRowDataReader::AdvanceInnerTo(std::int64_t innerIndex) {
-  while (Inner().GetRecordIndex() < innerIndex && Inner().HasNext())
-    Inner().Next();
+  while (Inner().GetRecordIndex() < innerIndex && Inner().HasNext()) Inner().Next();
 }

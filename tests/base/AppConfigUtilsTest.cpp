@@ -36,12 +36,12 @@ TEST(AppConfigUtils, RegexMatchGivesTheWholeFirstMatch) {
     const char* pattern;
     const char* expected;
   } cases[] = {
-      {"", "x*", ""},                                  // an empty text never matches
-      {"abc", "x*", ""},                               // an empty match is an empty result
+      {"", "x*", ""},    // an empty text never matches
+      {"abc", "x*", ""}, // an empty match is an empty result
       {"order 2024-01-31 done", "\\d{4}-\\d\\d-\\d\\d", "2024-01-31"},
       {"Total:\nline two\nline three", "line.*", "line two\nline three"},
-      {"ABC abc", "abc", "abc"},                       // case-sensitive
-      {"one\ntwo", "^two", ""},                        // "^" only at the start of the whole text
+      {"ABC abc", "abc", "abc"}, // case-sensitive
+      {"one\ntwo", "^two", ""},  // "^" only at the start of the whole text
       {"nothing here", "\\d+", ""},
   };
   for (const auto& c : cases) {
@@ -70,11 +70,8 @@ TEST(AppConfigUtils, RegexGroupsStopsAtTheLastGroupThatTookPart) {
     const char* text;
     rtl::StringList expected;
   } cases[] = {
-      {"a1", {"1"}},
-      {"b2", {"", "2"}},
-      {"a1 b2", {"1"}}, // only the first match counts
-      {"none", {}},
-      {"", {}},
+      {"a1", {"1"}}, {"b2", {"", "2"}}, {"a1 b2", {"1"}}, // only the first match counts
+      {"none", {}},  {"", {}},
   };
   rtl::StringList list;
   for (const auto& c : cases) {

@@ -1,8 +1,8 @@
 #include "base/BlockTextReader.h"
 
+#include "TextFileFixtures.h"
 #include "base/Log.h"
 #include "base/MemoryLogAppender.h"
-#include "TextFileFixtures.h"
 #include "base/TextFiles.h"
 #include "support/TempDir.h"
 
@@ -100,8 +100,16 @@ TEST(BlockTextReader, BlockEndBetweenCrAndLfOrInsideACharacterKeepsTheLine) {
   } cases[] = {
       {"CR | LF", "0123456\r\nabcdefghij\r\nxyz", 8, {"0123456", "abcdefghij", "xyz"}},
       {"CR | LF twice", "0123456\r\n0123456\r\n0123456\r\nend", 8, {"0123456", "0123456", "0123456", "end"}},
-      {"inside €", "0123456\xE2\x82\xAC" "abcdefgh\n", 8, {"0123456€abcdefgh"}},
-      {"inside 𝄞", "012345\xF0\x9D\x84\x9E" "abcdefghi", 8, {"012345𝄞abcdefghi"}},
+      {"inside €",
+       "0123456\xE2\x82\xAC"
+       "abcdefgh\n",
+       8,
+       {"0123456€abcdefgh"}},
+      {"inside 𝄞",
+       "012345\xF0\x9D\x84\x9E"
+       "abcdefghi",
+       8,
+       {"012345𝄞abcdefghi"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -120,7 +128,9 @@ TEST(BlockTextReader, EveryEncodingDecodesToTheSameUtf8Text) {
       {"UTF-16 BE with BOM", Utf16Bytes(u"\uFEFF" + text, true)},
       {"UTF-16 LE", Utf16Bytes(text, false)},
       {"UTF-16 BE", Utf16Bytes(text, true)},
-      {"Windows-1252", "Gr\xFC\xDF" "e, caf\xE9 \x96 \x93quoted\x94 \x80" "5\r\nzweite Zeile\r\n"},
+      {"Windows-1252", "Gr\xFC\xDF"
+                       "e, caf\xE9 \x96 \x93quoted\x94 \x80"
+                       "5\r\nzweite Zeile\r\n"},
   };
   testsupport::TempDir dir;
   const std::string file = dir.File("encoded.txt");
@@ -134,8 +144,12 @@ TEST(BlockTextReader, EveryEncodingDecodesToTheSameUtf8Text) {
 TEST(BlockTextReader, OnlyAByteOrderMarkAtTheVeryStartIsDropped) {
   testsupport::TempDir dir;
   const std::string file = dir.File("feff.txt");
-  WriteBytes(file, "\xEF\xBB\xBF" "a\xEF\xBB\xBF" "b\r\nc\xEF\xBB\xBF");
-  EXPECT_EQ(ReadAllLines(file, {}), (std::vector<std::string>{"a\xEF\xBB\xBF" "b", "c\xEF\xBB\xBF"}));
+  WriteBytes(file, "\xEF\xBB\xBF"
+                   "a\xEF\xBB\xBF"
+                   "b\r\nc\xEF\xBB\xBF");
+  EXPECT_EQ(ReadAllLines(file, {}), (std::vector<std::string>{"a\xEF\xBB\xBF"
+                                                              "b",
+                                                              "c\xEF\xBB\xBF"}));
   WriteBytes(file, "x\xEF\xBB\xBFy");
   EXPECT_EQ(ReadAllLines(file, {}), (std::vector<std::string>{"x\xEF\xBB\xBFy"}));
 }
@@ -143,7 +157,8 @@ TEST(BlockTextReader, OnlyAByteOrderMarkAtTheVeryStartIsDropped) {
 TEST(BlockTextReader, FirstLinesStopAtTheCountAndLoseTrailingBlanks) {
   testsupport::TempDir dir;
   const std::string file = dir.File("first.txt");
-  WriteBytes(file, "\xEF\xBB\xBF" "one \t\r\n  two  \r\nthree\r\nfour\r\n");
+  WriteBytes(file, "\xEF\xBB\xBF"
+                   "one \t\r\n  two  \r\nthree\r\nfour\r\n");
   rtl::StringList lines;
   ReadFirstLines(file, 2, lines, "Auto Detect");
   EXPECT_EQ(lines, (rtl::StringList{"one", "  two"}));

@@ -11,10 +11,9 @@ struct Translation {
 
 TEST(DBKind, EveryKindNamesItsShortName) {
   const Translation kinds[] = {
-      {DBTypeAccess, "Access"},       {DBTypeDB2, "DB2"},         {DBTypeDBF, "DBF"},
-      {DBTypeSqlServer, "MsSql"},     {DBTypeAzureSql, "Azure SQL"}, {DBTypeMysql, "Mysql"},
-      {DBTypeODBC, "ODBC"},           {DBTypeOracle, "Oracle"},   {DBTypePostgres, "Postgres"},
-      {DBTypeSqlite, "Sqlite"},       {DBTypeRedshift, "Redshift"},
+      {DBTypeAccess, "Access"},      {DBTypeDB2, "DB2"},       {DBTypeDBF, "DBF"},           {DBTypeSqlServer, "MsSql"},
+      {DBTypeAzureSql, "Azure SQL"}, {DBTypeMysql, "Mysql"},   {DBTypeODBC, "ODBC"},         {DBTypeOracle, "Oracle"},
+      {DBTypePostgres, "Postgres"},  {DBTypeSqlite, "Sqlite"}, {DBTypeRedshift, "Redshift"},
   };
   for (const auto& [kind, shortName] : kinds) {
     SCOPED_TRACE(kind);

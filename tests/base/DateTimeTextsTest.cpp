@@ -1,8 +1,8 @@
 #include "base/DateTimeTexts.h"
 
-#include "support/FakeClock.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/FormatSettings.h"
+#include "support/FakeClock.h"
 
 #include <gtest/gtest.h>
 
@@ -49,8 +49,7 @@ TEST(DateTimeTexts, EstimateRemainingExtrapolatesOnlyFromAKnownPositiveTotal) {
     double Expected;
   };
   const Case cases[] = {
-      {10000, 250, 1000, 30000}, {10000, 0, 1000, 0}, {10000, 1000, 1000, 0},
-      {10000, 250, -1, 0},       {10000, 250, 0, 0},
+      {10000, 250, 1000, 30000}, {10000, 0, 1000, 0}, {10000, 1000, 1000, 0}, {10000, 250, -1, 0}, {10000, 250, 0, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.Done) + " of " + std::to_string(c.Total));

@@ -16,15 +16,15 @@ struct Membership {
 };
 
 constexpr Membership Types[] = {
-    {FieldType::ftUnknown, ""},   {FieldType::ftString, "S"},      {FieldType::ftSmallint, "N"},
-    {FieldType::ftInteger, "N"},  {FieldType::ftWord, "N"},        {FieldType::ftBoolean, ""},
-    {FieldType::ftFloat, "N"},    {FieldType::ftCurrency, "N"},    {FieldType::ftBCD, "N"},
-    {FieldType::ftDate, "DT"},    {FieldType::ftTime, "DT"},       {FieldType::ftDateTime, "DT"},
-    {FieldType::ftBytes, ""},     {FieldType::ftVarBytes, "B"},    {FieldType::ftAutoInc, "N"},
-    {FieldType::ftBlob, "B"},     {FieldType::ftMemo, "C"},        {FieldType::ftGraphic, "B"},
-    {FieldType::ftFmtMemo, "C"},  {FieldType::ftFixedChar, "S"},   {FieldType::ftWideString, "S"},
-    {FieldType::ftLargeint, "N"}, {FieldType::ftOraBlob, "B"},     {FieldType::ftOraClob, "C"},
-    {FieldType::ftGuid, ""},      {FieldType::ftTimeStamp, "T"},   {FieldType::ftFMTBcd, ""},
+    {FieldType::ftUnknown, ""},       {FieldType::ftString, "S"},    {FieldType::ftSmallint, "N"},
+    {FieldType::ftInteger, "N"},      {FieldType::ftWord, "N"},      {FieldType::ftBoolean, ""},
+    {FieldType::ftFloat, "N"},        {FieldType::ftCurrency, "N"},  {FieldType::ftBCD, "N"},
+    {FieldType::ftDate, "DT"},        {FieldType::ftTime, "DT"},     {FieldType::ftDateTime, "DT"},
+    {FieldType::ftBytes, ""},         {FieldType::ftVarBytes, "B"},  {FieldType::ftAutoInc, "N"},
+    {FieldType::ftBlob, "B"},         {FieldType::ftMemo, "C"},      {FieldType::ftGraphic, "B"},
+    {FieldType::ftFmtMemo, "C"},      {FieldType::ftFixedChar, "S"}, {FieldType::ftWideString, "S"},
+    {FieldType::ftLargeint, "N"},     {FieldType::ftOraBlob, "B"},   {FieldType::ftOraClob, "C"},
+    {FieldType::ftGuid, ""},          {FieldType::ftTimeStamp, "T"}, {FieldType::ftFMTBcd, ""},
     {FieldType::ftFixedWideChar, ""}, {FieldType::ftWideMemo, "C"},
 };
 

@@ -18,7 +18,9 @@ TEST(FileEncoding, ByteOrderMarkWinsOverSniffingTheFirstBytes) {
   } cases[] = {
       {"\xEF\xBB\xBF"s, "UTF8_BOM", "UTF-8"},
       {"\xEF\xBB\xBF\0a\0b"s, "UTF8_BOM", "UTF-8"},
-      {"\xFF\xFE" "a\0"s, "UNICODE_LE_BOM", "Unicode"},
+      {"\xFF\xFE"
+       "a\0"s,
+       "UNICODE_LE_BOM", "Unicode"},
       {"\xFE\xFF"s, "UNICODE_BE_BOM", "Unicode Big Endian"},
       {"\0A\0B"s, "EMPTY_BOM", "Unicode Big Endian"},
       {"A\0B\0"s, "EMPTY_BOM", "Unicode"},

@@ -20,7 +20,7 @@ TEST(Logger, FormatLinePrefixesTheLevelAndATab) {
   const struct {
     int level;
     const char* expected;
-  } cases[] = {{0, "[debug]\tx"}, {1, "[info]\tx"}, {2, "[warn]\tx"}, {3, "[error]\tx"},
+  } cases[] = {{0, "[debug]\tx"}, {1, "[info]\tx"},  {2, "[warn]\tx"},  {3, "[error]\tx"},
                {4, "[fatal]\tx"}, {5, "[debug]\tx"}, {-1, "[debug]\tx"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.level);
@@ -35,8 +35,7 @@ TEST(Logger, EachAppenderReceivesLinesOfItsLevelAndAbove) {
   debug.SetLevelDebug();
   info.SetLevelInfo();
   error.SetLevelError();
-  for (TMemoryLogAppender* appender : {&debug, &info, &error})
-    logger.AddAppender(*appender);
+  for (TMemoryLogAppender* appender : {&debug, &info, &error}) logger.AddAppender(*appender);
 
   logger.Debug("d");
   logger.Info("i");

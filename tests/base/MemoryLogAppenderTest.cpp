@@ -35,8 +35,7 @@ TEST(MemoryLogAppender, CapIsEnforcedOnlyOnEvery1001stAppend) {
   testsupport::FakeClock clock(SampleTime());
   TMemoryLogAppender appender;
   appender.SetMaxLength(20);
-  for (int i = 1; i <= 1000; ++i)
-    appender.Append("line " + std::to_string(i));
+  for (int i = 1; i <= 1000; ++i) appender.Append("line " + std::to_string(i));
   const std::string before = appender.GetText();
   EXPECT_EQ(before.substr(0, 35), "2024-01-31 14:05:09:123\tline 1\n2024");
 
@@ -52,8 +51,7 @@ TEST(MemoryLogAppender, CapIsEnforcedOnlyOnEvery1001stAppend) {
 
 TEST(MemoryLogAppender, WithoutCapKeepsEverythingAndClearEmpties) {
   TMemoryLogAppender appender;
-  for (int i = 0; i < 2500; ++i)
-    appender.Append("x");
+  for (int i = 0; i < 2500; ++i) appender.Append("x");
   rtl::StringList lines;
   lines.SetText(appender.GetText());
   EXPECT_EQ(lines.Count(), 2500);

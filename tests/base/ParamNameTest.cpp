@@ -20,7 +20,9 @@ TEST(MakeParamName, GivesAPlaceholderNameOfWordCharactersOnly) {
       {"it's \"x\".[y]", "p_it_s__x___y__0"},
       {"line\r\nbreak", "p_linebreak_0"},
       {"tab\there", "p_tab_here_0"},
-      {"Gr\xC3\xB6\xC3\x9F" "e", "p_Gr__e_0"},
+      {"Gr\xC3\xB6\xC3\x9F"
+       "e",
+       "p_Gr__e_0"},
       {"", "p__0"},
       {std::string(40, 'x'), "p_" + std::string(26, 'x') + "_0"},
   };

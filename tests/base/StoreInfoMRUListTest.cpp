@@ -1,8 +1,8 @@
 #include "base/StoreInfoMRUList.h"
 
-#include "support/ConfigHome.h"
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/Files.h"
+#include "support/ConfigHome.h"
 
 #include <gtest/gtest.h>
 

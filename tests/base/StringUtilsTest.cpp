@@ -29,13 +29,14 @@ TEST_P(SplitStringCases, TrimsTheWholeTextButNotThePiecesAndNeverGivesAnEmptyLis
   EXPECT_EQ(list.Items(), GetParam().pieces);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, SplitStringCases,
-    testing::Values(SplitCase{"a;b", ';', {"a", "b"}}, SplitCase{"a;b;", ';', {"a", "b", ""}},
-                    SplitCase{";a", ';', {"", "a"}}, SplitCase{";", ';', {"", ""}}, SplitCase{"", '|', {""}},
-                    SplitCase{" \t\r\n", '|', {""}}, SplitCase{"  a|b  ", '|', {"a", "b"}},
-                    SplitCase{"a | b", '|', {"a ", " b"}}, SplitCase{"a||b", '|', {"a", "", "b"}},
-                    SplitCase{"C:\\x\\y", '\\', {"C:", "x", "y"}}, SplitCase{"no delimiter", ',', {"no delimiter"}}));
+INSTANTIATE_TEST_SUITE_P(Cases, SplitStringCases,
+                         testing::Values(SplitCase{"a;b", ';', {"a", "b"}}, SplitCase{"a;b;", ';', {"a", "b", ""}},
+                                         SplitCase{";a", ';', {"", "a"}}, SplitCase{";", ';', {"", ""}},
+                                         SplitCase{"", '|', {""}}, SplitCase{" \t\r\n", '|', {""}},
+                                         SplitCase{"  a|b  ", '|', {"a", "b"}}, SplitCase{"a | b", '|', {"a ", " b"}},
+                                         SplitCase{"a||b", '|', {"a", "", "b"}},
+                                         SplitCase{"C:\\x\\y", '\\', {"C:", "x", "y"}},
+                                         SplitCase{"no delimiter", ',', {"no delimiter"}}));
 
 struct UnquoteCase {
   std::string text;
@@ -64,7 +65,7 @@ TEST(StringUtils, CountSubStringCountsWithoutOverlapAndTakesThePartFirst) {
     const char* part;
     const char* text;
     int count;
-  } cases[] = {{"aa", "aaaa", 2}, {"aa", "aaa", 1}, {"", "abc", 0}, {"x", "", 0},
+  } cases[] = {{"aa", "aaaa", 2},   {"aa", "aaa", 1}, {"", "abc", 0}, {"x", "", 0},
                {"ab", "ab..ab", 2}, {"abc", "ab", 0}, {"A", "aaa", 0}};
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.part) + " in " + c.text);
@@ -104,12 +105,12 @@ TEST_P(MarkerTexts, CutAtTheFirstMarkerAndGiveNothingWhenAMarkerIsMissing) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, MarkerTexts,
     testing::Values(MarkerCase{"key=value", "=", "=", "value", "key", ""},
-                    MarkerCase{"[abc]", "[", "]", "abc]", "[abc", "abc"},      // markers at both ends
-                    MarkerCase{"\"a\"b\"", "\"", "\"", "a\"b\"", "", "a"},     // same marker, stop after start
-                    MarkerCase{"x]y[z]", "[", "]", "z]", "x", "z"},            // stop only searched after start
-                    MarkerCase{"abc", "x", "x", "", "", ""},                   // missing: nothing, not the text
-                    MarkerCase{"abc", "", "", "", "", ""},                     // empty markers
-                    MarkerCase{"", "a", "b", "", "", ""},                      // empty text
+                    MarkerCase{"[abc]", "[", "]", "abc]", "[abc", "abc"},  // markers at both ends
+                    MarkerCase{"\"a\"b\"", "\"", "\"", "a\"b\"", "", "a"}, // same marker, stop after start
+                    MarkerCase{"x]y[z]", "[", "]", "z]", "x", "z"},        // stop only searched after start
+                    MarkerCase{"abc", "x", "x", "", "", ""},               // missing: nothing, not the text
+                    MarkerCase{"abc", "", "", "", "", ""},                 // empty markers
+                    MarkerCase{"", "a", "b", "", "", ""},                  // empty text
                     MarkerCase{"a<<b>>c<<d>>", "<<", ">>", "b>>c<<d>>", "a<<b", "b"},
                     MarkerCase{"abc", "abc", "abc", "", "", ""}));
 
@@ -118,8 +119,8 @@ TEST(StringUtils, PadLeftCountsCharactersAndNeverCuts) {
     std::string text;
     int width;
     std::string result;
-  } cases[] = {{"7", 3, "007"}, {"123", 2, "123"}, {"123", 3, "123"}, {"", 2, "00"}, {"5", 0, "5"},
-               {"5", -4, "5"},  {E + E, 4, "00" + E + E}};
+  } cases[] = {{"7", 3, "007"}, {"123", 2, "123"}, {"123", 3, "123"},       {"", 2, "00"},
+               {"5", 0, "5"},   {"5", -4, "5"},    {E + E, 4, "00" + E + E}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text + " to " + std::to_string(c.width));
     EXPECT_EQ(PadLeft(c.text, c.width, '0'), c.result);
@@ -138,8 +139,7 @@ TEST(StringUtils, TakeAndDropRightCountCodePoints) {
     int count;
     std::string taken;
     std::string dropped;
-  } cases[] = {{0, "", word}, {-1, "", word}, {1, Euro, "ab" + E}, {2, E + Euro, "ab"},
-               {4, word, ""}, {5, word, ""}};
+  } cases[] = {{0, "", word}, {-1, "", word}, {1, Euro, "ab" + E}, {2, E + Euro, "ab"}, {4, word, ""}, {5, word, ""}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.count);
     EXPECT_EQ(TakeRight(word, c.count), c.taken);
@@ -180,7 +180,8 @@ TEST(StringUtils, AbbreviateTextNeverMakesATextLonger) {
   // Head and tail that overlap would repeat characters.
   EXPECT_EQ(AbbreviateText("abcdefghij", 5, 8, 8), "abcdefghij");
   EXPECT_EQ(AbbreviateText(std::string(30, 'x'), 5, 10, 10), std::string(30, 'x'));
-  EXPECT_EQ(AbbreviateText(std::string(40, 'x'), 5, 10, 10), std::string(10, 'x') + "   ......   " + std::string(10, 'x'));
+  EXPECT_EQ(AbbreviateText(std::string(40, 'x'), 5, 10, 10),
+            std::string(10, 'x') + "   ......   " + std::string(10, 'x'));
 }
 
 TEST(StringUtils, HexTextIsUpperCaseHighNibbleFirst) {

@@ -82,9 +82,16 @@ TEST(TextFiles, LoadTextFileEndsEveryLineWithCrLfAndDecodesByByteOrderMark) {
       {"LF", "a\nb", "a\r\nb\r\n"},
       {"mixed", "a\r\n\rb\n", "a\r\n\r\nb\r\n"},
       {"empty", "", ""},
-      {"UTF-8 BOM", "\xEF\xBB\xBF" "\xC3\xBC\n", "\xC3\xBC\r\n"},
+      {"UTF-8 BOM",
+       "\xEF\xBB\xBF"
+       "\xC3\xBC\n",
+       "\xC3\xBC\r\n"},
       {"UTF-16 LE BOM", textfixtures::Utf16Bytes(u"\uFEFF\u00FC\r\nb", false), "\xC3\xBC\r\nb\r\n"},
-      {"Windows-1252 without BOM", "Gr\xF6\xDF" "e\n\x80", "Gr\xC3\xB6\xC3\x9F" "e\r\n\xE2\x82\xAC\r\n"},
+      {"Windows-1252 without BOM",
+       "Gr\xF6\xDF"
+       "e\n\x80",
+       "Gr\xC3\xB6\xC3\x9F"
+       "e\r\n\xE2\x82\xAC\r\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Name);

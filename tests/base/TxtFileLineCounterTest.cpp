@@ -37,9 +37,20 @@ void ExpectExactCounts(const std::vector<CountCase>& cases, const TLineCountSize
 
 TEST(TxtFileLineCounter, SingleByteFilesCountLineFeedsAndAnUnterminatedLastLine) {
   const std::vector<CountCase> cases = {
-      {""s, 0},           {"a"s, 1},           {"\n"s, 1},          {"\0"s, 1},
-      {"a\nb"s, 2},       {"a\nb\n"s, 2},      {"a\r\nb\r\n"s, 2},  {"a\rb\r"s, 1},
-      {"a\n\0"s, 1},      {"a\nb\0"s, 2},      {"\n\n\n"s, 3},      {"\xEF\xBB\xBF" "a\nb"s, 2},
+      {""s, 0},
+      {"a"s, 1},
+      {"\n"s, 1},
+      {"\0"s, 1},
+      {"a\nb"s, 2},
+      {"a\nb\n"s, 2},
+      {"a\r\nb\r\n"s, 2},
+      {"a\rb\r"s, 1},
+      {"a\n\0"s, 1},
+      {"a\nb\0"s, 2},
+      {"\n\n\n"s, 3},
+      {"\xEF\xBB\xBF"
+       "a\nb"s,
+       2},
   };
   ExpectExactCounts(cases, {});
   // The same with blocks of two bytes, so the last block holds one or two bytes.
@@ -48,13 +59,29 @@ TEST(TxtFileLineCounter, SingleByteFilesCountLineFeedsAndAnUnterminatedLastLine)
 
 TEST(TxtFileLineCounter, Utf16FilesCountLineFeedCodeUnitsInFileOrder) {
   const std::vector<CountCase> cases = {
-      {Utf16Bytes(u"\xFEFF" "ab", false), 1},
-      {Utf16Bytes(u"\xFEFF" "a\nb", false), 2},
-      {Utf16Bytes(u"\xFEFF" "a\r\nb\r\n", false), 2},
-      {Utf16Bytes(u"\xFEFF" "a\nb\n", true), 2},
+      {Utf16Bytes(u"\xFEFF"
+                  "ab",
+                  false),
+       1},
+      {Utf16Bytes(u"\xFEFF"
+                  "a\nb",
+                  false),
+       2},
+      {Utf16Bytes(u"\xFEFF"
+                  "a\r\nb\r\n",
+                  false),
+       2},
+      {Utf16Bytes(u"\xFEFF"
+                  "a\nb\n",
+                  true),
+       2},
       {Utf16Bytes(u"a\nb", true), 2},
       // U+0A0A holds the byte 0A at an odd offset, which is no line feed
-      {Utf16Bytes(u"\xFEFF" "a\x0A0A" "b", false), 1},
+      {Utf16Bytes(u"\xFEFF"
+                  "a\x0A0A"
+                  "b",
+                  false),
+       1},
   };
   ExpectExactCounts(cases, {});
   // A file that fills its last block exactly still counts its unterminated last line.
@@ -103,8 +130,8 @@ TEST(TxtFileLineCounter, LargeFilesAreCountedExactlyUpTo256MiBAndEstimatedBeyond
   } cases[] = {
       {"200 MiB, a line feed closing every MiB", 200 * kMiB, EveryNth(kMiB, kMiB - 1, 200 * kMiB), false, 200},
       // 2400 line feeds in all, 1024 of them in the first 256 MiB: 600/256 * 1024 lines, in thousands
-      {"600 MiB, a line feed closing every 256 KiB", 600 * kMiB, EveryNth(256 * 1024, 256 * 1024 - 1, 600 * kMiB),
-       true, 2000},
+      {"600 MiB, a line feed closing every 256 KiB", 600 * kMiB, EveryNth(256 * 1024, 256 * 1024 - 1, 600 * kMiB), true,
+       2000},
       // nothing past the limit is read; a non-empty file still has a line
       {"300 MiB, line feeds only past 256 MiB", 300 * kMiB, EveryNth(kMiB, 256 * kMiB, 300 * kMiB), true, 1},
   };

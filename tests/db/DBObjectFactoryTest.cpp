@@ -1,24 +1,24 @@
 #include "db/DBObjectFactory.h"
 
-#include "support/ErrorText.h"
 #include "base/ClassName.h"
+#include "base/DBSettings.h"
 #include "db/DBConvertObjectFactory.h"
-#include "db/schema/DBDictionary.h"
 #include "db/DBGlobalStore.h"
 #include "db/dialects/DBHelper.h"
 #include "db/logon/DBLogon.h"
 #include "db/logon/DBLogonOption.h"
-#include "base/DBSettings.h"
+#include "db/schema/DBDictionary.h"
 #include "db/schema/TableCreator.h"
+#include "db/sql/UniSqlExecutor.h"
 #include "db/transfer/UniDBReader.h"
 #include "db/transfer/UniDBWriter.h"
-#include "db/sql/UniSqlExecutor.h"
-#include "support/SqliteFile.h"
-#include "support/WriteRows.h"
 #include "formats/DateFormatParser.h"
 #include "formats/TableStruct.h"
 #include "platform/dac/Connection.h"
+#include "support/ErrorText.h"
+#include "support/SqliteFile.h"
 #include "support/TempDir.h"
+#include "support/WriteRows.h"
 
 #include <gtest/gtest.h>
 
@@ -34,10 +34,10 @@ struct KindClass {
 
 TEST(DBObjectFactory, DialectOfEveryKindByExactName) {
   const std::vector<KindClass> cases = {
-      {"Access", "TAccessDBHelper"},   {"DB2", "TDB2DBHelper"},         {"DBF", "TDBFDBHelper"},
-      {"SQL Server", "TMsSqlDBHelper"}, {"Azure SQL", "TMsSqlDBHelper"}, {"MySQL", "TMysqlDBHelper"},
-      {"ODBC", "TODBCDBHelper"},       {"Oracle", "TOracleDBHelper"},   {"PostgreSQL", "TPostgresDBHelper"},
-      {"SQLite", "TSqliteDBHelper"},   {"Redshift", "TRedshiftDBHelper"}};
+      {"Access", "TAccessDBHelper"},    {"DB2", "TDB2DBHelper"},          {"DBF", "TDBFDBHelper"},
+      {"SQL Server", "TMsSqlDBHelper"}, {"Azure SQL", "TMsSqlDBHelper"},  {"MySQL", "TMysqlDBHelper"},
+      {"ODBC", "TODBCDBHelper"},        {"Oracle", "TOracleDBHelper"},    {"PostgreSQL", "TPostgresDBHelper"},
+      {"SQLite", "TSqliteDBHelper"},    {"Redshift", "TRedshiftDBHelper"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.kind);
     EXPECT_EQ(ClassNameOf(*TDBObjectFactory::CreateDBHelper(c.kind)), c.className);
@@ -95,13 +95,18 @@ TEST(DBObjectFactory, SideObjectsShareTheLogonsConnection) {
 }
 
 TEST(DBConvertObjectFactory, DateParserOfEveryKindAndTheBaseOtherwise) {
-  const std::vector<KindClass> cases = {
-      {"Access", "TAccessDateFormatParser"}, {"DB2", "TDB2DateFormatParser"},
-      {"DBF", "TDBFDateFormatParser"},       {"MySQL", "TMysqlDateFormatParser"},
-      {"Oracle", "TOracleDateFormatParser"}, {"PostgreSQL", "TPostgresDateFormatParser"},
-      {"SQL Server", "TMsSqlDateFormatParser"}, {"SQLite", "TSqliteDateFormatParser"},
-      {"Redshift", "TRedshiftDateFormatParser"}, {"Azure SQL", "TDateFormatParser"},
-      {"mysql", "TDateFormatParser"},        {"", "TDateFormatParser"}};
+  const std::vector<KindClass> cases = {{"Access", "TAccessDateFormatParser"},
+                                        {"DB2", "TDB2DateFormatParser"},
+                                        {"DBF", "TDBFDateFormatParser"},
+                                        {"MySQL", "TMysqlDateFormatParser"},
+                                        {"Oracle", "TOracleDateFormatParser"},
+                                        {"PostgreSQL", "TPostgresDateFormatParser"},
+                                        {"SQL Server", "TMsSqlDateFormatParser"},
+                                        {"SQLite", "TSqliteDateFormatParser"},
+                                        {"Redshift", "TRedshiftDateFormatParser"},
+                                        {"Azure SQL", "TDateFormatParser"},
+                                        {"mysql", "TDateFormatParser"},
+                                        {"", "TDateFormatParser"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.kind);
     EXPECT_EQ(ClassNameOf(*TDBConvertObjectFactory::CreateDateFormatParser(c.kind)), c.className);
@@ -163,8 +168,11 @@ TEST(DBGlobalStore, SourceAndTargetDifferOnlyWhenBothAreSetAndDistinct) {
     TDBObjectFactory* target;
     bool different;
   };
-  const std::vector<Case> cases = {{nullptr, nullptr, false}, {&source, nullptr, false}, {nullptr, &target, false},
-                                   {&source, &source, false}, {&source, &target, true}};
+  const std::vector<Case> cases = {{nullptr, nullptr, false},
+                                   {&source, nullptr, false},
+                                   {nullptr, &target, false},
+                                   {&source, &source, false},
+                                   {&source, &target, true}};
   for (std::size_t i = 0; i < cases.size(); ++i) {
     SCOPED_TRACE(i);
     TDBGlobalStore::SourceDBObjectFactory = cases[i].source;

@@ -19,9 +19,9 @@ public:
   using TDateFormatParser::TDateFormatParser;
 
   std::string ToDBFormat(const std::string& format) override {
-    const std::pair<const char*, const char*> tokens[] = {
-        {"yyyy", "%Y"}, {"yy", "%y"}, {"mm", "%m"}, {"mon", "%M"}, {"dy", "%w"}, {"dd", "%d"},
-        {"hh24", "%H"}, {"hh", "%h"}, {"mi", "%i"}, {"ss", "%s"},   {"AM", "%p"}};
+    const std::pair<const char*, const char*> tokens[] = {{"yyyy", "%Y"}, {"yy", "%y"}, {"mm", "%m"},   {"mon", "%M"},
+                                                          {"dy", "%w"},   {"dd", "%d"}, {"hh24", "%H"}, {"hh", "%h"},
+                                                          {"mi", "%i"},   {"ss", "%s"}, {"AM", "%p"}};
     std::string result = format;
     for (const auto& [token, code] : tokens) result = rtl::StringReplace(result, token, code);
     for (std::size_t run = 12; run >= 1; --run)
@@ -61,7 +61,7 @@ rtl::FormatSettings GermanSettings() {
   settings.TimeAMString = "vorm.";
   settings.TimePMString = "nachm.";
   settings.ShortMonthNames = {"Jan", "Feb", "M\xC3\xA4r", "Apr", "Mai", "Jun",
-                              "Jul", "Aug", "Sep", "Okt", "Nov", "Dez"};
+                              "Jul", "Aug", "Sep",        "Okt", "Nov", "Dez"};
   return settings;
 }
 

@@ -11,7 +11,7 @@ rtl::FormatSettings GermanSettings() {
   settings.TimeAMString = "vorm.";
   settings.TimePMString = "nachm.";
   settings.ShortMonthNames = {"Jan", "Feb", "M\xC3\xA4r", "Apr", "Mai", "Jun",
-                              "Jul", "Aug", "Sep", "Okt", "Nov", "Dez"};
+                              "Jul", "Aug", "Sep",        "Okt", "Nov", "Dez"};
   return settings;
 }
 

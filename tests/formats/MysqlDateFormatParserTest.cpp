@@ -73,14 +73,12 @@ INSTANTIATE_TEST_SUITE_P(
                     "%Y-%m-%d %H:%i:%s.%f"},
         ConvertCase{"2014-01-02 10:11:12.123456789", "%Y-%m-%d %H:%i:%s.%f", "2014-01-02 10:11:12.123456",
                     "%Y-%m-%d %H:%i:%s.%f"},
-        ConvertCase{"2014-01-02 10:11:12.12", "%Y-%m-%d %H:%i:%s.%f", "2014-01-02 10:11:12.12",
-                    "%Y-%m-%d %H:%i:%s.%f"},
+        ConvertCase{"2014-01-02 10:11:12.12", "%Y-%m-%d %H:%i:%s.%f", "2014-01-02 10:11:12.12", "%Y-%m-%d %H:%i:%s.%f"},
         // Per record, each value is read by its own format and written in the one fixed form.
         ConvertCase{"2014-01-02 10:11:12.9081726", "Detect Per Record", "2014-01-02 10:11:12.908172",
                     "%Y-%m-%d %H:%i:%s.%f"},
         ConvertCase{"Mon, 02 Jan 2014", "detect per record", "2014-01-02 00:00:00.000", "%Y-%m-%d %H:%i:%s.%f"},
-        ConvertCase{"2014/01/02 PM 10:11:12", "DETECT PER RECORD", "2014-01-02 22:11:12.000",
-                    "%Y-%m-%d %H:%i:%s.%f"},
+        ConvertCase{"2014/01/02 PM 10:11:12", "DETECT PER RECORD", "2014-01-02 22:11:12.000", "%Y-%m-%d %H:%i:%s.%f"},
         ConvertCase{"ISODate(\"2014-01-02T10:11:12.345+0100\")", "detect per record", "2014-01-02 10:11:12.345",
                     "%Y-%m-%d %H:%i:%s.%f"},
         ConvertCase{"40000.5", "detect per record", "2009-07-06 12:00:00.000", "%Y-%m-%d %H:%i:%s.%f"},
@@ -100,8 +98,7 @@ INSTANTIATE_TEST_SUITE_P(
         // The usual ISODate text ends in "Z", with or without a fraction.
         ConvertCase{"ISODate(\"2014-01-02T10:11:12.345Z\")", "ISODate", "2014-01-02T10:11:12.345",
                     "%Y-%m-%dT%H:%i:%s.%f"},
-        ConvertCase{"ISODate(\"2014-01-02T10:11:12Z\")", "ISODate", "2014-01-02T10:11:12",
-                    "%Y-%m-%dT%H:%i:%s.%f"},
+        ConvertCase{"ISODate(\"2014-01-02T10:11:12Z\")", "ISODate", "2014-01-02T10:11:12", "%Y-%m-%dT%H:%i:%s.%f"},
         // str_to_date takes a designator only after the 12-hour clock's hour.
         ConvertCase{"12:30:45 PM", "hh24:mi:ss AM", "12:30:45 PM", "%h:%i:%s %p"},
         ConvertCase{"40000.5", "Excel DateTime", "2009-07-06 12:00:00", "%Y-%m-%d %H:%i:%s"},

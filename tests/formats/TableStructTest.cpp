@@ -136,7 +136,8 @@ TEST(TableStruct, ToFileSamplesGiveDateFormatsOrFloatColumns) {
   table.SetDBType("MySQL");
   table.SetFieldNames({"when", "amount", "month", "serial", "name"});
   table.DateFormats.SetValues("stale", "yyyy");
-  table.ReadSourceSampleForToFile({{"2014-01-02", "1.5", "201401", "40000", "a"}, {"2014-01-03", "2", "201402", "40001", "b"}});
+  table.ReadSourceSampleForToFile(
+      {{"2014-01-02", "1.5", "201401", "40000", "a"}, {"2014-01-03", "2", "201402", "40001", "b"}});
   EXPECT_EQ(table.DateFormats.Text(), "when=%Y-%m-%d\n");
   EXPECT_EQ(table.FloatFields.Text(), "amount\nmonth\nserial\n");
 }

@@ -24,8 +24,7 @@ using testsupport::Rows;
 
 Rows TwoColumnRows(int n) {
   Rows rows;
-  for (int i = 1; i <= n; ++i)
-    rows.push_back({std::to_string(i), "v" + std::to_string(i)});
+  for (int i = 1; i <= n; ++i) rows.push_back({std::to_string(i), "v" + std::to_string(i)});
   return rows;
 }
 
@@ -94,8 +93,7 @@ TEST_F(IterativeConverterTest, StopIsTestedBeforeTheErrorLimit) {
   RowCopyConverter converter(reader, writer, 1);
   StatusTrace trace(converter.GetStatus());
   converter.AfterRecord = [&] {
-    if (converter.GetStatus().ErrorRows == 2)
-      converter.Stop();
+    if (converter.GetStatus().ErrorRows == 2) converter.Stop();
   };
   converter.Execute();
   EXPECT_EQ(converter.GetStatus().ErrorRows, 2);
@@ -134,8 +132,7 @@ TEST_F(IterativeConverterTest, TotalIsFixedFromConvertedRowsWhenEstimatedOrOffWi
     MemoryDataReader source({"id", "name"}, TwoColumnRows(c.sourceRows));
     source.ReportRecordCount(c.reported, c.estimated);
     MemoryDataWriter target({"id", "name"});
-    for (auto n : c.failingWrites)
-      target.FailWrite(n);
+    for (auto n : c.failingWrites) target.FailWrite(n);
     RowCopyConverter converter(source, target);
     converter.Execute();
     EXPECT_EQ(converter.GetStatus().TotalRows, c.expectedTotal);
@@ -237,13 +234,11 @@ TEST_F(IterativeConverterTest, AnEscapingReaderFailureNamesTheLoopStepAndClosesT
   struct FailingReader : MemoryDataReader {
     FailingReader(bool failInNext) : MemoryDataReader({"id"}, {{"1"}, {"2"}}), failInNext_(failInNext) {}
     bool HasNext() override {
-      if (!failInNext_ && GetRecordIndex() == 1)
-        throw rtl::Exception("connection lost");
+      if (!failInNext_ && GetRecordIndex() == 1) throw rtl::Exception("connection lost");
       return MemoryDataReader::HasNext();
     }
     void Next() override {
-      if (failInNext_)
-        throw rtl::Exception("connection lost");
+      if (failInNext_) throw rtl::Exception("connection lost");
       MemoryDataReader::Next();
     }
     bool failInNext_;

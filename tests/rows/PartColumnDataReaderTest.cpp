@@ -23,9 +23,7 @@ TEST(PartColumnDataReader, ExposesChosenColumnsInOrderWithMinusOneEmpty) {
   reader.Next();
 
   ASSERT_EQ(reader.GetColumnCount(), 3);
-  const struct {
-    std::string name, value;
-  } expected[] = {{"c", "c2"}, {"", ""}, {"a", "a2"}};
+  const struct { std::string name, value; } expected[] = {{"c", "c2"}, {"", ""}, {"a", "a2"}};
   for (int i = 0; i < 3; ++i) {
     SCOPED_TRACE(i);
     EXPECT_EQ(reader.GetFieldName(i), expected[i].name);
@@ -73,8 +71,9 @@ TEST(FilterDataReader, InnermostReaderAndClassDescriptionGoThroughNestedDecorato
   TPartColumnDataReader columns(window, indexes);
 
   EXPECT_EQ(&columns.GetInnermostReader(), &inner);
-  EXPECT_EQ(window.GetClassDescription(),
-            "FilterDataReader class TPartRowDataReader\r\n DataReader class testsupport::MemoryDataReader\r\n Desc: Memory");
+  EXPECT_EQ(
+      window.GetClassDescription(),
+      "FilterDataReader class TPartRowDataReader\r\n DataReader class testsupport::MemoryDataReader\r\n Desc: Memory");
 }
 
 TEST(FilterDataReader, OpenFirstOpensThroughTheDecorator) {

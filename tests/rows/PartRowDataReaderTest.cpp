@@ -19,8 +19,7 @@ using testsupport::Rows;
 /// Rows "1", "2", ... "n" in one column.
 Rows NumberedRows(int n) {
   Rows rows;
-  for (int i = 1; i <= n; ++i)
-    rows.push_back({std::to_string(i)});
+  for (int i = 1; i <= n; ++i) rows.push_back({std::to_string(i)});
   return rows;
 }
 
@@ -43,8 +42,7 @@ class RowsWindow : public testing::TestWithParam<WindowCase> {};
 TEST_P(RowsWindow, CountsAndCopiesExactlyTheRowsOfTheWindow) {
   const WindowCase& c = GetParam();
   MemoryDataReader inner({"n"}, NumberedRows(c.sourceRows));
-  if (c.reportedCount)
-    inner.ReportRecordCount(*c.reportedCount, c.estimated);
+  if (c.reportedCount) inner.ReportRecordCount(*c.reportedCount, c.estimated);
   TPartRowDataReader window(inner, c.firstRow, c.rowCount);
   MemoryDataWriter writer({"n"});
   testsupport::RowCopyConverter converter(window, writer);

@@ -13,8 +13,7 @@ namespace testsupport {
 class ConfigHome {
 public:
   ConfigHome() {
-    if (const char* old = std::getenv(kVariable))
-      saved_ = old;
+    if (const char* old = std::getenv(kVariable)) saved_ = old;
     ::setenv(kVariable, dir_.Path().c_str(), 1);
   }
   ~ConfigHome() {

@@ -26,20 +26,17 @@ void MemoryDataReader::Close() { open_ = false; }
 
 void MemoryDataReader::GotoIndex(std::int64_t index) {
   if (index == 0) {
-    if (!open_ || !HasNext())
-      throw rtl::Exception("Query is end");
+    if (!open_ || !HasNext()) throw rtl::Exception("Query is end");
     FRecordIndex = 0;
     return;
   }
-  while (FRecordIndex < index)
-    Next();
+  while (FRecordIndex < index) Next();
 }
 
 bool MemoryDataReader::HasNext() { return open_ && next_ < rows_.size(); }
 
 void MemoryDataReader::Next() {
-  if (!HasNext())
-    throw rtl::Exception("Read past the end");
+  if (!HasNext()) throw rtl::Exception("Read past the end");
   current_ = rows_[next_++];
   ++FRecordIndex;
 }
@@ -48,8 +45,7 @@ std::string MemoryDataReader::GetFieldName(int column) const { return fieldNames
 
 std::string MemoryDataReader::GetValue(int column) {
   for (const auto& cell : failingCells_)
-    if (cell.record == FRecordIndex && cell.column == column)
-      throw rtl::Exception(cell.message);
+    if (cell.record == FRecordIndex && cell.column == column) throw rtl::Exception(cell.message);
   return current_.at(column);
 }
 

@@ -15,22 +15,19 @@ void MemoryDataWriter::FailValue(int column, std::string value) {
 
 void MemoryDataWriter::BeforeWork() {
   ++beforeWorkCalls_;
-  if (!beforeWorkError_.empty())
-    throw rtl::Exception(beforeWorkError_);
+  if (!beforeWorkError_.empty()) throw rtl::Exception(beforeWorkError_);
 }
 
 void MemoryDataWriter::BeginRecord() { record_.assign(fieldNames_.Count(), std::string()); }
 
 void MemoryDataWriter::SetValue(int column, std::string value) {
-  if (column == failingColumn_ && value == failingValue_)
-    throw rtl::Exception("Bad value");
+  if (column == failingColumn_ && value == failingValue_) throw rtl::Exception("Bad value");
   record_.at(column) = std::move(value);
 }
 
 void MemoryDataWriter::Write() {
   ++writeCalls_;
-  if (failEveryWrite_ || failingWrites_.contains(writeCalls_))
-    throw rtl::Exception("Duplicate entry");
+  if (failEveryWrite_ || failingWrites_.contains(writeCalls_)) throw rtl::Exception("Duplicate entry");
   written_.push_back(record_);
 }
 

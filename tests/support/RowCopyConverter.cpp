@@ -21,8 +21,7 @@ void RowCopyConverter::StartConvert() {
   TIterativeConverter::StartConvert();
   try {
     writer_.BeforeWork();
-    if (reader_.GetRecordCount() > 0)
-      reader_.GotoIndex(0);
+    if (reader_.GetRecordCount() > 0) reader_.GotoIndex(0);
   } catch (const std::exception& error) {
     ReportErrorText(error);
     throw rtl::Exception(error.what());
@@ -49,8 +48,7 @@ void RowCopyConverter::ConvertOneRecord() {
       Reject("Write Data Error, at: " + reader_.GetPositionText(), error);
     }
   }
-  if (AfterRecord)
-    AfterRecord();
+  if (AfterRecord) AfterRecord();
 }
 
 bool RowCopyConverter::CopyValues() {

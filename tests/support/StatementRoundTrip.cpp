@@ -40,7 +40,9 @@ std::vector<Column> HostileColumns(const std::string& kind) {
   };
 }
 
-std::string HostileTableName(const std::string& kind) { return kind == "MySQL" ? "we`ird 'tab\"le" : "we]ird 'tab\"le"; }
+std::string HostileTableName(const std::string& kind) {
+  return kind == "MySQL" ? "we`ird 'tab\"le" : "we]ird 'tab\"le";
+}
 
 const std::string Hostile = std::string("O'Brien \\ \\' \"q\" :p_x_0 :p_n_um_0 '&amp\r\n\0 \xF0\x9F\x98\x80 end", 51);
 
@@ -80,9 +82,12 @@ public:
     for (const auto& row : rows) {
       for (std::size_t i = 0; i < row.size(); ++i) {
         dac::Param& param = query.ParamByName(creator_.GetParamName(static_cast<int>(i)));
-        if (!row[i]) param.SetNull();
-        else if (creator_.IsDateColumn(columns_[i].name)) param.SetString(creator_.ConvertDateValue(columns_[i].name, *row[i]));
-        else param.SetString(*row[i]);
+        if (!row[i])
+          param.SetNull();
+        else if (creator_.IsDateColumn(columns_[i].name))
+          param.SetString(creator_.ConvertDateValue(columns_[i].name, *row[i]));
+        else
+          param.SetString(*row[i]);
       }
       query.Execute();
     }
@@ -94,7 +99,8 @@ public:
     std::string script;
     for (const auto& row : rows) {
       std::string line = statement;
-      for (std::size_t i = 0; i < row.size(); ++i) line = creator_.ReplaceParamWithValue(line, static_cast<int>(i), row[i]);
+      for (std::size_t i = 0; i < row.size(); ++i)
+        line = creator_.ReplaceParamWithValue(line, static_cast<int>(i), row[i]);
       script += line + ";\r\n";
     }
     return script;

@@ -4,7 +4,7 @@
 
 namespace dac {
 class Connection;
-}
+} // namespace dac
 
 namespace dbtest {
 

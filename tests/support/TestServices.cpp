@@ -31,13 +31,13 @@ std::string ServiceValue(const std::string& name) {
   static const auto fromFile = ReadEnvFile();
   if (auto it = fromFile.find(name); it != fromFile.end() && !it->second.empty()) return it->second;
   throw std::runtime_error(name + " is not set: the private test services are not running. "
-                           "Start them with `scripts/test-services.sh start` (./test.sh does it).");
+                                  "Start them with `scripts/test-services.sh start` (./test.sh does it).");
 }
 
 namespace {
 MysqlServer Mysql(const std::string& userKey, const std::string& passwordKey) {
-  return {ServiceValue("LITHOMERE_MYSQL_HOST"), std::stoi(ServiceValue("LITHOMERE_MYSQL_PORT")),
-          ServiceValue(userKey), ServiceValue(passwordKey)};
+  return {ServiceValue("LITHOMERE_MYSQL_HOST"), std::stoi(ServiceValue("LITHOMERE_MYSQL_PORT")), ServiceValue(userKey),
+          ServiceValue(passwordKey)};
 }
 } // namespace
 

@@ -84,7 +84,8 @@ std::vector<Row> SelectRows(dac::Connection& connection, const std::string& sql)
   std::vector<Row> rows;
   for (; !query.Eof(); query.Next()) {
     Row row;
-    for (std::size_t f = 0; f < query.Fields().size(); ++f) row.push_back(query.IsNull(f) ? "<null>" : query.AsString(f));
+    for (std::size_t f = 0; f < query.Fields().size(); ++f)
+      row.push_back(query.IsNull(f) ? "<null>" : query.AsString(f));
     rows.push_back(std::move(row));
   }
   return rows;

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "rows/DataWriter.h"
 #include "platform/dac/FieldType.h"
+#include "rows/DataWriter.h"
 
 #include <cstdint>
 #include <string>
@@ -12,7 +12,7 @@ class TTableStruct;
 
 namespace dac {
 class Connection;
-}
+} // namespace dac
 
 namespace dbtest {
 

@@ -9,8 +9,7 @@ public:
   std::string QuoteName(std::string_view name) const override;
   /// MERGE from a one-row VALUES table, updating every column when the key matches.
   std::string GetUpsertSql(std::string_view schema, std::string_view table, std::string_view keyColumn,
-                           const rtl::StringList& columnNames,
-                           const rtl::StringList& valueExpressions) const override;
+                           const rtl::StringList& columnNames, const rtl::StringList& valueExpressions) const override;
   bool NeedStringToDateFunction() const override;
   std::string GetStringToDateFunction(dac::FieldType fieldType) const override;
   std::string GetServerTimeSql() const override;

@@ -7,7 +7,7 @@
 
 namespace dac {
 class Connection;
-}
+} // namespace dac
 
 /// Tells whether a DB2 server is of version 6, whose driver cannot count a query's records.
 /// The version is read once per counter.

@@ -9,7 +9,7 @@
 
 namespace dac {
 class Connection;
-}
+} // namespace dac
 
 /// The SQL dialect of one database kind: the only place where SQL text differs by kind.
 /// Helpers hold no state; one instance may serve any number of statements.
@@ -30,8 +30,7 @@ public:
   /// One statement that inserts a row or updates the row with the same key. valueExpressions
   /// holds the value (placeholder or literal) of each of columnNames, in the same order.
   virtual std::string GetUpsertSql(std::string_view schema, std::string_view table, std::string_view keyColumn,
-                                   const rtl::StringList& columnNames,
-                                   const rtl::StringList& valueExpressions) const;
+                                   const rtl::StringList& columnNames, const rtl::StringList& valueExpressions) const;
   virtual std::string GetParamExpression(std::string_view paramName, std::string_view columnType) const;
   virtual std::string GetLobParamExpression(std::string_view paramName, std::string_view columnType) const;
   virtual std::string GetCurrentDateFunction() const;

@@ -1,9 +1,9 @@
 #include "db/dialects/DBHelperFactory.h"
 
+#include "base/DBKind.h"
 #include "db/dialects/AccessDBHelper.h"
 #include "db/dialects/DB2DBHelper.h"
 #include "db/dialects/DBFDBHelper.h"
-#include "base/DBKind.h"
 #include "db/dialects/MsSqlDBHelper.h"
 #include "db/dialects/MysqlDBHelper.h"
 #include "db/dialects/ODBCDBHelper.h"

@@ -9,8 +9,7 @@ public:
   std::string QuoteName(std::string_view name) const override;
   int GetCommitCount() const override;
   std::string GetUpsertSql(std::string_view schema, std::string_view table, std::string_view keyColumn,
-                           const rtl::StringList& columnNames,
-                           const rtl::StringList& valueExpressions) const override;
+                           const rtl::StringList& columnNames, const rtl::StringList& valueExpressions) const override;
   /// The placeholder converted to the column type, so the server does not guess it.
   std::string GetParamExpression(std::string_view paramName, std::string_view columnType) const override;
   std::string GetLobParamExpression(std::string_view paramName, std::string_view columnType) const override;

@@ -13,8 +13,7 @@ public:
   /// INSERT ... ON DUPLICATE KEY UPDATE of every column but the key; the server finds the
   /// row through the table's primary or unique key.
   std::string GetUpsertSql(std::string_view schema, std::string_view table, std::string_view keyColumn,
-                           const rtl::StringList& columnNames,
-                           const rtl::StringList& valueExpressions) const override;
+                           const rtl::StringList& columnNames, const rtl::StringList& valueExpressions) const override;
   bool NeedStringToDateFunction() const override;
   std::string GetStringToDateFunction(dac::FieldType fieldType) const override;
   std::string GetServerTimeSql() const override;

@@ -8,8 +8,7 @@ public:
   /// Double quotes, inner double quotes doubled.
   std::string QuoteName(std::string_view name) const override;
   std::string GetUpsertSql(std::string_view schema, std::string_view table, std::string_view keyColumn,
-                           const rtl::StringList& columnNames,
-                           const rtl::StringList& valueExpressions) const override;
+                           const rtl::StringList& columnNames, const rtl::StringList& valueExpressions) const override;
   std::string GetCurrentDateFunction() const override;
   bool NeedStringToDateFunction() const override;
   /// "to_date" for dates and times, "to_timestamp" for timestamps, empty otherwise.

@@ -10,8 +10,7 @@ public:
   bool UseTransaction() const override;
   /// An UPDATE ... RETURNING in a WITH clause, followed by an INSERT when it touched no row.
   std::string GetUpsertSql(std::string_view schema, std::string_view table, std::string_view keyColumn,
-                           const rtl::StringList& columnNames,
-                           const rtl::StringList& valueExpressions) const override;
+                           const rtl::StringList& columnNames, const rtl::StringList& valueExpressions) const override;
   bool NeedStringToDateFunction() const override;
   std::string GetStringToDateFunction(dac::FieldType fieldType) const override;
   std::string GetServerTimeSql() const override;

@@ -14,8 +14,7 @@ public:
   std::string EscapeStringLiteral(std::string_view value) const override;
   /// INSERT OR REPLACE: the key column is not needed, the table's keys find the row.
   std::string GetUpsertSql(std::string_view schema, std::string_view table, std::string_view keyColumn,
-                           const rtl::StringList& columnNames,
-                           const rtl::StringList& valueExpressions) const override;
+                           const rtl::StringList& columnNames, const rtl::StringList& valueExpressions) const override;
   bool NeedStringToDateFunction() const override;
   std::string GetLimitRowsSql(std::string_view selectSql, int rowCount) const override;
 

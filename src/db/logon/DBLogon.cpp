@@ -43,8 +43,7 @@ void TDBLogon::OpenTunnel() {
     Connection->SetServer(kTunnelServer);
     Connection->SetPort(SSHConnection->LocalPort);
   } catch (const std::exception& e) {
-    throw rtl::Exception("Can not via ini login database " + Connection->Database() + ". At SSH connect: " +
-                         e.what());
+    throw rtl::Exception("Can not via ini login database " + Connection->Database() + ". At SSH connect: " + e.what());
   }
 }
 

@@ -7,7 +7,7 @@
 
 namespace dac {
 class Connection;
-}
+} // namespace dac
 class TDBLogonOption;
 class TSSHConnection;
 

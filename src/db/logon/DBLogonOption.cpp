@@ -1,10 +1,10 @@
 #include "db/logon/DBLogonOption.h"
 
 #include "base/Clock.h"
-#include "base/StoreInfoDesc.h"
-#include "base/StoreInfoMRUList.h"
 #include "base/ConnectionText.h"
 #include "base/DBKind.h"
+#include "base/StoreInfoDesc.h"
+#include "base/StoreInfoMRUList.h"
 #include "db/logon/LogonSection.h"
 #include "db/logon/SSHConnection.h"
 #include "db/logon/SSHConnectionOption.h"

@@ -7,7 +7,7 @@
 
 namespace dac {
 class Connection;
-}
+} // namespace dac
 class TSSHConnection;
 class TSSHConnectionOption;
 class TStoreInfoDesc;

@@ -5,7 +5,7 @@
 
 namespace dac {
 class Connection;
-}
+} // namespace dac
 class TDBLogonOption;
 
 // The objects a logon of one kind is made of. TDBObjectFactory's class functions of the same

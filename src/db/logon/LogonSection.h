@@ -4,7 +4,7 @@
 
 namespace rtl {
 class IniFile;
-}
+} // namespace rtl
 
 /// A Boolean of a logon section: false only when the value starts with "0"; a missing or empty
 /// value gives the default. (Option models read these more strictly: true only for "1...".)

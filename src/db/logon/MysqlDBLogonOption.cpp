@@ -1,7 +1,7 @@
 #include "db/logon/MysqlDBLogonOption.h"
 
-#include "base/Log.h"
 #include "base/DBKind.h"
+#include "base/Log.h"
 #include "db/logon/SSHConnection.h"
 #include "db/logon/SSHConnectionOption.h"
 #include "platform/dac/Connection.h"
@@ -28,11 +28,16 @@ long long ReadMaxAllowedPacket(dac::Query& query) {
 } // namespace
 
 bool TMysqlDBLogonOption::Validate() {
-  if (Username.empty()) ErrorMessage = "Please enter Username.";
-  else if (Password.empty()) ErrorMessage = "Please enter Password.";
-  else if (Server.empty()) ErrorMessage = "Please enter Server (hostname or ip).";
-  else if (Port.empty()) ErrorMessage = "Please enter Port.";
-  else return true;
+  if (Username.empty())
+    ErrorMessage = "Please enter Username.";
+  else if (Password.empty())
+    ErrorMessage = "Please enter Password.";
+  else if (Server.empty())
+    ErrorMessage = "Please enter Server (hostname or ip).";
+  else if (Port.empty())
+    ErrorMessage = "Please enter Port.";
+  else
+    return true;
   return false;
 }
 

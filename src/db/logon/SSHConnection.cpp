@@ -16,8 +16,7 @@ constexpr const char* kCrLf = "\r\n";
 std::string ServerKeyQuestion(const ssh::PublicKey& key) {
   return std::string("The authenticity of server can not be verified.") + kCrLf +
          "Fingerprint for the key received from server: " + key.fingerprint + "." + kCrLf +
-         "Key length: " + std::to_string(key.bits) + " bits." + kCrLf +
-         "Are you sure you want to continue connecting?";
+         "Key length: " + std::to_string(key.bits) + " bits." + kCrLf + "Are you sure you want to continue connecting?";
 }
 
 } // namespace
@@ -57,7 +56,8 @@ void TSSHConnection::Connect() {
     }
   }
   if (!Channel->Connected()) throw rtl::Exception("Can not use SSH tunneling: bind listen port error.");
-  log.Info("SSH tunnel open: 127.0.0.1:" + std::to_string(LocalPort) + " to " + Host + ":" + std::to_string(RemotePort));
+  log.Info("SSH tunnel open: 127.0.0.1:" + std::to_string(LocalPort) + " to " + Host + ":" +
+           std::to_string(RemotePort));
 }
 
 void TSSHConnection::Disconnect() {

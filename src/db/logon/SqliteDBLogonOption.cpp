@@ -7,9 +7,12 @@
 #include "platform/rtl/IniFile.h"
 
 bool TSqliteDBLogonOption::Validate() {
-  if (Database.empty()) ErrorMessage = "Please choose Sqlite file.";
-  else if (!rtl::FileExists(Database)) ErrorMessage = "File " + Database + " not exists.";
-  else return true;
+  if (Database.empty())
+    ErrorMessage = "Please choose Sqlite file.";
+  else if (!rtl::FileExists(Database))
+    ErrorMessage = "File " + Database + " not exists.";
+  else
+    return true;
   return false;
 }
 

@@ -1,11 +1,11 @@
 #include "db/schema/DBFieldTypeMap.h"
 
+#include "base/DBKind.h"
+#include "base/FieldTypeClasses.h"
 #include "base/Log.h"
 #include "base/StringUtils.h"
-#include "db/schema/DBFieldTypeMapLists.h"
-#include "base/DBKind.h"
 #include "db/dialects/DBHelperFactory.h"
-#include "base/FieldTypeClasses.h"
+#include "db/schema/DBFieldTypeMapLists.h"
 #include "platform/dac/Connection.h"
 #include "platform/rtl/Convert.h"
 
@@ -36,8 +36,8 @@ constexpr std::string_view MysqlFractionalSeconds = "(6)";
 constexpr std::array<std::string_view, 8> MysqlUnsizedTypes = {"longtext", "longblob", "boolean", "date",
                                                                "double",   "real",     "year",    "json"};
 
-constexpr std::array<std::string_view, 6> UnsizedTextTypes = {"varchar", "varchar2", "nvarchar",
-                                                              "nvarchar2", "char",    "nchar"};
+constexpr std::array<std::string_view, 6> UnsizedTextTypes = {"varchar",   "varchar2", "nvarchar",
+                                                              "nvarchar2", "char",     "nchar"};
 
 template <std::size_t N>
 bool IsOneOf(std::string_view text, const std::array<std::string_view, N>& items) {
@@ -237,7 +237,8 @@ std::string TDBFieldTypeMap::ApplyLengthRules(const std::string& type) const {
   if (sizedVarchar) {
     const std::string inner = TextBetween(type, "(", ")");
     const auto number = rtl::TryStrToInt(inner);
-    if (!number && !rtl::SameText(inner, "MAX")) return TextBefore(type, "(") + "(" + rtl::IntToStr(DefaultTextSize) + ")";
+    if (!number && !rtl::SameText(inner, "MAX"))
+      return TextBefore(type, "(") + "(" + rtl::IntToStr(DefaultTextSize) + ")";
     n = number.value_or(0);
   }
   if (FDestDBType == DBTypeMysql) return MysqlLengthRules(type);
@@ -248,7 +249,8 @@ std::string TDBFieldTypeMap::ApplyLengthRules(const std::string& type) const {
   if (!sizedVarchar) return FDestDBType == DBTypePostgres && ContainsString(type, "bytea") ? "bytea" : type;
   if (FDestDBType == DBTypeDB2 && n > DB2MaxVarcharSize) return "clob";
   if (FDestDBType == DBTypeSqlServer && n > SqlServerMaxVarcharSize) return GetBaseType(type) + "(MAX)";
-  if (FDestDBType == DBTypeOracle && n > OracleMaxVarcharSize) return ContainsString(type, "nvarchar2") ? "nclob" : "clob";
+  if (FDestDBType == DBTypeOracle && n > OracleMaxVarcharSize)
+    return ContainsString(type, "nvarchar2") ? "nclob" : "clob";
   return type;
 }
 

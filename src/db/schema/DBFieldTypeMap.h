@@ -9,7 +9,7 @@
 
 namespace dac {
 class Connection;
-}
+} // namespace dac
 
 /// Turns the column type texts of a source kind into those of a destination kind through a
 /// neutral vocabulary ("char", "nvarchar", "blob", "bigint", ...), then applies the

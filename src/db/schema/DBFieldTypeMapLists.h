@@ -7,7 +7,7 @@
 
 /// The kinds that have type lists, in list order.
 inline constexpr std::array<std::string_view, 8> TypeMapKinds = {"Access", "SQL Server", "Oracle", "MySQL",
-                                                                  "DB2",    "PostgreSQL", "SQLite", "DBF"};
+                                                                 "DB2",    "PostgreSQL", "SQLite", "DBF"};
 
 /// Index of kind in TypeMapKinds (compared exactly), or -1.
 int TypeMapKindIndex(std::string_view kind);

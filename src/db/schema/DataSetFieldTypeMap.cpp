@@ -1,8 +1,8 @@
 #include "db/schema/DataSetFieldTypeMap.h"
 
-#include "db/schema/DBFieldTypeMapLists.h"
 #include "base/DBKind.h"
 #include "base/DBSettings.h"
+#include "db/schema/DBFieldTypeMapLists.h"
 #include "platform/rtl/Convert.h"
 #include "platform/rtl/StringReplace.h"
 

@@ -80,8 +80,7 @@ std::unique_ptr<TTableInfo> TMysqlDBDictionary::GetTableInfo(const std::string& 
   return info;
 }
 
-void TMysqlDBDictionary::LoadMysqlColumns(const std::string& schema, const std::string& table,
-                                          TTableInfo& info) const {
+void TMysqlDBDictionary::LoadMysqlColumns(const std::string& schema, const std::string& table, TTableInfo& info) const {
   for (auto query = OpenTableQuery(kColumnsSql, schema, table); !query->Eof(); query->Next()) {
     const std::string name = query->AsString("COLUMN_NAME");
     info.ColumnNames.Add(name);
@@ -92,8 +91,7 @@ void TMysqlDBDictionary::LoadMysqlColumns(const std::string& schema, const std::
   }
 }
 
-void TMysqlDBDictionary::LoadMysqlIndexes(const std::string& schema, const std::string& table,
-                                          TTableInfo& info) const {
+void TMysqlDBDictionary::LoadMysqlIndexes(const std::string& schema, const std::string& table, TTableInfo& info) const {
   for (auto query = OpenTableQuery(kIndexesSql, schema, table); !query->Eof(); query->Next()) {
     const std::string index = query->AsString("INDEX_NAME");
     const std::string column = query->AsString("COLUMN_NAME");

@@ -65,15 +65,17 @@ std::string TMysqlTableCreator::GetAutoIncrementClause() const { return " AUTO_I
 std::string TMysqlTableCreator::GetTableOptions() const { return " default charset utf8mb4 COLLATE utf8mb4_bin"; }
 
 void TMysqlTableCreator::LoadDataTypes() {
-  FDataTypes = {"bigint",     "binary(50)", "bit",       "blob",       "bool",          "boolean",  "char(255)",
-                "date",       "datetime",   "decimal(18, 2)", "double", "enum",          "float",    "int",
-                "longblob",   "longtext",   "mediumblob", "mediumint", "mediumtext",    "numeric(18, 2)",
-                "real",       "set",        "smallint",  "text",       "time",          "timestamp", "tinyblob",
-                "tinyint",    "tinytext",   "varbinary(50)", "varchar(255)", "year"};
+  FDataTypes = {"bigint",       "binary(50)", "bit",       "blob",       "bool",
+                "boolean",      "char(255)",  "date",      "datetime",   "decimal(18, 2)",
+                "double",       "enum",       "float",     "int",        "longblob",
+                "longtext",     "mediumblob", "mediumint", "mediumtext", "numeric(18, 2)",
+                "real",         "set",        "smallint",  "text",       "time",
+                "timestamp",    "tinyblob",   "tinyint",   "tinytext",   "varbinary(50)",
+                "varchar(255)", "year"};
   FDefaultFieldType = "varchar(255)";
 }
 
 void TMysqlTableCreator::LoadLobTypes() {
-  FLobTypes = {"binary", "blob", "tinyblob", "mediumblob", "longblob",
-               "text",   "tinytext", "mediumtext", "longtext", "varbinary"};
+  FLobTypes = {"binary", "blob",     "tinyblob",   "mediumblob", "longblob",
+               "text",   "tinytext", "mediumtext", "longtext",   "varbinary"};
 }

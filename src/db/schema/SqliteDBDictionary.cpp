@@ -14,7 +14,8 @@ constexpr const char* kSequenceSql = "select count(1) c from sqlite_sequence whe
 constexpr std::string_view kInternalPrefix = "sqlite_";
 
 bool IsInternalTable(const std::string& name) {
-  return name.size() >= kInternalPrefix.size() && rtl::SameText(name.substr(0, kInternalPrefix.size()), kInternalPrefix);
+  return name.size() >= kInternalPrefix.size() &&
+         rtl::SameText(name.substr(0, kInternalPrefix.size()), kInternalPrefix);
 }
 
 } // namespace

@@ -18,8 +18,8 @@ std::string TSqliteTableCreator::GetAutoIncrementClause() const { return " PRIMA
 bool TSqliteTableCreator::IndexNamesPerTable() const { return false; }
 
 void TSqliteTableCreator::LoadDataTypes() {
-  FDataTypes = {"NVARCHAR(255)", "VARCHAR(255)", "NCHAR(255)", "CHAR(255)", "DATE", "DATETIME", "NUMERIC",
-                "INTEGER",       "BOOLEAN",      "REAL",       "TEXT",      "NTEXT", "BLOB",    "CLOB"};
+  FDataTypes = {"NVARCHAR(255)", "VARCHAR(255)", "NCHAR(255)", "CHAR(255)", "DATE",  "DATETIME", "NUMERIC",
+                "INTEGER",       "BOOLEAN",      "REAL",       "TEXT",      "NTEXT", "BLOB",     "CLOB"};
   FDefaultFieldType = "NVARCHAR(255)";
 }
 

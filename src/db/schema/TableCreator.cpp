@@ -1,8 +1,8 @@
 #include "db/schema/TableCreator.h"
 
+#include "base/DBSettings.h"
 #include "base/Log.h"
 #include "base/StringUtils.h"
-#include "base/DBSettings.h"
 #include "db/sql/SqlExecutor.h"
 #include "platform/rtl/Convert.h"
 #include "platform/rtl/Encoding.h"
@@ -24,12 +24,10 @@ constexpr int IndexSuffixRange = 100;
 constexpr std::size_t IndexNameCompareLength = 3;
 
 /// Keywords that stand for a value the server computes.
-constexpr std::array<std::string_view, 6> ExpressionKeywords = {
-    "CURRENT_TIMESTAMP", "CURRENT_DATE", "CURRENT_TIME", "LOCALTIME", "LOCALTIMESTAMP", "NULL"};
+constexpr std::array<std::string_view, 6> ExpressionKeywords = {"CURRENT_TIMESTAMP", "CURRENT_DATE",   "CURRENT_TIME",
+                                                                "LOCALTIME",         "LOCALTIMESTAMP", "NULL"};
 
-std::string RemoveAll(std::string_view text, std::string_view part) {
-  return rtl::StringReplace(text, part, "");
-}
+std::string RemoveAll(std::string_view text, std::string_view part) { return rtl::StringReplace(text, part, ""); }
 
 /// The first maxLength characters of text.
 std::string CutToLength(std::string_view text, int maxLength) {
@@ -199,8 +197,8 @@ void TTableCreator::BuildCreateTableSql() {
   } else {
     std::string constraintName = "pk_" + rtl::StringReplace(RemoveAll(FTableInfo->TableName, " "), "-", "_");
     constraintName = CutToLength(constraintName, GetMaxFieldNameLength());
-    FSql += "CONSTRAINT " + FDBHelper->QuoteName(constraintName) + " PRIMARY KEY(" +
-            RemoveTrailingChar(keyList, ',') + ")";
+    FSql +=
+        "CONSTRAINT " + FDBHelper->QuoteName(constraintName) + " PRIMARY KEY(" + RemoveTrailingChar(keyList, ',') + ")";
   }
   FSql += std::string(CrLf) + ")" + GetTableOptions();
 }
@@ -236,8 +234,9 @@ std::string TTableCreator::MakeIndexName(const std::string& name) const {
   std::string result = name;
   const std::string lowerTable = rtl::LowerCase(FTableInfo->TableName);
   const std::string lowerName = rtl::LowerCase(result);
-  const bool endsWithTable = lowerName.size() >= lowerTable.size() &&
-                             lowerName.compare(lowerName.size() - lowerTable.size(), lowerTable.size(), lowerTable) == 0;
+  const bool endsWithTable =
+      lowerName.size() >= lowerTable.size() &&
+      lowerName.compare(lowerName.size() - lowerTable.size(), lowerTable.size(), lowerTable) == 0;
   if (!IndexNamesPerTable() && !endsWithTable) result += "_" + FTableInfo->TableName;
   result = CutToLength(RemoveAll(result, " "), GetMaxFieldNameLength());
   return rtl::StringReplace(result, ".", "_");
@@ -265,8 +264,8 @@ void TTableCreator::BuildIndexSql() {
     usedNames.Add(name);
 
     const bool unique = FTableInfo->IndexKinds.Values(indexName) == UniqueKind;
-    FIndexSql.Add("create " + std::string(unique ? "unique " : "") + "index " + FDBHelper->QuoteName(name) +
-                  " on " + GetQualifiedTableName() + " (" + FDBHelper->QuoteNames(CreatedColumnNames(columns)) + ")");
+    FIndexSql.Add("create " + std::string(unique ? "unique " : "") + "index " + FDBHelper->QuoteName(name) + " on " +
+                  GetQualifiedTableName() + " (" + FDBHelper->QuoteNames(CreatedColumnNames(columns)) + ")");
   }
 }
 

@@ -6,7 +6,7 @@
 
 namespace dac {
 class Query;
-}
+} // namespace dac
 
 /// A dictionary that lists tables and views through the generic metadata.
 class TUniDBDictionary : public TDBDictionary {

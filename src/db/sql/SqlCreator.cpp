@@ -1,15 +1,15 @@
 #include "db/sql/SqlCreator.h"
 
-#include "base/Log.h"
-#include "base/LogUtils.h"
-#include "base/StringUtils.h"
-#include "db/dialects/DBHelper.h"
-#include "db/dialects/DBHelperFactory.h"
 #include "base/DBKind.h"
 #include "base/DBSettings.h"
 #include "base/DataStructUtil.h"
 #include "base/FieldTypeClasses.h"
+#include "base/Log.h"
+#include "base/LogUtils.h"
 #include "base/ParamName.h"
+#include "base/StringUtils.h"
+#include "db/dialects/DBHelper.h"
+#include "db/dialects/DBHelperFactory.h"
 #include "formats/DateFormatParser.h"
 #include "formats/TableStruct.h"
 #include "platform/rtl/Convert.h"
@@ -76,8 +76,8 @@ bool IsNumericLiteral(std::string_view text) {
 } // namespace
 
 TSqlCreator::TSqlCreator()
-    : FNumberParser(std::make_unique<TNumberFormatParser>(GetDefaultDecimalSeparator(),
-                                                          TDBImportSettings::DecimalSeparator)) {}
+    : FNumberParser(
+          std::make_unique<TNumberFormatParser>(GetDefaultDecimalSeparator(), TDBImportSettings::DecimalSeparator)) {}
 
 TSqlCreator::~TSqlCreator() = default;
 
@@ -132,7 +132,7 @@ std::string TSqlCreator::GetPlainInsertSql() {
   std::vector<std::string> values;
   for (int i = 0; i < FieldCount(); ++i)
     values.push_back(FTableStruct->DBType() == DBTypeSqlServer ? FParamExpressions[i]
-                                                                : std::string(ParamMarker) + FParamNames[i]);
+                                                               : std::string(ParamMarker) + FParamNames[i]);
   return "insert into " + GetQualifiedTableName() + " (" + Helper().QuoteNames(FTableStruct->FieldNames) + ") " +
          std::string(CRLF) + "  values (" + JoinWithComma(values) + ") ";
 }
@@ -143,8 +143,10 @@ std::string TSqlCreator::GetUpdateSql() const {
   std::string wherePart;
   for (int i = 0; i < FieldCount(); ++i) {
     const std::string assignment = Helper().QuoteName(FieldName(i)) + "=" + FParamExpressions[i];
-    if (rtl::UpperCase(FieldName(i)) == key) wherePart = "where " + assignment + " ";
-    else assignments.push_back(assignment);
+    if (rtl::UpperCase(FieldName(i)) == key)
+      wherePart = "where " + assignment + " ";
+    else
+      assignments.push_back(assignment);
   }
   if (wherePart.empty())
     throw rtl::Exception("TSqlCreator.GetUpdateSql: the update key \"" + FTableStruct->UpdateKey +
@@ -154,7 +156,7 @@ std::string TSqlCreator::GetUpdateSql() const {
 
 std::string TSqlCreator::GetUpsertSql() const {
   return Helper().GetUpsertSql(FTableStruct->Schema, FTableStruct->TableName, FTableStruct->UpdateKey,
-                                 FTableStruct->FieldNames, FParamExpressions);
+                               FTableStruct->FieldNames, FParamExpressions);
 }
 
 void TSqlCreator::Prepare() {
@@ -216,11 +218,12 @@ std::string TSqlCreator::GetDateParamExpression(int i) const {
   const std::string& param = FParamNames[i];
   if (Helper().NeedStringToDateFunction()) {
     const dac::FieldType type = FTableStruct->FieldTypes.Empty() ? dac::FieldType::ftDateTime : GetFieldType(i);
-    const std::string format = FTableStruct->DateFormatParser().GetSqlDateFormat(
-        FTableStruct->DateFormats.Values(FieldName(i)), type);
+    const std::string format =
+        FTableStruct->DateFormatParser().GetSqlDateFormat(FTableStruct->DateFormats.Values(FieldName(i)), type);
     if (!rtl::Trim(format).empty() && rtl::LowerCase(format) != AutoDetect) {
       if (ContainsString(format, SqlDateParamPlaceholder))
-        return rtl::StringReplace(format, SqlDateParamPlaceholder, std::string(ParamMarker) + param, rtl::ReplaceMode::First);
+        return rtl::StringReplace(format, SqlDateParamPlaceholder, std::string(ParamMarker) + param,
+                                  rtl::ReplaceMode::First);
       // The format is the user's text: escaped, it can never end the literal early.
       return Helper().GetStringToDateFunction(type) + "(" + std::string(ParamMarker) + param + ",'" +
              Helper().EscapeStringLiteral(format) + "')";
@@ -236,9 +239,17 @@ bool TSqlCreator::IsNullIfValue(std::string_view column, std::string_view value)
 }
 
 bool TSqlCreator::IsNullDate(std::string_view value) {
-  static constexpr std::string_view NullDates[] = {
-      "",           "-",          "--", "null", "1899-12-31", "1899-12-31 00:00:00", "1900-01-01", "1900-01-01 00:00:00",
-      "0000-00-00 00:00:00.0", "00-00-0000", "0/0/0 0:0:0.0"};
+  static constexpr std::string_view NullDates[] = {"",
+                                                   "-",
+                                                   "--",
+                                                   "null",
+                                                   "1899-12-31",
+                                                   "1899-12-31 00:00:00",
+                                                   "1900-01-01",
+                                                   "1900-01-01 00:00:00",
+                                                   "0000-00-00 00:00:00.0",
+                                                   "00-00-0000",
+                                                   "0/0/0 0:0:0.0"};
   return std::find(std::begin(NullDates), std::end(NullDates), value) != std::end(NullDates) ||
          rtl::UpperCase(value) == "N/A";
 }

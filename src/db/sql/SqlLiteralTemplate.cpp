@@ -15,9 +15,16 @@ std::size_t SkipQuoted(std::string_view text, std::size_t pos) {
   const char open = text[pos];
   char close = 0;
   switch (open) {
-  case '\'': case '"': case '`': close = open; break;
-  case '[': close = ']'; break;
-  default: return pos;
+  case '\'':
+  case '"':
+  case '`':
+    close = open;
+    break;
+  case '[':
+    close = ']';
+    break;
+  default:
+    return pos;
   }
   std::size_t i = pos + 1;
   while (i < text.size()) {

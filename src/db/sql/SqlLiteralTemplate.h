@@ -38,8 +38,8 @@ public:
 
 private:
   struct TPiece {
-    std::string Text;           ///< literal text of the statement, when Token is -1
-    int Token = -1;             ///< index into FTokens
+    std::string Text; ///< literal text of the statement, when Token is -1
+    int Token = -1;   ///< index into FTokens
   };
   struct TFill {
     std::string Literal;

@@ -1,7 +1,7 @@
 #include "db/sql/UniSqlExecutor.h"
 
-#include "base/Log.h"
 #include "base/ConnectionText.h"
+#include "base/Log.h"
 #include "platform/dac/Connection.h"
 #include "platform/dac/Script.h"
 #include "platform/rtl/Exception.h"

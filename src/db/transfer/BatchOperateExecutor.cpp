@@ -1,12 +1,12 @@
 #include "db/transfer/BatchOperateExecutor.h"
 
-#include "db/transfer/NumberBinding.h"
-#include "db/transfer/ValueBinding.h"
-#include "base/Log.h"
 #include "base/DBKind.h"
 #include "base/FieldTypeClasses.h"
-#include "db/sql/SqlCreator.h"
+#include "base/Log.h"
 #include "base/ValueText.h"
+#include "db/sql/SqlCreator.h"
+#include "db/transfer/NumberBinding.h"
+#include "db/transfer/ValueBinding.h"
 #include "platform/dac/Connection.h"
 #include "platform/rtl/Convert.h"
 #include "platform/rtl/Exception.h"
@@ -52,9 +52,12 @@ TBatchOperateExecutor::~TBatchOperateExecutor() = default;
 int TBatchOperateExecutor::CalcBatchSize(const std::vector<FieldType>& types) {
   int weight = 0;
   for (FieldType type : types) {
-    if (IsDateTimeFieldType(type)) weight += DateColumnWeight;
-    else if (IsLobFieldType(type)) weight += LobColumnWeight;
-    else weight += OtherColumnWeight;
+    if (IsDateTimeFieldType(type))
+      weight += DateColumnWeight;
+    else if (IsLobFieldType(type))
+      weight += LobColumnWeight;
+    else
+      weight += OtherColumnWeight;
   }
   for (const auto& step : BatchSizeSteps)
     if (weight <= step.maxWeight) return step.rows;

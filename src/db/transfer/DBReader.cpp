@@ -24,11 +24,8 @@ std::string TDBReader::GetDescription() const {
   if (FSourceKind != kTableSourceKind)
     return "From Query: " +
            AbbreviateText(FSql, kQueryDescriptionMaxLength, kQueryDescriptionHead, kQueryDescriptionTail);
-  if (FSchemaName.empty())
-    return "From Table: " + FTableName;
+  if (FSchemaName.empty()) return "From Table: " + FTableName;
   return "From Table: " + FSchemaName + "." + FTableName;
 }
 
-std::string TDBReader::GetBadFileName() const {
-  return GetAppConfigFolder() + rtl::LowerCase(FTableName) + "_bad.csv";
-}
+std::string TDBReader::GetBadFileName() const { return GetAppConfigFolder() + rtl::LowerCase(FTableName) + "_bad.csv"; }

@@ -8,7 +8,7 @@
 
 namespace dac {
 class Query;
-}
+} // namespace dac
 
 /// The current value of a query's field as text. Date, time and date-time fields read in the
 /// standard forms "yyyy-mm-dd", "hh:nn:ss" and "yyyy-mm-dd hh:nn:ss"; every other field, the

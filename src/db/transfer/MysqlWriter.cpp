@@ -58,7 +58,8 @@ void TMysqlWriter::EnterStrictMode() {
   if (FPreviousSqlMode || !FConnection) return;
   std::string previous = SessionSqlMode(*FConnection);
   // Only added to the session's mode: whatever else the session asked for stays in force.
-  SetSessionSqlMode(*FConnection, previous.empty() ? std::string(StrictMode) : previous + "," + std::string(StrictMode));
+  SetSessionSqlMode(*FConnection,
+                    previous.empty() ? std::string(StrictMode) : previous + "," + std::string(StrictMode));
   FPreviousSqlMode = std::move(previous);
 }
 

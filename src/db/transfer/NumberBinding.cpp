@@ -1,8 +1,8 @@
 #include "db/transfer/NumberBinding.h"
 
 #include "base/StringUtils.h"
-#include "db/sql/SqlCreator.h"
 #include "base/ValueText.h"
+#include "db/sql/SqlCreator.h"
 #include "platform/dac/Params.h"
 #include "platform/rtl/Convert.h"
 #include "platform/rtl/Exception.h"
@@ -86,8 +86,8 @@ void BindNumber(dac::Param& param, std::size_t element, FieldType type, std::str
   param.SetString(std::move(*exact), element);
 }
 
-void BindNumberValue(TSqlCreator& sqlCreator, int column, std::string_view name, dac::Param& param,
-                     std::size_t element, FieldType type, std::string_view value) {
+void BindNumberValue(TSqlCreator& sqlCreator, int column, std::string_view name, dac::Param& param, std::size_t element,
+                     FieldType type, std::string_view value) {
   std::string number = rtl::Trim(value);
   if (IsNotAvailableText(number)) return;
   if (number.find('(') != std::string::npos) number = TextBetween(number, "(", ")");

@@ -7,7 +7,7 @@
 
 namespace dac {
 class Param;
-}
+} // namespace dac
 
 class TSqlCreator;
 
@@ -31,5 +31,5 @@ void BindNumber(dac::Param& param, std::size_t element, dac::FieldType type, std
 /// blanks and control characters; a not-available text ("", "-", "N/A", ...) leaves the
 /// element NULL; "(12)" or a wrapper such as NumberLong(12) gives the number inside the first
 /// parentheses; the statement builder renders it for the column; BindNumber binds it.
-void BindNumberValue(TSqlCreator& sqlCreator, int column, std::string_view name, dac::Param& param,
-                     std::size_t element, dac::FieldType type, std::string_view value);
+void BindNumberValue(TSqlCreator& sqlCreator, int column, std::string_view name, dac::Param& param, std::size_t element,
+                     dac::FieldType type, std::string_view value);

@@ -1,13 +1,13 @@
 #include "db/transfer/OneByOneExecutor.h"
 
-#include "db/transfer/NumberBinding.h"
-#include "db/transfer/ValueBinding.h"
+#include "base/FieldTypeClasses.h"
 #include "base/Log.h"
+#include "base/ValueText.h"
 #include "db/dialects/DBHelper.h"
 #include "db/dialects/DBHelperFactory.h"
-#include "base/FieldTypeClasses.h"
 #include "db/sql/SqlCreator.h"
-#include "base/ValueText.h"
+#include "db/transfer/NumberBinding.h"
+#include "db/transfer/ValueBinding.h"
 #include "platform/dac/Connection.h"
 #include "platform/dac/Query.h"
 #include "platform/rtl/Convert.h"
@@ -124,8 +124,10 @@ void TOneByOneExecutor::BindLob(dac::Param& param, FieldType type, std::string v
   if (FProviderName == "dbf" && value.empty()) return;
   // Binary data goes as bytes, untouched; character data as UTF-8 text, which the connection
   // hands to the server in its character set.
-  if (IsBlobFieldType(type)) param.SetBlob(std::move(value));
-  else param.SetString(std::move(value));
+  if (IsBlobFieldType(type))
+    param.SetBlob(std::move(value));
+  else
+    param.SetString(std::move(value));
 }
 
 void TOneByOneExecutor::BindDate(int column, dac::Param& param, const std::string& value) {

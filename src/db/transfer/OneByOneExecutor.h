@@ -10,7 +10,7 @@
 
 namespace dac {
 class Param;
-}
+} // namespace dac
 
 class TDBHelper;
 

@@ -16,8 +16,10 @@ void TRecordList::ResetRecord() {
 }
 
 void TRecordList::StartRecordAfter(int finished) {
-  if (GetCount() > finished) ResetRecord();
-  else Append();
+  if (GetCount() > finished)
+    ResetRecord();
+  else
+    Append();
 }
 
 void TRecordList::SetValue(int column, std::string value) {

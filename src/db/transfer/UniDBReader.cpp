@@ -1,11 +1,11 @@
 #include "db/transfer/UniDBReader.h"
 
+#include "base/DBKind.h"
+#include "base/FieldTypeClasses.h"
 #include "base/Log.h"
 #include "base/StringUtils.h"
 #include "db/dialects/DBHelper.h"
 #include "db/dialects/DBHelperFactory.h"
-#include "base/DBKind.h"
-#include "base/FieldTypeClasses.h"
 #include "db/transfer/FieldValueText.h"
 #include "platform/dac/Connection.h"
 #include "platform/dac/Query.h"
@@ -220,8 +220,8 @@ void TUniDBReader::FieldText(std::size_t column, std::string& out) const {
 }
 
 void TUniDBReader::GotoIndex(std::int64_t index) {
-  LogDebug("TUniDBReader.GotoIndex, param index: " + rtl::IntToStr(index) + ", self index: " +
-           rtl::IntToStr(FRecordIndex) + ", RecNo: " + rtl::IntToStr(FQuery->RecNo()));
+  LogDebug("TUniDBReader.GotoIndex, param index: " + rtl::IntToStr(index) +
+           ", self index: " + rtl::IntToStr(FRecordIndex) + ", RecNo: " + rtl::IntToStr(FQuery->RecNo()));
   if (index != 0) {
     while (FRecordIndex < index && HasNext()) Next();
     return;

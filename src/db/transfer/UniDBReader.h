@@ -15,7 +15,7 @@ class Script;
 
 namespace rtl {
 class EDatabaseError;
-}
+} // namespace rtl
 
 class TDBHelper;
 

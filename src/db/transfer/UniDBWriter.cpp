@@ -1,9 +1,9 @@
 #include "db/transfer/UniDBWriter.h"
 
-#include "db/transfer/BatchOperateExecutor.h"
-#include "db/transfer/OneByOneExecutor.h"
 #include "base/DBKind.h"
 #include "db/sql/SqlCreator.h"
+#include "db/transfer/BatchOperateExecutor.h"
+#include "db/transfer/OneByOneExecutor.h"
 #include "platform/dac/Connection.h"
 #include "platform/rtl/Convert.h"
 #include "platform/rtl/Exception.h"
@@ -114,7 +114,9 @@ std::string TUniDBWriter::GetFailedRowsText() const {
   return FExecutor ? FExecutor->GetFailedRowsText() : FFinishFailedRows.RowsText;
 }
 
-std::string TUniDBWriter::GetErrorText() const { return FExecutor ? FExecutor->GetErrorText() : FFinishFailedRows.ErrorText; }
+std::string TUniDBWriter::GetErrorText() const {
+  return FExecutor ? FExecutor->GetErrorText() : FFinishFailedRows.ErrorText;
+}
 
 std::int64_t TUniDBWriter::GetFailedRowCount() const {
   return FExecutor ? FExecutor->GetFailedRowCount() : FFinishFailedRows.Count;

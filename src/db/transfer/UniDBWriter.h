@@ -10,7 +10,7 @@
 
 namespace dac {
 class Connection;
-}
+} // namespace dac
 
 /// The row writer of a database destination: empties the table for "Replace", creates the
 /// write strategy of its write method and hands every row operation to it.

@@ -5,7 +5,7 @@
 
 namespace dac {
 class Param;
-}
+} // namespace dac
 
 class TSqlCreator;
 

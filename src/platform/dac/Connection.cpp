@@ -65,15 +65,16 @@ void Connection::SetSpecificOption(const std::string& name, std::string value) {
 
 std::string Connection::SpecificOption(const std::string& name) const { return core_->settings.Option(name); }
 
-bool Connection::HasSpecificOption(const std::string& name) const {
-  return core_->settings.options.count(name) != 0;
-}
+bool Connection::HasSpecificOption(const std::string& name) const { return core_->settings.options.count(name) != 0; }
 
 void Connection::Connect() {
   if (core_->session) return;
-  if (core_->providerName == "SQLite") core_->session = detail::OpenSqliteSession(core_->settings);
-  else if (core_->providerName == "MySQL") core_->session = detail::OpenMysqlSession(core_->settings);
-  else throw rtl::EDatabaseError("Provider \"" + core_->providerName + "\" is not supported");
+  if (core_->providerName == "SQLite")
+    core_->session = detail::OpenSqliteSession(core_->settings);
+  else if (core_->providerName == "MySQL")
+    core_->session = detail::OpenMysqlSession(core_->settings);
+  else
+    throw rtl::EDatabaseError("Provider \"" + core_->providerName + "\" is not supported");
 }
 
 void Connection::Disconnect() {

@@ -9,7 +9,7 @@ namespace dac {
 
 namespace detail {
 struct ConnectionCore;
-}
+} // namespace detail
 
 /// A connection to one database through the provider named "SQLite" or "MySQL".
 /// Queries, scripts, metadata and loaders run on it; closing it closes their results.

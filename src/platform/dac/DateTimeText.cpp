@@ -58,8 +58,8 @@ std::string DateTimeText(rtl::TDateTime value, FieldType type) {
   int length = 0;
   if (type != FieldType::ftTime)
     length = std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02d ", date.Year, date.Month, date.Day);
-  length += std::snprintf(buffer + length, sizeof buffer - length, "%02d:%02d:%02d", time.Hour, time.Minute,
-                          time.Second);
+  length +=
+      std::snprintf(buffer + length, sizeof buffer - length, "%02d:%02d:%02d", time.Hour, time.Minute, time.Second);
   if (time.MilliSecond != 0) std::snprintf(buffer + length, sizeof buffer - length, ".%03d", time.MilliSecond);
   return buffer;
 }

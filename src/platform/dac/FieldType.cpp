@@ -6,11 +6,11 @@ namespace dac {
 namespace {
 
 constexpr std::array<std::string_view, 29> kNames = {
-    "ftUnknown",  "ftString",   "ftSmallint",   "ftInteger",  "ftWord",      "ftBoolean",       "ftFloat",
-    "ftCurrency", "ftBCD",      "ftDate",       "ftTime",     "ftDateTime",  "ftBytes",         "ftVarBytes",
-    "ftAutoInc",  "ftBlob",     "ftMemo",       "ftGraphic",  "ftFmtMemo",   "ftFixedChar",     "ftWideString",
-    "ftLargeint", "ftOraBlob",  "ftOraClob",    "ftGuid",     "ftTimeStamp", "ftFMTBcd",        "ftFixedWideChar",
-    "ftWideMemo",
+    "ftUnknown", "ftString",    "ftSmallint",   "ftInteger",       "ftWord",     "ftBoolean",
+    "ftFloat",   "ftCurrency",  "ftBCD",        "ftDate",          "ftTime",     "ftDateTime",
+    "ftBytes",   "ftVarBytes",  "ftAutoInc",    "ftBlob",          "ftMemo",     "ftGraphic",
+    "ftFmtMemo", "ftFixedChar", "ftWideString", "ftLargeint",      "ftOraBlob",  "ftOraClob",
+    "ftGuid",    "ftTimeStamp", "ftFMTBcd",     "ftFixedWideChar", "ftWideMemo",
 };
 static_assert(kNames.size() == static_cast<std::size_t>(FieldType::ftWideMemo) + 1);
 

@@ -55,10 +55,14 @@ FieldDef SqliteFieldDef(std::string_view declaredType, SqliteStorage firstValue)
   const auto begin = upper.find_first_not_of(" \t\r\n");
   if (begin == std::string::npos) {
     switch (firstValue) {
-    case SqliteStorage::Integer: return Typed(FieldType::ftLargeint);
-    case SqliteStorage::Float: return Typed(FieldType::ftFloat);
-    case SqliteStorage::Blob: return Typed(FieldType::ftBlob);
-    default: return Typed(FieldType::ftWideMemo);
+    case SqliteStorage::Integer:
+      return Typed(FieldType::ftLargeint);
+    case SqliteStorage::Float:
+      return Typed(FieldType::ftFloat);
+    case SqliteStorage::Blob:
+      return Typed(FieldType::ftBlob);
+    default:
+      return Typed(FieldType::ftWideMemo);
     }
   }
   upper.erase(0, begin);
@@ -100,20 +104,31 @@ FieldDef MysqlFieldDef(const MysqlColumn& column) {
     const int precision = bytes - (scale > 0 ? 1 : 0) - (isUnsigned ? 0 : 1);
     return Decimal(precision, scale);
   }
-  case MYSQL_TYPE_TINY: return Typed(column.length == 1 ? FieldType::ftBoolean : FieldType::ftSmallint);
-  case MYSQL_TYPE_SHORT: return Typed(isUnsigned ? FieldType::ftWord : FieldType::ftSmallint);
-  case MYSQL_TYPE_INT24: return Typed(FieldType::ftInteger);
-  case MYSQL_TYPE_LONG: return Typed(isUnsigned ? FieldType::ftLargeint : FieldType::ftInteger);
-  case MYSQL_TYPE_LONGLONG: return isUnsigned ? Decimal(20, 0) : Typed(FieldType::ftLargeint);
+  case MYSQL_TYPE_TINY:
+    return Typed(column.length == 1 ? FieldType::ftBoolean : FieldType::ftSmallint);
+  case MYSQL_TYPE_SHORT:
+    return Typed(isUnsigned ? FieldType::ftWord : FieldType::ftSmallint);
+  case MYSQL_TYPE_INT24:
+    return Typed(FieldType::ftInteger);
+  case MYSQL_TYPE_LONG:
+    return Typed(isUnsigned ? FieldType::ftLargeint : FieldType::ftInteger);
+  case MYSQL_TYPE_LONGLONG:
+    return isUnsigned ? Decimal(20, 0) : Typed(FieldType::ftLargeint);
   case MYSQL_TYPE_FLOAT:
-  case MYSQL_TYPE_DOUBLE: return Typed(FieldType::ftFloat);
-  case MYSQL_TYPE_YEAR: return Typed(FieldType::ftSmallint);
+  case MYSQL_TYPE_DOUBLE:
+    return Typed(FieldType::ftFloat);
+  case MYSQL_TYPE_YEAR:
+    return Typed(FieldType::ftSmallint);
   case MYSQL_TYPE_DATE:
-  case MYSQL_TYPE_NEWDATE: return Typed(FieldType::ftDate);
-  case MYSQL_TYPE_TIME: return Typed(FieldType::ftTime);
+  case MYSQL_TYPE_NEWDATE:
+    return Typed(FieldType::ftDate);
+  case MYSQL_TYPE_TIME:
+    return Typed(FieldType::ftTime);
   case MYSQL_TYPE_DATETIME:
-  case MYSQL_TYPE_TIMESTAMP: return Typed(FieldType::ftDateTime);
-  case MYSQL_TYPE_BIT: return Typed(FieldType::ftVarBytes, (bytes + 7) / 8);
+  case MYSQL_TYPE_TIMESTAMP:
+    return Typed(FieldType::ftDateTime);
+  case MYSQL_TYPE_BIT:
+    return Typed(FieldType::ftVarBytes, (bytes + 7) / 8);
   case MYSQL_TYPE_VARCHAR:
   case MYSQL_TYPE_VAR_STRING:
     return binary ? Typed(FieldType::ftVarBytes, bytes) : Typed(FieldType::ftString, chars);
@@ -121,14 +136,19 @@ FieldDef MysqlFieldDef(const MysqlColumn& column) {
     if (column.flags & (ENUM_FLAG | SET_FLAG)) return Typed(FieldType::ftString, chars);
     return binary ? Typed(FieldType::ftBytes, bytes) : Typed(FieldType::ftFixedChar, chars);
   case MYSQL_TYPE_ENUM:
-  case MYSQL_TYPE_SET: return Typed(FieldType::ftString, chars);
+  case MYSQL_TYPE_SET:
+    return Typed(FieldType::ftString, chars);
   case MYSQL_TYPE_TINY_BLOB:
   case MYSQL_TYPE_MEDIUM_BLOB:
   case MYSQL_TYPE_LONG_BLOB:
-  case MYSQL_TYPE_BLOB: return Typed(binary ? FieldType::ftBlob : FieldType::ftWideMemo);
-  case MYSQL_TYPE_GEOMETRY: return Typed(FieldType::ftBlob);
-  case MYSQL_TYPE_NULL: return Typed(FieldType::ftString);
-  default: return Typed(FieldType::ftWideMemo);
+  case MYSQL_TYPE_BLOB:
+    return Typed(binary ? FieldType::ftBlob : FieldType::ftWideMemo);
+  case MYSQL_TYPE_GEOMETRY:
+    return Typed(FieldType::ftBlob);
+  case MYSQL_TYPE_NULL:
+    return Typed(FieldType::ftString);
+  default:
+    return Typed(FieldType::ftWideMemo);
   }
 }
 

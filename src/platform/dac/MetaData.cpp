@@ -96,7 +96,9 @@ void SplitDeclaredType(std::vector<std::optional<std::string>>& row, std::size_t
 
 } // namespace
 
-void MetaData::SetRestriction(const std::string& name, std::string value) { restrictions_[Upper(name)] = std::move(value); }
+void MetaData::SetRestriction(const std::string& name, std::string value) {
+  restrictions_[Upper(name)] = std::move(value);
+}
 
 std::string MetaData::Restriction(const std::string& name) const {
   const auto it = restrictions_.find(name);
@@ -105,7 +107,8 @@ std::string MetaData::Restriction(const std::string& name) const {
 
 void MetaData::Open() {
   Close();
-  const auto* kind = std::find_if(std::begin(kKinds), std::end(kKinds), [&](const KindSql& k) { return kind_ == k.kind; });
+  const auto* kind =
+      std::find_if(std::begin(kKinds), std::end(kKinds), [&](const KindSql& k) { return kind_ == k.kind; });
   if (kind == std::end(kKinds)) throw rtl::EDatabaseError("Unknown metadata kind \"" + kind_ + "\"");
   const bool sqlite = connection_->ProviderName() == "SQLite";
   std::string sql = sqlite ? kind->sqlite : kind->mysql;
@@ -113,9 +116,11 @@ void MetaData::Open() {
 
   Query query(*connection_);
   query.SetSQL(sql);
-  const std::pair<const char*, const char*> params[] = {
-      {"catalog", "TABLE_CATALOG"}, {"schema", "TABLE_SCHEMA"}, {"table", "TABLE_NAME"},
-      {"type", "TABLE_TYPE"},       {"index", "INDEX_NAME"}};
+  const std::pair<const char*, const char*> params[] = {{"catalog", "TABLE_CATALOG"},
+                                                        {"schema", "TABLE_SCHEMA"},
+                                                        {"table", "TABLE_NAME"},
+                                                        {"type", "TABLE_TYPE"},
+                                                        {"index", "INDEX_NAME"}};
   for (const auto& [param, restriction] : params)
     if (auto* p = query.GetParams().Find(param)) p->SetString(Restriction(restriction));
   query.Open();
@@ -125,7 +130,8 @@ void MetaData::Open() {
     Row row(fields_.size());
     for (std::size_t i = 0; i < fields_.size(); ++i)
       if (!query.IsNull(i)) row[i] = query.AsString(i);
-    if (sqlite && dataType != fields_.end()) SplitDeclaredType(row, static_cast<std::size_t>(dataType - fields_.begin()));
+    if (sqlite && dataType != fields_.end())
+      SplitDeclaredType(row, static_cast<std::size_t>(dataType - fields_.begin()));
     rows_.push_back(std::move(row));
   }
 }

@@ -24,9 +24,9 @@ class Connection;
 /// SQLite has one catalog and no schemas: both read "" and their restrictions are ignored;
 /// TABLE_TYPE is "TABLE" or "VIEW". DATA_TYPE is the declared type's name; DATA_LENGTH,
 /// DATA_PRECISION and DATA_SCALE hold the sizes declared with it and are NULL where the
-/// declaration gives none ("VARCHAR", "DECIMAL(10)" has no scale). MySQL: catalog and schema are the database; a TABLE_SCHEMA
-/// restriction wins over TABLE_CATALOG, and with neither the current database is read;
-/// TABLE_TYPE is "BASE TABLE" or "VIEW".
+/// declaration gives none ("VARCHAR", "DECIMAL(10)" has no scale). MySQL: catalog and schema are the database; a
+/// TABLE_SCHEMA restriction wins over TABLE_CATALOG, and with neither the current database is read; TABLE_TYPE is "BASE
+/// TABLE" or "VIEW".
 class MetaData {
 public:
   explicit MetaData(Connection& connection) : connection_(&connection) {}

@@ -32,13 +32,12 @@ private:
 } // namespace
 
 void RaiseMysql(MYSQL* mysql, const std::string& statement) {
-  throw rtl::EDatabaseError(mysql_error(mysql), static_cast<int>(mysql_errno(mysql)), mysql_sqlstate(mysql),
-                            statement);
+  throw rtl::EDatabaseError(mysql_error(mysql), static_cast<int>(mysql_errno(mysql)), mysql_sqlstate(mysql), statement);
 }
 
 void RaiseMysqlStatement(MYSQL_STMT* stmt, const std::string& statement) {
-  throw rtl::EDatabaseError(mysql_stmt_error(stmt), static_cast<int>(mysql_stmt_errno(stmt)),
-                            mysql_stmt_sqlstate(stmt), statement);
+  throw rtl::EDatabaseError(mysql_stmt_error(stmt), static_cast<int>(mysql_stmt_errno(stmt)), mysql_stmt_sqlstate(stmt),
+                            statement);
 }
 
 /// A result read row by row from the network (mysql_use_result): memory stays flat, and
@@ -51,8 +50,8 @@ public:
     const unsigned count = mysql_num_fields(result_);
     const MYSQL_FIELD* fields = mysql_fetch_fields(result_);
     for (unsigned i = 0; i < count; ++i) {
-      FieldDef def = MysqlFieldDef({fields[i].type, fields[i].length, fields[i].decimals, fields[i].flags,
-                                    fields[i].charsetnr});
+      FieldDef def =
+          MysqlFieldDef({fields[i].type, fields[i].length, fields[i].decimals, fields[i].flags, fields[i].charsetnr});
       def.Name.assign(fields[i].name, fields[i].name_length);
       fields_.push_back(std::move(def));
     }
@@ -198,9 +197,12 @@ std::string MysqlSession::QuoteName(std::string_view name) const {
 
 std::string MysqlSession::Literal(const Value& value) const {
   switch (value.kind) {
-  case Value::Kind::Null: return "NULL";
-  case Value::Kind::Int64: return std::to_string(value.int64);
-  case Value::Kind::Boolean: return value.boolean ? "1" : "0";
+  case Value::Kind::Null:
+    return "NULL";
+  case Value::Kind::Int64:
+    return std::to_string(value.int64);
+  case Value::Kind::Boolean:
+    return value.boolean ? "1" : "0";
   case Value::Kind::Float: {
     if (!std::isfinite(value.number)) throw rtl::EDatabaseError("MySQL stores no infinite or NaN numbers");
     char buffer[64];

@@ -77,7 +77,8 @@ public:
   /// Runs text through the plain protocol; a streamed result when it returns rows. Errors
   /// name the statement as shown (by default the text itself): values spelled into the text
   /// as literals must not travel in an error.
-  std::unique_ptr<ResultSet> RunText(const std::string& sql, std::int64_t& affected, const std::string* shown = nullptr);
+  std::unique_ptr<ResultSet> RunText(const std::string& sql, std::int64_t& affected,
+                                     const std::string* shown = nullptr);
   /// A value as an SQL literal, escaped by the client library for this connection.
   std::string Literal(const Value& value) const;
 

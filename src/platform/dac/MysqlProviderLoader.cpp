@@ -22,7 +22,9 @@ constexpr const char* kNoOffer = "No data is offered for LOAD DATA LOCAL INFILE 
 void AppendField(std::string& out, const Value& value) {
   char buffer[64];
   switch (value.kind) {
-  case Value::Kind::Null: out += "\\N"; return;
+  case Value::Kind::Null:
+    out += "\\N";
+    return;
   case Value::Kind::Int64: {
     const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value.int64);
     out.append(buffer, end);
@@ -34,17 +36,30 @@ void AppendField(std::string& out, const Value& value) {
     out.append(buffer, end);
     return;
   }
-  case Value::Kind::Boolean: out += value.boolean ? '1' : '0'; return;
+  case Value::Kind::Boolean:
+    out += value.boolean ? '1' : '0';
+    return;
   case Value::Kind::Text:
   case Value::Kind::Bytes:
     for (char c : value.text) {
       switch (c) {
-      case '\\': out += "\\\\"; break;
-      case '\t': out += "\\t"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\0': out += "\\0"; break;
-      default: out += c;
+      case '\\':
+        out += "\\\\";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      case '\0':
+        out += "\\0";
+        break;
+      default:
+        out += c;
       }
     }
     return;
@@ -133,7 +148,8 @@ void MysqlSession::BulkLoad(const std::string& table, const MemTable& data) {
   for (const auto& field : data.Fields()) columns += (columns.empty() ? "" : ",") + QuoteName(field.Name);
   const std::string sql = "LOAD DATA LOCAL INFILE 'memory' INTO TABLE " + table +
                           " CHARACTER SET binary FIELDS TERMINATED BY '\\t' ESCAPED BY '\\\\'"
-                          " LINES TERMINATED BY '\\n' (" + columns + ")";
+                          " LINES TERMINATED BY '\\n' (" +
+                          columns + ")";
   AtomicScope scope(*this);
   infile_->Offer(data);
   struct Withdraw {

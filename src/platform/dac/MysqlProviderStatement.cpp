@@ -23,7 +23,9 @@ MYSQL_BIND BindOf(const Value& value) {
   MYSQL_BIND bind{};
   auto* data = const_cast<Value&>(value).text.data();
   switch (value.kind) {
-  case Value::Kind::Null: bind.buffer_type = MYSQL_TYPE_NULL; break;
+  case Value::Kind::Null:
+    bind.buffer_type = MYSQL_TYPE_NULL;
+    break;
   case Value::Kind::Text:
   case Value::Kind::Bytes:
     bind.buffer_type = value.kind == Value::Kind::Text ? MYSQL_TYPE_STRING : MYSQL_TYPE_BLOB;

@@ -61,8 +61,10 @@ void Params::Assign(const std::vector<std::string>& names) {
   std::vector<Param> items;
   items.reserve(names.size());
   for (const auto& name : names) {
-    if (Param* old = Find(name)) items.push_back(std::move(*old));
-    else items.emplace_back(name);
+    if (Param* old = Find(name))
+      items.push_back(std::move(*old));
+    else
+      items.emplace_back(name);
   }
   items_ = std::move(items);
 }

@@ -229,8 +229,10 @@ bool Query::Eof() const { return impl_->eof; }
 
 void Query::Next() {
   if (!impl_->result || impl_->eof) return;
-  if (impl_->result->Next()) ++impl_->recNo;
-  else impl_->eof = true;
+  if (impl_->result->Next())
+    ++impl_->recNo;
+  else
+    impl_->eof = true;
 }
 
 std::int64_t Query::RecNo() const { return impl_->recNo; }
@@ -266,9 +268,7 @@ std::string Query::AsString(std::string_view fieldName) const {
   return AsString(static_cast<std::size_t>(index));
 }
 
-double Query::AsDateTime(std::size_t field) const {
-  return IsNull(field) ? 0 : ParseDateTimeText(Value(field));
-}
+double Query::AsDateTime(std::size_t field) const { return IsNull(field) ? 0 : ParseDateTimeText(Value(field)); }
 
 void Query::SetArraySize(std::size_t elements) {
   impl_->arraySize = std::max<std::size_t>(elements, 1);

@@ -9,7 +9,7 @@
 
 namespace rtl {
 class EDatabaseError;
-}
+} // namespace rtl
 
 namespace dac {
 

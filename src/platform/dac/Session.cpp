@@ -8,7 +8,7 @@
 namespace dac::detail {
 namespace {
 constexpr const char* kSavepoint = "dac_atomic";
-}
+} // namespace
 
 bool CaseLess::operator()(const std::string& a, const std::string& b) const {
   return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](unsigned char x, unsigned char y) {
@@ -48,8 +48,10 @@ std::int64_t Statement::RunArray(const std::vector<std::size_t>& placeholders, c
 }
 
 AtomicScope::AtomicScope(Session& session) : session_(session), savepoint_(session.InTransaction()) {
-  if (savepoint_) session_.ExecuteDirect(std::string("SAVEPOINT ") + kSavepoint);
-  else session_.StartTransaction();
+  if (savepoint_)
+    session_.ExecuteDirect(std::string("SAVEPOINT ") + kSavepoint);
+  else
+    session_.StartTransaction();
 }
 
 AtomicScope::~AtomicScope() {
@@ -67,8 +69,10 @@ AtomicScope::~AtomicScope() {
 }
 
 void AtomicScope::Commit() {
-  if (savepoint_) session_.ExecuteDirect(std::string("RELEASE SAVEPOINT ") + kSavepoint);
-  else session_.Commit();
+  if (savepoint_)
+    session_.ExecuteDirect(std::string("RELEASE SAVEPOINT ") + kSavepoint);
+  else
+    session_.Commit();
   done_ = true;
 }
 

@@ -17,7 +17,7 @@
 
 namespace dac {
 class MemTable;
-}
+} // namespace dac
 
 namespace dac::detail {
 
@@ -67,8 +67,7 @@ public:
   virtual std::int64_t RowsAffected() const = 0;
   /// Runs over the first count elements of the parameter arrays, all or nothing; returns the
   /// rows affected. By default row after row inside a savepoint or transaction.
-  virtual std::int64_t RunArray(const std::vector<std::size_t>& placeholders, const Params& params,
-                                std::size_t count);
+  virtual std::int64_t RunArray(const std::vector<std::size_t>& placeholders, const Params& params, std::size_t count);
 
 protected:
   Session& session_;

@@ -43,10 +43,14 @@ std::size_t SkipOpaque(std::string_view sql, std::size_t pos, SqlSyntax syntax) 
   const char next = pos + 1 < sql.size() ? sql[pos + 1] : '\0';
   switch (c) {
   case '\'':
-  case '"': return QuotedEnd(sql, pos, c, backslash);
-  case '`': return QuotedEnd(sql, pos, '`', false);
-  case '[': return mysql ? pos : QuotedEnd(sql, pos, ']', false);
-  case '#': return mysql ? LineEnd(sql, pos) : pos;
+  case '"':
+    return QuotedEnd(sql, pos, c, backslash);
+  case '`':
+    return QuotedEnd(sql, pos, '`', false);
+  case '[':
+    return mysql ? pos : QuotedEnd(sql, pos, ']', false);
+  case '#':
+    return mysql ? LineEnd(sql, pos) : pos;
   case '-':
     if (next != '-') return pos;
     if (mysql && pos + 2 < sql.size() && !IsSpace(sql[pos + 2])) return pos;
@@ -56,7 +60,8 @@ std::size_t SkipOpaque(std::string_view sql, std::size_t pos, SqlSyntax syntax) 
     const auto close = sql.find("*/", pos + 2);
     return close == std::string_view::npos ? sql.size() : close + 2;
   }
-  default: return pos;
+  default:
+    return pos;
   }
 }
 
@@ -123,8 +128,8 @@ ParsedSql ParseParams(std::string_view sql, SqlSyntax syntax) {
       pos = end;
       continue;
     }
-    const bool startsName = sql[pos] == ':' && pos + 1 < sql.size() && IsNameChar(sql[pos + 1]) &&
-                            (pos == 0 || sql[pos - 1] != ':');
+    const bool startsName =
+        sql[pos] == ':' && pos + 1 < sql.size() && IsNameChar(sql[pos + 1]) && (pos == 0 || sql[pos - 1] != ':');
     if (!startsName) {
       parsed.native.push_back(sql[pos++]);
       continue;
@@ -166,9 +171,12 @@ std::optional<ValuesGroup> FindValuesGroup(std::string_view native, SqlSyntax sy
   ValuesGroup group{open, close + 1, 0, 0};
   for (std::size_t i = 0; i < mask.size(); ++i) {
     if (mask[i] != '?') continue;
-    if (i < group.begin) ++group.placeholdersBefore;
-    else if (i < group.end) ++group.placeholdersInside;
-    else return std::nullopt;
+    if (i < group.begin)
+      ++group.placeholdersBefore;
+    else if (i < group.end)
+      ++group.placeholdersInside;
+    else
+      return std::nullopt;
   }
   std::size_t after = group.end;
   while (after < mask.size() && IsSpace(mask[after])) ++after;

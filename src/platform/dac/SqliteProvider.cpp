@@ -43,14 +43,24 @@ std::string FloatText(double value) {
 
 void Bind(sqlite3_stmt* stmt, int index, const Value& value, sqlite3_destructor_type lifetime) {
   switch (value.kind) {
-  case Value::Kind::Null: sqlite3_bind_null(stmt, index); break;
+  case Value::Kind::Null:
+    sqlite3_bind_null(stmt, index);
+    break;
   case Value::Kind::Text:
     sqlite3_bind_text64(stmt, index, value.text.data(), value.text.size(), lifetime, SQLITE_UTF8);
     break;
-  case Value::Kind::Bytes: sqlite3_bind_blob64(stmt, index, value.text.data(), value.text.size(), lifetime); break;
-  case Value::Kind::Int64: sqlite3_bind_int64(stmt, index, value.int64); break;
-  case Value::Kind::Float: sqlite3_bind_double(stmt, index, value.number); break;
-  case Value::Kind::Boolean: sqlite3_bind_int(stmt, index, value.boolean ? 1 : 0); break;
+  case Value::Kind::Bytes:
+    sqlite3_bind_blob64(stmt, index, value.text.data(), value.text.size(), lifetime);
+    break;
+  case Value::Kind::Int64:
+    sqlite3_bind_int64(stmt, index, value.int64);
+    break;
+  case Value::Kind::Float:
+    sqlite3_bind_double(stmt, index, value.number);
+    break;
+  case Value::Kind::Boolean:
+    sqlite3_bind_int(stmt, index, value.boolean ? 1 : 0);
+    break;
   }
 }
 
@@ -84,7 +94,8 @@ public:
   std::string_view Text(std::size_t field) const override {
     const int column = static_cast<int>(field);
     switch (sqlite3_column_type(stmt_, column)) {
-    case SQLITE_NULL: return {};
+    case SQLITE_NULL:
+      return {};
     case SQLITE_FLOAT:
       if (floats_[field].empty()) floats_[field] = FloatText(sqlite3_column_double(stmt_, column));
       return floats_[field];

@@ -5,7 +5,7 @@ namespace dac {
 class Connection;
 namespace detail {
 struct ConnectionCore;
-}
+} // namespace detail
 
 /// A transaction that commits only when told; destroyed without Commit it rolls back.
 class Transaction {

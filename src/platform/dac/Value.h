@@ -21,11 +21,26 @@ struct Value {
 
   bool IsNull() const { return kind == Kind::Null; }
   void SetNull() { kind = Kind::Null; }
-  void SetText(std::string value) { kind = Kind::Text; text = std::move(value); }
-  void SetBytes(std::string value) { kind = Kind::Bytes; text = std::move(value); }
-  void SetInt64(std::int64_t value) { kind = Kind::Int64; int64 = value; }
-  void SetFloat(double value) { kind = Kind::Float; number = value; }
-  void SetBoolean(bool value) { kind = Kind::Boolean; boolean = value; }
+  void SetText(std::string value) {
+    kind = Kind::Text;
+    text = std::move(value);
+  }
+  void SetBytes(std::string value) {
+    kind = Kind::Bytes;
+    text = std::move(value);
+  }
+  void SetInt64(std::int64_t value) {
+    kind = Kind::Int64;
+    int64 = value;
+  }
+  void SetFloat(double value) {
+    kind = Kind::Float;
+    number = value;
+  }
+  void SetBoolean(bool value) {
+    kind = Kind::Boolean;
+    boolean = value;
+  }
   /// A date-time value is sent as the text the column's type reads (see DateTimeText).
   void SetDateTime(double value, FieldType type);
 };

@@ -163,9 +163,8 @@ namespace {
 class DateTimeFormatter {
 public:
   DateTimeFormatter(std::string_view pattern, TDateTime value, const FormatSettings& settings)
-      : pattern_(pattern), settings_(settings), split_(Split(value)),
-        date_(CivilFromDays(split_.day + kEpochFromUnix)), time_(TimeOfDay(split_.ms)),
-        twelveHour_(HasHalfDayToken(pattern)) {}
+      : pattern_(pattern), settings_(settings), split_(Split(value)), date_(CivilFromDays(split_.day + kEpochFromUnix)),
+        time_(TimeOfDay(split_.ms)), twelveHour_(HasHalfDayToken(pattern)) {}
 
   std::string Run() {
     while (pos_ < pattern_.size()) Step();
@@ -225,14 +224,29 @@ private:
     if (lower == 'a' && HalfDayTokenLength(pattern_, pos_) > 0) return HalfDay();
     const std::size_t n = RunLength(lower);
     switch (lower) {
-    case 'y': Number(n <= 2 ? date_.Year % 100 : date_.Year, n <= 2 ? 2 : 4); break;
-    case 'm': Month(n); break;
-    case 'd': Day(n); break;
-    case 'h': Number(Hour(), n == 1 ? 1 : 2); break;
-    case 'n': Number(time_.Minute, n == 1 ? 1 : 2); break;
-    case 's': Number(time_.Second, n == 1 ? 1 : 2); break;
-    case 'z': Number(time_.MilliSecond, n <= 2 ? 1 : 3); break;
-    default: return Copy(c);
+    case 'y':
+      Number(n <= 2 ? date_.Year % 100 : date_.Year, n <= 2 ? 2 : 4);
+      break;
+    case 'm':
+      Month(n);
+      break;
+    case 'd':
+      Day(n);
+      break;
+    case 'h':
+      Number(Hour(), n == 1 ? 1 : 2);
+      break;
+    case 'n':
+      Number(time_.Minute, n == 1 ? 1 : 2);
+      break;
+    case 's':
+      Number(time_.Second, n == 1 ? 1 : 2);
+      break;
+    case 'z':
+      Number(time_.MilliSecond, n <= 2 ? 1 : 3);
+      break;
+    default:
+      return Copy(c);
     }
     last_ = lower == 'h' ? Last::Hour : Last::Other;
     pos_ += n;

@@ -17,10 +17,14 @@ constexpr std::size_t kChunkSize = 4096;
 
 const char* IconvName(TextEncoding encoding) {
   switch (encoding) {
-  case TextEncoding::Ansi: return "CP1252";
-  case TextEncoding::Utf8: return "UTF-8";
-  case TextEncoding::Utf16LE: return "UTF-16LE";
-  case TextEncoding::Utf16BE: return "UTF-16BE";
+  case TextEncoding::Ansi:
+    return "CP1252";
+  case TextEncoding::Utf8:
+    return "UTF-8";
+  case TextEncoding::Utf16LE:
+    return "UTF-16LE";
+  case TextEncoding::Utf16BE:
+    return "UTF-16BE";
   }
   return "UTF-8";
 }
@@ -145,24 +149,27 @@ std::string ToUtf8(std::string_view bytes, TextEncoding encoding) {
     return std::string(bytes);
   }
   const InvalidInputHandler handler = encoding == TextEncoding::Ansi ? AnsiUndefinedToUtf8 : InvalidInputHandler();
-  return Iconv(bytes, "UTF-8", IconvName(encoding), std::string("Invalid ") + DisplayName(encoding) + " text",
-               handler);
+  return Iconv(bytes, "UTF-8", IconvName(encoding), std::string("Invalid ") + DisplayName(encoding) + " text", handler);
 }
 
 std::string FromUtf8(std::string_view utf8, TextEncoding encoding) {
   RequireValidUtf8(utf8);
   if (encoding == TextEncoding::Utf8) return std::string(utf8);
   const InvalidInputHandler handler = encoding == TextEncoding::Ansi ? Utf8ToAnsiUndefined : InvalidInputHandler();
-  return Iconv(utf8, IconvName(encoding), "UTF-8",
-               std::string("A character has no ") + DisplayName(encoding) + " form", handler);
+  return Iconv(utf8, IconvName(encoding), "UTF-8", std::string("A character has no ") + DisplayName(encoding) + " form",
+               handler);
 }
 
 std::string_view ByteOrderMark(TextEncoding encoding) {
   switch (encoding) {
-  case TextEncoding::Utf8: return kUtf8Bom;
-  case TextEncoding::Utf16LE: return kUtf16LEBom;
-  case TextEncoding::Utf16BE: return kUtf16BEBom;
-  case TextEncoding::Ansi: break;
+  case TextEncoding::Utf8:
+    return kUtf8Bom;
+  case TextEncoding::Utf16LE:
+    return kUtf16LEBom;
+  case TextEncoding::Utf16BE:
+    return kUtf16BEBom;
+  case TextEncoding::Ansi:
+    break;
   }
   return {};
 }

@@ -122,7 +122,8 @@ void CheckWritable(const std::string& fileName, std::string_view section, std::s
     fault = "an INI line cannot hold a line break";
   else if (section.find(']') != std::string_view::npos)
     fault = "a section name cannot hold \"]\"";
-  else if (const std::string name = Trim(key); name.empty() || name.front() == '[' || name.find('=') != std::string::npos)
+  else if (const std::string name = Trim(key);
+           name.empty() || name.front() == '[' || name.find('=') != std::string::npos)
     fault = "a key name must be non-empty, cannot begin with \"[\" and cannot hold \"=\"";
   if (!fault.empty())
     throw EIOError("Cannot write [" + std::string(section) + "] " + std::string(key) + " to \"" + fileName +
@@ -212,7 +213,8 @@ void IniFile::EraseSection(std::string_view section) {
   auto& lines = ini.Lines();
   bool erased = false;
   for (std::size_t header; (header = ini.FindSection(section)) != IniLines::None; erased = true)
-    for (std::size_t count = ini.SectionEnd(header) - header; count > 0; --count) lines.Delete(static_cast<int>(header));
+    for (std::size_t count = ini.SectionEnd(header) - header; count > 0; --count)
+      lines.Delete(static_cast<int>(header));
   if (erased) Save(ini.Content());
 }
 
@@ -228,8 +230,10 @@ void IniFile::DeleteKey(std::string_view section, std::string_view key) {
 void IniFile::Save(const std::string& content) {
   const std::string folder = ExtractFilePath(fileName_);
   if (!folder.empty()) ForceDirectories(folder);
-  if (access_ == Access::Private) WritePrivateFileAtomically(fileName_, content);
-  else WriteFileAtomically(fileName_, content, NormalFileMode);
+  if (access_ == Access::Private)
+    WritePrivateFileAtomically(fileName_, content);
+  else
+    WriteFileAtomically(fileName_, content, NormalFileMode);
 }
 
 } // namespace rtl

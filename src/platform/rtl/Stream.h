@@ -27,9 +27,9 @@ public:
 };
 
 enum class FileMode {
-  OpenRead,   ///< an existing file, read only
-  Create,     ///< a new or truncated file, read and write
-  OpenAppend  ///< an existing file or a new one, positioned at its end
+  OpenRead,  ///< an existing file, read only
+  Create,    ///< a new or truncated file, read and write
+  OpenAppend ///< an existing file or a new one, positioned at its end
 };
 
 /// A file on disk. Movable, not copyable; the descriptor is closed on destruction.

@@ -24,9 +24,7 @@ void CheckIndex(int index, int upperBound) {
   if (index < 0 || index > upperBound) throw Exception("List index out of bounds (" + std::to_string(index) + ")");
 }
 
-std::string_view NamePart(std::string_view entry) {
-  return entry.substr(0, entry.find(NameValueSeparator));
-}
+std::string_view NamePart(std::string_view entry) { return entry.substr(0, entry.find(NameValueSeparator)); }
 
 } // namespace
 
@@ -37,9 +35,7 @@ const std::string& StringList::operator[](int index) const {
   return items_[static_cast<std::size_t>(index)];
 }
 
-std::string& StringList::operator[](int index) {
-  return const_cast<std::string&>(std::as_const(*this)[index]);
-}
+std::string& StringList::operator[](int index) { return const_cast<std::string&>(std::as_const(*this)[index]); }
 
 int StringList::Add(std::string item) {
   items_.push_back(std::move(item));

@@ -1,8 +1,8 @@
 #include "platform/ssh/Client.h"
 
 #include "platform/rtl/Exception.h"
-#include "platform/ssh/KnownHosts.h"
 #include "platform/ssh/KeyInfo.h"
+#include "platform/ssh/KnownHosts.h"
 
 #include <libssh/libssh.h>
 

@@ -19,7 +19,8 @@ bool WouldBlock() { return errno == EAGAIN || errno == EWOULDBLOCK || errno == E
 
 } // namespace
 
-ForwardedConnection::ForwardedConnection(int socket, ssh_channel_struct* channel) : socket_(socket), channel_(channel) {}
+ForwardedConnection::ForwardedConnection(int socket, ssh_channel_struct* channel)
+    : socket_(socket), channel_(channel) {}
 
 ForwardedConnection::~ForwardedConnection() {
   ssh_channel_close(channel_);
@@ -71,8 +72,8 @@ bool ForwardedConnection::ChannelToSocket() {
   }
   if (available == 0) return false;
   char buffer[kChunkSize];
-  const int count = ssh_channel_read_nonblocking(channel_, buffer,
-                                                 static_cast<std::uint32_t>(std::min<std::size_t>(available, kChunkSize)), 0);
+  const int count = ssh_channel_read_nonblocking(
+      channel_, buffer, static_cast<std::uint32_t>(std::min<std::size_t>(available, kChunkSize)), 0);
   if (count == SSH_ERROR) {
     failed_ = true;
     return false;

@@ -122,7 +122,8 @@ private:
 
   /// The wake pipe, the listener and the session come first, in that order.
   std::vector<pollfd> PollSet() const {
-    std::vector<pollfd> fds{{wakeRead_.Get(), POLLIN, 0}, {listener_.Get(), POLLIN, 0}, {ssh_get_fd(session_), POLLIN, 0}};
+    std::vector<pollfd> fds{
+        {wakeRead_.Get(), POLLIN, 0}, {listener_.Get(), POLLIN, 0}, {ssh_get_fd(session_), POLLIN, 0}};
     for (const auto& connection : connections_) {
       const short events = connection->SocketEvents();
       // A socket with nothing to wait for stays out: a hung-up one would wake poll at once, forever.
@@ -135,8 +136,8 @@ private:
     for (;;) {
       sockaddr_in peer{};
       socklen_t length = sizeof peer;
-      FileDescriptor socket(accept4(listener_.Get(), reinterpret_cast<sockaddr*>(&peer), &length,
-                                    SOCK_NONBLOCK | SOCK_CLOEXEC));
+      FileDescriptor socket(
+          accept4(listener_.Get(), reinterpret_cast<sockaddr*>(&peer), &length, SOCK_NONBLOCK | SOCK_CLOEXEC));
       if (socket.Get() < 0) return;
       ssh_channel channel = ssh_channel_new(session_);
       if (!channel) continue;

@@ -1,8 +1,8 @@
 #include "db/dialects/DBHelper.h"
 
 #include "DBHelperTestKinds.h"
-#include "db/dialects/DBFDBHelper.h"
 #include "base/DBKind.h"
+#include "db/dialects/DBFDBHelper.h"
 #include "db/dialects/MysqlDBHelper.h"
 #include "platform/dac/Connection.h"
 #include "platform/rtl/Exception.h"
@@ -15,8 +15,8 @@ using dac::FieldType;
 
 namespace {
 
-constexpr std::string_view AllKinds[] = {DBTypeAccess, DBTypeDB2,    DBTypeDBF,      DBTypeSqlServer,
-                                         DBTypeAzureSql, DBTypeMysql, DBTypeODBC,     DBTypeOracle,
+constexpr std::string_view AllKinds[] = {DBTypeAccess,   DBTypeDB2,      DBTypeDBF,   DBTypeSqlServer,
+                                         DBTypeAzureSql, DBTypeMysql,    DBTypeODBC,  DBTypeOracle,
                                          DBTypePostgres, DBTypeRedshift, DBTypeSqlite};
 
 struct QuoteCase {
@@ -79,9 +79,9 @@ TEST(DBHelper, QualifiedTableNameKeepsTheSchemaWhereTheKindHasOne) {
   for (const auto& [kind, schemaAndTable, expected] : cases) {
     SCOPED_TRACE(std::string(kind) + ": " + schemaAndTable);
     const std::size_t bar = schemaAndTable.find('|');
-    EXPECT_EQ(MakeTestHelper(kind)->GetQualifiedTableName(schemaAndTable.substr(0, bar),
-                                                          schemaAndTable.substr(bar + 1)),
-              expected);
+    EXPECT_EQ(
+        MakeTestHelper(kind)->GetQualifiedTableName(schemaAndTable.substr(0, bar), schemaAndTable.substr(bar + 1)),
+        expected);
   }
 }
 
@@ -118,37 +118,32 @@ TEST(DBHelper, UpsertTextOfEveryKind) {
   const std::string postgres =
       "WITH upsert AS (UPDATE \"s\".\"t\" SET \"a\"=:p_a_0,\"b\"=:p_b_0 WHERE \"k\"=:p_k_0 RETURNING *)\r\n"
       "INSERT INTO \"s\".\"t\" (\"a\",\"b\",\"k\") SELECT :p_a_0,:p_b_0,:p_k_0 WHERE NOT EXISTS (SELECT * FROM upsert)";
-  const std::string msSql =
-      "if not exists (select 1 from [s].[t] where [k]=:p_k_0)\r\n"
-      "\tinsert into [s].[t] ([a],[b],[k]) values (:p_a_0,:p_b_0,:p_k_0)\r\n"
-      "else\r\n"
-      "\tupdate [s].[t] set [a]=:p_a_0,[b]=:p_b_0,[k]=:p_k_0 where [k]=:p_k_0";
+  const std::string msSql = "if not exists (select 1 from [s].[t] where [k]=:p_k_0)\r\n"
+                            "\tinsert into [s].[t] ([a],[b],[k]) values (:p_a_0,:p_b_0,:p_k_0)\r\n"
+                            "else\r\n"
+                            "\tupdate [s].[t] set [a]=:p_a_0,[b]=:p_b_0,[k]=:p_k_0 where [k]=:p_k_0";
   const UpsertCase cases[] = {
-      {DBTypeMysql,
-       "INSERT INTO `s`.`t` (`a`,`b`,`k`)\r\n"
-       "VALUES (:p_a_0,:p_b_0,:p_k_0)\r\n"
-       "ON DUPLICATE KEY UPDATE `a`=:p_a_0,`b`=:p_b_0"},
-      {DBTypeSqlite,
-       "INSERT OR REPLACE INTO [t] ([a],[b],[k])\r\n"
-       "VALUES (:p_a_0,:p_b_0,:p_k_0)"},
-      {DBTypeDB2,
-       "MERGE INTO \"s\".\"t\" AS tab\r\n"
-       "USING (VALUES\r\n"
-       "\t(:p_a_0,:p_b_0,:p_k_0)\r\n"
-       ") AS merge (\"a\",\"b\",\"k\")\r\n"
-       "ON tab.\"k\" = merge.\"k\"\r\n"
-       "WHEN MATCHED THEN\r\n"
-       "\tUPDATE SET tab.\"a\"=merge.\"a\",tab.\"b\"=merge.\"b\",tab.\"k\"=merge.\"k\"\r\n"
-       "WHEN NOT MATCHED THEN\r\n"
-       "\tINSERT (\"a\",\"b\",\"k\")\r\n"
-       "\tVALUES (merge.\"a\",merge.\"b\",merge.\"k\")"},
+      {DBTypeMysql, "INSERT INTO `s`.`t` (`a`,`b`,`k`)\r\n"
+                    "VALUES (:p_a_0,:p_b_0,:p_k_0)\r\n"
+                    "ON DUPLICATE KEY UPDATE `a`=:p_a_0,`b`=:p_b_0"},
+      {DBTypeSqlite, "INSERT OR REPLACE INTO [t] ([a],[b],[k])\r\n"
+                     "VALUES (:p_a_0,:p_b_0,:p_k_0)"},
+      {DBTypeDB2, "MERGE INTO \"s\".\"t\" AS tab\r\n"
+                  "USING (VALUES\r\n"
+                  "\t(:p_a_0,:p_b_0,:p_k_0)\r\n"
+                  ") AS merge (\"a\",\"b\",\"k\")\r\n"
+                  "ON tab.\"k\" = merge.\"k\"\r\n"
+                  "WHEN MATCHED THEN\r\n"
+                  "\tUPDATE SET tab.\"a\"=merge.\"a\",tab.\"b\"=merge.\"b\",tab.\"k\"=merge.\"k\"\r\n"
+                  "WHEN NOT MATCHED THEN\r\n"
+                  "\tINSERT (\"a\",\"b\",\"k\")\r\n"
+                  "\tVALUES (merge.\"a\",merge.\"b\",merge.\"k\")"},
       {DBTypeSqlServer, msSql},
       {DBTypeAzureSql, msSql},
-      {DBTypeOracle,
-       "MERGE INTO \"s\".\"t\" USING dual ON (\"k\"=:p_k_0)\r\n"
-       "WHEN MATCHED THEN UPDATE SET \"a\"=:p_a_0,\"b\"=:p_b_0\r\n"
-       "WHEN NOT MATCHED THEN INSERT (\"a\",\"b\",\"k\")\r\n"
-       "VALUES (:p_a_0,:p_b_0,:p_k_0)"},
+      {DBTypeOracle, "MERGE INTO \"s\".\"t\" USING dual ON (\"k\"=:p_k_0)\r\n"
+                     "WHEN MATCHED THEN UPDATE SET \"a\"=:p_a_0,\"b\"=:p_b_0\r\n"
+                     "WHEN NOT MATCHED THEN INSERT (\"a\",\"b\",\"k\")\r\n"
+                     "VALUES (:p_a_0,:p_b_0,:p_k_0)"},
       {DBTypePostgres, postgres},
       {DBTypeRedshift, postgres},
   };
@@ -379,8 +374,8 @@ TEST(DBHelper, MysqlAdjustmentCountsEveryVarcharButKeepsShortOnes) {
 }
 
 TEST(DBHelper, DBFRewritesTypesOnlyForClassicFormats) {
-  const rtl::StringList columns{"a=VARCHAR(255)", "b=varchar(40)", "c=DateTime", "d=integer",
-                                "e=double", "f=float", "g=Integer(4)", "h=Memo"};
+  const rtl::StringList columns{"a=VARCHAR(255)", "b=varchar(40)", "c=DateTime",   "d=integer",
+                                "e=double",       "f=float",       "g=Integer(4)", "h=Memo"};
   for (const std::string_view format : {"dfVisualFoxPro", "dfAuto"}) {
     SCOPED_TRACE(format);
     rtl::StringList unchanged = columns;
@@ -389,8 +384,8 @@ TEST(DBHelper, DBFRewritesTypesOnlyForClassicFormats) {
   }
   rtl::StringList classic = columns;
   TDBFDBHelper("dfdBaseIII").AdjustColumnTypes(classic);
-  EXPECT_EQ(classic, (rtl::StringList{"a=char(254)", "b=char(40)", "c=date", "d=numeric", "e=numeric",
-                                      "f=numeric", "g=Integer(4)", "h=Memo"}));
+  EXPECT_EQ(classic, (rtl::StringList{"a=char(254)", "b=char(40)", "c=date", "d=numeric", "e=numeric", "f=numeric",
+                                      "g=Integer(4)", "h=Memo"}));
   rtl::StringList byDefault = columns;
   TDBFDBHelper().AdjustColumnTypes(byDefault);
   EXPECT_EQ(byDefault, columns);

@@ -21,8 +21,10 @@ std::vector<NameCase> HostileNames(const TDBHelper& helper) {
   std::vector<NameCase> cases;
   for (const std::string name :
        {"it's", "say \"hi\"", "[a][b]", "a]b", "]", "[x", "a`b", "`a`b`", "my table", "db.table", "a\\b",
-        "Gr\xC3\xB6\xC3\x9F" "e \xE2\x82\xAC", "x]; drop table bystander; --", "x`; drop table bystander; --",
-        "x\"; drop table bystander; --", "x'); drop table bystander; --"}) {
+        "Gr\xC3\xB6\xC3\x9F"
+        "e \xE2\x82\xAC",
+        "x]; drop table bystander; --", "x`; drop table bystander; --", "x\"; drop table bystander; --",
+        "x'); drop table bystander; --"}) {
     cases.push_back({name, name});
   }
   cases.push_back({helper.QuoteName("already quoted"), "already quoted"});
@@ -31,10 +33,27 @@ std::vector<NameCase> HostileNames(const TDBHelper& helper) {
 
 std::vector<std::string> HostileValues() {
   using namespace std::string_literals;
-  return {"it's",         "\\",        "\\'",        "'\\",          "x\\",       "\"",        "''",
-          "a\0b"s,        "\0"s,       "\0\0'\0"s,   "\r\n",         "\n\r\t",    "\\0\\n\\r", "%_",
-          "\x1A",         "Gr\xC3\xB6\xC3\x9F" "e \xE2\x82\xAC",    "'; drop table bystander; --",
-          ":p_a_0 ::x",   "",          " lead and trail "};
+  return {"it's",
+          "\\",
+          "\\'",
+          "'\\",
+          "x\\",
+          "\"",
+          "''",
+          "a\0b"s,
+          "\0"s,
+          "\0\0'\0"s,
+          "\r\n",
+          "\n\r\t",
+          "\\0\\n\\r",
+          "%_",
+          "\x1A",
+          "Gr\xC3\xB6\xC3\x9F"
+          "e \xE2\x82\xAC",
+          "'; drop table bystander; --",
+          ":p_a_0 ::x",
+          "",
+          " lead and trail "};
 }
 
 void Exec(dac::Connection& connection, const std::string& sql) {

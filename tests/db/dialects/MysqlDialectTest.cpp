@@ -1,5 +1,5 @@
-#include "db/transfer/FieldValueText.h"
 #include "db/dialects/MysqlDBHelper.h"
+#include "db/transfer/FieldValueText.h"
 
 #include "DialectChecks.h"
 #include "platform/dac/Query.h"
@@ -74,7 +74,8 @@ TEST_F(MysqlDialectTest, AdjustedColumnTypesMakeCreatableTables) {
     sql += ") DEFAULT CHARSET=utf8mb4";
     ASSERT_NO_THROW(connection_.ExecSQL(sql));
     EXPECT_EQ(dialectchecks::QueryColumn(connection_, "SELECT count(*) FROM information_schema.columns "
-                                                      "WHERE table_schema = '" + schema_.Name() +
+                                                      "WHERE table_schema = '" +
+                                                          schema_.Name() +
                                                           "' AND table_name = 'wide' AND data_type = 'text'"),
               std::vector<std::string>{std::to_string(textColumns)});
     connection_.ExecSQL("DROP TABLE wide");

@@ -1,7 +1,7 @@
 #include "base/ConnectionText.h"
 #include "db/dialects/DB2DBHelper.h"
-#include "db/transfer/FieldValueText.h"
 #include "db/dialects/SqliteDBHelper.h"
+#include "db/transfer/FieldValueText.h"
 
 #include "DialectChecks.h"
 #include "platform/dac/Connection.h"
@@ -33,9 +33,7 @@ TEST_F(SqliteDialectTest, HostileNamesCreateExactlyTheNamedTable) {
   dialectchecks::CheckHostileNames(connection_, helper_, "main", ListTables);
 }
 
-TEST_F(SqliteDialectTest, LiteralsReadBackByteExact) {
-  dialectchecks::CheckLiteralRoundTrip(connection_, helper_, "");
-}
+TEST_F(SqliteDialectTest, LiteralsReadBackByteExact) { dialectchecks::CheckLiteralRoundTrip(connection_, helper_, ""); }
 
 TEST_F(SqliteDialectTest, UpsertOfAKeyOnlyTableKeepsTheRow) {
   dialectchecks::CheckUpsertOfKeyOnlyTable(connection_, helper_, "");

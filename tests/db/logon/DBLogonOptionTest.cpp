@@ -1,7 +1,5 @@
 #include "db/logon/DBLogonOption.h"
 
-#include "support/ConfigHome.h"
-#include "support/FakeClock.h"
 #include "base/StoreInfoDesc.h"
 #include "db/logon/MysqlDBLogonOption.h"
 #include "db/logon/SSHConnection.h"
@@ -11,6 +9,8 @@
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Files.h"
 #include "platform/rtl/StringList.h"
+#include "support/ConfigHome.h"
+#include "support/FakeClock.h"
 
 #include <gtest/gtest.h>
 

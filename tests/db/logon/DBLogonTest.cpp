@@ -1,14 +1,14 @@
 #include "db/logon/DBLogon.h"
 
-#include "support/ConfigHome.h"
 #include "db/logon/DBLogonOption.h"
-#include "support/ErrorText.h"
 #include "db/logon/SSHConnection.h"
 #include "db/logon/SqliteDBLogonOption.h"
 #include "platform/dac/Connection.h"
 #include "platform/dac/Query.h"
 #include "platform/rtl/Files.h"
 #include "platform/rtl/IniFile.h"
+#include "support/ConfigHome.h"
+#include "support/ErrorText.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -105,7 +105,9 @@ TEST_F(SqliteLogon, FailuresNameTheWayTheDatabaseAndTheReasonButNoPassword) {
        },
        "Can not via ini login database " + database + ". Encrypted SQLite databases are not supported"},
       {"password from the command line",
-       [&] { logon.LogonFromParams(rtl::StringList({"sqlite_database=" + database, "password=s3cret"})); },
+       [&] {
+         logon.LogonFromParams(rtl::StringList({"sqlite_database=" + database, "password=s3cret"}));
+       },
        "Can not via cmd login database " + database + ". Encrypted SQLite databases are not supported"},
   };
   for (const Case& c : cases) {
@@ -129,9 +131,14 @@ TEST(DBLogon, UnreachableSshServerFailsTheSectionLogonAndKeepsTheSectionsServer)
   testsupport::TempDir dir;
   const std::string sessionFile = dir.File("task.uld");
   rtl::IniFile ini(sessionFile);
-  for (const auto& [key, value] : std::initializer_list<std::pair<const char*, const char*>>{
-           {"UseSSH", "1"}, {"SSHHost", "127.0.0.1"}, {"SSHPort", "1"}, {"SSHUserName", "nobody"},
-           {"SSHPassword", ""}, {"Server", "db.internal"}, {"Port", "3310"}, {"Database", "shop"}})
+  for (const auto& [key, value] : std::initializer_list<std::pair<const char*, const char*>>{{"UseSSH", "1"},
+                                                                                             {"SSHHost", "127.0.0.1"},
+                                                                                             {"SSHPort", "1"},
+                                                                                             {"SSHUserName", "nobody"},
+                                                                                             {"SSHPassword", ""},
+                                                                                             {"Server", "db.internal"},
+                                                                                             {"Port", "3310"},
+                                                                                             {"Database", "shop"}})
     ini.WriteString("TargetDB", key, value);
 
   TDBLogon logon("MySQL");

@@ -14,7 +14,8 @@ namespace {
 
 DESBlock BlockFromHex(const char* hex) {
   DESBlock block{};
-  for (std::size_t i = 0; i < block.size(); ++i) block[i] = static_cast<std::uint8_t>(HexTextToInt(std::string_view(hex + 2 * i, 2)));
+  for (std::size_t i = 0; i < block.size(); ++i)
+    block[i] = static_cast<std::uint8_t>(HexTextToInt(std::string_view(hex + 2 * i, 2)));
   return block;
 }
 
@@ -90,7 +91,8 @@ TEST(DESCipher, StringEncryptionIsCodebookWithNulPadding) {
   const std::string twice = DESEncryptHex(block + block, key);
   EXPECT_EQ(twice, "3FA40E8A984D48153FA40E8A984D4815");
   const DESBlock padded{'N', 'o', 'w', 0, 0, 0, 0, 0};
-  EXPECT_EQ(DESEncryptHex("Now", key), BlockToHex(DESCryptBlock(padded, DESKeySchedule(BlockFromHex("0123456789ABCDEF")), false)));
+  EXPECT_EQ(DESEncryptHex("Now", key),
+            BlockToHex(DESCryptBlock(padded, DESKeySchedule(BlockFromHex("0123456789ABCDEF")), false)));
   EXPECT_EQ(DESDecryptHex(DESEncryptHex("Now", key), key), "Now");
 }
 
@@ -104,7 +106,8 @@ TEST(DESCipher, HexTextToIntReadsBothCasesAndRejectsOtherCharacters) {
     const char* text;
     std::uint64_t value;
   };
-  for (const Case& c : {Case{"", 0}, Case{"0", 0}, Case{"F", 15}, Case{"ff", 255}, Case{"aB", 171}, Case{"1234", 0x1234}}) {
+  for (const Case& c :
+       {Case{"", 0}, Case{"0", 0}, Case{"F", 15}, Case{"ff", 255}, Case{"aB", 171}, Case{"1234", 0x1234}}) {
     SCOPED_TRACE(c.text);
     EXPECT_EQ(HexTextToInt(c.text), c.value);
   }

@@ -1,12 +1,12 @@
 #include "db/logon/MysqlDBLogonOption.h"
 #include "db/logon/SqliteDBLogonOption.h"
 
-#include "support/ConfigHome.h"
 #include "db/logon/PasswordCrypt.h"
 #include "db/logon/SSHConnectionOption.h"
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/Files.h"
 #include "platform/rtl/IniFile.h"
+#include "support/ConfigHome.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -51,14 +51,16 @@ TEST_F(LogonOptionIni, MysqlSectionIsWrittenKeyByKeyInOrderAndPrivately) {
   EXPECT_EQ(Section(), "[TargetDB]\n"
                        "SavePassword=1\n"
                        "PasswordEncrypted=1\n"
-                       "Password=" + EncryptPassword("s3cret") + "\n"
-                       "UseUnicode=1\n"
-                       "UseSSH=0\n"
-                       "DBType=MySQL\n"
-                       "Server=db.example\n"
-                       "Port=3307\n"
-                       "Username=joe\n"
-                       "Database=shop\n");
+                       "Password=" +
+                           EncryptPassword("s3cret") +
+                           "\n"
+                           "UseUnicode=1\n"
+                           "UseSSH=0\n"
+                           "DBType=MySQL\n"
+                           "Server=db.example\n"
+                           "Port=3307\n"
+                           "Username=joe\n"
+                           "Database=shop\n");
   EXPECT_EQ(FileMode(File()), 0600u);
 
   TMysqlDBLogonOption read;

@@ -1,9 +1,9 @@
 #include "db/logon/PasswordCrypt.h"
 
-#include "support/ConfigHome.h"
-#include "support/ErrorText.h"
 #include "db/logon/DESCipher.h"
 #include "platform/rtl/IniFile.h"
+#include "support/ConfigHome.h"
+#include "support/ErrorText.h"
 
 #include <gtest/gtest.h>
 
@@ -64,8 +64,8 @@ TEST_F(PasswordCrypt, DecryptionToleratesWhatHandEditedFilesHold) {
 }
 
 TEST_F(PasswordCrypt, RoundTripKeepsEveryPasswordNotEndingInNul) {
-  for (const std::string& password : {"a"s, "12345678"s, "123456789"s, "Grüße, 密码!"s, "in\0side"s, "  blanks  "s,
-                                      std::string(40, 'x')}) {
+  for (const std::string& password :
+       {"a"s, "12345678"s, "123456789"s, "Grüße, 密码!"s, "in\0side"s, "  blanks  "s, std::string(40, 'x')}) {
     SCOPED_TRACE(password);
     const std::string stored = EncryptPassword(password);
     EXPECT_EQ(stored.size(), (password.size() + 7) / 8 * 16);

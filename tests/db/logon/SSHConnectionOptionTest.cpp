@@ -1,10 +1,10 @@
 #include "db/logon/SSHConnectionOption.h"
 
-#include "support/ConfigHome.h"
-#include "support/ErrorText.h"
 #include "db/logon/SSHConnection.h"
 #include "platform/rtl/IniFile.h"
 #include "platform/rtl/StringList.h"
+#include "support/ConfigHome.h"
+#include "support/ErrorText.h"
 
 #include <sys/stat.h>
 
@@ -47,9 +47,10 @@ TEST_F(SSHConnectionOptionTest, PasswordIsWrittenEncryptedOnlyWhenSaved) {
   for (const Case& c : {Case{true, "342FFBC6748EF929", "password"}, Case{false, "", ""}}) {
     SCOPED_TRACE(c.savePassword ? "saved" : "not saved");
     Saved(c.savePassword);
-    const rtl::StringList expected{"SSHHost=gate.example.org", "SSHPort=2222",
-                                   "SSHUserName=tunnel",       std::string("SSHSavePassword=") + (c.savePassword ? "1" : "0"),
-                                   "SSHPasswordEncrypted=1",   std::string("SSHPassword=") + c.stored};
+    const rtl::StringList expected{
+        "SSHHost=gate.example.org", "SSHPort=2222",
+        "SSHUserName=tunnel",       std::string("SSHSavePassword=") + (c.savePassword ? "1" : "0"),
+        "SSHPasswordEncrypted=1",   std::string("SSHPassword=") + c.stored};
     EXPECT_EQ(SectionValues(), expected);
 
     TSSHConnectionOption loaded;
@@ -76,9 +77,14 @@ TEST_F(SSHConnectionOptionTest, ReadsSectionsOthersWrote) {
   };
   const Case cases[] = {
       {"password kept although not saved",
-       {{"SSHSavePassword", "0"}, {"SSHPasswordEncrypted", "1"}, {"SSHPassword", "F2A1E3CF9200680F"}}, 22, false,
+       {{"SSHSavePassword", "0"}, {"SSHPasswordEncrypted", "1"}, {"SSHPassword", "F2A1E3CF9200680F"}},
+       22,
+       false,
        "secret"},
-      {"plain password", {{"SSHPasswordEncrypted", "0"}, {"SSHPassword", "F2A1E3CF9200680F"}}, 22, false,
+      {"plain password",
+       {{"SSHPasswordEncrypted", "0"}, {"SSHPassword", "F2A1E3CF9200680F"}},
+       22,
+       false,
        "F2A1E3CF9200680F"},
       {"Booleans false only when starting with 0", {{"SSHSavePassword", "yes"}, {"SSHPort", "4022"}}, 4022, true, ""},
       {"empty section", {}, 22, false, ""},

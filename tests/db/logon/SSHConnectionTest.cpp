@@ -3,16 +3,16 @@
 #include "base/Log.h"
 #include "base/MemoryLogAppender.h"
 
+#include "platform/ssh/Client.h"
 #include "support/ConfigHome.h"
 #include "support/ErrorText.h"
 #include "support/LocalSockets.h"
 #include "support/SshdProcess.h"
-#include "platform/ssh/Client.h"
 #include "support/TestServices.h"
 
-#include <openssl/evp.h>
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <openssl/evp.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>

@@ -15,14 +15,30 @@ TEST(DataSetFieldTypeMap, MysqlColumnsHoldEveryResultField) {
     std::string expected;
   };
   const Case cases[] = {
-      {"ftString", 0, "varchar(255)"},    {"ftString", 40, "varchar(40)"},      {"ftWideString", 1000, "varchar(1000)"},
-      {"ftString", 20000, "longtext"},    {"ftFixedChar", 10, "varchar(10)"},   {"ftLargeint", 0, "bigint"},
-      {"ftInteger", 0, "bigint"},         {"ftFloat", 0, "double"},             {"ftMemo", 0, "longtext"},
-      {"ftWideMemo", 0, "longtext"},      {"ftFmtMemo", 0, "longtext"},         {"ftBlob", 0, "longblob"},
-      {"ftBytes", 16, "binary(16)"},      {"ftBytes", 0, "longblob"},           {"ftVarBytes", 100, "varbinary(100)"},
-      {"ftVarBytes", 1000, "longblob"},   {"ftTimeStamp", 0, "datetime(6)"},    {"ftDateTime", 0, "datetime(6)"},
-      {"ftTime", 0, "time(6)"},           {"ftDate", 0, "date"},                {"ftBoolean", 0, "boolean"},
-      {"ftGuid", 0, "varchar(255)"},      {"ftSmallint", 0, "varchar(255)"},    {"ftAutoInc", 0, "varchar(255)"},
+      {"ftString", 0, "varchar(255)"},
+      {"ftString", 40, "varchar(40)"},
+      {"ftWideString", 1000, "varchar(1000)"},
+      {"ftString", 20000, "longtext"},
+      {"ftFixedChar", 10, "varchar(10)"},
+      {"ftLargeint", 0, "bigint"},
+      {"ftInteger", 0, "bigint"},
+      {"ftFloat", 0, "double"},
+      {"ftMemo", 0, "longtext"},
+      {"ftWideMemo", 0, "longtext"},
+      {"ftFmtMemo", 0, "longtext"},
+      {"ftBlob", 0, "longblob"},
+      {"ftBytes", 16, "binary(16)"},
+      {"ftBytes", 0, "longblob"},
+      {"ftVarBytes", 100, "varbinary(100)"},
+      {"ftVarBytes", 1000, "longblob"},
+      {"ftTimeStamp", 0, "datetime(6)"},
+      {"ftDateTime", 0, "datetime(6)"},
+      {"ftTime", 0, "time(6)"},
+      {"ftDate", 0, "date"},
+      {"ftBoolean", 0, "boolean"},
+      {"ftGuid", 0, "varchar(255)"},
+      {"ftSmallint", 0, "varchar(255)"},
+      {"ftAutoInc", 0, "varchar(255)"},
   };
   TDataSetFieldTypeMap map;
   map.SelectDBType("MySQL");

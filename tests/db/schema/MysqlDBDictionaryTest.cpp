@@ -23,9 +23,9 @@ protected:
     Exec("create database " + q(hostile_) + " character set utf8mb4");
     const std::string customers = q(hostile_) + "." + q(kCustomers);
     Exec("create table " + customers + " (id int not null auto_increment primary key, " + q(kName) +
-         " varchar(50) not null default 'n/a', Preis decimal(10,2) unsigned, Farbe enum('rot','gelb'), " +
-         q(kSize) + " double, unique key " + q(kUnique) + " (" + q(kName) + "), key " + q(kComposite) +
-         " (Preis, " + q(kSize) + "))");
+         " varchar(50) not null default 'n/a', Preis decimal(10,2) unsigned, Farbe enum('rot','gelb'), " + q(kSize) +
+         " double, unique key " + q(kUnique) + " (" + q(kName) + "), key " + q(kComposite) + " (Preis, " + q(kSize) +
+         "))");
     Exec("create table " + q(hostile_) + "." + q(kPairs) +
          " (a int not null, b varchar(20) not null, primary key (a, b), unique key uba (b, a))");
     Exec("create view " + q(hostile_) + "." + q(kView) + " as select id, " + q(kName) + " from " + customers);

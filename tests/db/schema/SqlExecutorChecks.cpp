@@ -1,8 +1,8 @@
 #include "SqlExecutorChecks.h"
 
-#include "support/ErrorText.h"
 #include "db/sql/UniSqlExecutor.h"
 #include "platform/dac/Query.h"
+#include "support/ErrorText.h"
 
 #include <gtest/gtest.h>
 
@@ -16,9 +16,11 @@ void CheckScriptStopsAtFirstError(dac::Connection& connection, const std::string
   executor.SetConnection(connection);
   EXPECT_TRUE(executor.Execute("create table " + quotedTable + " (v int)"));
 
-  const std::string script = "insert into " + quotedTable + " values (1);\n"
+  const std::string script = "insert into " + quotedTable +
+                             " values (1);\n"
                              "insert into no_such_table values (2);\n"
-                             "insert into " + quotedTable + " values (3);";
+                             "insert into " +
+                             quotedTable + " values (3);";
   EXPECT_EQ(ErrorOf([&] { executor.Execute(script); }), missingTableMessage);
 
   dac::Query query(connection);

@@ -47,7 +47,7 @@ std::string Repeat(const std::string& part, int count) {
   return result;
 }
 
-const std::string Emoji = "\xF0\x9F\x98\x80";  // U+1F600, four bytes in UTF-8
+const std::string Emoji = "\xF0\x9F\x98\x80"; // U+1F600, four bytes in UTF-8
 const std::string Hostile = "it's `q` \"d\" \\ '); drop table x; --";
 
 std::string BinaryWithNuls() {
@@ -58,8 +58,8 @@ std::string BinaryWithNuls() {
 
 const std::vector<Value> LargestIntegers = {{"9223372036854775807"}, {"-9223372036854775808"}, {"0"}};
 const std::vector<Value> Doubles = {{"1.7976931348623157e+308"}, {"-2.2250738585072014e-308"}, {"0.1"}};
-const std::vector<Value> Decimals = {{"9223372036854775807"}, {"-9223372036854775808"}, {"0.5"},
-                                     {"123456789.123456"}, {"-0.001"}};
+const std::vector<Value> Decimals = {
+    {"9223372036854775807"}, {"-9223372036854775808"}, {"0.5"}, {"123456789.123456"}, {"-0.001"}};
 
 std::vector<TypeCase> Cases() {
   const std::vector<Value> longText = {{Repeat(Emoji + "a'\\\"", 100000)}, {Hostile}, {""}};
@@ -105,8 +105,10 @@ std::vector<TypeCase> Cases() {
       {"boolean", "boolean", {{"1"}, {"0"}}},
       {"bit", "boolean", {{"1"}, {"0"}}},
       {"date", "date", {{"9999-12-31"}, {"1000-01-01"}}},
-      {"datetime", "datetime(6)",
-       {{"9999-12-31 23:59:59.999999"}, {"1000-01-01 00:00:00"}, {"2024-02-29 12:34:56.5"}}, Same::Fraction},
+      {"datetime",
+       "datetime(6)",
+       {{"9999-12-31 23:59:59.999999"}, {"1000-01-01 00:00:00"}, {"2024-02-29 12:34:56.5"}},
+       Same::Fraction},
       {"timestamp", "datetime(6)", {{"2038-01-19 03:14:08.123456"}, {"1969-12-31 23:59:59"}}, Same::Fraction},
       {"time", "time(6)", {{"23:59:59.999999"}, {"838:59:59"}, {"-838:59:59"}}, Same::Fraction},
   };
@@ -192,8 +194,10 @@ TEST_F(TableCreatorMysqlTest, ExtremeSqliteValuesArriveUnchangedInCreatedTables)
     fill.SetSQL("insert into " + table + " (id, c) values (:id, :c)");
     for (std::size_t i = 0; i < c.values.size(); ++i) {
       fill.ParamByName("id").SetInt64(static_cast<std::int64_t>(i));
-      if (c.values[i].blob) fill.ParamByName("c").SetBlob(c.values[i].text);
-      else fill.ParamByName("c").SetString(c.values[i].text);
+      if (c.values[i].blob)
+        fill.ParamByName("c").SetBlob(c.values[i].text);
+      else
+        fill.ParamByName("c").SetString(c.values[i].text);
       fill.Execute();
     }
 
@@ -218,8 +222,10 @@ TEST_F(TableCreatorMysqlTest, ExtremeSqliteValuesArriveUnchangedInCreatedTables)
     for (; !read.Eof(); read.Next()) {
       source.push_back(read.AsString(std::size_t{1}));
       write.ParamByName("id").SetString(read.AsString(std::size_t{0}));
-      if (c.values[source.size() - 1].blob) write.ParamByName("c").SetBlob(source.back());
-      else write.ParamByName("c").SetString(source.back());
+      if (c.values[source.size() - 1].blob)
+        write.ParamByName("c").SetBlob(source.back());
+      else
+        write.ParamByName("c").SetString(source.back());
       write.Execute();
       EXPECT_EQ(Warnings(), std::vector<std::string>{});
     }
@@ -232,9 +238,15 @@ TEST_F(TableCreatorMysqlTest, ExtremeSqliteValuesArriveUnchangedInCreatedTables)
       const std::string arrived = back.AsString(std::size_t{0});
       SCOPED_TRACE("value " + std::to_string(i) + ", " + std::to_string(source[i].size()) + " bytes");
       switch (c.same) {
-      case Same::Bytes: EXPECT_TRUE(arrived == source[i]) << arrived.substr(0, 80) << " vs " << source[i].substr(0, 80); break;
-      case Same::Fraction: EXPECT_EQ(WithoutTrailingFractionZeros(arrived), WithoutTrailingFractionZeros(source[i])); break;
-      case Same::Double: EXPECT_EQ(std::strtod(arrived.c_str(), nullptr), std::strtod(source[i].c_str(), nullptr)); break;
+      case Same::Bytes:
+        EXPECT_TRUE(arrived == source[i]) << arrived.substr(0, 80) << " vs " << source[i].substr(0, 80);
+        break;
+      case Same::Fraction:
+        EXPECT_EQ(WithoutTrailingFractionZeros(arrived), WithoutTrailingFractionZeros(source[i]));
+        break;
+      case Same::Double:
+        EXPECT_EQ(std::strtod(arrived.c_str(), nullptr), std::strtod(source[i].c_str(), nullptr));
+        break;
       }
     }
   }
@@ -247,11 +259,16 @@ TEST_F(TableCreatorMysqlTest, UnsizedSqliteTypesCreateUnsizedTargetColumns) {
     std::string declared, described, created;
   };
   const Case cases[] = {
-      {"VARCHAR", "varchar", "varchar(255)"},      {"CHAR", "char", "varchar(255)"},
-      {"NVARCHAR", "nvarchar", "varchar(255)"},    {"NCHAR", "nchar", "varchar(255)"},
-      {"TEXT", "text", "longtext"},                {"VARBINARY", "varbinary", "longblob"},
-      {"DECIMAL", "decimal", "decimal(65,30)"},    {"NUMERIC(18)", "numeric(18)", "decimal(18,0)"},
-      {"VARCHAR(20)", "varchar(20)", "varchar(20)"}, {"DECIMAL(10,2)", "decimal(10,2)", "decimal(10,2)"},
+      {"VARCHAR", "varchar", "varchar(255)"},
+      {"CHAR", "char", "varchar(255)"},
+      {"NVARCHAR", "nvarchar", "varchar(255)"},
+      {"NCHAR", "nchar", "varchar(255)"},
+      {"TEXT", "text", "longtext"},
+      {"VARBINARY", "varbinary", "longblob"},
+      {"DECIMAL", "decimal", "decimal(65,30)"},
+      {"NUMERIC(18)", "numeric(18)", "decimal(18,0)"},
+      {"VARCHAR(20)", "varchar(20)", "varchar(20)"},
+      {"DECIMAL(10,2)", "decimal(10,2)", "decimal(10,2)"},
   };
   std::string columns;
   rtl::StringList described;
@@ -324,7 +341,8 @@ TEST_F(TableCreatorMysqlTest, TextAndBlobKeysOfSqliteTablesAreCreated) {
   };
   const Case cases[] = {
       {"(code TEXT PRIMARY KEY, v TEXT)", {"code=-1"}, {"code|varchar(768)", "v|longtext"}},
-      {"(a TEXT, b BLOB, n INTEGER, PRIMARY KEY (a, b, n))", {"a=-1", "b=-1", "n=-1"},
+      {"(a TEXT, b BLOB, n INTEGER, PRIMARY KEY (a, b, n))",
+       {"a=-1", "b=-1", "n=-1"},
        {"a|varchar(256)", "b|varbinary(1024)", "n|bigint(20)"}},
   };
   for (std::size_t n = 0; n < std::size(cases); ++n) {
@@ -338,7 +356,8 @@ TEST_F(TableCreatorMysqlTest, TextAndBlobKeysOfSqliteTablesAreCreated) {
     ASSERT_TRUE(creator_.CreateTable(&info));
     EXPECT_EQ(CreateWarnings(), std::vector<std::string>{});
     EXPECT_EQ(Rows(mysql_, "select column_name, column_type from information_schema.columns where table_schema = "
-                           "database() and table_name = '" + table + "' order by ordinal_position"),
+                           "database() and table_name = '" +
+                               table + "' order by ordinal_position"),
               c.created);
   }
   const std::string longest = Repeat(Emoji, 768);
@@ -361,8 +380,8 @@ TEST_F(TableCreatorMysqlTest, IndexesNameTheirColumnsAsCreated) {
   ASSERT_TRUE(creator_.CreateTableAndIndexes(&info));
 
   std::vector<std::string> indexes = Rows(mysql_, "select index_name, seq_in_index, column_name, non_unique "
-                                                 "from information_schema.statistics "
-                                                 "where table_schema = database() and table_name = 't'");
+                                                  "from information_schema.statistics "
+                                                  "where table_schema = database() and table_name = 't'");
   std::sort(indexes.begin(), indexes.end());
   const std::string long64(64, 'c');
   EXPECT_EQ(indexes, (std::vector<std::string>{"PRIMARY|1|ID|0", "ix_both|1|code_2|1", "ix_both|2|Code|1",
@@ -393,7 +412,7 @@ TEST_F(TableCreatorMysqlTest, HostileNamesAndDefaultsCreateExactlyTheNamedTable)
                          "and table_name <> 'x' order by ordinal_position"),
             (std::vector<std::string>{"id", text, number, "flag"}));
   std::vector<std::string> indexes = Rows(mysql_, "select index_name, non_unique from information_schema.statistics "
-                                                 "where table_schema = database() and table_name <> 'x'");
+                                                  "where table_schema = database() and table_name <> 'x'");
   std::sort(indexes.begin(), indexes.end());
   EXPECT_EQ(indexes, (std::vector<std::string>{"PRIMARY|0", "ix`;droptablex;--|1", "ux'\"|0"}));
 

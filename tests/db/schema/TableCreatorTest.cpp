@@ -36,8 +36,8 @@ TEST(TableCreator, MysqlCreateTableTextForPlainNames) {
   TMysqlTableCreator creator;
   creator.SetTableInfo(&info);
   creator.GenerateSql();
-  EXPECT_EQ(creator.Sql(), "create table `t` (" + CrLf + "`id` int not null ," + CrLf + "`name` varchar(255)," +
-                               CrLf + "CONSTRAINT `pk_t` PRIMARY KEY(`id`)" + CrLf +
+  EXPECT_EQ(creator.Sql(), "create table `t` (" + CrLf + "`id` int not null ," + CrLf + "`name` varchar(255)," + CrLf +
+                               "CONSTRAINT `pk_t` PRIMARY KEY(`id`)" + CrLf +
                                ") default charset utf8mb4 COLLATE utf8mb4_bin");
 }
 
@@ -58,8 +58,9 @@ TEST(TableCreator, IndexStatementsSkipKeyIndexesAndQuoteTheirNames) {
   TMysqlTableCreator creator;
   creator.SetTableInfo(&info);
   creator.GenerateSql();
-  EXPECT_EQ(Strings(creator.IndexSql()), (std::vector<std::string>{"create index `ix_name` on `t` (`name`)",
-                                                                    "create unique index `ux_code` on `t` (`code`,`name`)"}));
+  EXPECT_EQ(Strings(creator.IndexSql()),
+            (std::vector<std::string>{"create index `ix_name` on `t` (`name`)",
+                                      "create unique index `ux_code` on `t` (`code`,`name`)"}));
   EXPECT_EQ(creator.GetSql(), creator.Sql() + ";" + CrLf + "create index `ix_name` on `t` (`name`);" + CrLf +
                                   "create unique index `ux_code` on `t` (`code`,`name`);");
 }
@@ -98,13 +99,14 @@ TEST(TableCreator, SqliteAutoIncrementKeyCarriesTheKeyAndIndexNamesGetTheTable) 
 TEST(TableCreator, NamesAreCutAndNumberedButKeepTheirSettings) {
   const std::string long70(70, 'a');
   const std::string long64(64, 'a');
-  TTableInfo info = Table("t", {{long70, "int"}, {long64 + "b", "varchar(10)"}, {"ID", "bigint"}, {"id", "date"}},
-                          {"ID"});
+  TTableInfo info =
+      Table("t", {{long70, "int"}, {long64 + "b", "varchar(10)"}, {"ID", "bigint"}, {"id", "date"}}, {"ID"});
   info.Defaults = {long64 + "b=x"};
   TMysqlTableCreator creator;
   creator.SetTableInfo(&info);
   creator.GenerateSql();
-  EXPECT_EQ(Strings(creator.FieldNames()), (std::vector<std::string>{long64, std::string(62, 'a') + "_2", "ID", "id_2"}));
+  EXPECT_EQ(Strings(creator.FieldNames()),
+            (std::vector<std::string>{long64, std::string(62, 'a') + "_2", "ID", "id_2"}));
   EXPECT_NE(creator.Sql().find("`" + std::string(62, 'a') + "_2` varchar(10) DEFAULT 'x' ,"), std::string::npos);
   EXPECT_NE(creator.Sql().find("`ID` bigint not null ,"), std::string::npos);
   EXPECT_NE(creator.Sql().find("`id_2` date,"), std::string::npos);
@@ -144,7 +146,9 @@ TEST(TableCreator, CleaningMakesNamesAcceptable) {
   EXPECT_EQ(sqlite.CleanTableName(" Sales Report (2020)#"), "Sales_Report_2020");
   EXPECT_EQ(mysql.CleanTableName(std::string(70, 'X')), std::string(64, 'x'));
   EXPECT_EQ(sqlite.CleanFieldName("orders.order.id"), "order_id");
-  EXPECT_EQ(sqlite.CleanFieldName("[a\"b]-c+d\xEF\xBC\x88" "e\xEF\xBC\x89"), "ab_c_d_e_");
+  EXPECT_EQ(sqlite.CleanFieldName("[a\"b]-c+d\xEF\xBC\x88"
+                                  "e\xEF\xBC\x89"),
+            "ab_c_d_e_");
   EXPECT_EQ(TTableCreator::SimplifyDottedName("order-item.items.x"), "order.items.x");
 }
 
@@ -215,9 +219,8 @@ TEST_F(SqliteTableCreatorTest, HostileNamesAndDefaultsCreateExactlyTheNamedTable
 // indexed under the names they were created with; "id" is not the key column "ID".
 TEST_F(SqliteTableCreatorTest, IndexesNameTheirColumnsAsCreated) {
   const std::string long300(300, 'c');
-  TTableInfo info = Table("t", {{"ID", "INTEGER"}, {"id", "TEXT"}, {long300, "TEXT"}, {"code", "TEXT"},
-                                {"CODE", "TEXT"}},
-                          {"ID"});
+  TTableInfo info =
+      Table("t", {{"ID", "INTEGER"}, {"id", "TEXT"}, {long300, "TEXT"}, {"code", "TEXT"}, {"CODE", "TEXT"}}, {"ID"});
   info.IndexColumns = {"ix_id=id", "ix_long=" + long300, "ux=CODE", "ix_both=CODE,code"};
   info.IndexKinds = {"ux=UNIQUE"};
   ASSERT_TRUE(creator_.CreateTableAndIndexes(&info));

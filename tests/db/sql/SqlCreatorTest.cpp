@@ -163,8 +163,7 @@ INSTANTIATE_TEST_SUITE_P(
                     LiteralCase{"NumberNotAvailable", "MySQL", FieldType::ftFloat, "n/a", "null"},
                     LiteralCase{"NumberDash", "MySQL", FieldType::ftFloat, " - ", "null"},
                     LiteralCase{"NumberGrouped", "MySQL", FieldType::ftFloat, "4,807,216", "4807216"},
-                    LiteralCase{"NumberLong", "MySQL", FieldType::ftLargeint, "NumberLong(9000000000)",
-                                "9000000000"},
+                    LiteralCase{"NumberLong", "MySQL", FieldType::ftLargeint, "NumberLong(9000000000)", "9000000000"},
                     LiteralCase{"BigNumber", "MySQL", FieldType::ftBCD, "123456789012345678901234567890.5",
                                 "123456789012345678901234567890.5"},
                     LiteralCase{"NumberThatIsNoNumber", "MySQL", FieldType::ftFloat, "1); drop table t; --",
@@ -195,7 +194,8 @@ TEST(SqlCreator, LiteralsAreNeverScannedAgain) {
   for (int i = 0; i < static_cast<int>(fields.size()); ++i)
     values += (i ? "," : "") + std::string("':p_x_0 :p_p1_0 :p_p10_0 ") + std::to_string(i) + "'";
   EXPECT_EQ(statement, "insert into [t] ([p0],[p1],[p2],[p3],[p4],[p5],[p6],[p7],[p8],[p9],[p10],[p11],[x],[:p_x_0]) "
-                       "\r\n  values (" + values + ") ");
+                       "\r\n  values (" +
+                           values + ") ");
 }
 
 TEST(SqlCreator, TwoStatementsFilledInTurnKeepTheirLiterals) {

@@ -33,8 +33,7 @@ struct DescriptionCase {
 
 TEST(DBReader, DescriptionNamesTableWithOptionalSchemaOrShortenedQuery) {
   std::string longQuery = "select ";
-  for (char c = 'a'; longQuery.size() < 300; c = c == 'z' ? 'a' : c + 1)
-    longQuery += c;
+  for (char c = 'a'; longQuery.size() < 300; c = c == 'z' ? 'a' : c + 1) longQuery += c;
   const DescriptionCase cases[] = {
       {"Table", "", "orders", "select * from orders", "From Table: orders"},
       {"Table", "main", "orders", "select * from main.orders", "From Table: main.orders"},

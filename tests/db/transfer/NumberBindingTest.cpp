@@ -49,8 +49,8 @@ INSTANTIATE_TEST_SUITE_P(
                       NumberCase{"FractionForInteger", FieldType::ftInteger, "12.5", Kind::Text, "12.5"},
                       NumberCase{"Bcd30Digits", FieldType::ftBCD, "123456789012345678901234567890", Kind::Text,
                                  "123456789012345678901234567890"},
-                      NumberCase{"FmtBcdFraction", FieldType::ftFMTBcd, "-0.000000000000000000000000000001",
-                                 Kind::Text, "-0.000000000000000000000000000001"},
+                      NumberCase{"FmtBcdFraction", FieldType::ftFMTBcd, "-0.000000000000000000000000000001", Kind::Text,
+                                 "-0.000000000000000000000000000001"},
                       NumberCase{"Currency", FieldType::ftCurrency, "1234.5678", Kind::Text, "1234.5678"},
                       NumberCase{"Float", FieldType::ftFloat, "1.5e3", Kind::Float, ""}),
     [](const auto& info) { return std::string(info.param.name); });

@@ -1,9 +1,9 @@
 #include "db/transfer/UniDBReader.h"
 
-#include "support/ReadAll.h"
 #include "platform/dac/Connection.h"
 #include "platform/dac/Query.h"
 #include "support/MysqlSchema.h"
+#include "support/ReadAll.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 #include "db/transfer/UniDBReader.h"
 
-#include "support/ReadAll.h"
-#include "support/SqliteFile.h"
 #include "platform/dac/Connection.h"
 #include "platform/dac/Query.h"
 #include "platform/rtl/Exception.h"
+#include "support/ReadAll.h"
+#include "support/SqliteFile.h"
 #include "support/TempDir.h"
 
 #include <gmock/gmock.h>
@@ -64,8 +64,16 @@ TEST_F(UniDBReaderSqlite, EveryTypeClassReadsAsTextByteExact) {
   reader.Open();
   ASSERT_EQ(reader.GetColumnCount(), 10);
   EXPECT_EQ(reader.GetFieldName(4), "b");
-  const Row expected = {"-9223372036854775808", "0.30000000000000004", "null", hostile, AllBytes(),
-                        "2021-03-05 14:07:09.123456", "5.3.2021", "14:07", "1", ""};
+  const Row expected = {"-9223372036854775808",
+                        "0.30000000000000004",
+                        "null",
+                        hostile,
+                        AllBytes(),
+                        "2021-03-05 14:07:09.123456",
+                        "5.3.2021",
+                        "14:07",
+                        "1",
+                        ""};
   EXPECT_EQ(ReadAll(reader), std::vector<Row>{expected});
 }
 
@@ -162,8 +170,9 @@ TEST_F(UniDBReaderSqlite, FetchSizeOutsideItsRangeIsRefused) {
 
 TEST_F(UniDBReaderSqlite, ATextThatIsNoPlainSelectRunsAsAScriptAndReadsItsLastResult) {
   MakeNumbers(3);
-  for (const char* sql : {" select n from numbers where n > 1", "-- the rows above one\nselect n from numbers where n > 1",
-                          "create table copy as select * from numbers; select n from copy where n > 1"}) {
+  for (const char* sql :
+       {" select n from numbers where n > 1", "-- the rows above one\nselect n from numbers where n > 1",
+        "create table copy as select * from numbers; select n from copy where n > 1"}) {
     SCOPED_TRACE(sql);
     reader.SetSourceKind("Query");
     reader.SetSql(sql);

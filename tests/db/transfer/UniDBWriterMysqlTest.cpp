@@ -1,15 +1,15 @@
 #include "db/transfer/MysqlWriter.h"
 
 #include "db/transfer/UniDBReader.h"
-#include "support/ReadAll.h"
-#include "support/WriteRows.h"
-#include "support/WriterOfMethod.h"
 #include "formats/TableStruct.h"
 #include "platform/dac/Connection.h"
 #include "platform/dac/Query.h"
 #include "support/MysqlSchema.h"
+#include "support/ReadAll.h"
 #include "support/TempDir.h"
 #include "support/TestServices.h"
+#include "support/WriteRows.h"
+#include "support/WriterOfMethod.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -47,7 +47,9 @@ protected:
     return dbtest::SelectRows(reader, sql);
   }
 
-  std::string CountRows(const std::string& table) const { return Committed("select count(*) from " + table).at(0).at(0); }
+  std::string CountRows(const std::string& table) const {
+    return Committed("select count(*) from " + table).at(0).at(0);
+  }
 
   testsupport::MysqlSchema schema;
   dac::Connection connection;
@@ -75,7 +77,8 @@ TEST_F(MysqlTarget, CopyFromSqliteRejectsCollidingRowsOfTwoBatchesAndKeepsEveryO
   source.Commit();
   connection.ExecSQL("create table dst (id bigint not null, name varchar(100), amount decimal(20,2), "
                      "created datetime, unique key (id)) engine=InnoDB");
-  for (int seeded : {5, 900, 1200}) connection.ExecSQL("insert into dst values (" + std::to_string(seeded) + ", 'seed', 0, null)");
+  for (int seeded : {5, 900, 1200})
+    connection.ExecSQL("insert into dst values (" + std::to_string(seeded) + ", 'seed', 0, null)");
 
   TUniDBReader reader;
   reader.SetConnection(source);
@@ -84,7 +87,9 @@ TEST_F(MysqlTarget, CopyFromSqliteRejectsCollidingRowsOfTwoBatchesAndKeepsEveryO
   reader.Open();
   TMysqlWriter writer;
   Bind(writer, "dst", "Append",
-       {{"id", FieldType::ftLargeint}, {"name", FieldType::ftString}, {"amount", FieldType::ftBCD},
+       {{"id", FieldType::ftLargeint},
+        {"name", FieldType::ftString},
+        {"amount", FieldType::ftBCD},
         {"created", FieldType::ftDateTime}});
   writer.BeforeWork();
   ASSERT_EQ(writer.GetWriteMethod(), "batch_operate");
@@ -146,18 +151,24 @@ TEST_P(ExactValues, ReachTheTableUnchanged) {
                      "character set utf8mb4 engine=InnoDB");
   auto writer = std::make_unique<WriterOfMethod>(GetParam());
   Bind(*writer, "t", "Append",
-       {{"id", FieldType::ftInteger}, {"big", FieldType::ftLargeint}, {"ubig", FieldType::ftLargeint},
-        {"whole", FieldType::ftBCD}, {"part", FieldType::ftFMTBcd}, {"txt", FieldType::ftWideString},
-        {"memo", FieldType::ftWideMemo}, {"bin", FieldType::ftBlob}, {"empty", FieldType::ftString}});
+       {{"id", FieldType::ftInteger},
+        {"big", FieldType::ftLargeint},
+        {"ubig", FieldType::ftLargeint},
+        {"whole", FieldType::ftBCD},
+        {"part", FieldType::ftFMTBcd},
+        {"txt", FieldType::ftWideString},
+        {"memo", FieldType::ftWideMemo},
+        {"bin", FieldType::ftBlob},
+        {"empty", FieldType::ftString}});
   const std::string emoji = "\xF0\x9F\x98\x80 \xF0\x9D\x84\x9E \xE2\x82\xAC";
   const std::string memo = std::string(3 << 20, 'm') + emoji;
   const std::string blob = BinaryBytes(5 << 20);
   writer->BeforeWork();
-  const auto outcome = WriteRows(*writer, {{"1", "9223372036854775807", "18446744073709551615",
-                                            "123456789012345678901234567890", "123456789012345.123456789012345",
-                                            emoji, memo, blob, ""},
-                                           {"2", "-9223372036854775808", "0", "-999999999999999999999999999999",
-                                            "-0.000000000000001", "null", "null", "null", "null"}});
+  const auto outcome =
+      WriteRows(*writer, {{"1", "9223372036854775807", "18446744073709551615", "123456789012345678901234567890",
+                           "123456789012345.123456789012345", emoji, memo, blob, ""},
+                          {"2", "-9223372036854775808", "0", "-999999999999999999999999999999", "-0.000000000000001",
+                           "null", "null", "null", "null"}});
   writer->AfterWork();
   ASSERT_EQ(outcome.rejected, 0) << (outcome.messages.empty() ? "" : outcome.messages[0]);
   const auto stored = Committed("select id, big, ubig, whole, part, txt, memo, bin, empty from t order by id");
@@ -170,8 +181,8 @@ TEST_P(ExactValues, ReachTheTableUnchanged) {
   EXPECT_TRUE(stored[0][6] == memo) << "memo differs, " << stored[0][6].size() << " bytes";
   EXPECT_TRUE(stored[0][7] == blob) << "binary data differs, " << stored[0][7].size() << " bytes";
   EXPECT_EQ(stored[0][8], "");
-  EXPECT_EQ(stored[1], (Row{"2", "-9223372036854775808", "0", "-999999999999999999999999999999",
-                            "-0.000000000000001", "<null>", "<null>", "<null>", "<null>"}));
+  EXPECT_EQ(stored[1], (Row{"2", "-9223372036854775808", "0", "-999999999999999999999999999999", "-0.000000000000001",
+                            "<null>", "<null>", "<null>", "<null>"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Strategies, ExactValues, testing::Values("one_by_one", "batch_operate"));
@@ -198,12 +209,11 @@ TEST_P(PerRecordDates, StoreEachValueByItsOwnFormat) {
   EXPECT_EQ(outcome.rejected, 1);
   ASSERT_EQ(outcome.messages.size(), 1u);
   EXPECT_THAT(outcome.messages[0], HasSubstr("'no date at all' fits no date format"));
-  EXPECT_EQ(Committed("select id, v from t order by id"),
-            (std::vector<Row>{{"1", "2014-01-02 10:11:12.908172"},
-                              {"2", "2014-02-13 00:00:00.000000"},
-                              {"3", "2014-01-02 00:00:00.000000"},
-                              {"4", "2014-01-02 22:11:12.000000"},
-                              {"6", "2009-07-06 12:00:00.000000"}}));
+  EXPECT_EQ(Committed("select id, v from t order by id"), (std::vector<Row>{{"1", "2014-01-02 10:11:12.908172"},
+                                                                            {"2", "2014-02-13 00:00:00.000000"},
+                                                                            {"3", "2014-01-02 00:00:00.000000"},
+                                                                            {"4", "2014-01-02 22:11:12.000000"},
+                                                                            {"6", "2009-07-06 12:00:00.000000"}}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Strategies, PerRecordDates, testing::Values("one_by_one", "batch_operate"));
@@ -268,10 +278,9 @@ TEST_F(MysqlTarget, WriteMethodFollowsLoadTypeAndBinaryColumns) {
     FieldType second;
     const char* method;
   };
-  for (const Case& c : {Case{"Replace", FieldType::ftString, "batch_operate"},
-                        Case{"append", FieldType::ftMemo, "batch_operate"},
-                        Case{"Replace", FieldType::ftBlob, "one_by_one"},
-                        Case{"Update", FieldType::ftString, "one_by_one"}}) {
+  for (const Case& c :
+       {Case{"Replace", FieldType::ftString, "batch_operate"}, Case{"append", FieldType::ftMemo, "batch_operate"},
+        Case{"Replace", FieldType::ftBlob, "one_by_one"}, Case{"Update", FieldType::ftString, "one_by_one"}}) {
     SCOPED_TRACE(std::string(c.loadType) + " " + std::string(dac::FieldTypeName(c.second)));
     TMysqlWriter writer;
     Bind(writer, "t", c.loadType, {{"id", FieldType::ftInteger}, {"b", c.second}});

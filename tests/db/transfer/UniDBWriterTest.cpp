@@ -1,12 +1,12 @@
 #include "db/transfer/UniDBWriter.h"
 
 #include "db/transfer/SqliteWriter.h"
-#include "support/WriteRows.h"
-#include "support/WriterOfMethod.h"
 #include "formats/TableStruct.h"
 #include "platform/dac/Connection.h"
 #include "platform/dac/Query.h"
 #include "support/TempDir.h"
+#include "support/WriteRows.h"
+#include "support/WriterOfMethod.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -66,7 +66,8 @@ TEST_F(SqliteTarget, FailedBatchesRejectOnlyTheirCollidingRowsWithTheirOwnIndexe
   BatchWriter writer;
   Bind(writer, "t", "Append", {{"id", FieldType::ftInteger}, {"name", FieldType::ftString}});
   std::vector<Row> rows;
-  for (int i = 0; i < 2500; ++i) rows.push_back({std::to_string(i), i == 17 ? "say \"hi\"" : "name " + std::to_string(i)});
+  for (int i = 0; i < 2500; ++i)
+    rows.push_back({std::to_string(i), i == 17 ? "say \"hi\"" : "name " + std::to_string(i)});
 
   writer.BeforeWork();
   const auto outcome = WriteRows(writer, rows);
@@ -91,7 +92,8 @@ TEST_F(SqliteTarget, AnAbandonedRecordIsNeitherReplayedNorLeavesValuesForTheNext
   connection.ExecSQL("create table t (id integer not null unique, note text, qty integer)");
   connection.ExecSQL("insert into t values (1, 'seed', 0)");
   BatchWriter writer;
-  Bind(writer, "t", "Append", {{"id", FieldType::ftInteger}, {"note", FieldType::ftString}, {"qty", FieldType::ftInteger}});
+  Bind(writer, "t", "Append",
+       {{"id", FieldType::ftInteger}, {"note", FieldType::ftString}, {"qty", FieldType::ftInteger}});
 
   writer.BeforeWork();
   // Row 2 fails on its last value after its note was set; row 1 collides, so the batch is replayed.
@@ -271,8 +273,9 @@ TEST_P(NumberValues, NotAvailableTextsAreNullAndNonNumbersRejectTheirRow) {
   connection.ExecSQL("create table t (k integer, n integer, d numeric, s text)");
   auto writer = std::make_unique<dbtest::WriterOfMethod>(GetParam());
   tableStruct.NullIfs.Add("s=none");
-  Bind(*writer, "t", "Append",
-       {{"k", FieldType::ftInteger}, {"n", FieldType::ftLargeint}, {"d", FieldType::ftBCD}, {"s", FieldType::ftString}});
+  Bind(
+      *writer, "t", "Append",
+      {{"k", FieldType::ftInteger}, {"n", FieldType::ftLargeint}, {"d", FieldType::ftBCD}, {"s", FieldType::ftString}});
   writer->BeforeWork();
   const auto outcome = WriteRows(*writer, {{"1", "(12)", " 1234.5 ", ""},
                                            {"2", "N/A", "n/a", "null"},
@@ -300,7 +303,8 @@ class NullTexts : public SqliteTarget, public testing::WithParamInterface<std::s
 TEST_P(NullTexts, DatesAndBooleansStoreTheSameWhicheverStrategyWritesThem) {
   connection.ExecSQL("create table t (k integer, b boolean, d datetime)");
   auto writer = std::make_unique<dbtest::WriterOfMethod>(GetParam());
-  Bind(*writer, "t", "Append", {{"k", FieldType::ftInteger}, {"b", FieldType::ftBoolean}, {"d", FieldType::ftDateTime}});
+  Bind(*writer, "t", "Append",
+       {{"k", FieldType::ftInteger}, {"b", FieldType::ftBoolean}, {"d", FieldType::ftDateTime}});
   writer->BeforeWork();
   const auto outcome = WriteRows(*writer, {{"1", "", "1900-01-01"},
                                            {"2", "n/a", " 1899-12-31 00:00:00 "},
@@ -309,12 +313,11 @@ TEST_P(NullTexts, DatesAndBooleansStoreTheSameWhicheverStrategyWritesThem) {
                                            {"5", "5", "-"}});
   writer->AfterWork();
   EXPECT_EQ(outcome.rejected, 0);
-  EXPECT_EQ(Committed("select k, b, d from t order by k"),
-            (std::vector<Row>{{"1", "<null>", "<null>"},
-                              {"2", "<null>", "<null>"},
-                              {"3", "1", "2014-01-02 10:11:12"},
-                              {"4", "0", "<null>"},
-                              {"5", "5", "<null>"}}));
+  EXPECT_EQ(Committed("select k, b, d from t order by k"), (std::vector<Row>{{"1", "<null>", "<null>"},
+                                                                             {"2", "<null>", "<null>"},
+                                                                             {"3", "1", "2014-01-02 10:11:12"},
+                                                                             {"4", "0", "<null>"},
+                                                                             {"5", "5", "<null>"}}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Strategies, NullTexts, testing::Values("one_by_one", "batch_operate"));

@@ -5,7 +5,9 @@
 namespace dactest {
 namespace {
 
-const char* const kAwkwardNames[] = {"it's", "a[b]", "c`d", "e f", "Gr\xC3\xB6\xC3\x9F" "e"};
+const char* const kAwkwardNames[] = {"it's", "a[b]", "c`d", "e f",
+                                     "Gr\xC3\xB6\xC3\x9F"
+                                     "e"};
 
 std::vector<std::string> Column(dac::MetaData& meta, const char* field) {
   std::vector<std::string> values;

@@ -1,9 +1,9 @@
+#include "Backend.h"
 #include "platform/dac/Connection.h"
 #include "platform/dac/Query.h"
 #include "platform/dac/Script.h"
 #include "platform/dac/Transaction.h"
 #include "platform/rtl/Exception.h"
-#include "Backend.h"
 #include "support/MysqlSchema.h"
 #include "support/TestServices.h"
 
@@ -45,14 +45,15 @@ TEST_F(MysqlQuery, ValuesOfEveryKindRoundTripByteExactThroughBothProtocols) {
        "12345678901234567890.1234567890", false},
       {"double", "double", [](dac::Param& p) { p.SetFloat(0.1 + 0.2); }, "0.30000000000000004", false},
       {"boolean", "tinyint(1)", [](dac::Param& p) { p.SetBoolean(true); }, "1", false},
-      {"date-time text", "datetime", [](dac::Param& p) { p.SetString("2021-03-05 14:07:09"); },
-       "2021-03-05 14:07:09", false},
+      {"date-time text", "datetime", [](dac::Param& p) { p.SetString("2021-03-05 14:07:09"); }, "2021-03-05 14:07:09",
+       false},
       {"4-byte UTF-8", "varchar(20)", [](dac::Param& p) { p.SetString("\xF0\x9F\x98\x80 \xF0\x9D\x84\x9E"); },
        "\xF0\x9F\x98\x80 \xF0\x9D\x84\x9E", false},
       {"quotes, backslash, CR LF and NUL", "longtext",
        [](dac::Param& p) { p.SetString(std::string("a'b\"c\\d\r\ne\0f", 12)); }, std::string("a'b\"c\\d\r\ne\0f", 12),
        false},
-      {"binary of 5 MiB", "longblob", [](dac::Param& p) { p.SetBlob(dactest::TestBytes(5 << 20)); }, dactest::TestBytes(5 << 20), false},
+      {"binary of 5 MiB", "longblob", [](dac::Param& p) { p.SetBlob(dactest::TestBytes(5 << 20)); },
+       dactest::TestBytes(5 << 20), false},
       {"empty text", "text", [](dac::Param& p) { p.SetString(""); }, "", false},
       {"typed NULL", "text", [](dac::Param& p) { p.SetNull(); }, "", true},
   };
@@ -97,12 +98,12 @@ TEST_F(MysqlQuery, ColumnTypesGiveTheirFieldTypes) {
     FieldType type;
     int size, precision, scale;
   } expected[] = {
-      {FieldType::ftInteger, 0, 0, 0},     {FieldType::ftLargeint, 0, 0, 0}, {FieldType::ftBoolean, 0, 0, 0},
-      {FieldType::ftBCD, 0, 10, 2},        {FieldType::ftFMTBcd, 0, 30, 10}, {FieldType::ftFloat, 0, 0, 0},
-      {FieldType::ftString, 20, 0, 0},     {FieldType::ftFixedChar, 3, 0, 0}, {FieldType::ftWideMemo, 0, 0, 0},
-      {FieldType::ftBlob, 0, 0, 0},        {FieldType::ftVarBytes, 10, 0, 0}, {FieldType::ftDate, 0, 0, 0},
-      {FieldType::ftTime, 0, 0, 0},        {FieldType::ftDateTime, 0, 0, 0}, {FieldType::ftDateTime, 0, 0, 0},
-      {FieldType::ftFMTBcd, 0, 20, 0},     {FieldType::ftSmallint, 0, 0, 0},
+      {FieldType::ftInteger, 0, 0, 0}, {FieldType::ftLargeint, 0, 0, 0},  {FieldType::ftBoolean, 0, 0, 0},
+      {FieldType::ftBCD, 0, 10, 2},    {FieldType::ftFMTBcd, 0, 30, 10},  {FieldType::ftFloat, 0, 0, 0},
+      {FieldType::ftString, 20, 0, 0}, {FieldType::ftFixedChar, 3, 0, 0}, {FieldType::ftWideMemo, 0, 0, 0},
+      {FieldType::ftBlob, 0, 0, 0},    {FieldType::ftVarBytes, 10, 0, 0}, {FieldType::ftDate, 0, 0, 0},
+      {FieldType::ftTime, 0, 0, 0},    {FieldType::ftDateTime, 0, 0, 0},  {FieldType::ftDateTime, 0, 0, 0},
+      {FieldType::ftFMTBcd, 0, 20, 0}, {FieldType::ftSmallint, 0, 0, 0},
   };
   ASSERT_EQ(query.Fields().size(), std::size(expected));
   EXPECT_TRUE(query.Eof());

@@ -27,8 +27,8 @@ class LoaderSuite : public SharedSuite {};
 } // namespace dactest
 
 /// Instantiates the shared suites for one engine in a test program.
-#define DAC_INSTANTIATE_SHARED_SUITES(param)                                                                          \
-  INSTANTIATE_TEST_SUITE_P(Engine, QuerySuite, testing::Values(param), BackendName);                                  \
-  INSTANTIATE_TEST_SUITE_P(Engine, ScriptSuite, testing::Values(param), BackendName);                                 \
-  INSTANTIATE_TEST_SUITE_P(Engine, MetaDataSuite, testing::Values(param), BackendName);                               \
+#define DAC_INSTANTIATE_SHARED_SUITES(param)                                                                           \
+  INSTANTIATE_TEST_SUITE_P(Engine, QuerySuite, testing::Values(param), BackendName);                                   \
+  INSTANTIATE_TEST_SUITE_P(Engine, ScriptSuite, testing::Values(param), BackendName);                                  \
+  INSTANTIATE_TEST_SUITE_P(Engine, MetaDataSuite, testing::Values(param), BackendName);                                \
   INSTANTIATE_TEST_SUITE_P(Engine, LoaderSuite, testing::Values(param), BackendName)

@@ -1,9 +1,9 @@
+#include "Backend.h"
 #include "platform/dac/Connection.h"
 #include "platform/dac/Query.h"
 #include "platform/dac/Transaction.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Exception.h"
-#include "Backend.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -54,7 +54,8 @@ TEST_F(SqliteQuery, ValuesOfEveryKindRoundTripByteExact) {
       {"quotes, backslash, CR LF and NUL", "text",
        [](dac::Param& p) { p.SetString(std::string("a'b\"c\\d\r\ne\0f", 12)); }, std::string("a'b\"c\\d\r\ne\0f", 12),
        false},
-      {"binary of 3 MiB", "blob", [](dac::Param& p) { p.SetBlob(dactest::TestBytes(3 << 20)); }, dactest::TestBytes(3 << 20), false},
+      {"binary of 3 MiB", "blob", [](dac::Param& p) { p.SetBlob(dactest::TestBytes(3 << 20)); },
+       dactest::TestBytes(3 << 20), false},
       {"empty text", "text", [](dac::Param& p) { p.SetString(""); }, "", false},
       {"typed NULL", "text", [](dac::Param& p) { p.SetNull(); }, "", true},
   };
@@ -196,8 +197,10 @@ TEST(SqliteConnection, EncryptionKeyOrPasswordIsRefusedWithAClearMessage) {
     connection.SetDatabase(dir.File("secret.db"));
     connection.SetSpecificOption("ForceCreateDatabase", "True");
     connection.SetSpecificOption("EncryptionAlgorithm", "leAES256");
-    if (byPassword) connection.SetPassword("s3cr3t-pw");
-    else connection.SetSpecificOption("EncryptionKey", "s3cr3t-key");
+    if (byPassword)
+      connection.SetPassword("s3cr3t-pw");
+    else
+      connection.SetSpecificOption("EncryptionKey", "s3cr3t-key");
     try {
       connection.Connect();
       FAIL();

@@ -2,4 +2,4 @@
 
 namespace dactest {
 DAC_INSTANTIATE_SHARED_SUITES(SqliteParam());
-}
+} // namespace dactest

@@ -88,15 +88,16 @@ TEST_P(ConvertInt64, AcceptsSignedDecimalOnlyAndDetectsOverflow) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, ConvertInt64,
-    testing::Values(IntCase{"0", 0}, IntCase{"-42", -42}, IntCase{"+42", 42}, IntCase{"007", 7},
-                    IntCase{"9223372036854775807", std::numeric_limits<std::int64_t>::max()},
-                    IntCase{"-9223372036854775808", std::numeric_limits<std::int64_t>::min()},
-                    IntCase{"9223372036854775808", std::nullopt}, IntCase{"", std::nullopt},
-                    IntCase{"-", std::nullopt}, IntCase{"+-5", std::nullopt}, IntCase{"--5", std::nullopt},
-                    IntCase{" 5", std::nullopt}, IntCase{"5 ", std::nullopt}, IntCase{"$FF", std::nullopt},
-                    IntCase{"0x1F", std::nullopt}, IntCase{"1.0", std::nullopt}, IntCase{"1e3", std::nullopt}));
+INSTANTIATE_TEST_SUITE_P(Cases, ConvertInt64,
+                         testing::Values(IntCase{"0", 0}, IntCase{"-42", -42}, IntCase{"+42", 42}, IntCase{"007", 7},
+                                         IntCase{"9223372036854775807", std::numeric_limits<std::int64_t>::max()},
+                                         IntCase{"-9223372036854775808", std::numeric_limits<std::int64_t>::min()},
+                                         IntCase{"9223372036854775808", std::nullopt}, IntCase{"", std::nullopt},
+                                         IntCase{"-", std::nullopt}, IntCase{"+-5", std::nullopt},
+                                         IntCase{"--5", std::nullopt}, IntCase{" 5", std::nullopt},
+                                         IntCase{"5 ", std::nullopt}, IntCase{"$FF", std::nullopt},
+                                         IntCase{"0x1F", std::nullopt}, IntCase{"1.0", std::nullopt},
+                                         IntCase{"1e3", std::nullopt}));
 
 TEST(Convert, IntRangeIsCheckedSeparately) {
   EXPECT_EQ(rtl::TryStrToInt("2147483647"), 2147483647);
@@ -121,15 +122,16 @@ TEST_P(ConvertFloat, UsesTheSettingsDecimalSeparator) {
   EXPECT_EQ(rtl::TryStrToFloat(GetParam().text, settings), GetParam().value);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, ConvertFloat,
-    testing::Values(FloatCase{"1.5", '.', 1.5}, FloatCase{"-0.25", '.', -0.25}, FloatCase{"+2", '.', 2.0},
-                    FloatCase{".5", '.', 0.5}, FloatCase{"5.", '.', 5.0}, FloatCase{"1e3", '.', 1000.0},
-                    FloatCase{"1.5E-2", '.', 0.015}, FloatCase{"1,5", ',', 1.5}, FloatCase{"1.5", ',', std::nullopt},
-                    FloatCase{"1,5", '.', std::nullopt}, FloatCase{"", '.', std::nullopt},
-                    FloatCase{".", '.', std::nullopt}, FloatCase{"1e", '.', std::nullopt},
-                    FloatCase{"nan", '.', std::nullopt}, FloatCase{"inf", '.', std::nullopt},
-                    FloatCase{"1,000.5", '.', std::nullopt}, FloatCase{"1e999", '.', std::nullopt}));
+INSTANTIATE_TEST_SUITE_P(Cases, ConvertFloat,
+                         testing::Values(FloatCase{"1.5", '.', 1.5}, FloatCase{"-0.25", '.', -0.25},
+                                         FloatCase{"+2", '.', 2.0}, FloatCase{".5", '.', 0.5},
+                                         FloatCase{"5.", '.', 5.0}, FloatCase{"1e3", '.', 1000.0},
+                                         FloatCase{"1.5E-2", '.', 0.015}, FloatCase{"1,5", ',', 1.5},
+                                         FloatCase{"1.5", ',', std::nullopt}, FloatCase{"1,5", '.', std::nullopt},
+                                         FloatCase{"", '.', std::nullopt}, FloatCase{".", '.', std::nullopt},
+                                         FloatCase{"1e", '.', std::nullopt}, FloatCase{"nan", '.', std::nullopt},
+                                         FloatCase{"inf", '.', std::nullopt}, FloatCase{"1,000.5", '.', std::nullopt},
+                                         FloatCase{"1e999", '.', std::nullopt}));
 
 TEST(Convert, FloatTextRoundTripsWithTheDefaultSettings) {
   for (double value : {0.1, -123456.789, 1e-300, 1.7976931348623157e308, 3.0}) {

@@ -45,9 +45,9 @@ struct DayCase {
 
 TEST(DateTime, DatesAreDaysSinceTheLastDayOf1899) {
   const std::vector<DayCase> cases = {
-      {{1899, 12, 30}, 0},       {{1899, 12, 29}, -1},     {{1900, 1, 1}, 2},
-      {{1970, 1, 1}, 25569},     {{2000, 1, 1}, 36526},    {{2024, 2, 29}, 45351},
-      {{1, 1, 1}, -693593},      {{9999, 12, 31}, 2958465}, {{1600, 3, 1}, -109511},
+      {{1899, 12, 30}, 0},   {{1899, 12, 29}, -1},      {{1900, 1, 1}, 2},
+      {{1970, 1, 1}, 25569}, {{2000, 1, 1}, 36526},     {{2024, 2, 29}, 45351},
+      {{1, 1, 1}, -693593},  {{9999, 12, 31}, 2958465}, {{1600, 3, 1}, -109511},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(Text(c.date, {}));
@@ -89,8 +89,8 @@ TEST(DateTime, DatesThatDoNotExistAreRefused) {
 }
 
 TEST(DateTime, TimesThatDoNotExistAreRefused) {
-  const std::vector<TimeParts> invalid = {{24, 0, 0, 0}, {0, 60, 0, 0}, {0, 0, 60, 0}, {0, 0, 0, 1000}, {-1, 0, 0, 0},
-                                          {0, 0, 0, -1}};
+  const std::vector<TimeParts> invalid = {{24, 0, 0, 0},   {0, 60, 0, 0}, {0, 0, 60, 0},
+                                          {0, 0, 0, 1000}, {-1, 0, 0, 0}, {0, 0, 0, -1}};
   for (const auto& t : invalid) {
     SCOPED_TRACE(Text({}, t));
     TDateTime result = 0;
@@ -131,7 +131,7 @@ TEST(DateTime, DecodingRoundsToTheNearestMillisecond) {
 
 TEST(DateTime, EncodedPartsDecodeToThemselves) {
   const std::vector<std::pair<DateParts, TimeParts>> cases = {
-      {{2024, 3, 3}, {14, 5, 9, 123}}, {{2024, 2, 29}, {23, 59, 59, 999}}, {{1899, 12, 29}, {6, 0, 0, 0}},
+      {{2024, 3, 3}, {14, 5, 9, 123}}, {{2024, 2, 29}, {23, 59, 59, 999}},  {{1899, 12, 29}, {6, 0, 0, 0}},
       {{1, 1, 1}, {0, 0, 0, 1}},       {{9999, 12, 31}, {23, 59, 59, 999}}, {{1753, 1, 1}, {12, 34, 56, 789}},
   };
   for (const auto& [date, time] : cases) {
@@ -202,10 +202,14 @@ struct ClockCase {
 
 TEST(DateTime, TwelveHourClockShowsMidnightAndNoonAsTwelve) {
   const std::vector<ClockCase> cases = {
-      {{0, 0, 0, 0}, "hh:nn ampm", "12:00 AM"},   {{12, 0, 0, 0}, "hh:nn ampm", "12:00 PM"},
-      {{0, 30, 0, 0}, "h:nn a/p", "12:30 a"},     {{11, 0, 0, 0}, "ampm", "AM"},
-      {{13, 0, 0, 0}, "ampm", "PM"},              {{23, 59, 0, 0}, "hh:nn AM/PM", "11:59 PM"},
-      {{11, 59, 59, 999}, "h am/pm", "11 am"},    {{0, 0, 0, 0}, "hh", "00"},
+      {{0, 0, 0, 0}, "hh:nn ampm", "12:00 AM"},
+      {{12, 0, 0, 0}, "hh:nn ampm", "12:00 PM"},
+      {{0, 30, 0, 0}, "h:nn a/p", "12:30 a"},
+      {{11, 0, 0, 0}, "ampm", "AM"},
+      {{13, 0, 0, 0}, "ampm", "PM"},
+      {{23, 59, 0, 0}, "hh:nn AM/PM", "11:59 PM"},
+      {{11, 59, 59, 999}, "h am/pm", "11 am"},
+      {{0, 0, 0, 0}, "hh", "00"},
       {{12, 0, 0, 0}, "h", "12"},
   };
   for (const auto& c : cases) {

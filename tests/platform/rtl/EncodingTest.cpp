@@ -33,26 +33,26 @@ TEST(Encoding, Utf8ValidationIsStrict) {
   const std::vector<Utf8Case> cases = {
       {"", true},
       {"abc", true},
-      {"\xC3\xA9", true},                 // U+00E9
-      {"\xE2\x82\xAC", true},             // U+20AC
-      {"\xED\x9F\xBF", true},             // U+D7FF, last before the surrogates
-      {"\xEE\x80\x80", true},             // U+E000, first after them
-      {"\xF0\x9F\x98\x80", true},         // U+1F600
-      {"\xF4\x8F\xBF\xBF", true},         // U+10FFFF
+      {"\xC3\xA9", true},         // U+00E9
+      {"\xE2\x82\xAC", true},     // U+20AC
+      {"\xED\x9F\xBF", true},     // U+D7FF, last before the surrogates
+      {"\xEE\x80\x80", true},     // U+E000, first after them
+      {"\xF0\x9F\x98\x80", true}, // U+1F600
+      {"\xF4\x8F\xBF\xBF", true}, // U+10FFFF
       {"a\0b"s, true},
-      {"\xC0\x80", false},                // overlong NUL
-      {"\xC1\xBF", false},                // overlong
-      {"\xE0\x80\xAF", false},            // overlong
-      {"\xF0\x8F\xBF\xBF", false},        // overlong
-      {"\xED\xA0\x80", false},            // high surrogate
-      {"\xED\xBF\xBF", false},            // low surrogate
-      {"\xF4\x90\x80\x80", false},        // above U+10FFFF
+      {"\xC0\x80", false},         // overlong NUL
+      {"\xC1\xBF", false},         // overlong
+      {"\xE0\x80\xAF", false},     // overlong
+      {"\xF0\x8F\xBF\xBF", false}, // overlong
+      {"\xED\xA0\x80", false},     // high surrogate
+      {"\xED\xBF\xBF", false},     // low surrogate
+      {"\xF4\x90\x80\x80", false}, // above U+10FFFF
       {"\xF5\x80\x80\x80", false},
       {"\xFF", false},
-      {"\x80", false},                    // continuation without a lead
-      {"a\xC3", false},                   // cut at the end
+      {"\x80", false},  // continuation without a lead
+      {"a\xC3", false}, // cut at the end
       {"\xE2\x82", false},
-      {"\xC3\x28", false},                // lead without continuation
+      {"\xC3\x28", false}, // lead without continuation
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(Hex(c.bytes));
@@ -107,7 +107,9 @@ struct InvalidCase {
 
 TEST(Encoding, InvalidInputRaises) {
   const std::vector<InvalidCase> decoding = {
-      {"\x3D\xD8" "A\0"s, TextEncoding::Utf16LE},   // high surrogate without its low half
+      {"\x3D\xD8"
+       "A\0"s,
+       TextEncoding::Utf16LE},                      // high surrogate without its low half
       {"\x00\xDE"s, TextEncoding::Utf16LE},         // low surrogate alone
       {"\x3D\xD8"s, TextEncoding::Utf16LE},         // cut after a high surrogate
       {"A\0B"s, TextEncoding::Utf16LE},             // odd byte count
@@ -122,8 +124,7 @@ TEST(Encoding, InvalidInputRaises) {
       {"\xC4\x89", TextEncoding::Ansi},         // U+0109
       {"\xC2\x80", TextEncoding::Ansi},         // U+0080 is not the euro sign's byte
       {"\xED\xA0\x80", TextEncoding::Utf16LE},  // an encoded surrogate is no character
-      {"\xC0\x80", TextEncoding::Utf16BE},
-      {"a\xE2\x82", TextEncoding::Utf8},
+      {"\xC0\x80", TextEncoding::Utf16BE},      {"a\xE2\x82", TextEncoding::Utf8},
   };
   for (const auto& c : encoding) {
     SCOPED_TRACE(Hex(c.bytes));
@@ -187,7 +188,9 @@ TEST(Encoding, CountsCodePointsAndNeverSplitsASequence) {
       {mixed, 3, 2, 5},
       {mixed, 3, 3, 9},
       {mixed, 3, 10, 9},
-      {"a\xF0\x9F\x98\x80" "b", 3, 2, 5},
+      {"a\xF0\x9F\x98\x80"
+       "b",
+       3, 2, 5},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(Hex(c.text) + "count " + std::to_string(c.count));

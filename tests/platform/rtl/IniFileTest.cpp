@@ -124,9 +124,8 @@ TEST_F(IniFileTest, TextThatAnIniLineCannotHoldIsRefusedAndTheFileIsUntouched) {
     const char* section;
     const char* key;
     const char* value;
-  } refused[] = {{"S", "k", "line\nbreak"}, {"S", "k", "cr\rhere"}, {"S", "k\n", "v"},
-                 {"S\r\n[X]", "k", "v"},   {"S]", "k", "v"},       {"S", "a=b", "v"},
-                 {"S", "", "v"},           {"S", " [X]", "v"}};
+  } refused[] = {{"S", "k", "line\nbreak"}, {"S", "k", "cr\rhere"}, {"S", "k\n", "v"}, {"S\r\n[X]", "k", "v"},
+                 {"S]", "k", "v"},          {"S", "a=b", "v"},      {"S", "", "v"},    {"S", " [X]", "v"}};
   for (const auto& r : refused) {
     SCOPED_TRACE(testing::PrintToString(std::string(r.section) + "|" + r.key + "|" + r.value));
     EXPECT_THROW(ini.WriteString(r.section, r.key, r.value), rtl::EIOError);
@@ -165,7 +164,7 @@ TEST_F(IniFileTest, ReadBoolIsTrueOnlyWhenTheFirstCharacterIsOne) {
     const char* key;
     bool withFalseDefault;
     bool withTrueDefault;
-  } cases[] = {{"one", true, true},    {"ten", true, true},     {"minus", false, false}, {"true", false, false},
+  } cases[] = {{"one", true, true},    {"ten", true, true},    {"minus", false, false}, {"true", false, false},
                {"zero", false, false}, {"empty", false, true}, {"missing", false, true}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.key);
@@ -221,7 +220,7 @@ TEST_F(IniFileTest, EraseSectionAndDeleteKeyRemoveOnlyTheirLines) {
 
 TEST_F(IniFileTest, WrittenValuesReadBackUnchanged) {
   rtl::IniFile ini(Path());
-  const char* values[] = {" leading", "trailing ", "  both  ", "\"quoted\"", "'single'", "\"open",
+  const char* values[] = {" leading", "trailing ", "  both  ", "\"quoted\"", "'single'",   "\"open",
                           "a=b;c#d",  "",          "\t",       "\"\"",       "say \"hi\"", "'mixed\""};
   for (const char* value : values) {
     SCOPED_TRACE(testing::PrintToString(std::string(value)));

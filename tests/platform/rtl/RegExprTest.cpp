@@ -20,17 +20,23 @@ struct FirstMatchCase {
 TEST(RegExpr, FirstMatchFollowsTheFixedModifiers) {
   const std::vector<FirstMatchCase> cases = {
       {"b+", "abbbc", true, "bbb", 2},
-      {"a.*c", "abcabc", true, "abcabc", 1},                         // greedy
-      {"abc", "ABC", false, "", -1},                                 // case-sensitive
-      {"word.*", "x word a\nb\nc", true, "word a\nb\nc", 3},         // "." crosses line breaks
-      {"abc$", "abc\n", false, "", -1},                              // "$" not before a final line break
-      {"^b", "a\nb", false, "", -1},                                 // "^" only at the start of the text
+      {"a.*c", "abcabc", true, "abcabc", 1},                 // greedy
+      {"abc", "ABC", false, "", -1},                         // case-sensitive
+      {"word.*", "x word a\nb\nc", true, "word a\nb\nc", 3}, // "." crosses line breaks
+      {"abc$", "abc\n", false, "", -1},                      // "$" not before a final line break
+      {"^b", "a\nb", false, "", -1},                         // "^" only at the start of the text
       {"b$", "a\nb", true, "b", 3},
-      {"a b", "a b", true, "a b", 1},                                // blanks are literal
-      {"\\w+", "caf\xC3\xA9!", true, "caf", 1},                      // \w is ASCII on UTF-8 bytes
-      {"\\d", "\xD9\xA1\xD9\xA2" "7", true, "7", 5},                 // Arabic-Indic digits are no \d
-      {"\\s", "a\xC2\xA0" "b", false, "", -1},                       // no-break space is no \s
-      {"b", "a\0b"s, true, "b", 3},                                  // embedded NUL
+      {"a b", "a b", true, "a b", 1},           // blanks are literal
+      {"\\w+", "caf\xC3\xA9!", true, "caf", 1}, // \w is ASCII on UTF-8 bytes
+      {"\\d",
+       "\xD9\xA1\xD9\xA2"
+       "7",
+       true, "7", 5}, // Arabic-Indic digits are no \d
+      {"\\s",
+       "a\xC2\xA0"
+       "b",
+       false, "", -1},              // no-break space is no \s
+      {"b", "a\0b"s, true, "b", 3}, // embedded NUL
       {"^(1[0-2]|0?[0-9])/([1|2][0-9]|3[0-1]|0?[0-9])/(\\d{4})$", "01/02/2014", true, "01/02/2014", 1},
       {"^(\\d{4}).(1[0-2]|0?[0-9]).([1|2][0-9]|3[0-1]|0?[0-9])$", "2014X01X02", true, "2014X01X02", 1},
   };

@@ -109,13 +109,13 @@ TEST_P(StringListCommaText, WritesQuotingOnlyWhereNeededAndReadsBack) {
   EXPECT_EQ(Items(back), GetParam().items);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, StringListCommaText,
-    testing::Values(CommaCase{{}, ""}, CommaCase{{""}, "\"\""}, CommaCase{{"a", "b"}, "a,b"},
-                    CommaCase{{"a b", "c"}, "\"a b\",c"}, CommaCase{{"x,y"}, "\"x,y\""},
-                    CommaCase{{"say \"hi\""}, "\"say \"\"hi\"\"\""}, CommaCase{{"tab\there"}, "\"tab\there\""},
-                    CommaCase{{"a", "", "b"}, "a,,b"}, CommaCase{{"", "a"}, ",a"}, CommaCase{{"a", ""}, "a,"},
-                    CommaCase{{"\xC3\xA9t\xC3\xA9"}, "\xC3\xA9t\xC3\xA9"}));
+INSTANTIATE_TEST_SUITE_P(Cases, StringListCommaText,
+                         testing::Values(CommaCase{{}, ""}, CommaCase{{""}, "\"\""}, CommaCase{{"a", "b"}, "a,b"},
+                                         CommaCase{{"a b", "c"}, "\"a b\",c"}, CommaCase{{"x,y"}, "\"x,y\""},
+                                         CommaCase{{"say \"hi\""}, "\"say \"\"hi\"\"\""},
+                                         CommaCase{{"tab\there"}, "\"tab\there\""}, CommaCase{{"a", "", "b"}, "a,,b"},
+                                         CommaCase{{"", "a"}, ",a"}, CommaCase{{"a", ""}, "a,"},
+                                         CommaCase{{"\xC3\xA9t\xC3\xA9"}, "\xC3\xA9t\xC3\xA9"}));
 
 struct ReadCommaCase {
   const char* commaText;

@@ -118,11 +118,13 @@ TEST(Tunnel, CarriesLargeStreamsBothWaysOnSeveralConnectionsAtOnce) {
   std::vector<std::string> payloads, results(kConnections);
   for (int i = 0; i < kConnections; ++i) {
     std::string payload(kPayloadSize + static_cast<std::size_t>(i) * 1001, '\0');
-    for (std::size_t j = 0; j < payload.size(); ++j) payload[j] = static_cast<char>((j * 7 + static_cast<std::size_t>(i)) % 251);
+    for (std::size_t j = 0; j < payload.size(); ++j)
+      payload[j] = static_cast<char>((j * 7 + static_cast<std::size_t>(i)) % 251);
     payloads.push_back(std::move(payload));
   }
   std::vector<std::thread> clients;
-  for (int i = 0; i < kConnections; ++i) clients.emplace_back([&, i] { results[i] = RoundTrip(localPort, payloads[i]); });
+  for (int i = 0; i < kConnections; ++i)
+    clients.emplace_back([&, i] { results[i] = RoundTrip(localPort, payloads[i]); });
   for (auto& c : clients) c.join();
   for (int i = 0; i < kConnections; ++i) {
     SCOPED_TRACE(i);
