@@ -20,9 +20,9 @@
 
 namespace {
 
-constexpr long long DefaultRows = 10'000'000;
-constexpr int FetchRows = 500;
-constexpr const char* TableSql = "select id, label, amount from narrow";
+constexpr long long kDefaultRows = 10'000'000;
+constexpr int kFetchRows = 500;
+constexpr const char* kTableSql = "select id, label, amount from narrow";
 
 long PeakRssKb() {
   rusage usage{};
@@ -43,8 +43,8 @@ void CreateTable(dac::Connection& connection, long long rows) {
 /// Reads every row through the bare query, touching each value; returns the bytes seen.
 std::size_t ReadReference(dac::Connection& connection, long long& rows) {
   dac::Query query(connection);
-  query.SetFetchRows(FetchRows);
-  query.SetSQL(TableSql);
+  query.SetFetchRows(kFetchRows);
+  query.SetSQL(kTableSql);
   query.Open();
   std::size_t bytes = 0;
   rows = 0;
@@ -58,9 +58,9 @@ std::size_t ReadReference(dac::Connection& connection, long long& rows) {
 std::size_t ReadThroughReader(dac::Connection& connection, long long total, long long& rows) {
   TUniDBReader reader;
   reader.SetConnection(connection);
-  reader.SetFetchRows(FetchRows);
+  reader.SetFetchRows(kFetchRows);
   reader.SetSourceKind("Table");
-  reader.SetSql(TableSql);
+  reader.SetSql(kTableSql);
   reader.Open();
   std::size_t bytes = 0;
   rows = 0;
@@ -76,7 +76,7 @@ std::size_t ReadThroughReader(dac::Connection& connection, long long total, long
 } // namespace
 
 int main(int argc, char** argv) {
-  const long long rows = argc > 1 ? std::atoll(argv[1]) : DefaultRows;
+  const long long rows = argc > 1 ? std::atoll(argv[1]) : kDefaultRows;
   const auto folder = std::filesystem::temp_directory_path() / ("db_read_bench_" + std::to_string(::getpid()));
   std::filesystem::create_directories(folder);
   dac::Connection connection("SQLite");

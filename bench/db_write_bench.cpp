@@ -34,11 +34,11 @@
 
 namespace {
 
-constexpr long long DefaultRows = 1'000'000;
-constexpr int CommitEvery = 50;
-constexpr int FetchRows = 500;
-constexpr const char* SourceSql = "select id, amount, name, created, note from source";
-constexpr const char* TargetColumns = "id, amount, name, created, note";
+constexpr long long kDefaultRows = 1'000'000;
+constexpr int kCommitEvery = 50;
+constexpr int kFetchRows = 500;
+constexpr const char* kSourceSql = "select id, amount, name, created, note from source";
+constexpr const char* kTargetColumns = "id, amount, name, created, note";
 
 /// The row-by-row writer of the MySQL target (the load type "Update" or a binary column picks
 /// it in a run); here it inserts, so both strategies write the same rows.
@@ -101,8 +101,8 @@ void CopyThroughEngine(dac::Connection& source, dac::Connection& target, TUniDBW
   TUniDBReader reader;
   reader.SetConnection(source);
   reader.SetSourceKind("Table");
-  reader.SetSql(SourceSql);
-  reader.SetFetchRows(FetchRows);
+  reader.SetSql(kSourceSql);
+  reader.SetFetchRows(kFetchRows);
   reader.Open();
   writer.BeforeWork();
   const int columns = reader.GetColumnCount();
@@ -120,8 +120,8 @@ void CopyThroughEngine(dac::Connection& source, dac::Connection& target, TUniDBW
 void WriteReferenceFile(dac::Connection& source, const std::string& path) {
   std::ofstream out(path, std::ios::binary);
   dac::Query query(source);
-  query.SetFetchRows(FetchRows);
-  query.SetSQL(SourceSql);
+  query.SetFetchRows(kFetchRows);
+  query.SetSQL(kSourceSql);
   query.Open();
   for (; !query.Eof(); query.Next()) {
     for (std::size_t f = 0; f < query.Fields().size(); ++f) out << (f ? "\t" : "") << query.Value(f);
@@ -135,15 +135,15 @@ void LoadDataReference(const std::string& schema, const std::string& path) {
   const std::string command = "mariadb --no-defaults --local-infile=1 --protocol=tcp -h" + server.host + " -P" +
                               std::to_string(server.port) + " -u" + server.user + " " + schema +
                               " -e \"LOAD DATA LOCAL INFILE '" + path +
-                              "' INTO TABLE by_load_data CHARACTER SET utf8mb4 (" + TargetColumns + ")\"";
+                              "' INTO TABLE by_load_data CHARACTER SET utf8mb4 (" + kTargetColumns + ")\"";
   if (std::system(command.c_str()) != 0) throw std::runtime_error("the reference LOAD DATA failed");
 }
 
 /// The bare pipeline: read a row, bind it to one prepared single-row INSERT, commit every 50.
 void SingleRowReference(dac::Connection& source, dac::Connection& target) {
   dac::Query read(source);
-  read.SetFetchRows(FetchRows);
-  read.SetSQL(SourceSql);
+  read.SetFetchRows(kFetchRows);
+  read.SetSQL(kSourceSql);
   read.Open();
   dac::Query insert(target);
   insert.SetSQL("insert into by_single_rows (id, amount, name, created, note) "
@@ -156,7 +156,7 @@ void SingleRowReference(dac::Connection& source, dac::Connection& target) {
     params[0].SetInt64(std::stoll(read.AsString(0)));
     for (std::size_t f = 1; f < 5; ++f) params[f].SetString(read.AsString(f));
     insert.Execute();
-    if (++rows % CommitEvery == 0) {
+    if (++rows % kCommitEvery == 0) {
       target.Commit();
       target.StartTransaction();
     }
@@ -191,7 +191,7 @@ long long Count(dac::Connection& connection, const std::string& table) {
 } // namespace
 
 int main(int argc, char** argv) try {
-  const long long rows = argc > 1 ? std::stoll(argv[1]) : DefaultRows;
+  const long long rows = argc > 1 ? std::stoll(argv[1]) : kDefaultRows;
   testsupport::TempDir dir;
   dac::Connection source("SQLite");
   source.SetDatabase(dir.File("source.db"));

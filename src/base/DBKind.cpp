@@ -17,7 +17,7 @@ std::string Translate(const std::array<TextPair, N>& table, std::string_view tex
   return std::string(text);
 }
 
-constexpr std::array<TextPair, 5> ShortNameKinds{{
+constexpr std::array<TextPair, 5> kShortNameKinds{{
     {"MsSql", DBTypeSqlServer},
     {"Mysql", DBTypeMysql},
     {"Postgres", DBTypePostgres},
@@ -25,7 +25,7 @@ constexpr std::array<TextPair, 5> ShortNameKinds{{
     {"Dbf", DBTypeDBF},
 }};
 
-constexpr std::array<TextPair, 5> AbbreviationShortNames{{
+constexpr std::array<TextPair, 5> kAbbreviationShortNames{{
     {"My", "Mysql"},
     {"Ora", "Oracle"},
     {"PG", "Postgres"},
@@ -34,7 +34,7 @@ constexpr std::array<TextPair, 5> AbbreviationShortNames{{
 }};
 
 // Tested in this order; the first marker found in the lower-cased text wins.
-constexpr std::array<TextPair, 5> MarkerShortNames{{
+constexpr std::array<TextPair, 5> kMarkerShortNames{{
     {"postgres", "Postgres"},
     {"sql server", "MsSql"},
     {"mysql", "Mysql"},
@@ -44,15 +44,15 @@ constexpr std::array<TextPair, 5> MarkerShortNames{{
 
 } // namespace
 
-std::string ShortNameToDBType(std::string_view shortName) { return Translate(ShortNameKinds, shortName); }
+std::string ShortNameToDBType(std::string_view shortName) { return Translate(kShortNameKinds, shortName); }
 
 std::string AbbreviationToShortName(std::string_view abbreviation) {
-  return Translate(AbbreviationShortNames, abbreviation);
+  return Translate(kAbbreviationShortNames, abbreviation);
 }
 
 std::string TextToShortName(std::string_view text) {
   const std::string lower = rtl::LowerCase(text);
-  for (const auto& [marker, shortName] : MarkerShortNames) {
+  for (const auto& [marker, shortName] : kMarkerShortNames) {
     if (lower.find(marker) != std::string::npos) return std::string(shortName);
   }
   return std::string(text);

@@ -8,15 +8,15 @@
 
 std::string TDBImportSettings::DefaultFieldType;
 char TDBImportSettings::DecimalSeparator = '.';
-int TDBReadSettings::ReadBuffer = TDBReadSettings::DefaultReadBuffer;
+int TDBReadSettings::ReadBuffer = TDBReadSettings::kDefaultReadBuffer;
 
 namespace {
 
-constexpr std::string_view ConfigFileName = "config.ini";
+constexpr std::string_view kConfigFileName = "config.ini";
 
 /// The settings file when it exists.
 std::optional<rtl::IniFile> OpenConfigFile() {
-  std::string path = rtl::AppDataFolder() + std::string(ConfigFileName);
+  std::string path = rtl::AppDataFolder() + std::string(kConfigFileName);
   if (!rtl::FileExists(path)) return std::nullopt;
   return rtl::IniFile(std::move(path));
 }
@@ -34,9 +34,9 @@ void TDBImportSettings::Load() {
 }
 
 void TDBReadSettings::Load() {
-  ReadBuffer = DefaultReadBuffer;
+  ReadBuffer = kDefaultReadBuffer;
   const auto ini = OpenConfigFile();
   if (!ini) return;
-  ReadBuffer = ini->ReadInteger("DBRead", "ReadBuffer", DefaultReadBuffer);
-  if (ReadBuffer == DefaultReadBuffer) ReadBuffer = ini->ReadInteger("Unload", "ReadBuffer", DefaultReadBuffer);
+  ReadBuffer = ini->ReadInteger("DBRead", "ReadBuffer", kDefaultReadBuffer);
+  if (ReadBuffer == kDefaultReadBuffer) ReadBuffer = ini->ReadInteger("Unload", "ReadBuffer", kDefaultReadBuffer);
 }

@@ -15,7 +15,7 @@ struct TDBImportSettings {
 };
 
 struct TDBReadSettings {
-  static constexpr int DefaultReadBuffer = 50;
+  static constexpr int kDefaultReadBuffer = 50;
   /// Rows fetched per round trip, stored as read; the reader's factory range-checks it.
   static int ReadBuffer;
 

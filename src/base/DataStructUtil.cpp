@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr char CounterSeparator = '_';
+constexpr char kCounterSeparator = '_';
 
 } // namespace
 
@@ -20,10 +20,10 @@ std::string MakeUniqueName(std::string_view name, int maxLength, int suffixLengt
   const std::string_view rest = name.substr(headBytes);
 
   std::int64_t counter = 1;
-  if (!rest.empty() && rest.front() == CounterSeparator) {
+  if (!rest.empty() && rest.front() == kCounterSeparator) {
     if (const auto previous = rtl::TryStrToInt64(rest.substr(1))) counter = *previous + 1;
   }
-  return std::string(head) + CounterSeparator + PadLeft(rtl::IntToStr(counter), suffixLength - 1, '0');
+  return std::string(head) + kCounterSeparator + PadLeft(rtl::IntToStr(counter), suffixLength - 1, '0');
 }
 
 void DequoteStrings(rtl::StringList& list, char quote) {

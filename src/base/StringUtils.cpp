@@ -8,8 +8,8 @@
 
 namespace {
 
-constexpr std::string_view AbbreviationMarker = "   ......   ";
-constexpr char HexDigits[] = "0123456789ABCDEF";
+constexpr std::string_view kAbbreviationMarker = "   ......   ";
+constexpr char kHexDigits[] = "0123456789ABCDEF";
 
 std::size_t ClampToZero(int value) { return value > 0 ? static_cast<std::size_t>(value) : 0; }
 
@@ -100,15 +100,15 @@ std::string AbbreviateText(std::string_view text, int maxLength, int headLength,
   const std::size_t head = ClampToZero(headLength);
   const std::size_t tail = ClampToZero(tailLength);
   // Overlapping head and tail would repeat text and make the result longer than the original.
-  if (static_cast<long long>(length) <= maxLength || head + AbbreviationMarker.size() + tail >= length)
+  if (static_cast<long long>(length) <= maxLength || head + kAbbreviationMarker.size() + tail >= length)
     return std::string(text);
   std::string result(text.substr(0, rtl::Utf8PrefixBytes(text, head)));
-  result += AbbreviationMarker;
+  result += kAbbreviationMarker;
   result += text.substr(rtl::Utf8PrefixBytes(text, length - tail));
   return result;
 }
 
-std::string ByteToHex(std::uint8_t value) { return {HexDigits[value >> 4], HexDigits[value & 0x0F]}; }
+std::string ByteToHex(std::uint8_t value) { return {kHexDigits[value >> 4], kHexDigits[value & 0x0F]}; }
 
 std::string BytesToHex(std::string_view bytes) {
   std::string hex;

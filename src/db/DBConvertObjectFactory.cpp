@@ -15,7 +15,7 @@ constexpr int kMaxFetchRows = 65535;
 
 int FetchRowsOfSettings() {
   const int rows = TDBReadSettings::ReadBuffer;
-  return rows >= 1 && rows <= kMaxFetchRows ? rows : TDBReadSettings::DefaultReadBuffer;
+  return rows >= 1 && rows <= kMaxFetchRows ? rows : TDBReadSettings::kDefaultReadBuffer;
 }
 
 std::unique_ptr<TUniDBWriter> NewDataWriter(const std::string& kind) {

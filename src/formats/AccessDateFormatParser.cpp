@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr std::array<std::string_view, 31> AccessRewriteFormats{
+constexpr std::array<std::string_view, 31> kAccessRewriteFormats{
     "yyyy.mm.dd",
     "dd.mm.yyyy",
     "yyyymmdd",
@@ -45,17 +45,17 @@ constexpr std::array<std::string_view, 31> AccessRewriteFormats{
     "yyyy-mm-dd hh24:mi:ss UTC",
 };
 
-constexpr std::array<std::string_view, 4> AccessOnlyFormats{
+constexpr std::array<std::string_view, 4> kAccessOnlyFormats{
     "yyyy_mm_dd hh24:mi:ss",
     "yyyy_mm_dd hh24_mi_ss",
     "dd/mon/yyyy:hh24:mi:ss TZR",
     "yyyy-mm-dd hh24:mi:ss UTC",
 };
 
-constexpr int YearLength = 4;
-constexpr int ZoneLength = 5;
-constexpr int TimeLength = 8;
-constexpr int CutTimestampLength = 19;
+constexpr int kYearLength = 4;
+constexpr int kZoneLength = 5;
+constexpr int kTimeLength = 8;
+constexpr int kCutTimestampLength = 19;
 
 std::string Replaced(std::string_view value, std::string_view from, std::string_view to) {
   return rtl::StringReplace(value, from, to);
@@ -64,12 +64,12 @@ std::string Replaced(std::string_view value, std::string_view from, std::string_
 /// The year-last form "dy mon dd hh24:mi:ss TZR yyyy" with the year moved before the time.
 std::string RewriteYearLast(const std::string& value, bool keepZone) {
   const int length = static_cast<int>(value.size());
-  if (length < YearLength + ZoneLength + TimeLength + 2) return value;
-  const std::string year = TakeRight(value, YearLength);
-  const std::string zone = Mid(value, length - YearLength - ZoneLength, length - YearLength - 1);
-  const std::string rest = rtl::TrimRight(DropRight(value, YearLength + ZoneLength + 1));
-  const std::string time = TakeRight(rest, TimeLength);
-  std::string result = DropRight(rest, TimeLength) + year + " " + time;
+  if (length < kYearLength + kZoneLength + kTimeLength + 2) return value;
+  const std::string year = TakeRight(value, kYearLength);
+  const std::string zone = Mid(value, length - kYearLength - kZoneLength, length - kYearLength - 1);
+  const std::string rest = rtl::TrimRight(DropRight(value, kYearLength + kZoneLength + 1));
+  const std::string time = TakeRight(rest, kTimeLength);
+  std::string result = DropRight(rest, kTimeLength) + year + " " + time;
   if (keepZone) result += " " + zone;
   return result;
 }
@@ -81,12 +81,12 @@ std::string TAccessDateFormatParser::ToDBFormat(const std::string& format) {
 }
 
 void TAccessDateFormatParser::InitRewriteFormats() {
-  for (std::string_view format : AccessRewriteFormats) FRewriteFormats.Add(std::string(format));
+  for (std::string_view format : kAccessRewriteFormats) FRewriteFormats.Add(std::string(format));
 }
 
 void TDBFDateFormatParser::InitRewriteFormats() {
-  for (std::string_view format : AccessRewriteFormats)
-    if (std::ranges::find(AccessOnlyFormats, format) == AccessOnlyFormats.end())
+  for (std::string_view format : kAccessRewriteFormats)
+    if (std::ranges::find(kAccessOnlyFormats, format) == kAccessOnlyFormats.end())
       FRewriteFormats.Add(std::string(format));
 }
 
@@ -125,9 +125,9 @@ void TAccessDateFormatParser::RewriteValue() {
   } else if (is("yyyy-mm-dd-hh24.mi.ss.ffffff") && length > 18) {
     result = Mid(v, 1, 10) + " " + MidToEnd(v, 12);
   } else if (is("yyyy-mm-dd hh24.mi.ss.ff") && length > 21) {
-    result = Mid(v, 1, CutTimestampLength);
+    result = Mid(v, 1, kCutTimestampLength);
   } else if (is("yyyy.mm.dd hh24:mi:ss.fff") && length > 21) {
-    result = Replaced(Mid(v, 1, CutTimestampLength), ".", "-");
+    result = Replaced(Mid(v, 1, kCutTimestampLength), ".", "-");
   } else if (is("dy mon dd hh24:mi:ss TZR yyyy")) {
     result = RewriteYearLast(v, KeepsZoneOfYearLastForm());
   } else if (is("dd/mon/yyyy:hh24:mi:ss TZR")) {

@@ -13,7 +13,7 @@ inline constexpr std::string_view CannotDetect = "Cannot Detect";
 /// A column setting that asks for detection from the sample rows; compared lower-cased.
 inline constexpr std::string_view AutoDetect = "auto detect";
 /// The first entry of every pick list of date formats.
-inline constexpr std::string_view AutoDetectEntry = "Auto Detect";
+inline constexpr std::string_view kAutoDetectEntry = "Auto Detect";
 /// A setting that makes every value be detected by itself; compared lower-cased.
 inline constexpr std::string_view DetectPerRecord = "detect per record";
 inline constexpr std::string_view ISODate = "ISODate";

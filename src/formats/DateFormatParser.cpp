@@ -166,7 +166,7 @@ void TDateFormatParser::InitDBFormats() {
 
 void TDateFormatParser::InitFormatList() {
   FFormatList.Clear();
-  FFormatList.Add(std::string(DateFormatText::AutoDetectEntry));
+  FFormatList.Add(std::string(DateFormatText::kAutoDetectEntry));
   for (int index = 0; index < FDBFormats.Count(); ++index) FFormatList.Add(FDBFormats.Names(index));
 }
 

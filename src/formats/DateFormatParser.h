@@ -22,7 +22,7 @@ struct TDateTextParts {
 
 /// In a SQL date form from GetSqlDateFormat, the place of the bound value: a form holding it is a
 /// whole expression that the statement builder takes as it is, with the parameter put there.
-inline constexpr std::string_view SqlDateParamPlaceholder = "ParamName";
+inline constexpr std::string_view kSqlDateParamPlaceholder = "ParamName";
 
 /// What a captured group of a format's expression stands for.
 enum class TDatePiece {

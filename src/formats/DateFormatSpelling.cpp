@@ -6,12 +6,12 @@
 
 namespace {
 
-constexpr int LongestFractionRun = 12;
+constexpr int kLongestFractionRun = 12;
 
 } // namespace
 
 std::string ReplaceFractionRuns(std::string format, const std::function<std::string(int)>& spelling) {
-  for (int length = LongestFractionRun; length >= 1; --length)
+  for (int length = kLongestFractionRun; length >= 1; --length)
     format = rtl::StringReplace(format, std::string(static_cast<std::size_t>(length), 'f'), spelling(length),
                                 rtl::ReplaceMode::First);
   return format;

@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr std::array<std::string_view, 42> MsSqlRewriteFormats{
+constexpr std::array<std::string_view, 42> kMsSqlRewriteFormats{
     "dd/mm/yyyy",
     "dd.mm.yyyy",
     "dd-mm-yyyy",
@@ -55,9 +55,9 @@ constexpr std::array<std::string_view, 42> MsSqlRewriteFormats{
     "yyyy-mm-dd hh24:mi:ss UTC",
 };
 
-constexpr int YearLength = 4;
-constexpr int TimeLength = 8;
-constexpr int ZoneAndYearLength = 11;
+constexpr int kYearLength = 4;
+constexpr int kTimeLength = 8;
+constexpr int kZoneAndYearLength = 11;
 
 std::string Replaced(std::string_view value, std::string_view from, std::string_view to) {
   return rtl::StringReplace(value, from, to);
@@ -98,10 +98,10 @@ std::string RewriteMonthFirstShortYear(const std::string& value) {
 /// "dy mon dd hh24:mi:ss TZR yyyy": day name, year, month name, day, time; the zone goes.
 std::string RewriteYearLast(const std::string& value) {
   const int length = static_cast<int>(value.size());
-  if (length <= ZoneAndYearLength + TimeLength) return value;
-  const std::string year = TakeRight(value, YearLength);
-  const std::string time = TakeRight(DropRight(value, ZoneAndYearLength), TimeLength);
-  const std::string rest = rtl::StringReplace(DropRight(value, ZoneAndYearLength), time, " ", rtl::ReplaceMode::First);
+  if (length <= kZoneAndYearLength + kTimeLength) return value;
+  const std::string year = TakeRight(value, kYearLength);
+  const std::string time = TakeRight(DropRight(value, kZoneAndYearLength), kTimeLength);
+  const std::string rest = rtl::StringReplace(DropRight(value, kZoneAndYearLength), time, " ", rtl::ReplaceMode::First);
   return TextBefore(rest, " ") + " " + year + "-" + Piece(rest, ' ', 2) + "-" + AfterNthBlank(rest, 2) + " " + time;
 }
 
@@ -112,7 +112,7 @@ std::string TMsSqlDateFormatParser::ToDBFormat(const std::string& format) {
 }
 
 void TMsSqlDateFormatParser::InitRewriteFormats() {
-  for (std::string_view format : MsSqlRewriteFormats) FRewriteFormats.Add(std::string(format));
+  for (std::string_view format : kMsSqlRewriteFormats) FRewriteFormats.Add(std::string(format));
 }
 
 void TMsSqlDateFormatParser::RewriteValue() {

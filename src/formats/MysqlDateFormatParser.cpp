@@ -11,20 +11,20 @@
 
 namespace {
 
-constexpr std::string_view SevenFractionDigits = "yyyy-mm-dd hh24:mi:ss.fffffff";
+constexpr std::string_view kSevenFractionDigits = "yyyy-mm-dd hh24:mi:ss.fffffff";
 // Every fraction length of this form shares one DB format line, which names this generic format.
-constexpr std::string_view NineFractionDigits = "yyyy-mm-dd hh24:mi:ss.fffffffff";
-constexpr std::string_view SevenFractionDigitsZone = "yyyy-mm-dd hh24:mi:ss.fffffff TZR";
-constexpr std::string_view SlashDesignatorFirst = "yyyy/mm/dd AM hh:mi:ss";
-constexpr std::string_view DashDesignatorFirst = "yyyy-mm-dd AM hh:mi:ss";
-constexpr std::string_view YearAfterZone = "dy mon dd hh24:mi:ss TZR yyyy";
-constexpr std::string_view DayNameDate = "dy, dd mon yyyy";
+constexpr std::string_view kNineFractionDigits = "yyyy-mm-dd hh24:mi:ss.fffffffff";
+constexpr std::string_view kSevenFractionDigitsZone = "yyyy-mm-dd hh24:mi:ss.fffffff TZR";
+constexpr std::string_view kSlashDesignatorFirst = "yyyy/mm/dd AM hh:mi:ss";
+constexpr std::string_view kDashDesignatorFirst = "yyyy-mm-dd AM hh:mi:ss";
+constexpr std::string_view kYearAfterZone = "dy mon dd hh24:mi:ss TZR yyyy";
+constexpr std::string_view kDayNameDate = "dy, dd mon yyyy";
 // What a "detect per record" column's values are all written in, and its str_to_date form.
-constexpr std::string_view PerRecordPattern = "yyyy-mm-dd hh:nn:ss";
-constexpr std::string_view PerRecordMilliSeconds = "zzz";
-constexpr std::string_view PerRecordSqlFormat = "%Y-%m-%d %H:%i:%s.%f";
-constexpr std::size_t YearLength = 4;
-constexpr std::size_t MicrosecondDigits = 6;
+constexpr std::string_view kPerRecordPattern = "yyyy-mm-dd hh:nn:ss";
+constexpr std::string_view kPerRecordMilliSeconds = "zzz";
+constexpr std::string_view kPerRecordSqlFormat = "%Y-%m-%d %H:%i:%s.%f";
+constexpr std::size_t kYearLength = 4;
+constexpr std::size_t kMicrosecondDigits = 6;
 
 /// The AM/PM designator written between date and time moves behind the time.
 std::string MoveDesignatorBehindTime(const std::string& value) {
@@ -36,9 +36,9 @@ std::string MoveDesignatorBehindTime(const std::string& value) {
 
 /// The year written after the zone moves in front of it, where the zone can be cut off.
 std::string MoveYearBeforeZone(const std::string& value) {
-  if (value.size() <= YearLength) return value;
-  const std::string year = TakeRight(value, static_cast<int>(YearLength));
-  const std::string rest = rtl::TrimRight(DropRight(value, static_cast<int>(YearLength)));
+  if (value.size() <= kYearLength) return value;
+  const std::string year = TakeRight(value, static_cast<int>(kYearLength));
+  const std::string rest = rtl::TrimRight(DropRight(value, static_cast<int>(kYearLength)));
   // The zone is the last word, whatever its length ("+0100", "-05:00").
   const std::size_t blank = rest.rfind(' ');
   if (blank == std::string::npos) return value;
@@ -49,7 +49,7 @@ std::string MoveYearBeforeZone(const std::string& value) {
 std::string CutFractionToMicroseconds(const std::string& value) {
   const std::size_t point = value.rfind('.');
   if (point == std::string::npos) return value;
-  return value.substr(0, std::min(value.size(), point + 1 + MicrosecondDigits));
+  return value.substr(0, std::min(value.size(), point + 1 + kMicrosecondDigits));
 }
 
 /// The seventh fraction digit goes; the zone stays for the normaliser to remove, which would
@@ -81,7 +81,7 @@ std::string TMysqlDateFormatParser::ToDBFormat(const std::string& format) {
 }
 
 std::string TMysqlDateFormatParser::GetSqlDateFormat(const std::string& format, dac::FieldType) {
-  if (rtl::SameText(format, DateFormatText::DetectPerRecord)) return std::string(PerRecordSqlFormat);
+  if (rtl::SameText(format, DateFormatText::DetectPerRecord)) return std::string(kPerRecordSqlFormat);
   std::string result = ReplaceEach(ResolveDBFormat(format), {{DateFormatText::ExcelDateTime, "%Y-%m-%d %H:%i:%s"},
                                                              {DateFormatText::ExcelDate, "%Y-%m-%d"},
                                                              {DateFormatText::ExcelTime, "%H:%i:%s"},
@@ -94,7 +94,7 @@ std::string TMysqlDateFormatParser::GetSqlDateFormat(const std::string& format, 
   // str_to_date takes a designator only after a 12-hour clock's hour.
   if (ContainsString(result, "%p")) result = rtl::StringReplace(result, "%H", "%h");
   // A form holding the placeholder would be spliced into the statement unescaped; no MySQL form holds it.
-  if (ContainsString(rtl::UpperCase(result), rtl::UpperCase(SqlDateParamPlaceholder)))
+  if (ContainsString(rtl::UpperCase(result), rtl::UpperCase(kSqlDateParamPlaceholder)))
     throw rtl::EConvertError("'" + format + "' is not a date format");
   return rtl::Trim(result);
 }
@@ -106,19 +106,19 @@ void TMysqlDateFormatParser::InitRewriteFormats() {
     if (rtl::UpperCase(format).find("TZR") != std::string::npos) FRewriteFormats.Add(format);
   }
   for (std::string_view format :
-       {SevenFractionDigits, NineFractionDigits, SlashDesignatorFirst, DashDesignatorFirst, DayNameDate})
+       {kSevenFractionDigits, kNineFractionDigits, kSlashDesignatorFirst, kDashDesignatorFirst, kDayNameDate})
     FRewriteFormats.Add(std::string(format));
 }
 
 void TMysqlDateFormatParser::RewriteValue() {
-  if (rtl::SameText(FCurrentFormat, SevenFractionDigits) || rtl::SameText(FCurrentFormat, NineFractionDigits)) {
+  if (rtl::SameText(FCurrentFormat, kSevenFractionDigits) || rtl::SameText(FCurrentFormat, kNineFractionDigits)) {
     FCurrentValue = CutFractionToMicroseconds(FCurrentValue);
-  } else if (rtl::SameText(FCurrentFormat, SevenFractionDigitsZone)) {
+  } else if (rtl::SameText(FCurrentFormat, kSevenFractionDigitsZone)) {
     FCurrentValue = DropLastFractionDigitBeforeZone(FCurrentValue);
-  } else if (rtl::SameText(FCurrentFormat, SlashDesignatorFirst) ||
-             rtl::SameText(FCurrentFormat, DashDesignatorFirst)) {
+  } else if (rtl::SameText(FCurrentFormat, kSlashDesignatorFirst) ||
+             rtl::SameText(FCurrentFormat, kDashDesignatorFirst)) {
     FCurrentValue = MoveDesignatorBehindTime(FCurrentValue);
-  } else if (rtl::SameText(FCurrentFormat, YearAfterZone)) {
+  } else if (rtl::SameText(FCurrentFormat, kYearAfterZone)) {
     FCurrentValue = MoveYearBeforeZone(FCurrentValue);
   }
 }
@@ -157,7 +157,7 @@ std::string TMysqlDateFormatParser::PerRecordText() {
   // The fraction goes as written (str_to_date takes up to microseconds); a spreadsheet number
   // has no written fraction, only the milliseconds it comes to.
   const rtl::FormatSettings invariant = rtl::FormatSettings::Invariant();
-  const std::string fraction = parts.Fraction.empty() ? rtl::FormatDateTime(PerRecordMilliSeconds, dateTime, invariant)
-                                                      : parts.Fraction.substr(0, MicrosecondDigits);
-  return rtl::FormatDateTime(PerRecordPattern, dateTime, invariant) + "." + fraction;
+  const std::string fraction = parts.Fraction.empty() ? rtl::FormatDateTime(kPerRecordMilliSeconds, dateTime, invariant)
+                                                      : parts.Fraction.substr(0, kMicrosecondDigits);
+  return rtl::FormatDateTime(kPerRecordPattern, dateTime, invariant) + "." + fraction;
 }

@@ -14,13 +14,14 @@
 namespace {
 
 // "是" and "否" (yes and no) in UTF-8.
-constexpr std::string_view ChineseYes = "\xE6\x98\xAF";
-constexpr std::string_view ChineseNo = "\xE5\x90\xA6";
-constexpr std::array<std::string_view, 8> BooleanWords{"true", "false", "y", "n", "yes", "no", ChineseYes, ChineseNo};
-constexpr std::array<std::string_view, 4> TrueWords{"true", "y", "yes", ChineseYes};
+constexpr std::string_view kChineseYes = "\xE6\x98\xAF";
+constexpr std::string_view kChineseNo = "\xE5\x90\xA6";
+constexpr std::array<std::string_view, 8> kBooleanWords{"true", "false", "y",         "n",
+                                                        "yes",  "no",    kChineseYes, kChineseNo};
+constexpr std::array<std::string_view, 4> kTrueWords{"true", "y", "yes", kChineseYes};
 
-constexpr std::string_view NumberIntOpening = "NumberInt(";
-constexpr std::string_view NumberLongOpening = "NumberLong(";
+constexpr std::string_view kNumberIntOpening = "NumberInt(";
+constexpr std::string_view kNumberLongOpening = "NumberLong(";
 
 bool IsPlainFormat(TNumberFormat format) {
   return format == TNumberFormat::nfNormal || format == TNumberFormat::nfUndefined;
@@ -123,7 +124,7 @@ std::string TNumberFormatParser::Render(std::string_view text, TNumberFormat for
   // Commas are group marks in a plain number only where they can be: "2,5" or "12-" after a
   // column's first value "3.5" still reads as the decimal-comma number it is, never as 25.
   if (IsPlainFormat(effective) && IsNethedlandNumber(text)) effective = TNumberFormat::nfNethedland;
-  const std::string rendered = target == DBTarget ? RenderForDB(text, effective) : RenderForSQL(text, effective);
+  const std::string rendered = target == kDbTarget ? RenderForDB(text, effective) : RenderForSQL(text, effective);
   return rtl::Trim(DequotedStr(DequotedStr(rendered, '\''), '"'));
 }
 
@@ -188,7 +189,7 @@ bool TNumberFormatParser::IsNethedlandNumber(std::string_view text) const {
 
 bool TNumberFormatParser::IsBooleanText(std::string_view text) {
   const std::string word = rtl::LowerCase(rtl::Trim(text));
-  return std::ranges::find(BooleanWords, word) != BooleanWords.end();
+  return std::ranges::find(kBooleanWords, word) != kBooleanWords.end();
 }
 
 bool TNumberFormatParser::IsHexText(std::string_view text) {
@@ -213,7 +214,7 @@ std::string TNumberFormatParser::ConvertNethedland(std::string_view text) {
 
 std::string TNumberFormatParser::ConvertBoolean(std::string_view text) {
   const std::string word = rtl::LowerCase(rtl::Trim(text));
-  return std::ranges::find(TrueWords, word) != TrueWords.end() ? "1" : "0";
+  return std::ranges::find(kTrueWords, word) != kTrueWords.end() ? "1" : "0";
 }
 
 std::string TNumberFormatParser::ConvertHex(std::string_view text) {
@@ -231,8 +232,8 @@ std::string TNumberFormatParser::ConvertDollar(std::string_view text) {
   return TextAfter(text, "$");
 }
 
-std::string TNumberFormatParser::ConvertNumberInt(std::string_view text) { return UnwrapCall(text, NumberIntOpening); }
+std::string TNumberFormatParser::ConvertNumberInt(std::string_view text) { return UnwrapCall(text, kNumberIntOpening); }
 
 std::string TNumberFormatParser::ConvertNumberLong(std::string_view text) {
-  return UnwrapCall(text, NumberLongOpening);
+  return UnwrapCall(text, kNumberLongOpening);
 }

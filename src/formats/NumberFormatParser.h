@@ -26,7 +26,7 @@ std::string_view NumberFormatName(TNumberFormat format);
 class TNumberFormatParser {
 public:
   /// Target name that selects the bound-parameter form in Render.
-  static constexpr std::string_view DBTarget = "DB";
+  static constexpr std::string_view kDbTarget = "DB";
 
   /// The process's decimal separator and the one configured in config.ini.
   TNumberFormatParser();

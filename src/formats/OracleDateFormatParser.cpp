@@ -9,19 +9,19 @@
 
 namespace {
 
-constexpr std::string_view SevenFractionDigits = "yyyy-mm-dd hh24:mi:ss.fffffff";
-constexpr std::string_view SevenFractionDigitsZone = "yyyy-mm-dd hh24:mi:ss.fffffff TZR";
-constexpr std::string_view Sysdate = "sysdate";
-constexpr std::string_view SysdatePattern = "YYYY-MM-DD HH:NN:SS";
-constexpr std::string_view TimestampFormat = "YYYY-MM-DD HH24:MI:SS.FF6";
-constexpr std::string_view DateFormat = "YYYY-MM-DD HH24:MI:SS";
-constexpr std::size_t MicrosecondDigits = 6;
+constexpr std::string_view kSevenFractionDigits = "yyyy-mm-dd hh24:mi:ss.fffffff";
+constexpr std::string_view kSevenFractionDigitsZone = "yyyy-mm-dd hh24:mi:ss.fffffff TZR";
+constexpr std::string_view kSysdate = "sysdate";
+constexpr std::string_view kSysdatePattern = "YYYY-MM-DD HH:NN:SS";
+constexpr std::string_view kTimestampFormat = "YYYY-MM-DD HH24:MI:SS.FF6";
+constexpr std::string_view kDateFormat = "YYYY-MM-DD HH24:MI:SS";
+constexpr std::size_t kMicrosecondDigits = 6;
 
 std::string Quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
 
 /// TO_DATE of expression reformatted as a whole-second date-time.
 std::string ToDate(const std::string& expression) {
-  return "TO_DATE(to_char(" + expression + "," + Quoted(DateFormat) + ")," + Quoted(DateFormat) + ")";
+  return "TO_DATE(to_char(" + expression + "," + Quoted(kDateFormat) + ")," + Quoted(kDateFormat) + ")";
 }
 
 } // namespace
@@ -40,26 +40,27 @@ std::string TOracleDateFormatParser::GetSqlDateFormat(const std::string& format,
   const bool isTimestamp = fieldType == dac::FieldType::ftTimeStamp;
   if (spelled.find("TZH:TZM") != std::string::npos) {
     const std::string withZone =
-        "TO_TIMESTAMP_TZ(" + std::string(SqlDateParamPlaceholder) + "," + Quoted(spelled) + ")";
+        "TO_TIMESTAMP_TZ(" + std::string(kSqlDateParamPlaceholder) + "," + Quoted(spelled) + ")";
     if (isTimestamp)
-      return "TO_TIMESTAMP(to_char(" + withZone + "," + Quoted(TimestampFormat) + ")," + Quoted(TimestampFormat) + ")";
+      return "TO_TIMESTAMP(to_char(" + withZone + "," + Quoted(kTimestampFormat) + ")," + Quoted(kTimestampFormat) +
+             ")";
     return ToDate(withZone);
   }
   if (spelled.find("FF") == std::string::npos || isTimestamp) return spelled;
-  return ToDate("TO_TIMESTAMP(" + std::string(SqlDateParamPlaceholder) + "," + Quoted(spelled) + ")");
+  return ToDate("TO_TIMESTAMP(" + std::string(kSqlDateParamPlaceholder) + "," + Quoted(spelled) + ")");
 }
 
 void TOracleDateFormatParser::InitRewriteFormats() {
-  FRewriteFormats.Add(std::string(SevenFractionDigits));
-  FRewriteFormats.Add(std::string(SevenFractionDigitsZone));
+  FRewriteFormats.Add(std::string(kSevenFractionDigits));
+  FRewriteFormats.Add(std::string(kSevenFractionDigitsZone));
 }
 
 void TOracleDateFormatParser::RewriteValue() {
-  if (rtl::SameText(FCurrentFormat, SevenFractionDigits)) {
+  if (rtl::SameText(FCurrentFormat, kSevenFractionDigits)) {
     FCurrentValue = DropRight(FCurrentValue, 1);
-  } else if (rtl::SameText(FCurrentFormat, SevenFractionDigitsZone)) {
+  } else if (rtl::SameText(FCurrentFormat, kSevenFractionDigitsZone)) {
     const std::string afterPoint = TextAfter(FCurrentValue, ".");
-    FCurrentValue = TextBefore(FCurrentValue, ".") + "." + afterPoint.substr(0, MicrosecondDigits) + " " +
+    FCurrentValue = TextBefore(FCurrentValue, ".") + "." + afterPoint.substr(0, kMicrosecondDigits) + " " +
                     TextAfter(afterPoint, " ");
   }
 }
@@ -72,8 +73,8 @@ void TOracleDateFormatParser::NormalizeValue() {
 }
 
 void TOracleDateFormatParser::ReplaceSysdate() {
-  if (rtl::LowerCase(FCurrentValue) != Sysdate) return;
-  std::string pattern(SysdatePattern);
+  if (rtl::LowerCase(FCurrentValue) != kSysdate) return;
+  std::string pattern(kSysdatePattern);
   if (!FFormatSetting.empty())
     pattern = ReplaceEach(FFormatSetting, {{"MI", "NN"}, {"mi", "NN"}, {"24", ""}, {"FF6", "\"000000\""}});
   FCurrentValue = rtl::FormatDateTime(pattern, GetLocalNow(), rtl::FormatSettings::Invariant());

@@ -5,13 +5,13 @@
 
 namespace {
 
-constexpr int LongestMillisecondRun = 3;
+constexpr int kLongestMillisecondRun = 3;
 
 } // namespace
 
 std::string TPostgresDateFormatParser::ToDBFormat(const std::string& format) {
   std::string result = ReplaceFractionRuns(
-      format, [](int length) { return std::string(length <= LongestMillisecondRun ? "MS" : "US"); });
+      format, [](int length) { return std::string(length <= kLongestMillisecondRun ? "MS" : "US"); });
   return rtl::UpperCase(QuoteLiteralT(std::move(result)));
 }
 

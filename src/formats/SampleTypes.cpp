@@ -8,8 +8,8 @@
 
 namespace {
 
-constexpr std::string_view NotAvailable = "N/A";
-constexpr std::size_t LongTextLength = 255;
+constexpr std::string_view kNotAvailable = "N/A";
+constexpr std::size_t kLongTextLength = 255;
 
 bool HasColumn(const TSampleRows& samples, int column) {
   return !samples.empty() && column >= 0 && column < samples.front().Count();
@@ -21,7 +21,7 @@ bool EveryTestedValue(const TSampleRows& samples, int column, const std::functio
   bool tested = false;
   for (const auto& row : samples) {
     const std::string& value = row[column];
-    if (value.empty() || rtl::UpperCase(value) == NotAvailable) continue;
+    if (value.empty() || rtl::UpperCase(value) == kNotAvailable) continue;
     if (!test(value)) return false;
     tested = true;
   }
@@ -61,6 +61,6 @@ bool SamplesAreNumber(const TSampleRows& samples, int column, const rtl::FormatS
 bool SamplesHaveLongText(const TSampleRows& samples, int column) {
   if (!HasColumn(samples, column)) return false;
   for (const auto& row : samples)
-    if (rtl::Utf8Length(row[column]) > LongTextLength) return true;
+    if (rtl::Utf8Length(row[column]) > kLongTextLength) return true;
   return false;
 }

@@ -4,7 +4,7 @@
 
 namespace {
 
-constexpr std::string_view CompactYearMonth = "yyyymm";
+constexpr std::string_view kCompactYearMonth = "yyyymm";
 
 /// The parts as captured, without added zeros: the date part only with a year, the time part
 /// only with an hour, each further part only when all before it exist.
@@ -33,7 +33,7 @@ void TSqliteDateFormatParser::InitRewriteFormats() {
   const rtl::StringList& formats = FormatExpressions();
   for (int index = 0; index < formats.Count(); ++index) {
     const std::string format = formats.Names(index);
-    if (rtl::LowerCase(format).find("excel") == std::string::npos && format != CompactYearMonth)
+    if (rtl::LowerCase(format).find("excel") == std::string::npos && format != kCompactYearMonth)
       FRewriteFormats.Add(format);
   }
 }

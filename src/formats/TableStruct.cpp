@@ -7,9 +7,9 @@
 
 namespace {
 
-constexpr std::string_view DefaultLoadType = "Replace";
-constexpr std::string_view LineBreak = "\r\n";
-constexpr std::string_view FractionSpelling = "ff";
+constexpr std::string_view kDefaultLoadType = "Replace";
+constexpr std::string_view kLineBreak = "\r\n";
+constexpr std::string_view kFractionSpelling = "ff";
 
 /// Generic formats that detection gives for plain numbers, which a date column must not take.
 bool IsNumberLikeFormat(const std::string& format) { return format == "yyyymm" || format == "yymmdd"; }
@@ -26,7 +26,7 @@ void CheckColumn(const TSampleRows& samples, const std::string& name, int column
   if (column <= columnCount - 1) return;
   std::string message;
   if (withCountLine)
-    message = "Column Count should not > " + std::to_string(columnCount) + std::string(LineBreak) + " ";
+    message = "Column Count should not > " + std::to_string(columnCount) + std::string(kLineBreak) + " ";
   throw rtl::Exception(message + "TTableStruct." + std::string(operation) + ", " +
                        ColumnRangeText(name, column, columnCount));
 }
@@ -41,7 +41,7 @@ void TTableStruct::Clear() {
   Schema.clear();
   TableName.clear();
   UpdateKey.clear();
-  LoadType = DefaultLoadType;
+  LoadType = kDefaultLoadType;
   TableFieldNames.Clear();
   FieldDBTypes.Clear();
   FieldTypes.Clear();
@@ -121,7 +121,7 @@ void TTableStruct::ReadSourceSampleForFieldTypes(const TSampleRows& samples) {
     if (SamplesHaveLongText(samples, column)) {
       type = dac::FieldType::ftMemo;
     } else if (const auto format = DetectDateColumnFormat(samples, column)) {
-      const bool keepsFraction = FDateFormatParser->ToDBFormat(*format).find(FractionSpelling) != std::string::npos;
+      const bool keepsFraction = FDateFormatParser->ToDBFormat(*format).find(kFractionSpelling) != std::string::npos;
       type = keepsFraction ? dac::FieldType::ftTimeStamp : dac::FieldType::ftDateTime;
     } else if (SamplesAreInteger(samples, column)) {
       type = dac::FieldType::ftInteger;

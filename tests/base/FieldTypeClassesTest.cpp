@@ -15,7 +15,7 @@ struct Membership {
   std::string_view classes;
 };
 
-constexpr Membership Types[] = {
+constexpr Membership kTypes[] = {
     {FieldType::ftUnknown, ""},       {FieldType::ftString, "S"},    {FieldType::ftSmallint, "N"},
     {FieldType::ftInteger, "N"},      {FieldType::ftWord, "N"},      {FieldType::ftBoolean, ""},
     {FieldType::ftFloat, "N"},        {FieldType::ftCurrency, "N"},  {FieldType::ftBCD, "N"},
@@ -31,7 +31,7 @@ constexpr Membership Types[] = {
 bool Has(std::string_view classes, char c) { return classes.find(c) != std::string_view::npos; }
 
 TEST(FieldTypeClasses, EachTestIsTrueExactlyForItsTypes) {
-  for (const auto& [type, classes] : Types) {
+  for (const auto& [type, classes] : kTypes) {
     SCOPED_TRACE(static_cast<int>(type));
     EXPECT_EQ(IsBlobFieldType(type), Has(classes, 'B'));
     EXPECT_EQ(IsClobFieldType(type), Has(classes, 'C'));

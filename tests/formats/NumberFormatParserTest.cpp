@@ -12,7 +12,7 @@ namespace {
 
 using enum TNumberFormat;
 
-constexpr std::string_view SqlTarget = "SQL";
+constexpr std::string_view kSqlTarget = "SQL";
 
 struct ClassifyCase {
   std::string text;
@@ -69,8 +69,8 @@ class RenderCases : public testing::TestWithParam<RenderCase> {};
 TEST_P(RenderCases, GivesThePlainNumberForParametersAndLiterals) {
   const RenderCase& c = GetParam();
   const TNumberFormatParser parser(c.systemSeparator, c.configuredSeparator);
-  EXPECT_EQ(parser.Render(c.text, c.format, TNumberFormatParser::DBTarget), c.forParameter);
-  EXPECT_EQ(parser.Render(c.text, c.format, SqlTarget), c.forLiteral);
+  EXPECT_EQ(parser.Render(c.text, c.format, TNumberFormatParser::kDbTarget), c.forParameter);
+  EXPECT_EQ(parser.Render(c.text, c.format, kSqlTarget), c.forLiteral);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -116,7 +116,7 @@ TEST_P(MixedColumns, LaterValuesOutsideTheFirstValuesClassRenderAsPlainNumbers) 
     const TNumberFormatParser parser(separator, '.');
     const TNumberFormat format = parser.Classify(GetParam().values.front());
     std::vector<std::string> literals;
-    for (const auto& value : GetParam().values) literals.push_back(parser.Render(value, format, SqlTarget));
+    for (const auto& value : GetParam().values) literals.push_back(parser.Render(value, format, kSqlTarget));
     EXPECT_EQ(literals, GetParam().literals);
   }
 }
@@ -136,7 +136,7 @@ TEST(NumberFormatParser, HexBeyondSignedSixtyFourBitsIsAConversionErrorNotAWrapp
   for (const std::string text : {"800000000000000A", "FFFFFFFFFFFFFFFF", "1000000000000000A"}) {
     SCOPED_TRACE(text);
     EXPECT_EQ(NumberFormatName(parser.Classify(text)), "nfHex");
-    EXPECT_THROW(parser.Render(text, nfHex, TNumberFormatParser::DBTarget), rtl::EConvertError);
+    EXPECT_THROW(parser.Render(text, nfHex, TNumberFormatParser::kDbTarget), rtl::EConvertError);
   }
   EXPECT_THROW(TNumberFormatParser::ConvertHex(""), rtl::EConvertError);
   EXPECT_THROW(TNumberFormatParser::ConvertHex("-1"), rtl::EConvertError);
@@ -154,7 +154,7 @@ TEST(NumberFormatParser, SystemSeparatorComesFromTheFormatSettings) {
   settings.DecimalSeparator = ',';
   const TNumberFormatParser parser(settings, '.');
   EXPECT_EQ(NumberFormatName(parser.Classify("2,718")), "nfNethedland");
-  EXPECT_EQ(parser.Render("1.5", nfNormal, TNumberFormatParser::DBTarget), "1,5");
+  EXPECT_EQ(parser.Render("1.5", nfNormal, TNumberFormatParser::kDbTarget), "1,5");
 }
 
 } // namespace

@@ -2,7 +2,7 @@
 
 namespace {
 
-constexpr std::string_view VersionSql = "select VERSIONNUMBER from sysibm.sysversions";
+constexpr std::string_view kVersionSql = "select VERSIONNUMBER from sysibm.sysversions";
 
 /// Closes the query however the reading ends.
 class CloseOnExit {
@@ -26,7 +26,7 @@ bool TDB2RecordCounter::IsVersion6() {
 }
 
 std::string TDB2RecordCounter::ReadVersion() {
-  FQuery.SetSQL(std::string(VersionSql));
+  FQuery.SetSQL(std::string(kVersionSql));
   const CloseOnExit closer(FQuery);
   FQuery.Open();
   return FQuery.Eof() ? std::string() : FQuery.AsString(std::size_t{0});

@@ -7,7 +7,7 @@
 
 namespace {
 
-constexpr std::string_view AutoFormat = "dfAuto";
+constexpr std::string_view kAutoFormat = "dfAuto";
 
 /// The type a DBF table of a format other than Visual FoxPro accepts for lowerType.
 std::string ClassicDBFType(const std::string& lowerType, const std::string& originalType) {
@@ -40,7 +40,7 @@ bool TDBFDBHelper::CanQueryRecordCount(dac::Connection&, std::string_view select
 }
 
 void TDBFDBHelper::AdjustColumnTypes(rtl::StringList& columns) const {
-  if (dbfFormat_ == VisualFoxPro || dbfFormat_ == AutoFormat) return;
+  if (dbfFormat_ == kVisualFoxPro || dbfFormat_ == kAutoFormat) return;
   for (int i = 0; i < columns.Count(); ++i) {
     const std::string type = columns.ValueFromIndex(i);
     columns[i] = columns.Names(i) + "=" + ClassicDBFType(rtl::LowerCase(type), type);

@@ -8,9 +8,9 @@
 /// format, which its creator passes in (the provider option "DBFFormat" of the target connection).
 class TDBFDBHelper : public TDBHelper {
 public:
-  static constexpr std::string_view VisualFoxPro = "dfVisualFoxPro";
+  static constexpr std::string_view kVisualFoxPro = "dfVisualFoxPro";
 
-  explicit TDBFDBHelper(std::string dbfFormat = std::string(VisualFoxPro));
+  explicit TDBFDBHelper(std::string dbfFormat = std::string(kVisualFoxPro));
 
   /// Square brackets, inner "]" doubled.
   std::string QuoteName(std::string_view name) const override;

@@ -6,8 +6,8 @@
 
 namespace {
 
-constexpr char ParamMarker = ':';
-constexpr int DefaultCommitCount = 1000;
+constexpr char kParamMarker = ':';
+constexpr int kDefaultCommitCount = 1000;
 
 } // namespace
 
@@ -32,7 +32,7 @@ std::string TDBHelper::EscapeStringLiteral(std::string_view value) const {
 
 bool TDBHelper::UseTransaction() const { return true; }
 
-int TDBHelper::GetCommitCount() const { return DefaultCommitCount; }
+int TDBHelper::GetCommitCount() const { return kDefaultCommitCount; }
 
 std::string TDBHelper::GetUpsertSql(std::string_view, std::string_view, std::string_view, const rtl::StringList&,
                                     const rtl::StringList&) const {
@@ -40,11 +40,11 @@ std::string TDBHelper::GetUpsertSql(std::string_view, std::string_view, std::str
 }
 
 std::string TDBHelper::GetParamExpression(std::string_view paramName, std::string_view) const {
-  return ParamMarker + std::string(paramName);
+  return kParamMarker + std::string(paramName);
 }
 
 std::string TDBHelper::GetLobParamExpression(std::string_view paramName, std::string_view) const {
-  return ParamMarker + std::string(paramName);
+  return kParamMarker + std::string(paramName);
 }
 
 std::string TDBHelper::GetCurrentDateFunction() const { return {}; }

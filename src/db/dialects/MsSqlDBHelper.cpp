@@ -2,13 +2,13 @@
 
 namespace {
 
-constexpr int MsSqlCommitCount = 100;
+constexpr int kMsSqlCommitCount = 100;
 
 } // namespace
 
 std::string TMsSqlDBHelper::QuoteName(std::string_view name) const { return QuoteWith(name, '[', ']'); }
 
-int TMsSqlDBHelper::GetCommitCount() const { return MsSqlCommitCount; }
+int TMsSqlDBHelper::GetCommitCount() const { return kMsSqlCommitCount; }
 
 std::string TMsSqlDBHelper::GetUpsertSql(std::string_view schema, std::string_view table, std::string_view keyColumn,
                                          const rtl::StringList& columnNames,

@@ -5,8 +5,8 @@
 
 namespace {
 
-constexpr int MysqlCommitCount = 50;
-constexpr std::string_view Varchar = "varchar";
+constexpr int kMysqlCommitCount = 50;
+constexpr std::string_view kVarchar = "varchar";
 
 /// The size of a "varchar(n)" type, lower-cased; raises EConvertError when n is not an integer.
 int VarcharSize(const std::string& lowerType) { return rtl::StrToInt(TextBetween(lowerType, "varchar(", ")")); }
@@ -14,36 +14,36 @@ int VarcharSize(const std::string& lowerType) { return rtl::StrToInt(TextBetween
 // The server refuses a table whose columns, outside the large-object types, can take more than
 // 65535 bytes of a row. The estimate stays above what the server counts, so a table it accepts
 // is never refused.
-constexpr long long MaxRowBytes = 65535;
-constexpr long long Utf8mb4CharBytes = 4;
-constexpr long long VarcharLengthBytes = 2;
-constexpr long long DecimalBytes = 32;
-constexpr long long OtherColumnBytes = 12;
-constexpr std::string_view TextType = "text";
+constexpr long long kMaxRowBytes = 65535;
+constexpr long long kUtf8mb4CharBytes = 4;
+constexpr long long kVarcharLengthBytes = 2;
+constexpr long long kDecimalBytes = 32;
+constexpr long long kOtherColumnBytes = 12;
+constexpr std::string_view kTextType = "text";
 
 long long RowBytes(const std::string& lowerType) {
-  if (ContainsString(lowerType, Varchar)) return VarcharSize(lowerType) * Utf8mb4CharBytes + VarcharLengthBytes;
-  if (ContainsString(lowerType, "decimal") || ContainsString(lowerType, "numeric")) return DecimalBytes;
-  return OtherColumnBytes;
+  if (ContainsString(lowerType, kVarchar)) return VarcharSize(lowerType) * kUtf8mb4CharBytes + kVarcharLengthBytes;
+  if (ContainsString(lowerType, "decimal") || ContainsString(lowerType, "numeric")) return kDecimalBytes;
+  return kOtherColumnBytes;
 }
 
 /// Turns the longest varchars into "text", which holds every value they could, until the row fits.
 void FitRowSize(rtl::StringList& columns) {
   long long total = (columns.Count() + 7) / 8;
   for (int i = 0; i < columns.Count(); ++i) total += RowBytes(rtl::LowerCase(columns.ValueFromIndex(i)));
-  while (total > MaxRowBytes) {
+  while (total > kMaxRowBytes) {
     int longest = -1;
     int longestSize = 0;
     for (int i = 0; i < columns.Count(); ++i) {
       const std::string type = rtl::LowerCase(columns.ValueFromIndex(i));
-      if (ContainsString(type, Varchar) && VarcharSize(type) > longestSize) {
+      if (ContainsString(type, kVarchar) && VarcharSize(type) > longestSize) {
         longest = i;
         longestSize = VarcharSize(type);
       }
     }
     if (longest < 0) return;
-    total -= RowBytes(rtl::LowerCase(columns.ValueFromIndex(longest))) - OtherColumnBytes;
-    columns[longest] = columns.Names(longest) + "=" + std::string(TextType);
+    total -= RowBytes(rtl::LowerCase(columns.ValueFromIndex(longest))) - kOtherColumnBytes;
+    columns[longest] = columns.Names(longest) + "=" + std::string(kTextType);
   }
 }
 
@@ -61,7 +61,7 @@ std::string TMysqlDBHelper::EscapeStringLiteral(std::string_view value) const {
   return result;
 }
 
-int TMysqlDBHelper::GetCommitCount() const { return MysqlCommitCount; }
+int TMysqlDBHelper::GetCommitCount() const { return kMysqlCommitCount; }
 
 std::string TMysqlDBHelper::GetUpsertSql(std::string_view schema, std::string_view table, std::string_view keyColumn,
                                          const rtl::StringList& columnNames,
@@ -94,12 +94,12 @@ void TMysqlDBHelper::AdjustColumnTypes(rtl::StringList& columns) const {
   long long total = 0;
   for (int i = 0; i < columns.Count(); ++i) {
     const std::string type = rtl::LowerCase(columns.ValueFromIndex(i));
-    if (ContainsString(type, Varchar)) total += VarcharSize(type);
+    if (ContainsString(type, kVarchar)) total += VarcharSize(type);
   }
-  if (total > MaxVarcharTotal) {
+  if (total > kMaxVarcharTotal) {
     for (int i = 0; i < columns.Count(); ++i) {
       const std::string type = rtl::LowerCase(columns.ValueFromIndex(i));
-      if (ContainsString(type, Varchar) && VarcharSize(type) > MaxKeptVarcharSize)
+      if (ContainsString(type, kVarchar) && VarcharSize(type) > kMaxKeptVarcharSize)
         columns[i] = columns.Names(i) + "=text";
     }
   }

@@ -28,8 +28,8 @@ public:
 
   /// New tables hold utf8mb4, up to 4 bytes a character: 15000 characters stay within the
   /// 65535-byte row with room for the other columns.
-  static constexpr int MaxVarcharTotal = 15000;
-  static constexpr int MaxKeptVarcharSize = 250;
+  static constexpr int kMaxVarcharTotal = 15000;
+  static constexpr int kMaxKeptVarcharSize = 250;
 
 protected:
   std::string_view ClassName() const override { return "TMysqlDBHelper"; }

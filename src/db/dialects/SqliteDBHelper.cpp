@@ -4,7 +4,7 @@
 
 namespace {
 
-constexpr std::string_view LiteralNul = "'||char(0)||'";
+constexpr std::string_view kLiteralNul = "'||char(0)||'";
 
 bool IsBracketQuoted(std::string_view name) {
   return name.size() >= 2 && name.front() == '[' && name.back() == ']' &&
@@ -30,7 +30,7 @@ std::string TSqliteDBHelper::EscapeStringLiteral(std::string_view value) const {
     const std::size_t nul = value.find('\0', start);
     result += TDBHelper::EscapeStringLiteral(value.substr(start, nul - start));
     if (nul == std::string_view::npos) return result;
-    result += LiteralNul;
+    result += kLiteralNul;
     start = nul + 1;
   }
 }

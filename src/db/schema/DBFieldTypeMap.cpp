@@ -15,29 +15,29 @@
 
 namespace {
 
-constexpr std::string_view Max = "(max)";
-constexpr int DefaultTextSize = 255;
-constexpr int SqliteMaxVarcharSize = 255;
-constexpr int SqlServerDefaultMajorVersion = 12;
-constexpr int SqlServer2000MajorVersion = 8;
-constexpr int DB2MaxVarcharSize = 4000;
-constexpr int SqlServerMaxVarcharSize = 4000;
-constexpr int OracleMaxVarcharSize = 2000;
-constexpr int AccessMaxVarcharSize = 255;
+constexpr std::string_view kMax = "(max)";
+constexpr int kDefaultTextSize = 255;
+constexpr int kSqliteMaxVarcharSize = 255;
+constexpr int kSqlServerDefaultMajorVersion = 12;
+constexpr int kSqlServer2000MajorVersion = 8;
+constexpr int kDB2MaxVarcharSize = 4000;
+constexpr int kSqlServerMaxVarcharSize = 4000;
+constexpr int kOracleMaxVarcharSize = 2000;
+constexpr int kAccessMaxVarcharSize = 255;
 
 // MySQL: a row holds at most 65535 bytes and a utf8mb4 character takes up to 4 of them.
-constexpr int MysqlMaxVarcharSize = 16383;
-constexpr int MysqlMaxBinarySize = 255;
-constexpr int MysqlMaxDecimalPrecision = 65;
-constexpr int MysqlMaxDecimalScale = 30;
-constexpr std::string_view MysqlWidestDecimal = "decimal(65,30)";
-constexpr std::string_view MysqlFractionalSeconds = "(6)";
+constexpr int kMysqlMaxVarcharSize = 16383;
+constexpr int kMysqlMaxBinarySize = 255;
+constexpr int kMysqlMaxDecimalPrecision = 65;
+constexpr int kMysqlMaxDecimalScale = 30;
+constexpr std::string_view kMysqlWidestDecimal = "decimal(65,30)";
+constexpr std::string_view kMysqlFractionalSeconds = "(6)";
 /// MySQL types that take no size, or whose size would round or cut what the column holds.
-constexpr std::array<std::string_view, 8> MysqlUnsizedTypes = {"longtext", "longblob", "boolean", "date",
-                                                               "double",   "real",     "year",    "json"};
+constexpr std::array<std::string_view, 8> kMysqlUnsizedTypes = {"longtext", "longblob", "boolean", "date",
+                                                                "double",   "real",     "year",    "json"};
 
-constexpr std::array<std::string_view, 6> UnsizedTextTypes = {"varchar",   "varchar2", "nvarchar",
-                                                              "nvarchar2", "char",     "nchar"};
+constexpr std::array<std::string_view, 6> kUnsizedTextTypes = {"varchar",   "varchar2", "nvarchar",
+                                                               "nvarchar2", "char",     "nchar"};
 
 template <std::size_t N>
 bool IsOneOf(std::string_view text, const std::array<std::string_view, N>& items) {
@@ -63,7 +63,7 @@ std::string CleanSize(std::string_view size) {
 
 /// The text of sourceType after base, found ignoring letter case.
 std::string SizeAfterBase(const std::string& sourceType, const std::string& base) {
-  if (base.empty() || ContainsString(base, Max)) return {};
+  if (base.empty() || ContainsString(base, kMax)) return {};
   const std::size_t at = rtl::LowerCase(sourceType).find(base);
   if (at == std::string::npos) return {};
   return sourceType.substr(at + base.size());
@@ -114,22 +114,22 @@ std::string MysqlLengthRules(const std::string& type) {
   const std::string size = SizeAfterBase(type, base);
   const int n = FirstSizeNumber(size);
   if (base == "decimal" || base == "numeric") {
-    if (size.empty()) return std::string(MysqlWidestDecimal);
+    if (size.empty()) return std::string(kMysqlWidestDecimal);
     const int scale = SecondSizeNumber(size);
-    if (n <= MysqlMaxDecimalPrecision && scale <= MysqlMaxDecimalScale) return type;
-    return DecimalType("decimal", MysqlMaxDecimalPrecision, std::min(scale, MysqlMaxDecimalScale));
+    if (n <= kMysqlMaxDecimalPrecision && scale <= kMysqlMaxDecimalScale) return type;
+    return DecimalType("decimal", kMysqlMaxDecimalPrecision, std::min(scale, kMysqlMaxDecimalScale));
   }
-  if (base == "varchar" || base == "nvarchar") return n > MysqlMaxVarcharSize ? "longtext" : type;
-  if (base == "binary" && (size.empty() || n > MysqlMaxBinarySize)) return "longblob";
-  if ((base == "datetime" || base == "time") && size.empty()) return type + std::string(MysqlFractionalSeconds);
-  if (IsOneOf(base, MysqlUnsizedTypes)) return base;
+  if (base == "varchar" || base == "nvarchar") return n > kMysqlMaxVarcharSize ? "longtext" : type;
+  if (base == "binary" && (size.empty() || n > kMysqlMaxBinarySize)) return "longblob";
+  if ((base == "datetime" || base == "time") && size.empty()) return type + std::string(kMysqlFractionalSeconds);
+  if (IsOneOf(base, kMysqlUnsizedTypes)) return base;
   return type;
 }
 
 } // namespace
 
 TDBFieldTypeMap::TDBFieldTypeMap() {
-  for (std::size_t kind = 0; kind < TypeMapKinds.size(); ++kind) {
+  for (std::size_t kind = 0; kind < kTypeMapKinds.size(); ++kind) {
     for (const auto& [name, value] : SourceTypeLists()[kind]) FSourceLists[kind].SetValues(name, value);
     for (const auto& [name, value] : DestTypeLists()[kind]) FDestLists[kind].SetValues(name, value);
   }
@@ -166,7 +166,7 @@ rtl::StringList TDBFieldTypeMap::ConvertTypes(const rtl::StringList& list) const
 
 std::string TDBFieldTypeMap::GetBaseType(std::string_view type) {
   std::string result = rtl::LowerCase(rtl::Trim(type));
-  if (ContainsString(result, "(") && !ContainsString(result, Max)) result = TextBefore(result, "(");
+  if (ContainsString(result, "(") && !ContainsString(result, kMax)) result = TextBefore(result, "(");
   return result;
 }
 
@@ -174,7 +174,7 @@ std::string TDBFieldTypeMap::SqliteNeutralName(const std::string& sourceType, co
                                                std::string& size) const {
   const std::string lowerType = rtl::LowerCase(sourceType);
   if (ContainsString(lowerType, "varchar")) {
-    if (FirstSizeNumber(size) <= SqliteMaxVarcharSize) return {};
+    if (FirstSizeNumber(size) <= kSqliteMaxVarcharSize) return {};
     size.clear();
     return "clob";
   }
@@ -216,13 +216,13 @@ std::string TDBFieldTypeMap::ConvertType(const std::string& sourceType) const {
   const std::string neutral = NeutralName(sourceType, base, size);
   std::string result = DestType(neutral);
   if (size == "(,)") size.clear();
-  if (size == "(0)") size = "(" + rtl::IntToStr(DefaultTextSize) + ")";
+  if (size == "(0)") size = "(" + rtl::IntToStr(kDefaultTextSize) + ")";
   result = ApplyLengthRules(rtl::Trim(result + size));
   TLog::GetDefaultLogger().Info("TDBFieldTypeMap.ConvertType: " + FSourceDBType + " " + sourceType + " => " +
                                 FDestDBType + " " + result);
   if (FDestDBType == DBTypeSqlServer) {
     const int version = GetSqlServerMajorVersion();
-    if (version <= SqlServer2000MajorVersion) {
+    if (version <= kSqlServer2000MajorVersion) {
       result = OldSqlServerType(result);
       TLog::GetDefaultLogger().Info("For SQL Server version : " + rtl::IntToStr(version) + " => " + result);
     }
@@ -231,31 +231,31 @@ std::string TDBFieldTypeMap::ConvertType(const std::string& sourceType) const {
 }
 
 std::string TDBFieldTypeMap::ApplyLengthRules(const std::string& type) const {
-  if (IsOneOf(std::string_view(type), UnsizedTextTypes)) return type + "(" + rtl::IntToStr(DefaultTextSize) + ")";
+  if (IsOneOf(std::string_view(type), kUnsizedTextTypes)) return type + "(" + rtl::IntToStr(kDefaultTextSize) + ")";
   const bool sizedVarchar = IsVarcharWithSize(type);
   int n = 0;
   if (sizedVarchar) {
     const std::string inner = TextBetween(type, "(", ")");
     const auto number = rtl::TryStrToInt(inner);
     if (!number && !rtl::SameText(inner, "MAX"))
-      return TextBefore(type, "(") + "(" + rtl::IntToStr(DefaultTextSize) + ")";
+      return TextBefore(type, "(") + "(" + rtl::IntToStr(kDefaultTextSize) + ")";
     n = number.value_or(0);
   }
   if (FDestDBType == DBTypeMysql) return MysqlLengthRules(type);
   if (FDestDBType == DBTypeAccess) {
     if (ContainsString(type, "numeric")) return "numeric";
-    return sizedVarchar && n > AccessMaxVarcharSize ? "longchar" : type;
+    return sizedVarchar && n > kAccessMaxVarcharSize ? "longchar" : type;
   }
   if (!sizedVarchar) return FDestDBType == DBTypePostgres && ContainsString(type, "bytea") ? "bytea" : type;
-  if (FDestDBType == DBTypeDB2 && n > DB2MaxVarcharSize) return "clob";
-  if (FDestDBType == DBTypeSqlServer && n > SqlServerMaxVarcharSize) return GetBaseType(type) + "(MAX)";
-  if (FDestDBType == DBTypeOracle && n > OracleMaxVarcharSize)
+  if (FDestDBType == DBTypeDB2 && n > kDB2MaxVarcharSize) return "clob";
+  if (FDestDBType == DBTypeSqlServer && n > kSqlServerMaxVarcharSize) return GetBaseType(type) + "(MAX)";
+  if (FDestDBType == DBTypeOracle && n > kOracleMaxVarcharSize)
     return ContainsString(type, "nvarchar2") ? "nclob" : "clob";
   return type;
 }
 
 void TDBFieldTypeMap::FixSameDBTypes(rtl::StringList& list) const {
-  const bool oldSqlServer = FDestDBType == DBTypeSqlServer && GetSqlServerMajorVersion() <= SqlServer2000MajorVersion;
+  const bool oldSqlServer = FDestDBType == DBTypeSqlServer && GetSqlServerMajorVersion() <= kSqlServer2000MajorVersion;
   for (int i = 0; i < list.Count(); ++i) {
     std::string type = list.ValueFromIndex(i);
     // An enum's members are at most 255 characters long; the member list is no varchar size.
@@ -280,7 +280,7 @@ std::string TDBFieldTypeMap::OldSqlServerType(const std::string& type) {
 }
 
 int TDBFieldTypeMap::GetSqlServerMajorVersion() const {
-  if (FTargetConnection == nullptr) return SqlServerDefaultMajorVersion;
+  if (FTargetConnection == nullptr) return kSqlServerDefaultMajorVersion;
   return SqlServerMajorVersion(FTargetConnection->ServerVersion());
 }
 

@@ -30,8 +30,8 @@ const std::vector<TypePair> SqliteSourceList = {
 } // namespace
 
 int TypeMapKindIndex(std::string_view kind) {
-  for (std::size_t i = 0; i < TypeMapKinds.size(); ++i) {
-    if (TypeMapKinds[i] == kind) return static_cast<int>(i);
+  for (std::size_t i = 0; i < kTypeMapKinds.size(); ++i) {
+    if (kTypeMapKinds[i] == kind) return static_cast<int>(i);
   }
   return -1;
 }

@@ -6,8 +6,8 @@
 #include <vector>
 
 /// The kinds that have type lists, in list order.
-inline constexpr std::array<std::string_view, 8> TypeMapKinds = {"Access", "SQL Server", "Oracle", "MySQL",
-                                                                 "DB2",    "PostgreSQL", "SQLite", "DBF"};
+inline constexpr std::array<std::string_view, 8> kTypeMapKinds = {"Access", "SQL Server", "Oracle", "MySQL",
+                                                                  "DB2",    "PostgreSQL", "SQLite", "DBF"};
 
 /// Index of kind in TypeMapKinds (compared exactly), or -1.
 int TypeMapKindIndex(std::string_view kind);

@@ -8,11 +8,11 @@
 
 namespace {
 
-constexpr std::string_view StringKey = "string";
-constexpr std::string_view UnknownKey = "unknown";
+constexpr std::string_view kStringKey = "string";
+constexpr std::string_view kUnknownKey = "unknown";
 /// utf8mb4 characters that one varchar may hold within MySQL's 65535-byte row.
-constexpr int MysqlMaxVarcharSize = 16383;
-constexpr int MysqlMaxBinarySize = 255;
+constexpr int kMysqlMaxVarcharSize = 16383;
+constexpr int kMysqlMaxBinarySize = 255;
 
 bool IsTextKey(const std::string& key) {
   return key == "string" || key == "widestring" || key == "fixedchar" || key == "fixedwidechar";
@@ -21,7 +21,7 @@ bool IsTextKey(const std::string& key) {
 } // namespace
 
 TDataSetFieldTypeMap::TDataSetFieldTypeMap() {
-  for (std::size_t kind = 0; kind < TypeMapKinds.size(); ++kind) {
+  for (std::size_t kind = 0; kind < kTypeMapKinds.size(); ++kind) {
     for (const auto& [name, value] : DataSetTypeLists()[kind]) FLists[kind].SetValues(name, value);
   }
 }
@@ -35,9 +35,9 @@ void TDataSetFieldTypeMap::SelectDBType(std::string_view kind) {
 
 std::string TDataSetFieldTypeMap::SizedMysqlType(const std::string& key, int size) const {
   if (size <= 0) return {};
-  if (IsTextKey(key)) return size > MysqlMaxVarcharSize ? "longtext" : "varchar(" + rtl::IntToStr(size) + ")";
-  if (key == "bytes" && size <= MysqlMaxBinarySize) return "binary(" + rtl::IntToStr(size) + ")";
-  if (key == "varbytes" && size <= MysqlMaxBinarySize) return "varbinary(" + rtl::IntToStr(size) + ")";
+  if (IsTextKey(key)) return size > kMysqlMaxVarcharSize ? "longtext" : "varchar(" + rtl::IntToStr(size) + ")";
+  if (key == "bytes" && size <= kMysqlMaxBinarySize) return "binary(" + rtl::IntToStr(size) + ")";
+  if (key == "varbytes" && size <= kMysqlMaxBinarySize) return "varbinary(" + rtl::IntToStr(size) + ")";
   return {};
 }
 
@@ -45,12 +45,12 @@ std::string TDataSetFieldTypeMap::GetType(std::string_view fieldTypeName, int si
   if (FList == nullptr) return {};
   const std::string key = rtl::StringReplace(rtl::LowerCase(fieldTypeName), "ft", "");
   std::string result;
-  if (key == StringKey && !TDBImportSettings::DefaultFieldType.empty()) {
+  if (key == kStringKey && !TDBImportSettings::DefaultFieldType.empty()) {
     result = TDBImportSettings::DefaultFieldType;
   } else if (FDBType == DBTypeMysql) {
     result = SizedMysqlType(key, size);
   }
   if (result.empty()) result = FList->Values(key);
-  if (result.empty()) result = FList->Values(UnknownKey);
+  if (result.empty()) result = FList->Values(kUnknownKey);
   return result;
 }

@@ -9,10 +9,10 @@
 
 namespace {
 
-constexpr int MysqlMaxNameLength = 64;
+constexpr int kMysqlMaxNameLength = 64;
 /// The longest key InnoDB takes, in bytes; utf8mb4 counts 4 bytes a character.
-constexpr int MaxKeyBytes = 3072;
-constexpr int Utf8mb4CharBytes = 4;
+constexpr int kMaxKeyBytes = 3072;
+constexpr int kUtf8mb4CharBytes = 4;
 
 bool IsOneOf(const std::string& text, std::initializer_list<std::string_view> names) {
   for (const auto name : names)
@@ -24,9 +24,9 @@ bool IsOneOf(const std::string& text, std::initializer_list<std::string_view> na
 
 TMysqlTableCreator::TMysqlTableCreator() { Initialize(); }
 
-int TMysqlTableCreator::GetMaxTableNameLength() const { return MysqlMaxNameLength; }
+int TMysqlTableCreator::GetMaxTableNameLength() const { return kMysqlMaxNameLength; }
 
-int TMysqlTableCreator::GetMaxFieldNameLength() const { return MysqlMaxNameLength; }
+int TMysqlTableCreator::GetMaxFieldNameLength() const { return kMysqlMaxNameLength; }
 
 std::string TMysqlTableCreator::FormatName(std::string_view name) const { return rtl::LowerCase(name); }
 
@@ -46,8 +46,8 @@ std::string TMysqlTableCreator::GetFieldTypeText(const std::string& fieldType) c
   int keyColumns = 0;
   for (int i = 0; i < FTableInfo->PrimaryKeys.Count(); ++i)
     keyColumns += rtl::StrToBoolDef(FTableInfo->PrimaryKeys.ValueFromIndex(i), false) ? 1 : 0;
-  const int bytes = MaxKeyBytes / std::max(keyColumns, 1);
-  if (text) return "varchar(" + rtl::IntToStr(bytes / Utf8mb4CharBytes) + ")";
+  const int bytes = kMaxKeyBytes / std::max(keyColumns, 1);
+  if (text) return "varchar(" + rtl::IntToStr(bytes / kUtf8mb4CharBytes) + ")";
   return "varbinary(" + rtl::IntToStr(bytes) + ")";
 }
 

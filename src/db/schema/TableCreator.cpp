@@ -15,17 +15,17 @@
 
 namespace {
 
-constexpr std::string_view CrLf = "\r\n";
-constexpr std::string_view PrimaryKeyWords = "PRIMARY KEY";
-constexpr std::string_view UniqueKind = "UNIQUE";
-constexpr std::string_view FlagTrue = "-1";
-constexpr std::string_view FlagFalse = "0";
-constexpr int IndexSuffixRange = 100;
-constexpr std::size_t IndexNameCompareLength = 3;
+constexpr std::string_view kCrLf = "\r\n";
+constexpr std::string_view kPrimaryKeyWords = "PRIMARY KEY";
+constexpr std::string_view kUniqueKind = "UNIQUE";
+constexpr std::string_view kFlagTrue = "-1";
+constexpr std::string_view kFlagFalse = "0";
+constexpr int kIndexSuffixRange = 100;
+constexpr std::size_t kIndexNameCompareLength = 3;
 
 /// Keywords that stand for a value the server computes.
-constexpr std::array<std::string_view, 6> ExpressionKeywords = {"CURRENT_TIMESTAMP", "CURRENT_DATE",   "CURRENT_TIME",
-                                                                "LOCALTIME",         "LOCALTIMESTAMP", "NULL"};
+constexpr std::array<std::string_view, 6> kExpressionKeywords = {"CURRENT_TIMESTAMP", "CURRENT_DATE",   "CURRENT_TIME",
+                                                                 "LOCALTIME",         "LOCALTIMESTAMP", "NULL"};
 
 std::string RemoveAll(std::string_view text, std::string_view part) { return rtl::StringReplace(text, part, ""); }
 
@@ -54,7 +54,7 @@ bool IsExpressionDefault(std::string_view value) {
   if (!trimmed.empty() && trimmed.front() == '(') return true;
   if (StartsWithCall(trimmed)) return true;
   const std::string upper = rtl::UpperCase(trimmed);
-  for (const auto keyword : ExpressionKeywords) {
+  for (const auto keyword : kExpressionKeywords) {
     if (upper == keyword) return true;
   }
   return false;
@@ -124,7 +124,7 @@ void TTableCreator::MarkNotNull() {
   FTableInfo->NotNulls.Clear();
   for (int i = 0; i < FTableInfo->ColumnNames.Count(); ++i) {
     const bool key = rtl::StrToBoolDef(ColumnValue(FTableInfo->PrimaryKeys, i), false);
-    FTableInfo->NotNulls.Add(FTableInfo->ColumnNames[i] + "=" + std::string(key ? FlagTrue : FlagFalse));
+    FTableInfo->NotNulls.Add(FTableInfo->ColumnNames[i] + "=" + std::string(key ? kFlagTrue : kFlagFalse));
   }
 }
 
@@ -181,13 +181,13 @@ std::string TTableCreator::ColumnLine() const {
 
 void TTableCreator::BuildCreateTableSql() {
   MakeUniqueFieldNames();
-  FSql = "create table " + GetQualifiedTableName() + " (" + std::string(CrLf);
+  FSql = "create table " + GetQualifiedTableName() + " (" + std::string(kCrLf);
   std::string keyList;
   bool keyInColumnLine = false;
   for (int i = 0; i < FFieldNames.Count(); ++i) {
     LoadFieldInfo(i);
-    FSql += ColumnLine() + "," + std::string(CrLf);
-    if (FFieldInfo.AutoIncrement && ContainsString(rtl::UpperCase(GetAutoIncrementClause()), PrimaryKeyWords)) {
+    FSql += ColumnLine() + "," + std::string(kCrLf);
+    if (FFieldInfo.AutoIncrement && ContainsString(rtl::UpperCase(GetAutoIncrementClause()), kPrimaryKeyWords)) {
       keyInColumnLine = true;
     }
     if (FFieldInfo.PrimaryKey) keyList += FDBHelper->QuoteName(FFieldInfo.Name) + ",";
@@ -200,7 +200,7 @@ void TTableCreator::BuildCreateTableSql() {
     FSql +=
         "CONSTRAINT " + FDBHelper->QuoteName(constraintName) + " PRIMARY KEY(" + RemoveTrailingChar(keyList, ',') + ")";
   }
-  FSql += std::string(CrLf) + ")" + GetTableOptions();
+  FSql += std::string(kCrLf) + ")" + GetTableOptions();
 }
 
 int TTableCreator::ColumnIndex(const std::string& column) const {
@@ -253,17 +253,17 @@ void TTableCreator::BuildIndexSql() {
     if (HasPrimaryKeyColumn(columns)) continue;
 
     std::string name = MakeIndexName(indexName);
-    if (name.size() > IndexNameCompareLength && usedNames.IndexOf(name) >= 0) {
-      const std::string stem = DropRight(name, static_cast<int>(IndexNameCompareLength));
-      const int start = static_cast<int>(random() % IndexSuffixRange);
+    if (name.size() > kIndexNameCompareLength && usedNames.IndexOf(name) >= 0) {
+      const std::string stem = DropRight(name, static_cast<int>(kIndexNameCompareLength));
+      const int start = static_cast<int>(random() % kIndexSuffixRange);
       // Every number below the range is tried once before larger ones, so the search ends.
       for (int k = 0; usedNames.IndexOf(name) >= 0; ++k) {
-        name = stem + "_" + rtl::IntToStr(k < IndexSuffixRange ? (start + k) % IndexSuffixRange : k);
+        name = stem + "_" + rtl::IntToStr(k < kIndexSuffixRange ? (start + k) % kIndexSuffixRange : k);
       }
     }
     usedNames.Add(name);
 
-    const bool unique = FTableInfo->IndexKinds.Values(indexName) == UniqueKind;
+    const bool unique = FTableInfo->IndexKinds.Values(indexName) == kUniqueKind;
     FIndexSql.Add("create " + std::string(unique ? "unique " : "") + "index " + FDBHelper->QuoteName(name) + " on " +
                   GetQualifiedTableName() + " (" + FDBHelper->QuoteNames(CreatedColumnNames(columns)) + ")");
   }
@@ -313,7 +313,7 @@ std::string TTableCreator::GetSql() const {
   std::string result = FSql;
   if (result.empty() || result.back() != ';') result += ';';
   if (FIndexSql.Empty()) return result;
-  for (const auto& statement : FIndexSql) result += std::string(CrLf) + statement + ";";
+  for (const auto& statement : FIndexSql) result += std::string(kCrLf) + statement + ";";
   return result;
 }
 

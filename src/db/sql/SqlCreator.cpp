@@ -21,13 +21,13 @@
 namespace {
 
 constexpr std::string_view CRLF = "\r\n";
-constexpr std::string_view ParamMarker = ":";
+constexpr std::string_view kParamMarker = ":";
 constexpr std::string_view AutoDetect = "auto detect";
-constexpr std::string_view SqlTarget = "SQL";
-constexpr std::string_view NullLiteral = "null";
-constexpr int UniqueParamNameLength = 30;
-constexpr int UniqueParamSuffixLength = 4;
-constexpr std::size_t MaxLiteralTemplates = 4;
+constexpr std::string_view kSqlTarget = "SQL";
+constexpr std::string_view kNullLiteral = "null";
+constexpr int kUniqueParamNameLength = 30;
+constexpr int kUniqueParamSuffixLength = 4;
+constexpr std::size_t kMaxLiteralTemplates = 4;
 
 bool IsNullNumberText(std::string_view text) {
   return text == "null" || text == "n/a" || text == "na" || text == "nan" || text == "-" || text == "--";
@@ -132,7 +132,7 @@ std::string TSqlCreator::GetPlainInsertSql() {
   std::vector<std::string> values;
   for (int i = 0; i < FieldCount(); ++i)
     values.push_back(FTableStruct->DBType() == DBTypeSqlServer ? FParamExpressions[i]
-                                                               : std::string(ParamMarker) + FParamNames[i]);
+                                                               : std::string(kParamMarker) + FParamNames[i]);
   return "insert into " + GetQualifiedTableName() + " (" + Helper().QuoteNames(FTableStruct->FieldNames) + ") " +
          std::string(CRLF) + "  values (" + JoinWithComma(values) + ") ";
 }
@@ -172,7 +172,8 @@ void TSqlCreator::BuildParamNames() {
   FParamNames.Clear();
   for (int i = 0; i < FieldCount(); ++i) {
     std::string name = MakeParamName(FieldName(i));
-    while (FParamNames.IndexOf(name) >= 0) name = MakeUniqueName(name, UniqueParamNameLength, UniqueParamSuffixLength);
+    while (FParamNames.IndexOf(name) >= 0)
+      name = MakeUniqueName(name, kUniqueParamNameLength, kUniqueParamSuffixLength);
     FParamNames.Add(std::move(name));
   }
 }
@@ -209,9 +210,9 @@ std::string TSqlCreator::GetColumnParamExpression(int i) const {
   const std::string& param = FParamNames[i];
   const std::string columnType = GetColumnDBType(i);
   if (IsLobColumn(FieldName(i)))
-    return columnType.empty() ? std::string(ParamMarker) + param : Helper().GetLobParamExpression(param, columnType);
+    return columnType.empty() ? std::string(kParamMarker) + param : Helper().GetLobParamExpression(param, columnType);
   if (IsDateColumn(FieldName(i))) return GetDateParamExpression(i);
-  return columnType.empty() ? std::string(ParamMarker) + param : Helper().GetParamExpression(param, columnType);
+  return columnType.empty() ? std::string(kParamMarker) + param : Helper().GetParamExpression(param, columnType);
 }
 
 std::string TSqlCreator::GetDateParamExpression(int i) const {
@@ -221,16 +222,16 @@ std::string TSqlCreator::GetDateParamExpression(int i) const {
     const std::string format =
         FTableStruct->DateFormatParser().GetSqlDateFormat(FTableStruct->DateFormats.Values(FieldName(i)), type);
     if (!rtl::Trim(format).empty() && rtl::LowerCase(format) != AutoDetect) {
-      if (ContainsString(format, SqlDateParamPlaceholder))
-        return rtl::StringReplace(format, SqlDateParamPlaceholder, std::string(ParamMarker) + param,
+      if (ContainsString(format, kSqlDateParamPlaceholder))
+        return rtl::StringReplace(format, kSqlDateParamPlaceholder, std::string(kParamMarker) + param,
                                   rtl::ReplaceMode::First);
       // The format is the user's text: escaped, it can never end the literal early.
-      return Helper().GetStringToDateFunction(type) + "(" + std::string(ParamMarker) + param + ",'" +
+      return Helper().GetStringToDateFunction(type) + "(" + std::string(kParamMarker) + param + ",'" +
              Helper().EscapeStringLiteral(format) + "')";
     }
   }
   const std::string columnType = GetColumnDBType(i);
-  return columnType.empty() ? std::string(ParamMarker) + param : Helper().GetParamExpression(param, columnType);
+  return columnType.empty() ? std::string(kParamMarker) + param : Helper().GetParamExpression(param, columnType);
 }
 
 bool TSqlCreator::IsNullIfValue(std::string_view column, std::string_view value) const {
@@ -239,18 +240,18 @@ bool TSqlCreator::IsNullIfValue(std::string_view column, std::string_view value)
 }
 
 bool TSqlCreator::IsNullDate(std::string_view value) {
-  static constexpr std::string_view NullDates[] = {"",
-                                                   "-",
-                                                   "--",
-                                                   "null",
-                                                   "1899-12-31",
-                                                   "1899-12-31 00:00:00",
-                                                   "1900-01-01",
-                                                   "1900-01-01 00:00:00",
-                                                   "0000-00-00 00:00:00.0",
-                                                   "00-00-0000",
-                                                   "0/0/0 0:0:0.0"};
-  return std::find(std::begin(NullDates), std::end(NullDates), value) != std::end(NullDates) ||
+  static constexpr std::string_view kNullDates[] = {"",
+                                                    "-",
+                                                    "--",
+                                                    "null",
+                                                    "1899-12-31",
+                                                    "1899-12-31 00:00:00",
+                                                    "1900-01-01",
+                                                    "1900-01-01 00:00:00",
+                                                    "0000-00-00 00:00:00.0",
+                                                    "00-00-0000",
+                                                    "0/0/0 0:0:0.0"};
+  return std::find(std::begin(kNullDates), std::end(kNullDates), value) != std::end(kNullDates) ||
          rtl::UpperCase(value) == "N/A";
 }
 
@@ -302,8 +303,8 @@ std::string TSqlCreator::QuotedStringLiteral(std::string_view value) const {
 }
 
 std::string TSqlCreator::BooleanLiteral(int i, std::string_view value) {
-  if (value.empty()) return std::string(NullLiteral);
-  const std::string number = ParseNumber(i, value, SqlTarget);
+  if (value.empty()) return std::string(kNullLiteral);
+  const std::string number = ParseNumber(i, value, kSqlTarget);
   if (!ContainsString(rtl::LowerCase(FTableStruct->DBType()), "postgres")) return rtl::IntToStr(rtl::StrToInt(number));
   return rtl::StrToBool(number) ? "True" : "False";
 }
@@ -311,23 +312,23 @@ std::string TSqlCreator::BooleanLiteral(int i, std::string_view value) {
 std::string TSqlCreator::NumberLiteral(int i, std::string_view value) {
   std::string number = ReplaceLineBreaks(ApplyAmpersandRule(value));
   const std::string lower = rtl::LowerCase(rtl::Trim(number));
-  if (lower.empty() || IsNullNumberText(lower)) return std::string(NullLiteral);
+  if (lower.empty() || IsNullNumberText(lower)) return std::string(kNullLiteral);
   if (ContainsString(lower, "(")) number = TextBetween(lower, "(", ")");
-  const std::string rendered = ParseNumber(i, number, SqlTarget);
+  const std::string rendered = ParseNumber(i, number, kSqlTarget);
   // A rendering that is no number would otherwise be spliced into the statement as SQL.
   return IsNumericLiteral(rendered) ? rendered : QuotedStringLiteral(value);
 }
 
 std::string TSqlCreator::ReplaceParamWithValue(const std::string& statement, int i, std::string_view value) {
   const std::string& column = FieldName(i);
-  const std::string_view v = IsNullIfValue(column, value) ? NullLiteral : value;
+  const std::string_view v = IsNullIfValue(column, value) ? kNullLiteral : value;
   std::string literal;
   bool wholeExpression = false;
   if (IsDateColumn(column)) {
     const std::string date = ReplaceLineBreaks(ApplyAmpersandRule(v));
     const std::string lower = rtl::LowerCase(rtl::Trim(date));
     if (IsNullDate(lower)) {
-      literal = NullLiteral;
+      literal = kNullLiteral;
       wholeExpression = true;
     } else if (lower == rtl::LowerCase(Helper().GetCurrentDateFunction())) {
       literal = lower;
@@ -338,9 +339,9 @@ std::string TSqlCreator::ReplaceParamWithValue(const std::string& statement, int
   } else if (GetFieldType(i) == dac::FieldType::ftBoolean) {
     literal = BooleanLiteral(i, value);
   } else if (IsNumberColumn(column)) {
-    literal = v == NullLiteral ? std::string(NullLiteral) : NumberLiteral(i, v);
+    literal = v == kNullLiteral ? std::string(kNullLiteral) : NumberLiteral(i, v);
   } else {
-    literal = v == NullLiteral ? std::string(NullLiteral) : QuotedStringLiteral(ApplyAmpersandRule(v));
+    literal = v == kNullLiteral ? std::string(kNullLiteral) : QuotedStringLiteral(ApplyAmpersandRule(v));
   }
   TSqlLiteralTemplate& literalTemplate = LiteralTemplateFor(statement);
   literalTemplate.Fill(i, literal, wholeExpression);
@@ -351,7 +352,7 @@ void TSqlCreator::BuildLiteralTokens() {
   std::vector<TSqlLiteralTemplate::TTokenSpec>& tokens = FLiteralTokens;
   tokens.clear();
   for (int i = 0; i < FParamNames.Count(); ++i) {
-    const std::string placeholder = std::string(ParamMarker) + FParamNames[i];
+    const std::string placeholder = std::string(kParamMarker) + FParamNames[i];
     tokens.push_back({i, placeholder, placeholder});
     if (IsDateColumn(FieldName(i))) {
       const std::string expression = GetDateParamExpression(i);
@@ -369,7 +370,7 @@ TSqlLiteralTemplate& TSqlCreator::LiteralTemplateFor(const std::string& statemen
     literalTemplate->Start(statement, FLiteralTokens);
     return *literalTemplate;
   }
-  if (FLiteralTemplates.size() == MaxLiteralTemplates) FLiteralTemplates.erase(FLiteralTemplates.begin());
+  if (FLiteralTemplates.size() == kMaxLiteralTemplates) FLiteralTemplates.erase(FLiteralTemplates.begin());
   FLiteralTemplates.push_back(std::make_unique<TSqlLiteralTemplate>());
   FLiteralTemplates.back()->Start(statement, FLiteralTokens);
   return *FLiteralTemplates.back();

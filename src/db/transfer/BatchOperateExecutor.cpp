@@ -24,18 +24,18 @@ struct BatchSizeStep {
 };
 
 /// Rows per batch by the summed weight of a row's columns.
-constexpr BatchSizeStep BatchSizeSteps[] = {
+constexpr BatchSizeStep kBatchSizeSteps[] = {
     {19, 1000}, {24, 800}, {29, 600}, {34, 500}, {39, 400}, {44, 300}, {49, 200},
 };
-constexpr int HeaviestBatchSize = 100;
+constexpr int kHeaviestBatchSize = 100;
 
-constexpr int DateColumnWeight = 2;
-constexpr int LobColumnWeight = 5;
-constexpr int OtherColumnWeight = 1;
+constexpr int kDateColumnWeight = 2;
+constexpr int kLobColumnWeight = 5;
+constexpr int kOtherColumnWeight = 1;
 
 /// The replay commits once at its end, so that a replay which cannot finish leaves none of
 /// the batch's rows behind while they are all reported as rejected.
-constexpr int ReplayCommitCount = std::numeric_limits<int>::max();
+constexpr int kReplayCommitCount = std::numeric_limits<int>::max();
 
 FieldType ArrayParamType(FieldType type) {
   if (IsIntegerKind(type)) return FieldType::ftInteger;
@@ -53,15 +53,15 @@ int TBatchOperateExecutor::CalcBatchSize(const std::vector<FieldType>& types) {
   int weight = 0;
   for (FieldType type : types) {
     if (IsDateTimeFieldType(type))
-      weight += DateColumnWeight;
+      weight += kDateColumnWeight;
     else if (IsLobFieldType(type))
-      weight += LobColumnWeight;
+      weight += kLobColumnWeight;
     else
-      weight += OtherColumnWeight;
+      weight += kOtherColumnWeight;
   }
-  for (const auto& step : BatchSizeSteps)
+  for (const auto& step : kBatchSizeSteps)
     if (weight <= step.maxWeight) return step.rows;
-  return HeaviestBatchSize;
+  return kHeaviestBatchSize;
 }
 
 void TBatchOperateExecutor::Prepare() {
@@ -180,7 +180,7 @@ void TBatchOperateExecutor::WriteRowByRow(int rows) {
   const int firstRow = FRowIndex + 1 - rows;
   try {
     FRowByRowExecutor.Prepare();
-    FRowByRowExecutor.SetCommitCount(ReplayCommitCount);
+    FRowByRowExecutor.SetCommitCount(kReplayCommitCount);
     for (int j = 0; j < rows; ++j) {
       try {
         FRowByRowExecutor.BeginRow();

@@ -6,7 +6,7 @@
 
 namespace {
 
-constexpr std::string_view OracleValueTooLarge = "ORA-12899";
+constexpr std::string_view kOracleValueTooLarge = "ORA-12899";
 
 } // namespace
 
@@ -35,13 +35,13 @@ void TDBWriteExecutor::ReadUseUnicode() {
 }
 
 void TDBWriteExecutor::AddError(int rowIndex, const std::string& message, const std::string& statement) {
-  if (FErrorCount == MaxErrorEntries) {
+  if (FErrorCount == kMaxErrorEntries) {
     FErrors.Add("Write Error Count>50");
     ++FErrorCount;
   }
-  if (FErrorCount > MaxErrorEntries) return;
+  if (FErrorCount > kMaxErrorEntries) return;
   std::string entry = "At: " + std::to_string(rowIndex) + ", " + message;
-  if (message.find(OracleValueTooLarge) == std::string::npos) entry += "\r\n" + statement;
+  if (message.find(kOracleValueTooLarge) == std::string::npos) entry += "\r\n" + statement;
   FErrors.Add(entry);
   TLog::GetDefaultLogger().Error(entry);
   ++FErrorCount;

@@ -47,7 +47,7 @@ public:
   int GetFailedRowCount() const noexcept { return FFailedRowCount; }
 
   /// Most error entries a strategy keeps; one more entry says that the count was exceeded.
-  static constexpr int MaxErrorEntries = 50;
+  static constexpr int kMaxErrorEntries = 50;
 
 protected:
   /// FUseUnicode := the connection's option "UseUnicode" as a Boolean (false when absent).

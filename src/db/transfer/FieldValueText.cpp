@@ -10,8 +10,8 @@ using dac::FieldType;
 
 namespace {
 
-constexpr std::string_view WholeNumberFormat = "#0";
-constexpr std::string_view FractionFormatHead = "#0.";
+constexpr std::string_view kWholeNumberFormat = "#0";
+constexpr std::string_view kFractionFormatHead = "#0.";
 
 using DateFormatter = std::string (*)(rtl::TDateTime);
 
@@ -35,11 +35,11 @@ std::string NumberDisplayFormat(const dac::FieldDef& field) {
   case FieldType::ftInteger:
   case FieldType::ftWord:
   case FieldType::ftAutoInc:
-    return std::string(WholeNumberFormat);
+    return std::string(kWholeNumberFormat);
   case FieldType::ftFloat:
-    return std::string(FractionFormatHead) + std::string(static_cast<std::size_t>(std::max(field.Precision, 0)), '#');
+    return std::string(kFractionFormatHead) + std::string(static_cast<std::size_t>(std::max(field.Precision, 0)), '#');
   case FieldType::ftBCD:
-    return std::string(FractionFormatHead) + std::string(static_cast<std::size_t>(std::max(field.Scale, 0)), '#');
+    return std::string(kFractionFormatHead) + std::string(static_cast<std::size_t>(std::max(field.Scale, 0)), '#');
   default:
     return {};
   }

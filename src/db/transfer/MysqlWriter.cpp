@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr std::string_view StrictMode = "STRICT_ALL_TABLES";
+constexpr std::string_view kStrictMode = "STRICT_ALL_TABLES";
 
 std::string SessionSqlMode(dac::Connection& connection) {
   dac::Query query(connection);
@@ -59,7 +59,7 @@ void TMysqlWriter::EnterStrictMode() {
   std::string previous = SessionSqlMode(*FConnection);
   // Only added to the session's mode: whatever else the session asked for stays in force.
   SetSessionSqlMode(*FConnection,
-                    previous.empty() ? std::string(StrictMode) : previous + "," + std::string(StrictMode));
+                    previous.empty() ? std::string(kStrictMode) : previous + "," + std::string(kStrictMode));
   FPreviousSqlMode = std::move(previous);
 }
 

@@ -20,9 +20,9 @@ using dac::FieldType;
 namespace {
 
 /// SQL Server takes at most this many bytes of an ordinary text parameter.
-constexpr std::size_t SqlServerTextLimit = 4000;
+constexpr std::size_t kSqlServerTextLimit = 4000;
 /// Date traces are logged only for the first rows of a strategy.
-constexpr int DateTraceRows = 20;
+constexpr int kDateTraceRows = 20;
 
 /// The longest prefix of at most limit bytes that does not split a UTF-8 sequence.
 std::string CutUtf8(std::string text, std::size_t limit) {
@@ -133,12 +133,12 @@ void TOneByOneExecutor::BindLob(dac::Param& param, FieldType type, std::string v
 void TOneByOneExecutor::BindDate(int column, dac::Param& param, const std::string& value) {
   const std::string date = rtl::Trim(value);
   // Row indexes only grow, so past the traced rows the trace would never be logged: build none.
-  if (FRowIndex < DateTraceRows) FDateTrace += FieldName(column) + "=>\"" + date + "\"    ";
+  if (FRowIndex < kDateTraceRows) FDateTrace += FieldName(column) + "=>\"" + date + "\"    ";
   BindDateValue(*FSqlCreator, FieldName(column), param, 0, date);
 }
 
 void TOneByOneExecutor::BindText(dac::Param& param, std::string value) {
-  if (FProviderName == "sql server") value = CutUtf8(std::move(value), SqlServerTextLimit);
+  if (FProviderName == "sql server") value = CutUtf8(std::move(value), kSqlServerTextLimit);
   param.SetString(std::move(value));
 }
 
@@ -199,7 +199,7 @@ void TOneByOneExecutor::ForgetUncommitted() {
 }
 
 void TOneByOneExecutor::LogDateTrace() {
-  if (FRowIndex > DateTraceRows || FDateTrace.empty()) return;
+  if (FRowIndex > kDateTraceRows || FDateTrace.empty()) return;
   TLog::GetDefaultLogger().Error("In TUniDBWriter.Write, All Date: " + FDateTrace);
   FDateTrace.clear();
 }

@@ -19,9 +19,9 @@ bool UseStandardDateTimeFormat = true;
 
 namespace {
 
-constexpr int DBFWhereFetchRows = 65535;
-constexpr std::string_view CountStatementHead = "select count(1) from (";
-constexpr std::string_view CountStatementTail = ") a";
+constexpr int kDbfWhereFetchRows = 65535;
+constexpr std::string_view kCountStatementHead = "select count(1) from (";
+constexpr std::string_view kCountStatementTail = ") a";
 constexpr std::string_view CRLF = "\r\n";
 
 std::string FlagText(bool value) { return value ? "-1" : "0"; }
@@ -60,7 +60,7 @@ void TUniDBReader::Open() {
   FRecordIndex = 0;
   if (!FConnection) throw rtl::Exception("TUniDBReader.Open: no connection");
   const std::string lowerSql = rtl::LowerCase(FSql);
-  if (FConnection->ProviderName() == DBTypeDBF && ContainsString(lowerSql, "where ")) SetFetchRows(DBFWhereFetchRows);
+  if (FConnection->ProviderName() == DBTypeDBF && ContainsString(lowerSql, "where ")) SetFetchRows(kDbfWhereFetchRows);
   // The data-access layer reads every result forward only, so a "declare " text only changes
   // what is logged.
   LogDebug("Query.UniDirectional: " + FlagText(!ContainsString(lowerSql, "declare ")));
@@ -167,7 +167,7 @@ void TUniDBReader::AfterQueryOpen() {
 void TUniDBReader::ReadRecordCount() { FRecordCount = FDriverCounts ? FQuery->RecordCount() : FCountBeforeOpen; }
 
 std::int64_t TUniDBReader::QueryCountStatement(const std::string& sql) const {
-  const std::string countSql = std::string(CountStatementHead) + sql + std::string(CountStatementTail);
+  const std::string countSql = std::string(kCountStatementHead) + sql + std::string(kCountStatementTail);
   try {
     dac::Query count(*FConnection);
     count.SetSQL(countSql);

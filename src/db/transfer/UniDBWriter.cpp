@@ -11,11 +11,11 @@
 namespace {
 
 /// Write methods whose strategies this build does not carry.
-constexpr std::string_view UnavailableWriteMethods[] = {"loader", "values_array", "simple_upsert"};
+constexpr std::string_view kUnavailableWriteMethods[] = {"loader", "values_array", "simple_upsert"};
 
 std::unique_ptr<TDBWriteExecutor> NewWriteExecutor(const std::string& writeMethod) {
   if (writeMethod == TUniDBWriter::WriteMethodBatchOperate) return std::make_unique<TBatchOperateExecutor>();
-  for (std::string_view method : UnavailableWriteMethods)
+  for (std::string_view method : kUnavailableWriteMethods)
     if (writeMethod == method) throw rtl::Exception("TUniDBWriter: write method " + writeMethod + " is not available");
   return std::make_unique<TOneByOneExecutor>();
 }

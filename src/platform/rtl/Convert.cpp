@@ -204,8 +204,8 @@ std::string FloatToStr(double value, const FormatSettings& settings) {
 std::int64_t BankersRound(double value) {
   // nearbyint rounds half to even in the default rounding mode.
   const double rounded = std::nearbyint(value);
-  constexpr double Limit = 9223372036854775808.0; // 2^63
-  if (!std::isfinite(rounded) || rounded >= Limit || rounded < -Limit)
+  constexpr double kLimit = 9223372036854775808.0; // 2^63
+  if (!std::isfinite(rounded) || rounded >= kLimit || rounded < -kLimit)
     throw EConvertError("Invalid floating point operation: " + FloatToStr(value) + " is out of the integer range");
   return static_cast<std::int64_t>(rounded);
 }

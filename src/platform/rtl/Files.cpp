@@ -22,10 +22,10 @@ namespace rtl {
 
 namespace {
 
-constexpr char Separator = '/';
-constexpr std::string_view Separators = "/\\";
-constexpr std::string_view AppFolderName = "Lithomere";
-constexpr unsigned PrivateFileMode = 0600;
+constexpr char kSeparator = '/';
+constexpr std::string_view kSeparators = "/\\";
+constexpr std::string_view kAppFolderName = "Lithomere";
+constexpr unsigned kPrivateFileMode = 0600;
 
 fs::path ToPath(std::string_view path) { return fs::path(NormalizePath(path)); }
 
@@ -37,7 +37,7 @@ std::string ErrnoText() { return std::strerror(errno); }
 
 /// Position just after the last separator (0 when there is none).
 std::size_t NameStart(std::string_view path) {
-  const auto pos = path.find_last_of(Separators);
+  const auto pos = path.find_last_of(kSeparators);
   return pos == std::string_view::npos ? 0 : pos + 1;
 }
 
@@ -101,7 +101,7 @@ bool WriteAll(int fd, std::string_view bytes) {
 
 std::string NormalizePath(std::string_view path) {
   std::string result(path);
-  std::replace(result.begin(), result.end(), '\\', Separator);
+  std::replace(result.begin(), result.end(), '\\', kSeparator);
   return result;
 }
 
@@ -122,13 +122,13 @@ std::string ChangeFileExt(std::string_view path, std::string_view extension) {
 std::string IncludeTrailingPathDelimiter(std::string_view path) {
   std::string result = NormalizePath(path);
   // An empty folder stays empty: appending "/" would turn it into the root folder.
-  if (!result.empty() && result.back() != Separator) result += Separator;
+  if (!result.empty() && result.back() != kSeparator) result += kSeparator;
   return result;
 }
 
 std::string ExcludeTrailingPathDelimiter(std::string_view path) {
   std::string result = NormalizePath(path);
-  if (result.size() > 1 && result.back() == Separator) result.pop_back();
+  if (result.size() > 1 && result.back() == kSeparator) result.pop_back();
   return result;
 }
 
@@ -197,16 +197,16 @@ void WritePrivateFileAtomically(std::string_view path, std::string_view bytes) {
   const std::string target = NormalizePath(path);
   // An existing file with wider permissions is narrowed before it gets new content; the rewrite
   // then keeps that mode.
-  if (FileExists(target) && chmod(target.c_str(), PrivateFileMode) != 0)
+  if (FileExists(target) && chmod(target.c_str(), kPrivateFileMode) != 0)
     RaiseIO("Cannot restrict the permissions of", target, ErrnoText());
-  WriteFileAtomically(target, bytes, PrivateFileMode);
+  WriteFileAtomically(target, bytes, kPrivateFileMode);
 }
 
 std::string AppDataFolder() {
   std::string base = EnvironmentValue("XDG_CONFIG_HOME");
   // Relative values are invalid for XDG variables and are ignored.
-  if (base.empty() || base.front() != Separator) base = IncludeTrailingPathDelimiter(HomeFolder()) + ".config";
-  return IncludeTrailingPathDelimiter(base) + std::string(AppFolderName) + Separator;
+  if (base.empty() || base.front() != kSeparator) base = IncludeTrailingPathDelimiter(HomeFolder()) + ".config";
+  return IncludeTrailingPathDelimiter(base) + std::string(kAppFolderName) + kSeparator;
 }
 
 std::string DocumentsFolder() {

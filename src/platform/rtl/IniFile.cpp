@@ -12,7 +12,7 @@ namespace rtl {
 
 namespace {
 
-constexpr unsigned NormalFileMode = 0644;
+constexpr unsigned kNormalFileMode = 0644;
 
 bool IsQuote(char c) { return c == '"' || c == '\''; }
 
@@ -52,7 +52,7 @@ std::string StoredValue(std::string_view value) {
 /// a byte-order mark (as Windows tools write them) is read in its encoding and written back in it.
 class IniLines {
 public:
-  static constexpr std::size_t None = static_cast<std::size_t>(-1);
+  static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
 
   explicit IniLines(const std::string& fileName) {
     if (!FileExists(fileName)) return;
@@ -76,7 +76,7 @@ public:
   std::size_t FindSection(std::string_view section) const {
     for (std::size_t i = 0; i < Size(); ++i)
       if (const auto name = SectionHeaderName(Line(i)); name && SameText(*name, section)) return i;
-    return None;
+    return kNone;
   }
 
   /// Index just past the section whose header is at header.
@@ -89,17 +89,17 @@ public:
   /// Index of key's first line in section, or None.
   std::size_t FindKey(std::string_view section, std::string_view key) const {
     const std::size_t header = FindSection(section);
-    if (header == None) return None;
+    if (header == kNone) return kNone;
     for (std::size_t i = header + 1, end = SectionEnd(header); i < end; ++i)
       if (const auto name = KeyName(Line(i)); name && SameText(*name, key)) return i;
-    return None;
+    return kNone;
   }
 
   /// Calls visit(keyName, lineIndex) for every key line of section, in file order.
   template <typename Visit>
   void ForEachKey(std::string_view section, Visit visit) const {
     const std::size_t header = FindSection(section);
-    if (header == None) return;
+    if (header == kNone) return;
     for (std::size_t i = header + 1, end = SectionEnd(header); i < end; ++i)
       if (const auto name = KeyName(Line(i))) visit(*name, i);
   }
@@ -137,7 +137,7 @@ IniFile::IniFile(std::string fileName, Access access) : fileName_(NormalizePath(
 std::string IniFile::ReadString(std::string_view section, std::string_view key, std::string_view defaultValue) const {
   IniLines ini(fileName_);
   const std::size_t line = ini.FindKey(section, key);
-  return line == IniLines::None ? std::string(defaultValue) : ValueOf(ini.Line(line));
+  return line == IniLines::kNone ? std::string(defaultValue) : ValueOf(ini.Line(line));
 }
 
 int IniFile::ReadInteger(std::string_view section, std::string_view key, int defaultValue) const {
@@ -158,9 +158,9 @@ void IniFile::WriteString(std::string_view section, std::string_view key, std::s
   IniLines ini(fileName_);
   auto& lines = ini.Lines();
   std::string entry = std::string(key) + "=" + StoredValue(value);
-  if (const std::size_t line = ini.FindKey(section, key); line != IniLines::None) {
+  if (const std::size_t line = ini.FindKey(section, key); line != IniLines::kNone) {
     lines[static_cast<int>(line)] = std::move(entry);
-  } else if (const std::size_t header = ini.FindSection(section); header != IniLines::None) {
+  } else if (const std::size_t header = ini.FindSection(section); header != IniLines::kNone) {
     // After the section's last non-blank line, so the blank line before the next section stays.
     std::size_t insertAt = ini.SectionEnd(header);
     while (insertAt > header + 1 && Trim(ini.Line(insertAt - 1)).empty()) --insertAt;
@@ -182,11 +182,11 @@ void IniFile::WriteBool(std::string_view section, std::string_view key, bool val
 }
 
 bool IniFile::SectionExists(std::string_view section) const {
-  return IniLines(fileName_).FindSection(section) != IniLines::None;
+  return IniLines(fileName_).FindSection(section) != IniLines::kNone;
 }
 
 bool IniFile::ValueExists(std::string_view section, std::string_view key) const {
-  return IniLines(fileName_).FindKey(section, key) != IniLines::None;
+  return IniLines(fileName_).FindKey(section, key) != IniLines::kNone;
 }
 
 void IniFile::ReadSections(StringList& sections) const {
@@ -212,7 +212,7 @@ void IniFile::EraseSection(std::string_view section) {
   IniLines ini(fileName_);
   auto& lines = ini.Lines();
   bool erased = false;
-  for (std::size_t header; (header = ini.FindSection(section)) != IniLines::None; erased = true)
+  for (std::size_t header; (header = ini.FindSection(section)) != IniLines::kNone; erased = true)
     for (std::size_t count = ini.SectionEnd(header) - header; count > 0; --count)
       lines.Delete(static_cast<int>(header));
   if (erased) Save(ini.Content());
@@ -222,7 +222,7 @@ void IniFile::EraseSection(std::string_view section) {
 void IniFile::DeleteKey(std::string_view section, std::string_view key) {
   IniLines ini(fileName_);
   bool deleted = false;
-  for (std::size_t line; (line = ini.FindKey(section, key)) != IniLines::None; deleted = true)
+  for (std::size_t line; (line = ini.FindKey(section, key)) != IniLines::kNone; deleted = true)
     ini.Lines().Delete(static_cast<int>(line));
   if (deleted) Save(ini.Content());
 }
@@ -233,7 +233,7 @@ void IniFile::Save(const std::string& content) {
   if (access_ == Access::Private)
     WritePrivateFileAtomically(fileName_, content);
   else
-    WriteFileAtomically(fileName_, content, NormalFileMode);
+    WriteFileAtomically(fileName_, content, kNormalFileMode);
 }
 
 } // namespace rtl

@@ -9,14 +9,14 @@ namespace rtl {
 
 namespace {
 
-constexpr char NameValueSeparator = '=';
-constexpr char CommaQuote = '"';
+constexpr char kNameValueSeparator = '=';
+constexpr char kCommaQuote = '"';
 
 bool IsBlankOrControl(char c) { return static_cast<unsigned char>(c) <= ' '; }
 
 bool NeedsCommaQuotes(std::string_view item) {
   for (char c : item)
-    if (IsBlankOrControl(c) || c == ',' || c == CommaQuote) return true;
+    if (IsBlankOrControl(c) || c == ',' || c == kCommaQuote) return true;
   return false;
 }
 
@@ -24,7 +24,7 @@ void CheckIndex(int index, int upperBound) {
   if (index < 0 || index > upperBound) throw Exception("List index out of bounds (" + std::to_string(index) + ")");
 }
 
-std::string_view NamePart(std::string_view entry) { return entry.substr(0, entry.find(NameValueSeparator)); }
+std::string_view NamePart(std::string_view entry) { return entry.substr(0, entry.find(kNameValueSeparator)); }
 
 } // namespace
 
@@ -61,7 +61,7 @@ int StringList::IndexOf(std::string_view item) const {
 int StringList::IndexOfName(std::string_view name) const {
   for (int i = 0; i < Count(); ++i) {
     const std::string& entry = items_[static_cast<std::size_t>(i)];
-    if (entry.find(NameValueSeparator) != std::string::npos && SameText(NamePart(entry), name)) return i;
+    if (entry.find(kNameValueSeparator) != std::string::npos && SameText(NamePart(entry), name)) return i;
   }
   return -1;
 }
@@ -70,7 +70,7 @@ std::string StringList::Names(int index) const { return std::string(NamePart((*t
 
 std::string StringList::ValueFromIndex(int index) const {
   const std::string& entry = (*this)[index];
-  const auto pos = entry.find(NameValueSeparator);
+  const auto pos = entry.find(kNameValueSeparator);
   return pos == std::string::npos ? std::string() : entry.substr(pos + 1);
 }
 
@@ -85,7 +85,7 @@ void StringList::SetValues(std::string_view name, std::string_view value) {
     if (index >= 0) Delete(index);
     return;
   }
-  std::string entry = std::string(name) + NameValueSeparator + std::string(value);
+  std::string entry = std::string(name) + kNameValueSeparator + std::string(value);
   if (index >= 0)
     items_[static_cast<std::size_t>(index)] = std::move(entry);
   else
@@ -117,11 +117,11 @@ void StringList::SetText(std::string_view text) {
 }
 
 std::string StringList::CommaText() const {
-  if (items_.size() == 1 && items_.front().empty()) return std::string(2, CommaQuote);
+  if (items_.size() == 1 && items_.front().empty()) return std::string(2, kCommaQuote);
   std::string text;
   for (std::size_t i = 0; i < items_.size(); ++i) {
     if (i > 0) text += ',';
-    text += NeedsCommaQuotes(items_[i]) ? QuotedStr(items_[i], CommaQuote) : items_[i];
+    text += NeedsCommaQuotes(items_[i]) ? QuotedStr(items_[i], kCommaQuote) : items_[i];
   }
   return text;
 }
@@ -134,9 +134,9 @@ void StringList::SetCommaText(std::string_view text) {
   };
   skipBlanks();
   while (pos < text.size()) {
-    if (text[pos] == CommaQuote) {
+    if (text[pos] == kCommaQuote) {
       std::size_t consumed = 0;
-      items_.push_back(ExtractQuotedStr(text.substr(pos), CommaQuote, consumed));
+      items_.push_back(ExtractQuotedStr(text.substr(pos), kCommaQuote, consumed));
       pos += consumed;
     } else {
       const std::size_t start = pos;

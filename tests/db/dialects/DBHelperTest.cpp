@@ -15,9 +15,9 @@ using dac::FieldType;
 
 namespace {
 
-constexpr std::string_view AllKinds[] = {DBTypeAccess,   DBTypeDB2,      DBTypeDBF,   DBTypeSqlServer,
-                                         DBTypeAzureSql, DBTypeMysql,    DBTypeODBC,  DBTypeOracle,
-                                         DBTypePostgres, DBTypeRedshift, DBTypeSqlite};
+constexpr std::string_view kAllKinds[] = {DBTypeAccess,   DBTypeDB2,      DBTypeDBF,   DBTypeSqlServer,
+                                          DBTypeAzureSql, DBTypeMysql,    DBTypeODBC,  DBTypeOracle,
+                                          DBTypePostgres, DBTypeRedshift, DBTypeSqlite};
 
 struct QuoteCase {
   std::string_view kind;
@@ -285,7 +285,7 @@ TEST(DBHelper, StringToDateFunctionByKindAndFieldType) {
 }
 
 TEST(DBHelper, ParamExpressionsConvertOnlyForSqlServer) {
-  for (const std::string_view kind : AllKinds) {
+  for (const std::string_view kind : kAllKinds) {
     SCOPED_TRACE(kind);
     const auto helper = MakeTestHelper(kind);
     const bool converts = kind == DBTypeSqlServer || kind == DBTypeAzureSql;
@@ -393,7 +393,7 @@ TEST(DBHelper, DBFRewritesTypesOnlyForClassicFormats) {
 
 TEST(DBHelper, OtherKindsLeaveColumnTypesAlone) {
   const rtl::StringList columns = Varchars(100, 255);
-  for (const std::string_view kind : AllKinds) {
+  for (const std::string_view kind : kAllKinds) {
     if (kind == DBTypeMysql || kind == DBTypeDBF) continue;
     SCOPED_TRACE(kind);
     rtl::StringList adjusted = columns;

@@ -10,7 +10,7 @@
 namespace dialectchecks {
 namespace {
 
-constexpr std::string_view Bystander = "bystander";
+constexpr std::string_view kBystander = "bystander";
 
 struct NameCase {
   std::string name;
@@ -74,7 +74,7 @@ std::vector<std::string> QueryColumn(dac::Connection& connection, const std::str
 
 void CheckHostileNames(dac::Connection& connection, const TDBHelper& helper, const std::string& schema,
                        const std::string& listTablesSql) {
-  const std::string bystander = helper.GetQualifiedTableName(schema, Bystander);
+  const std::string bystander = helper.GetQualifiedTableName(schema, kBystander);
   Exec(connection, "CREATE TABLE " + bystander + " (v int)");
   Exec(connection, "INSERT INTO " + bystander + " (v) VALUES (7)");
 
@@ -99,7 +99,7 @@ void CheckHostileNames(dac::Connection& connection, const TDBHelper& helper, con
 
     std::vector<std::string> tables = QueryColumn(connection, listTablesSql);
     std::sort(tables.begin(), tables.end());
-    std::vector<std::string> expected{std::string(Bystander), created};
+    std::vector<std::string> expected{std::string(kBystander), created};
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(tables, expected);
 

@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr const char* ListTables = "SELECT name FROM sqlite_master WHERE type='table'";
+constexpr const char* kListTables = "SELECT name FROM sqlite_master WHERE type='table'";
 
 /// A fresh SQLite database file.
 class SqliteDialectTest : public ::testing::Test {
@@ -30,7 +30,7 @@ protected:
 };
 
 TEST_F(SqliteDialectTest, HostileNamesCreateExactlyTheNamedTable) {
-  dialectchecks::CheckHostileNames(connection_, helper_, "main", ListTables);
+  dialectchecks::CheckHostileNames(connection_, helper_, "main", kListTables);
 }
 
 TEST_F(SqliteDialectTest, LiteralsReadBackByteExact) { dialectchecks::CheckLiteralRoundTrip(connection_, helper_, ""); }

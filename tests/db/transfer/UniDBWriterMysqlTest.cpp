@@ -57,7 +57,7 @@ protected:
 };
 
 TEST_F(MysqlTarget, CopyFromSqliteRejectsCollidingRowsOfTwoBatchesAndKeepsEveryOtherRowOnce) {
-  constexpr int Rows = 3200;
+  constexpr int kRows = 3200;
   testsupport::TempDir dir;
   dac::Connection source("SQLite");
   source.SetDatabase(dir.File("source.db"));
@@ -67,7 +67,7 @@ TEST_F(MysqlTarget, CopyFromSqliteRejectsCollidingRowsOfTwoBatchesAndKeepsEveryO
   source.StartTransaction();
   dac::Query insert(source);
   insert.SetSQL("insert into src values (:id, :name, :amount, :created)");
-  for (int i = 0; i < Rows; ++i) {
+  for (int i = 0; i < kRows; ++i) {
     insert.ParamByName("id").SetInt64(i);
     insert.ParamByName("name").SetString("name " + std::to_string(i));
     insert.ParamByName("amount").SetString(std::to_string(i) + ".25");
@@ -107,8 +107,8 @@ TEST_F(MysqlTarget, CopyFromSqliteRejectsCollidingRowsOfTwoBatchesAndKeepsEveryO
                                     "\"900\",\"name 900\",\"900.25\",\"2024-01-02 03:04:05\"\r\n"
                                     "\"1200\",\"name 1200\",\"1200.25\",\"2024-01-02 03:04:05\"\r\n");
   const auto stored = Committed("select id, name, amount from dst order by id");
-  ASSERT_EQ(stored.size(), static_cast<std::size_t>(Rows));
-  for (int i = 0; i < Rows; ++i) {
+  ASSERT_EQ(stored.size(), static_cast<std::size_t>(kRows));
+  for (int i = 0; i < kRows; ++i) {
     const bool seeded = i == 5 || i == 900 || i == 1200;
     const Row expected = seeded ? Row{std::to_string(i), "seed", "0.00"}
                                 : Row{std::to_string(i), "name " + std::to_string(i), std::to_string(i) + ".25"};
@@ -246,10 +246,10 @@ TEST_P(LenientServer, TooLongTextIsARejectedRowAndTheSessionModeComesBack) {
 INSTANTIATE_TEST_SUITE_P(Strategies, LenientServer, testing::Values("one_by_one", "batch_operate"));
 
 TEST_F(MysqlTarget, BatchesOfManyColumnsStayWithinThePlaceholderLimit) {
-  constexpr int Columns = 700; // 100 rows per batch: 70000 values, more than one statement may hold
+  constexpr int kColumns = 700; // 100 rows per batch: 70000 values, more than one statement may hold
   std::string create = "create table wide (";
   std::vector<std::pair<std::string, FieldType>> fields;
-  for (int c = 0; c < Columns; ++c) {
+  for (int c = 0; c < kColumns; ++c) {
     const std::string name = "c" + std::to_string(c);
     create += (c ? ", " : "") + name + " int";
     fields.emplace_back(name, FieldType::ftInteger);
@@ -260,7 +260,7 @@ TEST_F(MysqlTarget, BatchesOfManyColumnsStayWithinThePlaceholderLimit) {
   std::vector<Row> rows;
   for (int r = 0; r < 250; ++r) {
     Row row;
-    for (int c = 0; c < Columns; ++c) row.push_back(std::to_string(r * 1000 + c));
+    for (int c = 0; c < kColumns; ++c) row.push_back(std::to_string(r * 1000 + c));
     rows.push_back(row);
   }
   writer.BeforeWork();

@@ -158,17 +158,17 @@ TEST_F(SqliteTarget, RowsLostByAFailedCommitAreRejectedNotCountedAsWritten) {
   connection.ExecSQL("insert into parent values (1)");
   TSqliteWriter writer;
   Bind(writer, "child", "Append", {{"id", FieldType::ftInteger}, {"parent_id", FieldType::ftInteger}});
-  constexpr int CommitCount = 1000; // the SQLite dialect's
-  constexpr int StatementFails = 1200, PeriodicCommitFails = 1500, FinalCommitFails = 2002, Rows = 2005;
+  constexpr int kCommitCount = 1000; // the SQLite dialect's
+  constexpr int kStatementFails = 1200, kPeriodicCommitFails = 1500, kFinalCommitFails = 2002, kRows = 2005;
   std::vector<Row> rows;
-  for (int i = 0; i < Rows; ++i) {
-    const bool orphan = i == PeriodicCommitFails || i == FinalCommitFails;
-    rows.push_back({i == StatementFails ? "null" : std::to_string(i), orphan ? "99" : "1"});
+  for (int i = 0; i < kRows; ++i) {
+    const bool orphan = i == kPeriodicCommitFails || i == kFinalCommitFails;
+    rows.push_back({i == kStatementFails ? "null" : std::to_string(i), orphan ? "99" : "1"});
   }
   std::string lostRows;
   std::string lostIndexes;
-  for (int i = CommitCount; i < 2 * CommitCount; ++i) {
-    if (i == StatementFails) continue;
+  for (int i = kCommitCount; i < 2 * kCommitCount; ++i) {
+    if (i == kStatementFails) continue;
     lostRows += "\"" + rows[i][0] + "\",\"" + rows[i][1] + "\"\r\n";
     lostIndexes += " " + std::to_string(i);
   }
@@ -177,7 +177,7 @@ TEST_F(SqliteTarget, RowsLostByAFailedCommitAreRejectedNotCountedAsWritten) {
   auto outcome = WriteRows(writer, rows);
   dbtest::FinishWriter(writer, outcome);
 
-  EXPECT_EQ(outcome.rejected, 1 + (CommitCount - 1) + (Rows - 2 * CommitCount));
+  EXPECT_EQ(outcome.rejected, 1 + (kCommitCount - 1) + (kRows - 2 * kCommitCount));
   ASSERT_EQ(outcome.messages.size(), 3u);
   EXPECT_THAT(outcome.messages[0], HasSubstr("NOT NULL"));
   EXPECT_THAT(outcome.messages[1], testing::StartsWith("Commit error at index: " + lostIndexes + "\r\n"));
