@@ -51,6 +51,8 @@ void FitRowSize(rtl::StringList& columns) {
 
 std::string TMysqlDBHelper::QuoteName(std::string_view name) const { return QuoteWith(name, '`', '`'); }
 
+std::string TMysqlDBHelper::QuoteRawName(std::string_view name) const { return WrapWith(name, '`', '`'); }
+
 std::string TMysqlDBHelper::EscapeStringLiteral(std::string_view value) const {
   std::string result;
   result.reserve(value.size());

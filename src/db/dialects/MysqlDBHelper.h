@@ -7,6 +7,8 @@ class TMysqlDBHelper : public TDBHelper {
 public:
   /// Backquotes, inner backquotes doubled.
   std::string QuoteName(std::string_view name) const override;
+  /// Backquotes, inner backquotes doubled.
+  std::string QuoteRawName(std::string_view name) const override;
   /// Backslashes doubled, then "'" escaped as "\'".
   std::string EscapeStringLiteral(std::string_view value) const override;
   int GetCommitCount() const override;
