@@ -210,6 +210,27 @@ TEST_F(SourceOptionsTest, TheQueryIsDescribedAndReadAsItRuns) {
   }
 }
 
+TEST_F(SourceOptionsTest, AQueryIsReadWholeOnlyWhenTheSelectionIsExactlyItsColumns) {
+  struct Case {
+    std::string sql;
+    rtl::StringList selection;
+    std::vector<Row> rows;
+  };
+  const Case cases[] = {
+      {"select id, name as \" \" from t where id = 1", {"id"}, {{"1"}}},
+      {"select id, name as \"\" from t where id = 1", {"id"}, {{"1"}}},
+      {"select id as \" id\", id from t where id = 1", {"id"}, {{"1"}}},
+      {"select id, name from t where id = 1", {"id", "name"}, {{"1", "one"}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.sql);
+    auto options = QuerySource(c.sql);
+    options->SelectedColumnNames = c.selection;
+    options->PrepareConvert();
+    EXPECT_EQ(ReadThrough(*options), c.rows);
+  }
+}
+
 TEST_F(SourceOptionsTest, QueryCaptionCutsAfterEightyCharactersCountingCodePoints) {
   const std::string umlaut = "\xC3\xA4";
   const std::string sql84 = std::string(81, 'x') + umlaut + umlaut + umlaut;
@@ -292,6 +313,11 @@ const std::string kColumns = "\"a\" integer, \"[a]\" text, \"\"\"q\"\"\" real, \
                              "\" a\" numeric(10,2), \"a=b\" datetime, \"Gr\xC3\xB6\xC3\x9F"
                              "e\" boolean, \"" +
                              kEmoji + "\" date";
+const std::string kTextColumns =
+    "\"a\" text, \"[a]\" text, \"\"\"q\"\"\" text, \"a|b\" text, \" a\" text, \"a=b\" text, "
+    "\"Gr\xC3\xB6\xC3\x9F"
+    "e\" text, \"" +
+    kEmoji + "\" text";
 const rtl::StringList kSubset = {"a=b", "\"q\"", kEmoji, "[a]", " a", "a|b"};
 const std::string kSubsetSql =
     "select \"a=b\", \"\"\"q\"\"\", \"" + kEmoji + "\", \"[a]\", \" a\", \"a|b\" from \"[t]\"";
@@ -302,7 +328,8 @@ const rtl::StringList kSubsetTypes = {NameValueLine("a=b", "ftDateTime"), NameVa
 class HostileNamesTest : public SqliteSourceTest {
 protected:
   void SetUp() override {
-    side_.Exec("create table \"[t]\" (" + kColumns + "); create table \"t\" (" + kColumns + ");" +
+    // "t" has the same column names, each of another type, and other values.
+    side_.Exec("create table \"[t]\" (" + kColumns + "); create table \"t\" (" + kTextColumns + ");" +
                "insert into \"[t]\" values (1, 'b1', 1.5, 'd1', 1.25, '2001-01-01 01:01:01', 1, '2001-01-02'),"
                " (2, 'b2', 2.5, 'd2', 2.25, '2002-02-02 02:02:02', 0, '2002-02-03');"
                "insert into \"t\" values (9, 'z', 9.5, 'z', 9.25, '2009-09-09 09:09:09', 1, '2009-09-09')");
@@ -337,6 +364,9 @@ TEST_F(HostileNamesTest, AReorderedSubsetReadsExactlyThoseColumnsOfExactlyThatTa
   for (std::size_t i = 0; i < sources.size(); ++i) {
     SCOPED_TRACE(i == 0 ? "table source" : "query source");
     SelectSubset(*sources[i]);
+    ASSERT_EQ(sources[i]->Samples.size(), 2u);
+    EXPECT_EQ(sources[i]->Samples[1],
+              (rtl::StringList{"2", "b2", "2.5", "d2", "2.25", "2002-02-02 02:02:02", "0", "2002-02-03"}));
     sources[i]->PrepareConvert();
     EXPECT_EQ(ReadThrough(*sources[i]), expected);
     EXPECT_EQ(sources[i]->GetFieldTypes(), kSubsetTypes);
