@@ -11,6 +11,8 @@ constexpr int kDefaultCommitCount = 1000;
 
 } // namespace
 
+void TDBHelper::SetConnection(dac::Connection&) {}
+
 std::string TDBHelper::QuoteName(std::string_view name) const { return std::string(name); }
 
 std::string TDBHelper::GetQualifiedTableName(std::string_view schema, std::string_view table) const {

@@ -421,4 +421,36 @@ TEST_F(TableCreatorMysqlTest, HostileNamesAndDefaultsCreateExactlyTheNamedTable)
   EXPECT_EQ(Rows(mysql_, "select * from " + quotedTable), std::vector<std::string>{"1|" + Hostile + "|42|1"});
 }
 
+// What the server makes of a backslash in a literal depends on the session's sql_mode; defaults
+// are spelled for the session the creator's executor runs on and arrive byte for byte.
+TEST_F(TableCreatorMysqlTest, HostileDefaultsArriveByteExactInEitherSessionMode) {
+  using namespace std::string_literals;
+  const std::vector<std::string> defaults = {"it's",   "\\",  "\\'",       "'\\",   "x\\",        "a\0b"s,
+                                             "a\r\nb", Emoji, "\\0\\n\\r", Hostile, "' ' '\\' \\"};
+  const std::string modes[] = {"STRICT_ALL_TABLES", "STRICT_ALL_TABLES,NO_BACKSLASH_ESCAPES"};
+  for (std::size_t m = 0; m < std::size(modes); ++m) {
+    SCOPED_TRACE("sql_mode " + modes[m]);
+    mysql_.ExecSQL("SET SESSION sql_mode = '" + modes[m] + "'");
+    TMysqlTableCreator creator;
+    creator.SetSqlExecutor(&executor_);
+    TTableInfo info;
+    info.TableName = "d" + std::to_string(m);
+    for (std::size_t i = 0; i < defaults.size(); ++i) {
+      const std::string column = "c" + std::to_string(i);
+      info.ColumnNames.Add(column);
+      info.ColumnTypes.Add(column + "=varchar(100)");
+      info.Defaults.Add(column + "=" + defaults[i]);
+    }
+    ASSERT_TRUE(creator.CreateTable(&info));
+    mysql_.ExecSQL("insert into " + info.TableName + " () values ()");
+    dac::Query read(mysql_);
+    read.SetSQL("select * from " + info.TableName);
+    read.Open();
+    for (std::size_t i = 0; i < defaults.size(); ++i) {
+      SCOPED_TRACE("default " + std::to_string(i));
+      EXPECT_EQ(read.AsString(i), defaults[i]);
+    }
+  }
+}
+
 } // namespace
