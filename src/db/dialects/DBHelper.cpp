@@ -123,6 +123,10 @@ std::string TDBHelper::WherePart(std::string_view keyColumn, const rtl::StringLi
 
 std::string TDBHelper::QuoteWith(std::string_view name, char open, char close) {
   if (IsQuotedWith(name, open, close)) return std::string(name);
+  return WrapWith(name, open, close);
+}
+
+std::string TDBHelper::WrapWith(std::string_view name, char open, char close) {
   std::string result(1, open);
   for (const char c : name) {
     result += c;

@@ -75,6 +75,8 @@ protected:
   /// name between open and close with every close inside doubled, unless name already is
   /// exactly such a quoted identifier.
   static std::string QuoteWith(std::string_view name, char open, char close);
+  /// name between open and close with every close inside doubled, whatever name looks like.
+  static std::string WrapWith(std::string_view name, char open, char close);
   static bool IsQuotedWith(std::string_view name, char open, char close);
   /// "select top " + rowCount + the text after the first "select".
   static std::string TopRowsSql(std::string_view selectSql, int rowCount);
