@@ -53,4 +53,8 @@ std::string FloatToStr(double value, const FormatSettings& settings = DefaultFor
 /// Rounds half to even ("banker's rounding").
 std::int64_t BankersRound(double value);
 
+enum class HexCase { Upper, Lower };
+/// Two hexadecimal digits per byte, high nibble first, without separators.
+std::string ToHex(std::string_view bytes, HexCase letters = HexCase::Upper);
+
 } // namespace rtl
