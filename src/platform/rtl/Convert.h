@@ -10,6 +10,9 @@
 
 namespace rtl {
 
+/// The line break the system puts into the texts it makes: messages, statements, files.
+inline constexpr char CRLF[] = "\r\n";
+
 /// Removes leading and trailing characters <= 32.
 std::string Trim(std::string_view text);
 std::string TrimLeft(std::string_view text);
