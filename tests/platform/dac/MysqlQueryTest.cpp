@@ -1,4 +1,4 @@
-#include "Backend.h"
+#include "SharedSuites.h"
 #include "platform/dac/Connection.h"
 #include "platform/dac/Query.h"
 #include "platform/dac/Script.h"
@@ -15,20 +15,7 @@ namespace {
 
 using dac::FieldType;
 
-class MysqlQuery : public testing::Test {
-protected:
-  MysqlQuery() : connection(schema.Connect()) {}
-
-  std::int64_t Count(const std::string& table) {
-    dac::Query query(connection);
-    query.SetSQL("select count(*) from " + table);
-    query.Open();
-    return std::stoll(query.AsString(0));
-  }
-
-  testsupport::MysqlSchema schema;
-  dac::Connection connection;
-};
+using MysqlQuery = dactest::EngineOnlyTest<dactest::MysqlParam>;
 
 TEST_F(MysqlQuery, ValuesOfEveryKindRoundTripByteExactThroughBothProtocols) {
   using Set = std::function<void(dac::Param&)>;

@@ -1,4 +1,4 @@
-#include "Backend.h"
+#include "SharedSuites.h"
 #include "platform/dac/Connection.h"
 #include "platform/dac/Query.h"
 #include "platform/dac/Transaction.h"
@@ -14,24 +14,7 @@ namespace {
 
 using dac::FieldType;
 
-class SqliteQuery : public testing::Test {
-protected:
-  SqliteQuery() : connection("SQLite") {
-    connection.SetDatabase(dir.File("test.db"));
-    connection.SetSpecificOption("ForceCreateDatabase", "True");
-    connection.Connect();
-  }
-
-  std::int64_t Count(const std::string& table) {
-    dac::Query query(connection);
-    query.SetSQL("select count(*) from " + table);
-    query.Open();
-    return std::stoll(query.AsString(0));
-  }
-
-  testsupport::TempDir dir;
-  dac::Connection connection;
-};
+using SqliteQuery = dactest::EngineOnlyTest<dactest::SqliteParam>;
 
 TEST_F(SqliteQuery, ValuesOfEveryKindRoundTripByteExact) {
   using Set = std::function<void(dac::Param&)>;
