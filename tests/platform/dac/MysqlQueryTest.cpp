@@ -9,8 +9,6 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
-
 namespace {
 
 using dac::FieldType;
@@ -18,14 +16,7 @@ using dac::FieldType;
 using MysqlQuery = dactest::EngineOnlyTest<dactest::MysqlParam>;
 
 TEST_F(MysqlQuery, ValuesOfEveryKindRoundTripByteExactThroughBothProtocols) {
-  using Set = std::function<void(dac::Param&)>;
-  struct Case {
-    const char* name;
-    const char* column;
-    Set set;
-    std::string expected;
-    bool isNull;
-  } cases[] = {
+  const dactest::ValueCase cases[] = {
       {"largest int64", "bigint", [](dac::Param& p) { p.SetInt64(INT64_MAX); }, "9223372036854775807", false},
       {"smallest int64", "bigint", [](dac::Param& p) { p.SetInt64(INT64_MIN); }, "-9223372036854775808", false},
       {"decimal of 30 digits", "decimal(40,10)", [](dac::Param& p) { p.SetString("12345678901234567890.1234567890"); },

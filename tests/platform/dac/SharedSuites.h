@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace dactest {
@@ -34,6 +35,15 @@ template <BackendParam (*engine)()>
 class EngineOnlyTest : public EngineTest {
 protected:
   EngineOnlyTest() : EngineTest(engine()) {}
+};
+
+/// A value bound to a parameter of a column of one type, and the text that must read back.
+struct ValueCase {
+  const char* name;
+  const char* column;
+  std::function<void(dac::Param&)> set;
+  std::string expected;
+  bool isNull;
 };
 
 /// The suites every engine runs; each test program instantiates them with its engine.

@@ -8,8 +8,6 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
-
 namespace {
 
 using dac::FieldType;
@@ -17,14 +15,7 @@ using dac::FieldType;
 using SqliteQuery = dactest::EngineOnlyTest<dactest::SqliteParam>;
 
 TEST_F(SqliteQuery, ValuesOfEveryKindRoundTripByteExact) {
-  using Set = std::function<void(dac::Param&)>;
-  struct Case {
-    const char* name;
-    const char* column;
-    Set set;
-    std::string expected;
-    bool isNull;
-  } cases[] = {
+  const dactest::ValueCase cases[] = {
       {"largest int64", "integer", [](dac::Param& p) { p.SetInt64(INT64_MAX); }, "9223372036854775807", false},
       {"smallest int64", "integer", [](dac::Param& p) { p.SetInt64(INT64_MIN); }, "-9223372036854775808", false},
       {"decimal as text", "text", [](dac::Param& p) { p.SetString("12345678901234567890.1234567890"); },
