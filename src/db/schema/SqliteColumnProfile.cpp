@@ -40,9 +40,9 @@ std::vector<TFact> FactsFor(const TMysqlColumnRoom& room) {
     return {TFact::Storage, TFact::MaxChars};
   case TKind::Integer:
   case TKind::Decimal: {
-    std::vector<TFact> facts = {TFact::Storage, TFact::MinInteger, TFact::MaxInteger, TFact::MaxRealAbs,
-                                TFact::MinRealAbs};
-    if (room.Scale < WidestRealScale) facts.push_back(TFact::MaxRealScale);
+    std::vector<TFact> facts = {TFact::Storage, TFact::MinInteger, TFact::MaxInteger, TFact::MaxRealAbs};
+    // A narrow scale needs the decimals of every real; a wide one only the smallest real.
+    facts.push_back(room.Scale < kWidestRealScale ? TFact::MaxRealScale : TFact::MinRealAbs);
     return facts;
   }
   case TKind::Floating:

@@ -21,13 +21,14 @@ struct TSqliteColumnProfile {
   bool HasBlobs = false;
   std::optional<std::int64_t> MinInteger;
   std::optional<std::int64_t> MaxInteger;
-  /// The largest and the smallest absolute value of the reals, leaving out 0.
+  /// The largest absolute value of the reals.
   std::optional<double> MaxRealAbs;
-  std::optional<double> MinRealAbs;
   /// The most decimals a real needs to be written out exactly. Measured only for a room whose
-  /// scale is below WidestRealScale (a wider one holds the decimals of every real of at least
-  /// 1e-4), as it costs a conversion of every real to text.
+  /// scale is below kWidestRealScale, as it costs a conversion of every real to text; a wider
+  /// room is judged by MinRealAbs instead.
   std::optional<int> MaxRealScale;
+  /// The smallest absolute value of the reals, leaving out 0: it bounds their decimals.
+  std::optional<double> MinRealAbs;
   /// Some real has no exact decimal form of up to 15 significant digits without an exponent
   /// (measured with MaxRealScale): only a floating-point type holds it exactly.
   bool HasInexactReals = false;
@@ -36,7 +37,7 @@ struct TSqliteColumnProfile {
 };
 
 /// The decimals the shortest text of a real of at least 1e-4 can have.
-constexpr int WidestRealScale = 20;
+constexpr int kWidestRealScale = 20;
 
 /// The profile of each column for the room its type gives it, measured by one aggregate query
 /// over the table (a table with very many columns takes one query per group of columns).
