@@ -74,7 +74,7 @@ std::optional<TStoredValueWidening> WidenExactNumbers(const TMysqlColumnRoom& ro
   const bool integersFit = room.Kind == TKind::Integer ? IntegersWithin(profile, room.MinInteger, room.MaxInteger)
                                                        : MaxIntegerDigits(profile) <= room.IntegerDigits;
   if (!profile.HasReals && integersFit) return std::nullopt;
-  if (!profile.HasReals)
+  if (!profile.HasReals && room.Kind == TKind::Integer)
     return Widen(kAnyInteger,
                  "integers from " + rtl::IntToStr(*profile.MinInteger) + " to " + rtl::IntToStr(*profile.MaxInteger));
   const std::string inexact = "real numbers without an exact short decimal form";

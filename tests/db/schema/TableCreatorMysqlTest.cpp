@@ -509,6 +509,11 @@ TEST_F(TableCreatorMysqlTest, CreatedTablesHoldEveryValueTheSqliteTableStores) {
        "declared \"numeric(5,2)\", holds numbers of 6 digits before the decimal point and 3 after it: created as "
        "\"numeric(9,3)\""},
       {"numeric(5,2)", {real("123.45"), integer(-999)}, "decimal(5,2)", Same::Fraction, ""},
+      {"numeric(5,2)",
+       {integer(1234567), integer(-3)},
+       "decimal(9,2)",
+       Same::Fraction,
+       "holds numbers of 7 digits before the decimal point and 2 after it: created as \"numeric(9,2)\""},
       {"numeric(10,2)",
        {real("0.30000000000000004"), real("2.5")},
        "double",
