@@ -11,6 +11,8 @@ constexpr int kDefaultCommitCount = 1000;
 
 } // namespace
 
+void TDBHelper::SetConnection(dac::Connection&) {}
+
 std::string TDBHelper::QuoteName(std::string_view name) const { return std::string(name); }
 
 std::string TDBHelper::GetQualifiedTableName(std::string_view schema, std::string_view table) const {
@@ -121,6 +123,10 @@ std::string TDBHelper::WherePart(std::string_view keyColumn, const rtl::StringLi
 
 std::string TDBHelper::QuoteWith(std::string_view name, char open, char close) {
   if (IsQuotedWith(name, open, close)) return std::string(name);
+  return WrapWith(name, open, close);
+}
+
+std::string TDBHelper::WrapWith(std::string_view name, char open, char close) {
   std::string result(1, open);
   for (const char c : name) {
     result += c;

@@ -19,6 +19,8 @@ std::string TSqliteDBHelper::QuoteName(std::string_view name) const {
   return QuoteWith(name, '"', '"');
 }
 
+std::string TSqliteDBHelper::QuoteRawName(std::string_view name) const { return WrapWith(name, '`', '`'); }
+
 std::string TSqliteDBHelper::GetQualifiedTableName(std::string_view, std::string_view table) const {
   return QuoteName(rtl::Trim(table));
 }

@@ -8,6 +8,9 @@ public:
   /// "[" + name + "]"; a name holding "]" (which brackets cannot hold) is double-quoted with
   /// inner double quotes doubled instead.
   std::string QuoteName(std::string_view name) const override;
+  /// A name read from the database as one whole identifier, whatever it looks like ("[t]" is a
+  /// name of its own): in backquotes, inner backquotes doubled.
+  std::string QuoteRawName(std::string_view name) const;
   /// QuoteName of the trimmed table; the schema is ignored.
   std::string GetQualifiedTableName(std::string_view schema, std::string_view table) const override;
   /// "'" doubled; a NUL, which would end the statement text, is spliced in as '||char(0)||'.

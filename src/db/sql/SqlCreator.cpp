@@ -83,6 +83,12 @@ TSqlCreator::~TSqlCreator() = default;
 void TSqlCreator::SetTableStruct(TTableStruct& tableStruct) {
   FTableStruct = &tableStruct;
   FDBHelper = CreateDBHelper(tableStruct.DBType());
+  if (FDBHelper && FConnection) FDBHelper->SetConnection(*FConnection);
+}
+
+void TSqlCreator::SetConnection(dac::Connection& connection) {
+  FConnection = &connection;
+  if (FDBHelper) FDBHelper->SetConnection(connection);
 }
 
 const TDBHelper& TSqlCreator::Helper() const {
