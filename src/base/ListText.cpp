@@ -97,11 +97,8 @@ std::string ValueOfName(const rtl::StringList& lines, std::string_view name) {
 
 void SetValueOfName(rtl::StringList& lines, std::string_view name, std::string_view value) {
   const int index = IndexOfLineName(lines, name);
-  if (value.empty()) {
-    if (index >= 0) lines.Delete(index);
-  } else if (index >= 0) {
+  if (index >= 0)
     lines[index] = NameValueLine(name, value);
-  } else {
+  else
     lines.Add(NameValueLine(name, value));
-  }
 }

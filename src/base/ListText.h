@@ -27,5 +27,5 @@ std::string ValueOfLine(std::string_view line);
 int IndexOfLineName(const rtl::StringList& lines, std::string_view name);
 /// The value of the first line named name, or empty.
 std::string ValueOfName(const rtl::StringList& lines, std::string_view name);
-/// Replaces the value of the line named name, or appends a line; an empty value deletes the line.
+/// Replaces the value of the line named name, or appends a line; an empty value is kept as one.
 void SetValueOfName(rtl::StringList& lines, std::string_view name, std::string_view value);

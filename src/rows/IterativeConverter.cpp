@@ -3,6 +3,7 @@
 #include "base/Clock.h"
 #include "base/Log.h"
 #include "base/ProcessMessages.h"
+#include "platform/rtl/Convert.h"
 
 #include <algorithm>
 
@@ -111,7 +112,7 @@ void TIterativeConverter::ReportErrorText(const std::exception& error) {
 }
 
 void TIterativeConverter::ReportError(const std::string& text, const std::exception& error) {
-  FStatus->ErrorText = text + "\r\n" + error.what();
+  FStatus->ErrorText = text + rtl::CRLF + error.what();
   FStatus->NotifyError();
   LogFirstErrors(error);
 }

@@ -64,7 +64,7 @@ TEST(ListText, NamesHoldingTheEqualsSignKeepTheirOwnLine) {
   SetValueOfName(lines, "A=B", "blob");
   EXPECT_EQ(ValueOfName(lines, "a=b"), "blob");
   SetValueOfName(lines, "a=b", "");
-  EXPECT_EQ(lines, (rtl::StringList{"a=integer", "\"\"\"q\"=real"}));
+  EXPECT_EQ(lines, (rtl::StringList{"\"a=b\"=", "a=integer", "\"\"\"q\"=real"}));
   EXPECT_EQ(NameOfLine("plain"), "plain");
   EXPECT_EQ(ValueOfLine("plain"), "");
   EXPECT_EQ(ValueOfLine("x=a=b"), "a=b");

@@ -22,6 +22,8 @@ std::string JoinQuoted(const rtl::StringList& names, std::string_view prefix, Qu
 
 } // namespace
 
+void TDBHelper::SetConnection(dac::Connection&) {}
+
 std::string TDBHelper::QuoteName(std::string_view name) const { return std::string(name); }
 
 std::string TDBHelper::GetQualifiedTableName(std::string_view schema, std::string_view table) const {

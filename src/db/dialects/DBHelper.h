@@ -12,10 +12,15 @@ class Connection;
 } // namespace dac
 
 /// The SQL dialect of one database kind: the only place where SQL text differs by kind.
-/// Helpers hold no state; one instance may serve any number of statements.
+/// One instance may serve any number of statements. A helper holds no state beyond the session
+/// it may be bound to, whose settings decide how some kinds spell literals.
 class TDBHelper {
 public:
   virtual ~TDBHelper() = default;
+
+  /// Binds the dialect to the session its SQL runs on (not owned; it must stay usable while the
+  /// dialect writes literals). Unbound, a dialect writes for the kind's default settings.
+  virtual void SetConnection(dac::Connection& connection);
 
   /// The identifier as one quoted identifier of the kind. A name that already is one complete
   /// quoted identifier comes back unchanged; any other name is wrapped, inner quote characters
@@ -79,7 +84,7 @@ protected:
   /// name between open and close with every close inside doubled, unless name already is
   /// exactly such a quoted identifier.
   static std::string QuoteWith(std::string_view name, char open, char close);
-  /// name between open and close with every close inside doubled, whatever name holds.
+  /// name between open and close with every close inside doubled, whatever name looks like.
   static std::string WrapWith(std::string_view name, char open, char close);
   static bool IsQuotedWith(std::string_view name, char open, char close);
   /// "select top " + rowCount + the text after the first "select".

@@ -55,6 +55,18 @@ std::string ColumnTypeText(const dac::MetaData& row) {
   return type;
 }
 
+/// Sets the line of name to name=type. A column declared without a type keeps its line with an
+/// empty type (where setting an empty value would drop the line), so the column still reaches
+/// the type map, whose rule for an untyped column then applies.
+void SetColumnType(rtl::StringList& types, const std::string& name, const std::string& type) {
+  std::string line = name + "=" + type;
+  const int at = types.IndexOfName(name);
+  if (at < 0)
+    types.Add(std::move(line));
+  else
+    types[at] = std::move(line);
+}
+
 } // namespace
 
 TDBDictionary::TDBDictionary() = default;
@@ -139,7 +151,7 @@ void TDBDictionary::LoadColumns(const std::string& schema, const std::string& ta
   for (auto meta = OpenTableMetaData("Columns", schema, table); !meta->Eof(); meta->Next()) {
     const std::string name = meta->AsString("COLUMN_NAME");
     info.ColumnNames.Add(name);
-    info.ColumnTypes.SetValues(name, ColumnTypeText(*meta));
+    SetColumnType(info.ColumnTypes, name, ColumnTypeText(*meta));
     info.NotNulls.SetValues(name, meta->AsString("NULLABLE") == "0" ? "-1" : "0");
     info.Defaults.SetValues(name, meta->AsString("DEFAULT_VALUE"));
   }

@@ -21,7 +21,6 @@
 
 namespace {
 
-constexpr std::string_view CRLF = "\r\n";
 constexpr std::string_view kParamMarker = ":";
 constexpr std::string_view AutoDetect = "auto detect";
 constexpr std::string_view kSqlTarget = "SQL";
@@ -85,6 +84,12 @@ TSqlCreator::~TSqlCreator() = default;
 void TSqlCreator::SetTableStruct(TTableStruct& tableStruct) {
   FTableStruct = &tableStruct;
   FDBHelper = CreateDBHelper(tableStruct.DBType());
+  if (FDBHelper && FConnection) FDBHelper->SetConnection(*FConnection);
+}
+
+void TSqlCreator::SetConnection(dac::Connection& connection) {
+  FConnection = &connection;
+  if (FDBHelper) FDBHelper->SetConnection(connection);
 }
 
 const TDBHelper& TSqlCreator::Helper() const {
@@ -125,7 +130,7 @@ std::string TSqlCreator::BuildSql() {
 
 std::string TSqlCreator::GetInsertSql() const {
   return "insert into " + GetQualifiedTableName() + " (" + Helper().QuoteNames(FTableStruct->FieldNames) + ") " +
-         std::string(CRLF) + "  values (" + JoinWithComma(FParamExpressions.Items()) + ") ";
+         rtl::CRLF + "  values (" + JoinWithComma(FParamExpressions.Items()) + ") ";
 }
 
 std::string TSqlCreator::GetPlainInsertSql() {
@@ -135,7 +140,7 @@ std::string TSqlCreator::GetPlainInsertSql() {
     values.push_back(FTableStruct->DBType() == DBTypeSqlServer ? FParamExpressions[i]
                                                                : std::string(kParamMarker) + FParamNames[i]);
   return "insert into " + GetQualifiedTableName() + " (" + Helper().QuoteNames(FTableStruct->FieldNames) + ") " +
-         std::string(CRLF) + "  values (" + JoinWithComma(values) + ") ";
+         rtl::CRLF + "  values (" + JoinWithComma(values) + ") ";
 }
 
 std::string TSqlCreator::GetUpdateSql() const {
@@ -152,7 +157,7 @@ std::string TSqlCreator::GetUpdateSql() const {
   if (wherePart.empty())
     throw rtl::Exception("TSqlCreator.GetUpdateSql: the update key \"" + FTableStruct->UpdateKey +
                          "\" is none of the fields, and an update without it would change every row");
-  return "update " + GetQualifiedTableName() + " set " + JoinWithComma(assignments) + std::string(CRLF) + wherePart;
+  return "update " + GetQualifiedTableName() + " set " + JoinWithComma(assignments) + rtl::CRLF + wherePart;
 }
 
 std::string TSqlCreator::GetUpsertSql() const {

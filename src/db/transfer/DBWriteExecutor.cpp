@@ -22,7 +22,7 @@ void TDBWriteExecutor::SetQuery(dac::Query& query, dac::Connection& connection) 
 std::string TDBWriteExecutor::GetErrorText() const {
   std::string text;
   for (int i = 0; i < FErrors.Count(); ++i) {
-    if (i > 0) text += "\r\n";
+    if (i > 0) text += rtl::CRLF;
     text += FErrors[i];
   }
   return text;
@@ -41,7 +41,7 @@ void TDBWriteExecutor::AddError(int rowIndex, const std::string& message, const 
   }
   if (FErrorCount > kMaxErrorEntries) return;
   std::string entry = "At: " + std::to_string(rowIndex) + ", " + message;
-  if (message.find(kOracleValueTooLarge) == std::string::npos) entry += "\r\n" + statement;
+  if (message.find(kOracleValueTooLarge) == std::string::npos) entry += rtl::CRLF + statement;
   FErrors.Add(entry);
   TLog::GetDefaultLogger().Error(entry);
   ++FErrorCount;
@@ -59,5 +59,5 @@ std::string TDBWriteExecutor::RejectedRowLine(const std::vector<std::string>& va
     }
     line += '"';
   }
-  return line + "\r\n";
+  return line + rtl::CRLF;
 }

@@ -29,6 +29,7 @@ TUniDBWriter::~TUniDBWriter() = default;
 void TUniDBWriter::SetConnection(dac::Connection& connection) {
   FConnection = &connection;
   FQuery.SetConnection(connection);
+  FSqlCreator->SetConnection(connection);
 }
 
 void TUniDBWriter::BeforeWork() {
@@ -59,7 +60,7 @@ void TUniDBWriter::EmptyTableForReplace() {
   } catch (const std::exception& e) {
     const std::string message = e.what();
     if (FConnection->ProviderName() == DBTypeDBF && message.find("Cannot open file") != std::string::npos) return;
-    throw rtl::Exception(FQuery.SQL() + "\r\n\r\n" + message);
+    throw rtl::Exception(FQuery.SQL() + rtl::CRLF + rtl::CRLF + message);
   }
 }
 

@@ -48,6 +48,19 @@ TEST_F(MysqlDialectTest, LiteralsReadBackByteExact) {
   dialectchecks::CheckLiteralRoundTrip(connection_, helper_, schema_.Name());
 }
 
+// Under NO_BACKSLASH_ESCAPES a backslash is an ordinary character and a backslash before a quote
+// no longer keeps the quote inside the literal: the dialect bound to the session spells every
+// value the way that session reads it.
+TEST_F(MysqlDialectTest, LiteralsReadBackByteExactInEitherSessionMode) {
+  for (const std::string mode : {"STRICT_ALL_TABLES", "STRICT_ALL_TABLES,NO_BACKSLASH_ESCAPES"}) {
+    SCOPED_TRACE("sql_mode " + mode);
+    connection_.ExecSQL("SET SESSION sql_mode = '" + mode + "'");
+    TMysqlDBHelper bound;
+    bound.SetConnection(connection_);
+    dialectchecks::CheckLiteralRoundTrip(connection_, bound, schema_.Name());
+  }
+}
+
 TEST_F(MysqlDialectTest, UpsertOfAKeyOnlyTableKeepsTheRow) {
   dialectchecks::CheckUpsertOfKeyOnlyTable(connection_, helper_, schema_.Name());
 }

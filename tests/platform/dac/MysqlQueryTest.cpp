@@ -1,4 +1,4 @@
-#include "Backend.h"
+#include "SharedSuites.h"
 #include "platform/dac/Connection.h"
 #include "platform/dac/Query.h"
 #include "platform/dac/Script.h"
@@ -9,36 +9,14 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
-
 namespace {
 
 using dac::FieldType;
 
-class MysqlQuery : public testing::Test {
-protected:
-  MysqlQuery() : connection(schema.Connect()) {}
-
-  std::int64_t Count(const std::string& table) {
-    dac::Query query(connection);
-    query.SetSQL("select count(*) from " + table);
-    query.Open();
-    return std::stoll(query.AsString(0));
-  }
-
-  testsupport::MysqlSchema schema;
-  dac::Connection connection;
-};
+using MysqlQuery = dactest::EngineOnlyTest<dactest::MysqlParam>;
 
 TEST_F(MysqlQuery, ValuesOfEveryKindRoundTripByteExactThroughBothProtocols) {
-  using Set = std::function<void(dac::Param&)>;
-  struct Case {
-    const char* name;
-    const char* column;
-    Set set;
-    std::string expected;
-    bool isNull;
-  } cases[] = {
+  const dactest::ValueCase cases[] = {
       {"largest int64", "bigint", [](dac::Param& p) { p.SetInt64(INT64_MAX); }, "9223372036854775807", false},
       {"smallest int64", "bigint", [](dac::Param& p) { p.SetInt64(INT64_MIN); }, "-9223372036854775808", false},
       {"decimal of 30 digits", "decimal(40,10)", [](dac::Param& p) { p.SetString("12345678901234567890.1234567890"); },
