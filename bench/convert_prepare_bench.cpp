@@ -1,20 +1,20 @@
 // Prepares a table item for a run (TSourceOptions::PrepareConvert: column names, sample rows,
-// column structure, reader configuration) over a SQLite table of many rows and, as the
-// reference, over a table of 10 rows of the same columns in the same file and process. Preparing
-// must not read the table through: the ratio big/small stays near 1 whatever the row count.
+// column structure, reader configuration) over a SQLite table of the benchmark mix with many
+// rows and, as the reference, over one with 10 rows, in the same process, each measured once both
+// files exist. Preparing must not read the table through: the ratio big/small stays near 1
+// whatever the row count.
 //
 // Usage: convert_prepare_bench [rows] (default 5000000)
 
+#include "BenchSupport.h"
 #include "convert/TableSourceOptions.h"
 #include "db/DBConvertObjectFactory.h"
 #include "db/DBGlobalStore.h"
 #include "db/DBObjectFactory.h"
-#include "platform/dac/Connection.h"
 
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -23,35 +23,26 @@
 
 namespace {
 
-constexpr long long kDefaultRows = 5'000'000;
-constexpr long long kReferenceRows = 10;
-constexpr int kRounds = 7;
+constexpr std::int64_t kDefaultRows = 5'000'000;
+constexpr std::int64_t kReferenceRows = 10;
+constexpr int kRounds = 21;
 constexpr double kAllowedRatio = 1.5;
 
-double Seconds(std::chrono::steady_clock::time_point since) {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
+/// Publishes the source side on the database file at path, as the application object publishes it.
+void PublishSource(TDBObjectFactory& factory, TDBConvertObjectFactory& convertFactory, const std::string& path) {
+  factory.GetConnection() = bench::CreateSqliteDatabase(path);
+  convertFactory.SetConnection(factory.GetConnection());
+  TDBGlobalStore::SourceDBObjectFactory = &factory;
+  SourceDBConvertObjectFactory = &convertFactory;
 }
 
-/// A table of rows with an integer key, a decimal, a label, a date-time and a longer text.
-void CreateTable(dac::Connection& connection, const std::string& name, long long rows) {
-  connection.ExecSQL("create table " + name +
-                     " (id integer primary key, amount numeric(12,2), label varchar(40), created datetime, "
-                     "note text)");
-  connection.ExecSQL("with recursive c(n) as (select 1 union all select n + 1 from c where n < " +
-                     std::to_string(rows) + ") insert into " + name +
-                     " select n, n * 0.25, 'label ' || n, datetime(1000000000 + n, 'unixepoch'), "
-                     "'a longer note for row ' || n || ' that takes some room on the page' from c");
-}
-
-/// The median time of preparing the item over table.
-double MedianPrepareSeconds(const std::string& table) {
+/// The median time of preparing the item over the source table.
+double MedianPrepareSeconds() {
   std::vector<double> times;
   for (int round = 0; round < kRounds; ++round) {
     TTableSourceOptions options;
-    options.SetTableName(table);
-    const auto start = std::chrono::steady_clock::now();
-    options.PrepareConvert();
-    times.push_back(Seconds(start));
+    options.SetTableName("source");
+    times.push_back(bench::Seconds([&] { options.PrepareConvert(); }));
   }
   std::sort(times.begin(), times.end());
   return times[times.size() / 2];
@@ -60,35 +51,35 @@ double MedianPrepareSeconds(const std::string& table) {
 } // namespace
 
 int main(int argc, char** argv) {
-  const long long rows = argc > 1 ? std::atoll(argv[1]) : kDefaultRows;
+  const std::int64_t rows = argc > 1 ? std::atoll(argv[1]) : kDefaultRows;
   const auto folder = std::filesystem::temp_directory_path() / ("convert_prepare_bench_" + std::to_string(::getpid()));
   std::filesystem::create_directories(folder);
+  const std::string bigFile = (folder / "big.db").string();
+  const std::string smallFile = (folder / "small.db").string();
+  const double created = bench::Seconds([&] {
+    dac::Connection big = bench::CreateSqliteDatabase(bigFile);
+    bench::CreateSource(big, rows);
+    dac::Connection small = bench::CreateSqliteDatabase(smallFile);
+    bench::CreateSource(small, kReferenceRows);
+  });
+  std::printf("created %lld and %lld rows in %.1f s\n", static_cast<long long>(rows),
+              static_cast<long long>(kReferenceRows), created);
 
   TDBObjectFactory factory("SQLite");
-  dac::Connection& connection = factory.GetConnection();
-  connection.SetDatabase((folder / "source.db").string());
-  connection.SetSpecificOption("ForceCreateDatabase", "True");
-  connection.Connect();
   TDBConvertObjectFactory convertFactory;
-  convertFactory.SetConnection(connection);
-  TDBGlobalStore::SourceDBObjectFactory = &factory;
-  SourceDBConvertObjectFactory = &convertFactory;
+  PublishSource(factory, convertFactory, smallFile);
+  const double small = MedianPrepareSeconds();
+  PublishSource(factory, convertFactory, bigFile);
+  const double big = MedianPrepareSeconds();
 
-  auto start = std::chrono::steady_clock::now();
-  CreateTable(connection, "small", kReferenceRows);
-  CreateTable(connection, "big", rows);
-  std::printf("created %lld and %lld rows in %.1f s\n", kReferenceRows, rows, Seconds(start));
-
-  const double small = MedianPrepareSeconds("small");
-  const double big = MedianPrepareSeconds("big");
   const double ratio = big / small;
-  std::printf("PrepareConvert, median of %d: %lld rows %.3f ms, %lld rows %.3f ms\n", kRounds, kReferenceRows,
-              small * 1000, rows, big * 1000);
+  std::printf("PrepareConvert, median of %d: %lld rows %.3f ms, %lld rows %.3f ms\n", kRounds,
+              static_cast<long long>(kReferenceRows), small * 1000, static_cast<long long>(rows), big * 1000);
   std::printf("ratio big/small: %.2f (at most %.1f)\n", ratio, kAllowedRatio);
 
   TDBGlobalStore::SourceDBObjectFactory = nullptr;
   SourceDBConvertObjectFactory = nullptr;
-  connection.Disconnect();
+  factory.GetConnection().Disconnect();
   std::filesystem::remove_all(folder);
   return ratio <= kAllowedRatio ? 0 : 1;
 }
