@@ -9,7 +9,6 @@
 
 namespace {
 
-constexpr std::string_view kLineBreak = "\r\n";
 constexpr std::string_view kSourceKind = "Query";
 constexpr std::string_view kItemName = "Records";
 constexpr std::size_t kCaptionMaxLength = 84;
@@ -42,7 +41,7 @@ bool TQuerySourceOptions::IsSame(const TDataConvertModel& other) const {
 }
 
 std::string TQuerySourceOptions::GetDescription() const {
-  const std::string lineBreak(kLineBreak);
+  const std::string lineBreak(rtl::CRLF);
   return TSourceOptions::GetDescription() + lineBreak + "Source Field Types:" + lineBreak + GetFieldTypes().Text(true);
 }
 

@@ -12,7 +12,6 @@
 
 namespace {
 
-constexpr std::string_view kLineBreak = "\r\n";
 constexpr char kListSeparator = '|';
 constexpr int kSampleRowCount = 10;
 constexpr int kNoColumn = -1;
@@ -85,7 +84,7 @@ void TSourceOptions::Refresh() {
 }
 
 std::string TSourceOptions::GetDescription() const {
-  return TDataConvertModel::GetDescription() + std::string(kLineBreak) + "Source:" + GetCaption();
+  return TDataConvertModel::GetDescription() + rtl::CRLF + "Source:" + GetCaption();
 }
 
 TDataReader& TSourceOptions::GetDataReader() {

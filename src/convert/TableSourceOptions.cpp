@@ -13,7 +13,6 @@
 
 namespace {
 
-constexpr std::string_view kLineBreak = "\r\n";
 constexpr std::string_view kSourceKind = "Table";
 /// The section of older files whose selected columns lie in their own keys.
 constexpr std::string_view kLegacySection = "unload";
@@ -58,7 +57,7 @@ bool TTableSourceOptions::IsSame(const TDataConvertModel& other) const {
 }
 
 std::string TTableSourceOptions::GetDescription() const {
-  const std::string lineBreak(kLineBreak);
+  const std::string lineBreak(rtl::CRLF);
   return TSourceOptions::GetDescription() + lineBreak + "Source Field Types:" + lineBreak + GetFieldTypes().Text(true) +
          lineBreak + "Source Field DB Type:" + lineBreak + DBTableStruct().FieldDBTypes.Text(true);
 }

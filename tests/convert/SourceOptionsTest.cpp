@@ -181,7 +181,11 @@ TEST_F(SourceOptionsTest, AViewIsASourceAndIsListedWhenViewsAreShown) {
   EXPECT_EQ(options->SchemaOptions.TableList, (rtl::StringList{"t", "v"}));
   options->PrepareConvert();
   EXPECT_EQ(ReadThrough(*options), (std::vector<Row>{{"two", "2"}, {"three", "3"}}));
-  EXPECT_EQ(options->GetCaption(), "DB: " + side_.Factory().GetDBLogon().GetDescription() + ", Table: v");
+  const std::string caption = "DB: " + side_.Factory().GetDBLogon().GetDescription() + ", Table: v";
+  EXPECT_EQ(options->GetCaption(), caption);
+  EXPECT_EQ(options->GetDescription(), "DataConvertModel class TTableSourceOptions\r\nSource:" + caption +
+                                           "\r\nSource Field Types:\r\nname=ftString\r\nid=ftLargeint\r\n\r\n"
+                                           "Source Field DB Type:\r\nname=varchar(20)\r\nid=integer\r\n");
 }
 
 TEST_F(SourceOptionsTest, AQueryWithTwoColumnsOfOneNameIgnoringCaseFails) {
