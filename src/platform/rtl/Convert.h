@@ -14,6 +14,8 @@ namespace rtl {
 std::string Trim(std::string_view text);
 std::string TrimLeft(std::string_view text);
 std::string TrimRight(std::string_view text);
+/// Trim without a copy: the part of text that Trim would return.
+std::string_view TrimmedView(std::string_view text);
 /// ASCII letter case only; other bytes pass unchanged.
 std::string UpperCase(std::string_view text);
 std::string LowerCase(std::string_view text);
