@@ -1,6 +1,7 @@
 #include "support/MysqlKiller.h"
 
 #include "platform/dac/Query.h"
+#include "support/MysqlSchema.h"
 
 #include <chrono>
 #include <thread>
@@ -11,21 +12,11 @@ namespace {
 constexpr auto kWaitStep = std::chrono::milliseconds(20);
 constexpr int kWaitSteps = 1500;
 
-dac::Connection AdminConnection(const MysqlServer& server) {
-  dac::Connection connection("MySQL");
-  connection.SetServer(server.host);
-  connection.SetPort(server.port);
-  connection.SetUsername(server.user);
-  connection.SetPassword(server.password);
-  connection.Connect();
-  return connection;
-}
-
 } // namespace
 
 MysqlKiller::MysqlKiller() : MysqlKiller(MysqlAdmin()) {}
 
-MysqlKiller::MysqlKiller(const MysqlServer& admin) : admin_(AdminConnection(admin)) {}
+MysqlKiller::MysqlKiller(const MysqlServer& admin) : admin_(ConnectAs(admin)) {}
 
 std::int64_t MysqlKiller::IdOf(dac::Connection& connection) {
   dac::Query query(connection);

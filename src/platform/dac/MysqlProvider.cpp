@@ -216,16 +216,16 @@ void MysqlSession::SetDatabase(const std::string& name) {
   if (mysql_select_db(mysql_.get(), name.c_str()) != 0) RaiseMysql(mysql_.get(), "USE " + QuoteName(name));
 }
 
-void MysqlSession::StartTransaction() { ExecuteDirect("START TRANSACTION"); }
+// Beginning a transaction commits nothing: losing its reply leaves nothing in doubt.
+void MysqlSession::StartTransaction() { RunCommand("START TRANSACTION", false); }
 
-void MysqlSession::Commit() {
-  static constexpr std::string_view kCommit = "COMMIT";
+// A COMMIT sent after the server closed the connection never arrived: those rows are certainly
+// not committed. Sent to a live connection, a loss before the reply leaves it unknown.
+void MysqlSession::Commit() { RunCommand("COMMIT", InTransaction() && !PeerClosed()); }
+
+void MysqlSession::RunCommand(const std::string& sql, bool commitInFlight) {
   EnsureIdle();
-  // A COMMIT sent after the server closed the connection never arrived: those rows are certainly
-  // not committed. Sent to a live connection, a loss before the reply leaves it unknown.
-  const bool inFlight = InTransaction() && !PeerClosed();
-  if (mysql_real_query(mysql_.get(), kCommit.data(), kCommit.size()) != 0)
-    RaiseMysql(mysql_.get(), std::string(kCommit), inFlight);
+  if (mysql_real_query(mysql_.get(), sql.data(), sql.size()) != 0) RaiseMysql(mysql_.get(), sql, commitInFlight);
 }
 
 void MysqlSession::Rollback() { ExecuteDirect("ROLLBACK"); }

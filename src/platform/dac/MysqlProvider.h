@@ -96,6 +96,9 @@ private:
   /// Every LOAD DATA LOCAL request is answered from our own buffer, never from a file.
   void InstallLocalInfile();
   unsigned ServerStatus() const;
+  /// Runs a command that returns nothing; whether a loss of its reply leaves a commit in doubt is
+  /// decided by the caller before it is sent.
+  void RunCommand(const std::string& sql, bool commitInFlight);
   /// The server closed its end already (a killed session, a server that went down): a command
   /// sent now never reaches it.
   bool PeerClosed() const;

@@ -29,6 +29,18 @@ struct Transaction::Impl final : detail::Attachment {
   std::string Title() const { return name.empty() ? "The transaction" : "The transaction \"" + name + "\""; }
 
   [[noreturn]] void Misuse(const std::string& what) const { throw rtl::Exception(Title() + " " + what); }
+
+  /// Ends the transaction by COMMIT or ROLLBACK on its session. A lost connection ends it as
+  /// well, the server having undone it (or, for a COMMIT in doubt, perhaps not).
+  void End(void (detail::Session::*command)(), TransactionState ended) {
+    try {
+      (core->Live().*command)();
+    } catch (const rtl::EConnectionLost&) {
+      state = TransactionState::EndedWithConnection;
+      throw;
+    }
+    state = ended;
+  }
 };
 
 Transaction::Transaction(Connection& connection, std::string name) : impl_(std::make_unique<Impl>()) {
@@ -62,25 +74,13 @@ void Transaction::Commit() {
   case TransactionState::Active:
     break;
   }
-  try {
-    impl_->core->Live().Commit();
-  } catch (const rtl::EConnectionLost&) {
-    impl_->state = TransactionState::EndedWithConnection;
-    throw;
-  }
-  impl_->state = TransactionState::Committed;
+  impl_->End(&detail::Session::Commit, TransactionState::Committed);
 }
 
 void Transaction::Rollback() {
   if (impl_->state == TransactionState::Committed) impl_->Misuse("was committed already; it cannot be rolled back.");
   if (impl_->state != TransactionState::Active) return;
-  try {
-    impl_->core->Live().Rollback();
-  } catch (const rtl::EConnectionLost&) {
-    impl_->state = TransactionState::EndedWithConnection;
-    throw;
-  }
-  impl_->state = TransactionState::RolledBack;
+  impl_->End(&detail::Session::Rollback, TransactionState::RolledBack);
 }
 
 bool Transaction::Active() const noexcept { return impl_ && impl_->state == TransactionState::Active; }
