@@ -35,7 +35,7 @@ wait_for() { # seconds, command...
 
 run_mariadb() {
   local dir=$STATE/mariadb port=$1
-  /usr/sbin/mariadbd --no-defaults --datadir="$dir/data" --socket="$dir/mysqld.sock" --port="$port" \
+  /usr/sbin/mariadbd --no-defaults --datadir="$dir/data" --tmpdir="$dir/tmp" --socket="$dir/mysqld.sock" --port="$port" \
     --bind-address=127.0.0.1 --pid-file="$dir/mysqld.pid" --log-error="$dir/error.log" --user=root \
     --skip-name-resolve --local-infile=1 --max-allowed-packet=256M --innodb-buffer-pool-size=512M \
     --innodb-flush-log-at-trx-commit=2 --character-set-server=utf8mb4 --collation-server=utf8mb4_unicode_ci \
@@ -50,9 +50,14 @@ run_mariadb() {
 
 start_mariadb() {
   local dir=$STATE/mariadb port=$1 admin_pw=$2 user_pw=$3
-  mkdir -p "$dir"
-  mariadb-install-db --no-defaults --datadir="$dir/data" --user=root --auth-root-authentication-method=socket \
-    --skip-test-db >"$dir/install.log" 2>&1
+  # A temporary folder of its own: servers installed side by side must not meet in /tmp.
+  mkdir -p "$dir/tmp"
+  if ! mariadb-install-db --no-defaults --datadir="$dir/data" --tmpdir="$dir/tmp" --user=root \
+    --auth-root-authentication-method=socket --skip-test-db >"$dir/install.log" 2>&1; then
+    echo "test-services: MariaDB could not be installed; see $dir/install.log" >&2
+    cat "$dir/install.log" >&2 || true
+    return 1
+  fi
   run_mariadb "$port"
   # The administrator may do anything; the user owns only the schemas whose names start with "lt_".
   mariadb --no-defaults --socket="$dir/mysqld.sock" -uroot <<SQL

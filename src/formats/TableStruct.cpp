@@ -8,7 +8,6 @@
 namespace {
 
 constexpr std::string_view kDefaultLoadType = "Replace";
-constexpr std::string_view kLineBreak = "\r\n";
 constexpr std::string_view kFractionSpelling = "ff";
 
 /// Generic formats that detection gives for plain numbers, which a date column must not take.
@@ -25,8 +24,7 @@ void CheckColumn(const TSampleRows& samples, const std::string& name, int column
   const int columnCount = samples.front().Count();
   if (column <= columnCount - 1) return;
   std::string message;
-  if (withCountLine)
-    message = "Column Count should not > " + std::to_string(columnCount) + std::string(kLineBreak) + " ";
+  if (withCountLine) message = "Column Count should not > " + std::to_string(columnCount) + rtl::CRLF + " ";
   throw rtl::Exception(message + "TTableStruct." + std::string(operation) + ", " +
                        ColumnRangeText(name, column, columnCount));
 }

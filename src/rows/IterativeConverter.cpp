@@ -3,6 +3,7 @@
 #include "base/Clock.h"
 #include "base/Log.h"
 #include "base/ProcessMessages.h"
+#include "platform/rtl/Convert.h"
 
 #include <algorithm>
 
@@ -85,7 +86,7 @@ void TIterativeConverter::FailOnLostConnection(rtl::EConnectionLost& loss, std::
   const bool totalKnown = !IsTotalUnknown() && FStatus->TotalRows >= FRecordCount;
   const std::string notRead =
       totalKnown ? std::to_string(FStatus->TotalRows - FRecordCount) + " not read" : "the rest of the source not read";
-  loss.SetMessage(loss.Message() + "\r\nThe connection was lost after " + std::to_string(FRecordCount) +
+  loss.SetMessage(loss.Message() + rtl::CRLF + "The connection was lost after " + std::to_string(FRecordCount) +
                   " records of the item: " + std::to_string(FStatus->ConvertedRows) + " written, " +
                   std::to_string(FStatus->ErrorRows) + " rejected, " + std::to_string(FStatus->InDoubtRows) +
                   " in doubt, " + notRead + ".");
@@ -139,7 +140,7 @@ void TIterativeConverter::ReportErrorText(const std::exception& error) {
 }
 
 void TIterativeConverter::ReportError(const std::string& text, const std::exception& error) {
-  FStatus->ErrorText = text + "\r\n" + error.what();
+  FStatus->ErrorText = text + rtl::CRLF + error.what();
   FStatus->NotifyError();
   LogFirstErrors(error);
 }

@@ -40,11 +40,14 @@ void MysqlKiller::Kill(std::int64_t connectionId) {
   }
 }
 
-bool MysqlKiller::WaitUntilRunning(std::int64_t connectionId, const std::string& statementPart) {
+bool MysqlKiller::WaitUntilRunning(std::int64_t connectionId, const std::string& statementPart,
+                                   const std::string& statePart) {
   dac::Query query(admin_);
-  query.SetSQL("select count(*) from information_schema.processlist where id = :id and info like :part");
+  query.SetSQL("select count(*) from information_schema.processlist where id = :id and command in ('Query', "
+               "'Execute') and info like :part and state like :state");
   query.ParamByName("id").SetInt64(connectionId);
   query.ParamByName("part").SetString("%" + statementPart + "%");
+  query.ParamByName("state").SetString("%" + statePart + "%");
   for (int step = 0; step < kWaitSteps; ++step) {
     query.Open();
     const bool running = query.AsString(0) != "0";

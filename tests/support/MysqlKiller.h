@@ -21,9 +21,10 @@ public:
   static std::int64_t IdOf(dac::Connection& connection);
   /// Kills the connection and waits (some seconds at most) until the server has let it go.
   void Kill(std::int64_t connectionId);
-  /// Waits until the connection runs a statement whose text contains the given part; false
-  /// after a bound of some seconds without it.
-  bool WaitUntilRunning(std::int64_t connectionId, const std::string& statementPart);
+  /// Waits until the connection runs (not prepares) a statement whose text contains the given
+  /// part, in a state that names the given part (what it waits for); false after a bound of some
+  /// seconds without it.
+  bool WaitUntilRunning(std::int64_t connectionId, const std::string& statementPart, const std::string& statePart);
 
 private:
   dac::Connection admin_;

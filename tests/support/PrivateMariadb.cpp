@@ -1,7 +1,9 @@
 #include "support/PrivateMariadb.h"
 
 #include <cstdlib>
+#include <fstream>
 #include <iostream>
+#include <iterator>
 #include <stdexcept>
 
 namespace testsupport {
@@ -16,7 +18,15 @@ std::filesystem::path NewStateFolder() {
 } // namespace
 
 PrivateMariadb::PrivateMariadb() : state_(NewStateFolder()) {
-  Run("mariadb-start");
+  try {
+    Run("mariadb-start");
+  } catch (...) {
+    // Whatever part of it started goes again.
+    try {
+      Run("mariadb-remove");
+    } catch (const std::exception&) {}
+    throw;
+  }
   const auto values = ReadServicesFile((state_ / "env").string());
   const auto value = [&](const std::string& name) {
     const auto it = values.find(name);
@@ -42,9 +52,14 @@ void PrivateMariadb::Stop() { Run("mariadb-stop"); }
 void PrivateMariadb::Resume() { Run("mariadb-resume"); }
 
 void PrivateMariadb::Run(const std::string& command) const {
+  const std::string log = state_.string() + ".log";
   const std::string line = "LITHOMERE_SERVICES_DIR='" + state_.string() +
-                           "' '" LITHOMERE_SOURCE_DIR "/scripts/test-services.sh' " + command + " >/dev/null";
-  if (std::system(line.c_str()) != 0) throw std::runtime_error("test-services.sh " + command + " failed");
+                           "' '" LITHOMERE_SOURCE_DIR "/scripts/test-services.sh' " + command + " >'" + log + "' 2>&1";
+  const int status = std::system(line.c_str());
+  std::ifstream in(log);
+  const std::string output((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::filesystem::remove(log);
+  if (status != 0) throw std::runtime_error("test-services.sh " + command + " failed:\n" + output);
 }
 
 } // namespace testsupport

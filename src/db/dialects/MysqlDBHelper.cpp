@@ -70,8 +70,8 @@ std::string TMysqlDBHelper::GetUpsertSql(std::string_view schema, std::string_vi
   // A table of only its key has nothing to update; an empty list would make every row fail,
   // so the duplicate is kept as it is by assigning the key to itself.
   if (assignments.empty()) assignments = QuoteName(keyColumn) + "=" + QuoteName(keyColumn);
-  return "INSERT INTO " + GetQualifiedTableName(schema, table) + " (" + ColumnList(columnNames) + ")\r\n" + "VALUES (" +
-         ValueList(valueExpressions) + ")\r\n" + "ON DUPLICATE KEY UPDATE " + assignments;
+  return "INSERT INTO " + GetQualifiedTableName(schema, table) + " (" + ColumnList(columnNames) + ")" + rtl::CRLF +
+         "VALUES (" + ValueList(valueExpressions) + ")" + rtl::CRLF + "ON DUPLICATE KEY UPDATE " + assignments;
 }
 
 bool TMysqlDBHelper::NeedStringToDateFunction() const { return true; }

@@ -38,8 +38,8 @@ std::string TSqliteDBHelper::EscapeStringLiteral(std::string_view value) const {
 std::string TSqliteDBHelper::GetUpsertSql(std::string_view schema, std::string_view table, std::string_view,
                                           const rtl::StringList& columnNames,
                                           const rtl::StringList& valueExpressions) const {
-  return "INSERT OR REPLACE INTO " + GetQualifiedTableName(schema, table) + " (" + ColumnList(columnNames) + ")\r\n" +
-         "VALUES (" + ValueList(valueExpressions) + ")";
+  return "INSERT OR REPLACE INTO " + GetQualifiedTableName(schema, table) + " (" + ColumnList(columnNames) + ")" +
+         rtl::CRLF + "VALUES (" + ValueList(valueExpressions) + ")";
 }
 
 bool TSqliteDBHelper::NeedStringToDateFunction() const { return false; }

@@ -1,6 +1,7 @@
 #include "db/logon/SSHConnection.h"
 
 #include "base/Log.h"
+#include "platform/rtl/Convert.h"
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/Files.h"
 #include "platform/ssh/Client.h"
@@ -11,12 +12,12 @@ namespace {
 
 constexpr int kLocalPortAttempts = 3;
 constexpr int kChannelTimeoutSeconds = 15;
-constexpr const char* kCrLf = "\r\n";
 
 std::string ServerKeyQuestion(const ssh::PublicKey& key) {
-  return std::string("The authenticity of server can not be verified.") + kCrLf +
-         "Fingerprint for the key received from server: " + key.fingerprint + "." + kCrLf +
-         "Key length: " + std::to_string(key.bits) + " bits." + kCrLf + "Are you sure you want to continue connecting?";
+  return std::string("The authenticity of server can not be verified.") + rtl::CRLF +
+         "Fingerprint for the key received from server: " + key.fingerprint + "." + rtl::CRLF +
+         "Key length: " + std::to_string(key.bits) + " bits." + rtl::CRLF +
+         "Are you sure you want to continue connecting?";
 }
 
 } // namespace

@@ -20,7 +20,6 @@
 
 namespace {
 
-constexpr std::string_view CRLF = "\r\n";
 constexpr std::string_view kParamMarker = ":";
 constexpr std::string_view AutoDetect = "auto detect";
 constexpr std::string_view kSqlTarget = "SQL";
@@ -124,7 +123,7 @@ std::string TSqlCreator::BuildSql() {
 
 std::string TSqlCreator::GetInsertSql() const {
   return "insert into " + GetQualifiedTableName() + " (" + Helper().QuoteNames(FTableStruct->FieldNames) + ") " +
-         std::string(CRLF) + "  values (" + JoinWithComma(FParamExpressions.Items()) + ") ";
+         rtl::CRLF + "  values (" + JoinWithComma(FParamExpressions.Items()) + ") ";
 }
 
 std::string TSqlCreator::GetPlainInsertSql() {
@@ -134,7 +133,7 @@ std::string TSqlCreator::GetPlainInsertSql() {
     values.push_back(FTableStruct->DBType() == DBTypeSqlServer ? FParamExpressions[i]
                                                                : std::string(kParamMarker) + FParamNames[i]);
   return "insert into " + GetQualifiedTableName() + " (" + Helper().QuoteNames(FTableStruct->FieldNames) + ") " +
-         std::string(CRLF) + "  values (" + JoinWithComma(values) + ") ";
+         rtl::CRLF + "  values (" + JoinWithComma(values) + ") ";
 }
 
 std::string TSqlCreator::GetUpdateSql() const {
@@ -151,7 +150,7 @@ std::string TSqlCreator::GetUpdateSql() const {
   if (wherePart.empty())
     throw rtl::Exception("TSqlCreator.GetUpdateSql: the update key \"" + FTableStruct->UpdateKey +
                          "\" is none of the fields, and an update without it would change every row");
-  return "update " + GetQualifiedTableName() + " set " + JoinWithComma(assignments) + std::string(CRLF) + wherePart;
+  return "update " + GetQualifiedTableName() + " set " + JoinWithComma(assignments) + rtl::CRLF + wherePart;
 }
 
 std::string TSqlCreator::GetUpsertSql() const {

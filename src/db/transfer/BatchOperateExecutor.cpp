@@ -85,7 +85,7 @@ void TBatchOperateExecutor::SetParamTypes() {
   dac::Params& params = FQuery->GetParams();
   if (static_cast<int>(params.Count()) != FieldCount())
     throw rtl::Exception("TBatchOperateExecutor.Prepare: the statement has " + std::to_string(params.Count()) +
-                         " parameters for " + std::to_string(FieldCount()) + " fields\r\n" + FQuery->SQL());
+                         " parameters for " + std::to_string(FieldCount()) + " fields" + rtl::CRLF + FQuery->SQL());
   FParamTypes.clear();
   for (int i = 0; i < FieldCount(); ++i) {
     FParamTypes.push_back(FSqlCreator->GetFieldType(i));
@@ -113,7 +113,7 @@ void TBatchOperateExecutor::SetValue(int, int column, std::string value) {
     FRecordList.SetValue(column, value);
     BindElement(column, static_cast<std::size_t>(FRowsInBatch), std::move(value));
   } catch (const std::exception& e) {
-    throw rtl::Exception("TBatchOperateExecutor.SetValue " + FieldName(column) + "\r\n" + e.what());
+    throw rtl::Exception("TBatchOperateExecutor.SetValue " + FieldName(column) + rtl::CRLF + e.what());
   }
 }
 
@@ -172,7 +172,7 @@ void TBatchOperateExecutor::ExecureBatch(int rows) {
     CountLostRows(loss, FRecordList, rows);
     throw;
   } catch (const std::exception& e) {
-    TLog::GetDefaultLogger().Debug(std::string("TBatchOperateExecutor.ExecureBatch ") + "\r\n" + e.what());
+    TLog::GetDefaultLogger().Debug(std::string("TBatchOperateExecutor.ExecureBatch ") + rtl::CRLF + e.what());
     TLog::GetDefaultLogger().Debug(FQuery->SQL());
     if (transaction) RollbackBeside(*transaction, e);
     WriteRowByRow(rows);

@@ -24,7 +24,7 @@ void TDBWriteExecutor::SetQuery(dac::Query& query, dac::Connection& connection) 
 std::string TDBWriteExecutor::GetErrorText() const {
   std::string text;
   for (int i = 0; i < FErrors.Count(); ++i) {
-    if (i > 0) text += "\r\n";
+    if (i > 0) text += rtl::CRLF;
     text += FErrors[i];
   }
   return text;
@@ -43,7 +43,7 @@ void TDBWriteExecutor::AddError(int rowIndex, const std::string& message, const 
   }
   if (FErrorCount > kMaxErrorEntries) return;
   std::string entry = "At: " + std::to_string(rowIndex) + ", " + message;
-  if (message.find(kOracleValueTooLarge) == std::string::npos) entry += "\r\n" + statement;
+  if (message.find(kOracleValueTooLarge) == std::string::npos) entry += rtl::CRLF + statement;
   FErrors.Add(entry);
   TLog::GetDefaultLogger().Error(entry);
   ++FErrorCount;
@@ -61,7 +61,7 @@ std::string TDBWriteExecutor::RejectedRowLine(const std::vector<std::string>& va
     }
     line += '"';
   }
-  return line + "\r\n";
+  return line + rtl::CRLF;
 }
 
 void TDBWriteExecutor::CountLostRows(const rtl::EConnectionLost& loss, const TRecordList& records, int count) {
@@ -91,6 +91,7 @@ void TDBWriteExecutor::RollbackBeside(dac::Transaction& transaction, const std::
   try {
     transaction.Rollback();
   } catch (const std::exception& e) {
-    TLog::GetDefaultLogger().Error(std::string("Rollback failed: ") + e.what() + "\r\nafter: " + original.what());
+    TLog::GetDefaultLogger().Error(std::string("Rollback failed: ") + e.what() + rtl::CRLF +
+                                   "after: " + original.what());
   }
 }

@@ -65,7 +65,7 @@ void TOneByOneExecutor::Prepare() {
     BindParams();
     ReadFieldTypes();
   } catch (const std::exception& e) {
-    throw rtl::Exception(FQuery->SQL() + "\r\n" + e.what());
+    throw rtl::Exception(FQuery->SQL() + rtl::CRLF + e.what());
   }
 }
 
@@ -95,7 +95,7 @@ void TOneByOneExecutor::SetValue(int, int column, std::string value) {
     FUncommitted.SetValue(column, value);
     BindValue(column, std::move(value));
   } catch (const std::exception& e) {
-    throw rtl::Exception("TOneByOneExecutor.SetValue " + FieldName(column) + "\r\n" + e.what());
+    throw rtl::Exception("TOneByOneExecutor.SetValue " + FieldName(column) + rtl::CRLF + e.what());
   }
 }
 
@@ -155,7 +155,7 @@ void TOneByOneExecutor::WriteRow(int rowIndex) {
   } catch (const std::exception& e) {
     LogDateTrace();
     FDateTrace.clear();
-    throw rtl::Exception(FQuery->SQL() + "\r\n" + e.what());
+    throw rtl::Exception(FQuery->SQL() + rtl::CRLF + e.what());
   }
   FDateTrace.clear();
   FUncommittedRows.push_back(rowIndex);
@@ -180,7 +180,7 @@ void TOneByOneExecutor::CommitWritten() {
     FTransaction.reset();
     std::string indexes;
     for (int row : FUncommittedRows) indexes += " " + std::to_string(row);
-    const std::string message = "Commit error at index: " + indexes + "\r\n" + e.what();
+    const std::string message = "Commit error at index: " + indexes + rtl::CRLF + e.what();
     FErrors.Clear();
     FFailedRowCount = static_cast<int>(FUncommittedRows.size());
     for (int record = 0; record < FFailedRowCount; ++record)

@@ -60,7 +60,7 @@ void TUniDBWriter::EmptyTableForReplace() {
   } catch (const std::exception& e) {
     const std::string message = e.what();
     if (FConnection->ProviderName() == DBTypeDBF && message.find("Cannot open file") != std::string::npos) return;
-    throw rtl::Exception(FQuery.SQL() + "\r\n\r\n" + message);
+    throw rtl::Exception(FQuery.SQL() + rtl::CRLF + rtl::CRLF + message);
   }
 }
 
@@ -116,7 +116,7 @@ void TUniDBWriter::Forward(Operation operation) {
 void TUniDBWriter::TellLostRows(rtl::EConnectionLost& loss) {
   if (FConnectionLoss.empty()) FConnectionLoss = loss.Message();
   const std::int64_t inDoubt = GetInDoubtRowCount();
-  std::string message = loss.Message() + "\r\nThe connection was lost: " + std::to_string(GetFailedRowCount()) +
+  std::string message = loss.Message() + rtl::CRLF + "The connection was lost: " + std::to_string(GetFailedRowCount()) +
                         " rows not written, " + std::to_string(inDoubt) + " rows in doubt";
   if (inDoubt > 0)
     message += " (their commit was on its way when the connection went: check whether the table holds them "

@@ -1,6 +1,7 @@
 #include "platform/dac/MysqlProvider.h"
 
 #include "platform/dac/FieldTypeMap.h"
+#include "platform/rtl/Convert.h"
 #include "platform/rtl/Exception.h"
 
 #include <errmsg.h>
@@ -20,7 +21,6 @@ namespace {
 
 /// The client accepts packets up to the protocol's limit until the server's own is known.
 constexpr unsigned long kProtocolMaxPacket = 1UL << 30;
-constexpr char kHexDigits[] = "0123456789ABCDEF";
 
 /// Codes of a connection that is gone: the client's own for a closed socket, the server's for a
 /// killed session, a shutdown and a broken network read or write.
@@ -261,14 +261,8 @@ std::string MysqlSession::Literal(const Value& value) const {
     const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value.number);
     return std::string(buffer, end);
   }
-  case Value::Kind::Bytes: {
-    std::string hex = "X'";
-    for (unsigned char c : value.text) {
-      hex += kHexDigits[c >> 4];
-      hex += kHexDigits[c & 15];
-    }
-    return hex + "'";
-  }
+  case Value::Kind::Bytes:
+    return "X'" + rtl::ToHex(value.text) + "'";
   case Value::Kind::Text: {
     std::string escaped(value.text.size() * 2 + 3, '\0');
     escaped[0] = '\'';

@@ -353,8 +353,10 @@ TEST_F(PrivateTarget, ACommitCaughtOnItsWayByTheLossLeavesItsRowsInDoubt) {
     testsupport::MysqlKiller killer(Server().Admin());
     const auto victim = testsupport::MysqlKiller::IdOf(target_);
     dac::Connection backup = testsupport::ConnectAs(Server().Admin());
+    // Killed even when the wait was not seen, so that the copy cannot stay blocked by the lock.
     Trigger kill([&] {
-      if (killer.WaitUntilRunning(victim, c.waitingStatement)) killer.Kill(victim);
+      EXPECT_TRUE(killer.WaitUntilRunning(victim, c.waitingStatement, "backup lock"));
+      killer.Kill(victim);
     });
 
     const Outcome outcome = Copy(source, *writer, [&](std::int64_t record) {

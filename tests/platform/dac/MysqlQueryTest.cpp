@@ -1,4 +1,4 @@
-#include "Backend.h"
+#include "SharedSuites.h"
 #include "platform/dac/Connection.h"
 #include "platform/dac/Query.h"
 #include "platform/dac/Script.h"
@@ -17,30 +17,10 @@ namespace {
 
 using dac::FieldType;
 
-class MysqlQuery : public testing::Test {
-protected:
-  MysqlQuery() : connection(schema.Connect()) {}
-
-  std::int64_t Count(const std::string& table) {
-    dac::Query query(connection);
-    query.SetSQL("select count(*) from " + table);
-    query.Open();
-    return std::stoll(query.AsString(0));
-  }
-
-  testsupport::MysqlSchema schema;
-  dac::Connection connection;
-};
+using MysqlQuery = dactest::EngineOnlyTest<dactest::MysqlParam>;
 
 TEST_F(MysqlQuery, ValuesOfEveryKindRoundTripByteExactThroughBothProtocols) {
-  using Set = std::function<void(dac::Param&)>;
-  struct Case {
-    const char* name;
-    const char* column;
-    Set set;
-    std::string expected;
-    bool isNull;
-  } cases[] = {
+  const dactest::ValueCase cases[] = {
       {"largest int64", "bigint", [](dac::Param& p) { p.SetInt64(INT64_MAX); }, "9223372036854775807", false},
       {"smallest int64", "bigint", [](dac::Param& p) { p.SetInt64(INT64_MIN); }, "-9223372036854775808", false},
       {"decimal of 30 digits", "decimal(40,10)", [](dac::Param& p) { p.SetString("12345678901234567890.1234567890"); },
@@ -212,8 +192,9 @@ Loss LossOf(const std::function<void()>& statement, std::string& message) {
 // The session is killed from an administrator session, before a statement or while it runs. The
 // error says whether the server may have committed: only a commit that was on its way when the
 // connection went, an explicit COMMIT or a statement committing on its own, leaves it unknown.
-TEST_F(MysqlQuery, ALostConnectionRaisesItsOwnErrorAndACommitInFlightIsInDoubt) {
-  connection.ExecSQL("create table lost (v int) engine=InnoDB");
+TEST(MysqlConnection, ALostConnectionRaisesItsOwnErrorAndACommitInFlightIsInDoubt) {
+  testsupport::MysqlSchema schema;
+  schema.Connect().ExecSQL("create table lost (v int) engine=InnoDB");
   const struct {
     const char* name;
     bool inTransaction;
@@ -238,7 +219,7 @@ TEST_F(MysqlQuery, ALostConnectionRaisesItsOwnErrorAndACommitInFlightIsInDoubt) 
     std::thread killing;
     if (c.killWhileRunning)
       killing = std::thread([&] {
-        if (killer.WaitUntilRunning(id, "sleep(30)")) killer.Kill(id);
+        if (killer.WaitUntilRunning(id, "sleep(30)", "User sleep")) killer.Kill(id);
       });
     else
       killer.Kill(id);
@@ -254,7 +235,9 @@ TEST_F(MysqlQuery, ALostConnectionRaisesItsOwnErrorAndACommitInFlightIsInDoubt) 
   }
 }
 
-TEST_F(MysqlQuery, ATransactionWhoseConnectionIsLostEndsWithIt) {
+TEST(MysqlConnection, ATransactionWhoseConnectionIsLostEndsWithIt) {
+  testsupport::MysqlSchema schema;
+  dac::Connection connection = schema.Connect();
   connection.ExecSQL("create table lost (v int) engine=InnoDB");
   dac::Transaction transaction(connection, "lost rows");
   connection.ExecSQL("insert into lost values (1)");

@@ -1,4 +1,4 @@
-#include "Backend.h"
+#include "SharedSuites.h"
 #include "platform/dac/Connection.h"
 #include "platform/dac/Query.h"
 #include "platform/dac/Transaction.h"
@@ -15,34 +15,10 @@ namespace {
 
 using dac::FieldType;
 
-class SqliteQuery : public testing::Test {
-protected:
-  SqliteQuery() : connection("SQLite") {
-    connection.SetDatabase(dir.File("test.db"));
-    connection.SetSpecificOption("ForceCreateDatabase", "True");
-    connection.Connect();
-  }
-
-  std::int64_t Count(const std::string& table) {
-    dac::Query query(connection);
-    query.SetSQL("select count(*) from " + table);
-    query.Open();
-    return std::stoll(query.AsString(0));
-  }
-
-  testsupport::TempDir dir;
-  dac::Connection connection;
-};
+using SqliteQuery = dactest::EngineOnlyTest<dactest::SqliteParam>;
 
 TEST_F(SqliteQuery, ValuesOfEveryKindRoundTripByteExact) {
-  using Set = std::function<void(dac::Param&)>;
-  struct Case {
-    const char* name;
-    const char* column;
-    Set set;
-    std::string expected;
-    bool isNull;
-  } cases[] = {
+  const dactest::ValueCase cases[] = {
       {"largest int64", "integer", [](dac::Param& p) { p.SetInt64(INT64_MAX); }, "9223372036854775807", false},
       {"smallest int64", "integer", [](dac::Param& p) { p.SetInt64(INT64_MIN); }, "-9223372036854775808", false},
       {"decimal as text", "text", [](dac::Param& p) { p.SetString("12345678901234567890.1234567890"); },
@@ -216,6 +192,7 @@ TEST_F(SqliteQuery, TransactionMisuseIsAUsageErrorNamingTheTransaction) {
 // The connection goes first: the transaction left behind is harmless, and its destruction touches
 // no freed memory (the test also runs under valgrind).
 TEST_F(SqliteQuery, TransactionOutlivingItsConnectionIsHarmless) {
+  testsupport::TempDir dir;
   auto owned = std::make_unique<dac::Connection>("SQLite");
   owned->SetDatabase(dir.File("outlived.db"));
   owned->SetSpecificOption("ForceCreateDatabase", "True");
