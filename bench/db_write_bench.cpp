@@ -6,11 +6,17 @@
 // data-access layer that commits every 50 rows. Each pair runs twice in the order reference,
 // engine, engine, reference on emptied tables, and the better time of each counts, so that load
 // on the shared server at one moment does not decide a ratio. Prints rows per second, the
-// ratios and the peak memory.
+// ratios and the peak memory. It also times the measuring that creating a MySQL table from the
+// source table spends before creating it (one aggregate pass over the rows; the better of a run
+// before and one after the copies) against the batch copy of the same rows.
 //
 // Usage: db_write_bench [rows]
 
 #include "BenchSupport.h"
+#include "db/schema/DBFieldTypeMap.h"
+#include "db/schema/SqliteDBDictionary.h"
+#include "db/schema/StoredValueWidening.h"
+#include "db/schema/TableInfo.h"
 #include "db/transfer/MysqlWriter.h"
 #include "db/transfer/UniDBReader.h"
 #include "formats/TableStruct.h"
@@ -137,6 +143,17 @@ std::pair<double, double> BestOfPair(dac::Connection& target, const std::string&
   return {std::min(reference1, reference2), std::min(engine1, engine2)};
 }
 
+/// What creating a MySQL table from the source spends measuring the source's rows.
+double MeasuringSeconds(dac::Connection& source) {
+  TSqliteDBDictionary dictionary;
+  dictionary.SetConnection(source);
+  const auto info = dictionary.GetTableInfo("", "source");
+  TDBFieldTypeMap map;
+  map.SelectSourceDBType("SQLite");
+  map.SelectDestDBType("MySQL");
+  return bench::Seconds([&] { WidenToStoredValues(source, "source", *info, map); });
+}
+
 } // namespace
 
 int main(int argc, char** argv) try {
@@ -151,6 +168,8 @@ int main(int argc, char** argv) try {
     target.ExecSQL(bench::CreateTargetSql(table));
   const std::string file = dir.File("reference.tsv");
   WriteReferenceFile(source, file);
+
+  const double measuringBefore = MeasuringSeconds(source);
 
   TMysqlWriter batchWriter;
   RowByRowWriter rowWriter;
@@ -167,11 +186,15 @@ int main(int argc, char** argv) try {
   for (const char* table : {"by_load_data", "by_batches", "by_single_rows", "by_one_by_one"})
     if (bench::CountRows(target, table) != rows) throw std::runtime_error(std::string("wrong row count in ") + table);
 
+  const double measuring = std::min(measuringBefore, MeasuringSeconds(source));
+
   std::printf("rows: %lld\n", rows);
   bench::PrintRate("reference LOAD DATA LOCAL INFILE", rows, loadData);
   bench::PrintRate("TBatchOperateExecutor (engine)", rows, batches, loadData);
   bench::PrintRate("reference single-row INSERT, commit /50", rows, singleRows);
   bench::PrintRate("TOneByOneExecutor (engine)", rows, oneByOne, singleRows);
+  std::printf("measuring before creating the table:      %.2f s, %.1f%% of the batch copy's time\n", measuring,
+              100 * measuring / batches);
   std::printf("peak memory: %ld MiB after the batches, %ld MiB at the end\n", peakAfterBatches, bench::PeakMemoryMiB());
   return 0;
 } catch (const std::exception& e) {

@@ -23,6 +23,15 @@ std::string TSqliteDBHelper::GetQualifiedTableName(std::string_view, std::string
   return QuoteName(rtl::Trim(table));
 }
 
+std::string TSqliteDBHelper::QuoteRawName(std::string_view name) const {
+  if (name.find(']') == std::string_view::npos) return WrapWith(name, '[', ']');
+  return WrapWith(name, '`', '`');
+}
+
+std::string TSqliteDBHelper::GetRawQualifiedTableName(std::string_view, std::string_view table) const {
+  return QuoteRawName(table);
+}
+
 std::string TSqliteDBHelper::EscapeStringLiteral(std::string_view value) const {
   std::string result;
   std::size_t start = 0;

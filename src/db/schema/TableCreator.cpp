@@ -74,6 +74,11 @@ void TTableCreator::Initialize() {
   if (!TDBImportSettings::DefaultFieldType.empty()) FDefaultFieldType = TDBImportSettings::DefaultFieldType;
 }
 
+void TTableCreator::SetSqlExecutor(TSqlExecutor* executor) {
+  FSqlExecutor = executor;
+  if (executor != nullptr && executor->GetConnection() != nullptr) FDBHelper->SetConnection(*executor->GetConnection());
+}
+
 void TTableCreator::BeforeExecute() {}
 
 void TTableCreator::AfterExecute() {}

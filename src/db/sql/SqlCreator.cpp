@@ -4,6 +4,7 @@
 #include "base/DBSettings.h"
 #include "base/DataStructUtil.h"
 #include "base/FieldTypeClasses.h"
+#include "base/ListText.h"
 #include "base/Log.h"
 #include "base/LogUtils.h"
 #include "base/ParamName.h"
@@ -83,6 +84,12 @@ TSqlCreator::~TSqlCreator() = default;
 void TSqlCreator::SetTableStruct(TTableStruct& tableStruct) {
   FTableStruct = &tableStruct;
   FDBHelper = CreateDBHelper(tableStruct.DBType());
+  if (FDBHelper && FConnection) FDBHelper->SetConnection(*FConnection);
+}
+
+void TSqlCreator::SetConnection(dac::Connection& connection) {
+  FConnection = &connection;
+  if (FDBHelper) FDBHelper->SetConnection(connection);
 }
 
 const TDBHelper& TSqlCreator::Helper() const {
@@ -101,7 +108,7 @@ dac::FieldType TSqlCreator::GetFieldType(int i) const {
   return FTableStruct->FieldTypes.TryGetType(FieldName(i)).value_or(dac::FieldType::ftUnknown);
 }
 
-std::string TSqlCreator::GetColumnDBType(int i) const { return FTableStruct->FieldDBTypes.Values(FieldName(i)); }
+std::string TSqlCreator::GetColumnDBType(int i) const { return ValueOfName(FTableStruct->FieldDBTypes, FieldName(i)); }
 
 const std::string& TSqlCreator::GetLoadType() const { return FTableStruct->LoadType; }
 

@@ -29,6 +29,7 @@ TUniDBWriter::~TUniDBWriter() = default;
 void TUniDBWriter::SetConnection(dac::Connection& connection) {
   FConnection = &connection;
   FQuery.SetConnection(connection);
+  FSqlCreator->SetConnection(connection);
 }
 
 void TUniDBWriter::BeforeWork() {
