@@ -21,6 +21,10 @@ std::string TDataWriter::GetErrorText() const { return {}; }
 
 std::int64_t TDataWriter::GetFailedRowCount() const { return 0; }
 
+std::int64_t TDataWriter::GetInDoubtRowCount() const { return 0; }
+
+std::string TDataWriter::GetInDoubtRowsText() const { return {}; }
+
 void TDataWriter::WriteRest() {}
 
 std::string TDataWriter::GetDescription() const { return {}; }

@@ -128,8 +128,9 @@ private:
 
   std::int64_t Execute(MYSQL_STMT* stmt, const std::string& sql) {
     session_.EnsureIdle();
-    if (mysql_stmt_bind_param(stmt, binds_.data()) != 0 || mysql_stmt_execute(stmt) != 0)
-      RaiseMysqlStatement(stmt, sql);
+    if (mysql_stmt_bind_param(stmt, binds_.data()) != 0) RaiseMysqlStatement(stmt, sql);
+    const bool commits = session_.NextCommandCommits();
+    if (mysql_stmt_execute(stmt) != 0) RaiseMysqlStatement(stmt, sql, commits);
     return static_cast<std::int64_t>(mysql_stmt_affected_rows(stmt));
   }
 

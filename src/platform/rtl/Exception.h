@@ -52,6 +52,21 @@ private:
   std::string statement_;
 };
 
+/// The connection to the database server is gone: the server went away, the socket closed or
+/// the session was killed. Nothing more runs on it; what its open transaction held is undone by
+/// the server, and a caller stops instead of trying row after row.
+class EConnectionLost : public EDatabaseError {
+public:
+  using EDatabaseError::EDatabaseError;
+};
+
+/// The connection was lost while a COMMIT (or a statement that commits on its own) was on its way:
+/// whether the server committed it is not known.
+class ECommitInDoubt : public EConnectionLost {
+public:
+  using EConnectionLost::EConnectionLost;
+};
+
 /// A run that was stopped on purpose; callers treat it as a quiet end, not a failure to report.
 class EAbort : public Exception {
 public:

@@ -139,7 +139,7 @@ TEST_F(SSHConnectionTest, CancellingStoresNothingAndFailsTheLogon) {
   EXPECT_THAT(ErrorOf([&] { connection->Connect(); }), HasSubstr("was not accepted"));
   EXPECT_EQ(questions_.size(), 1u);
   EXPECT_FALSE(connection->IsConnected());
-  EXPECT_FALSE(connection->Client->Connected());
+  EXPECT_FALSE(connection->GetClient().Connected());
   EXPECT_FALSE(std::filesystem::exists(KnownHostsFile()));
 }
 
