@@ -6,7 +6,6 @@
 #include <random>
 
 namespace testsupport {
-namespace {
 
 std::string RandomSuffix() {
   static constexpr char kAlphabet[] = "abcdefghijklmnopqrstuvwxyz0123456789";
@@ -18,7 +17,15 @@ std::string RandomSuffix() {
   return suffix;
 }
 
-} // namespace
+dac::Connection NewMysqlConnection(const MysqlServer& server, const std::string& database) {
+  dac::Connection connection("MySQL");
+  connection.SetServer(server.host);
+  connection.SetPort(server.port);
+  connection.SetUsername(server.user);
+  connection.SetPassword(server.password);
+  connection.SetDatabase(database);
+  return connection;
+}
 
 MysqlSchema::MysqlSchema() : name_("lt_" + RandomSuffix()), owner_(NewConnection()) {
   owner_.SetDatabase({});
@@ -34,16 +41,7 @@ MysqlSchema::~MysqlSchema() {
   }
 }
 
-dac::Connection MysqlSchema::NewConnection() const {
-  const auto server = MysqlUser();
-  dac::Connection connection("MySQL");
-  connection.SetServer(server.host);
-  connection.SetPort(server.port);
-  connection.SetUsername(server.user);
-  connection.SetPassword(server.password);
-  connection.SetDatabase(name_);
-  return connection;
-}
+dac::Connection MysqlSchema::NewConnection() const { return NewMysqlConnection(MysqlUser(), name_); }
 
 dac::Connection MysqlSchema::Connect() const {
   auto connection = NewConnection();

@@ -5,6 +5,8 @@
 #include "db/DBObjectFactory.h"
 #include "db/logon/DBLogon.h"
 #include "db/logon/SSHConnection.h"
+#include "platform/dac/Query.h"
+#include "platform/rtl/Files.h"
 #include "support/LocalSockets.h"
 #include "ui/DBToDBLogonForm.h"
 #include "ui/MysqlLogonForm.h"
@@ -114,6 +116,19 @@ void LogonDialogTest::FillSsh(int sshPort, bool savePassword, Side side) {
   Check(*ui.chkSSHSavePassword, savePassword);
   ui.pgcLogon->setCurrentWidget(ui.tsMySQL);
   Logon(side).SSHConnection->LocalPort = localsockets::FreePortRun(4);
+}
+
+std::string LogonDialogTest::NewestLogonFile(const std::string& listFile) {
+  const std::string text = rtl::ReadFileBytes(listFile);
+  const auto first = text.find('|');
+  return text.substr(first + 1, text.find('|', first + 1) - first - 1);
+}
+
+std::string LogonDialogTest::SelectText(dac::Connection& connection, const std::string& sql) {
+  dac::Query query(connection);
+  query.SetSQL(sql);
+  query.Open();
+  return query.AsString(0);
 }
 
 std::string LogonDialogTest::AppFolder() { return std::string(std::getenv("XDG_CONFIG_HOME")) + "/Lithomere/"; }

@@ -20,6 +20,9 @@ class TDBObjectFactory;
 class TDBToDBLogonForm;
 class TMysqlLogonForm;
 class TSqliteLogonForm;
+namespace dac {
+class Connection;
+} // namespace dac
 namespace Ui {
 class TMysqlLogonForm;
 class TSqliteLogonForm;
@@ -63,6 +66,10 @@ public:
   /// Fills the SSH page for the shared test sshd (or port) and a free run of local ports.
   void FillSsh(int sshPort, bool savePassword, Side side = Side::Target);
 
+  /// The logon file of the newest entry of a recent list file.
+  static std::string NewestLogonFile(const std::string& listFile);
+  /// The first value of the first row of a query.
+  static std::string SelectText(dac::Connection& connection, const std::string& sql);
   /// The settings folder, with its trailing "/".
   static std::string AppFolder();
   /// The Global log of this test so far.

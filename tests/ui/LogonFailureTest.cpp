@@ -27,12 +27,7 @@ namespace {
 
 /// The message the database provider itself gives for these settings.
 std::string PlainMysqlError(const testsupport::MysqlServer& server, const std::string& database) {
-  dac::Connection connection("MySQL");
-  connection.SetServer(server.host);
-  connection.SetPort(server.port);
-  connection.SetUsername(server.user);
-  connection.SetPassword(server.password);
-  connection.SetDatabase(database);
+  dac::Connection connection = testsupport::NewMysqlConnection(server, database);
   return ErrorOf([&] { connection.Connect(); });
 }
 
@@ -58,6 +53,8 @@ std::string RandomBytes() {
 }
 
 class LogonFailureTest;
+struct FailureCase;
+void PrintTo(const FailureCase& c, std::ostream* os);
 
 struct FailureCase {
   const char* name;
@@ -68,6 +65,8 @@ struct FailureCase {
   /// connect must fail with.
   std::string (*arrange)(LogonFailureTest& test);
 };
+
+void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
 
 class LogonFailureTest : public LogonDialogTest, public testing::WithParamInterface<FailureCase> {
 public:

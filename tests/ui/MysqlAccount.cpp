@@ -1,27 +1,13 @@
 #include "MysqlAccount.h"
 
-#include "platform/dac/Connection.h"
+#include "support/MysqlSchema.h"
 
 #include <iostream>
-#include <random>
 
 namespace uitest {
-namespace {
-
-std::string RandomSuffix() {
-  static constexpr char kAlphabet[] = "abcdefghijklmnopqrstuvwxyz0123456789";
-  std::random_device device;
-  std::mt19937_64 generator(device());
-  std::uniform_int_distribution<std::size_t> pick(0, sizeof kAlphabet - 2);
-  std::string suffix;
-  for (int i = 0; i < 10; ++i) suffix += kAlphabet[pick(generator)];
-  return suffix;
-}
-
-} // namespace
 
 MysqlAccount::MysqlAccount(int schemaCount) : server_(testsupport::MysqlAdmin()) {
-  const std::string suffix = RandomSuffix();
+  const std::string suffix = testsupport::RandomSuffix();
   server_.user = "lu_" + suffix;
   server_.password = " Pw " + suffix + " ";
   Admin("CREATE USER '" + server_.user + "'@'%' IDENTIFIED BY '" + server_.password + "'");
@@ -42,12 +28,7 @@ MysqlAccount::~MysqlAccount() {
 }
 
 void MysqlAccount::Admin(const std::string& sql) const {
-  const auto admin = testsupport::MysqlAdmin();
-  dac::Connection connection("MySQL");
-  connection.SetServer(admin.host);
-  connection.SetPort(admin.port);
-  connection.SetUsername(admin.user);
-  connection.SetPassword(admin.password);
+  dac::Connection connection = testsupport::NewMysqlConnection(testsupport::MysqlAdmin());
   connection.Connect();
   connection.ExecSQL(sql);
 }

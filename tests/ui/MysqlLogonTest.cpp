@@ -26,13 +26,6 @@ namespace {
 
 using MysqlLogonTest = LogonDialogTest;
 
-/// The logon file of the newest entry of a recent list.
-std::string NewestLogonFile(const std::string& listFile) {
-  const std::string text = rtl::ReadFileBytes(listFile);
-  const auto first = text.find('|');
-  return text.substr(first + 1, text.find('|', first + 1) - first - 1);
-}
-
 /// The files below folder that hold text.
 std::vector<std::string> FilesHolding(const std::string& folder, const std::string& text) {
   std::vector<std::string> found;
@@ -40,13 +33,6 @@ std::vector<std::string> FilesHolding(const std::string& folder, const std::stri
     if (entry.is_regular_file() && rtl::ReadFileBytes(entry.path().string()).find(text) != std::string::npos)
       found.push_back(entry.path().string());
   return found;
-}
-
-std::string Select(dac::Connection& connection, const std::string& sql) {
-  dac::Query query(connection);
-  query.SetSQL(sql);
-  query.Open();
-  return query.AsString(0);
 }
 
 TEST_F(MysqlLogonTest, PasswordIsStoredEncryptedOnlyWithSavePasswordAndShownNowhere) {
@@ -59,8 +45,8 @@ TEST_F(MysqlLogonTest, PasswordIsStoredEncryptedOnlyWithSavePasswordAndShownNowh
     ConnectSide(Side::Target);
 
     EXPECT_EQ(StatusText(Side::Target), "Connected.");
-    EXPECT_EQ(Select(Logon(Side::Target).GetConnection(), "select database()"), schema.Name());
-    const std::string logonFile = NewestLogonFile(AppFolder() + "recent_dest_mysql_list.txt");
+    EXPECT_EQ(LogonDialogTest::SelectText(Logon(Side::Target).GetConnection(), "select database()"), schema.Name());
+    const std::string logonFile = LogonDialogTest::NewestLogonFile(AppFolder() + "recent_dest_mysql_list.txt");
     const rtl::IniFile ini(logonFile);
     EXPECT_EQ(ini.ReadString("Mysql", "SavePassword", ""), save ? "1" : "0");
     EXPECT_EQ(ini.ReadString("Mysql", "Password", "missing"), save ? EncryptPassword(server.password) : "");
@@ -82,16 +68,12 @@ TEST_F(MysqlLogonTest, EmptyDatabaseChoosesTheFirstUserSchema) {
   ConnectSide(Side::Target);
 
   ASSERT_EQ(StatusText(Side::Target), "Connected.") << testing::PrintToString(prompter.Shown);
-  dac::Connection plain("MySQL");
-  plain.SetServer(account.Server().host);
-  plain.SetPort(account.Server().port);
-  plain.SetUsername(account.Server().user);
-  plain.SetPassword(account.Server().password);
+  dac::Connection plain = testsupport::NewMysqlConnection(account.Server());
   plain.Connect();
-  const std::string firstUserSchema =
-      Select(plain, "select SCHEMA_NAME from INFORMATION_SCHEMA.SCHEMATA where SCHEMA_NAME <> 'information_schema'");
+  const std::string firstUserSchema = LogonDialogTest::SelectText(
+      plain, "select SCHEMA_NAME from INFORMATION_SCHEMA.SCHEMATA where SCHEMA_NAME <> 'information_schema'");
   EXPECT_THAT(account.Schemas(), testing::Contains(firstUserSchema));
-  EXPECT_EQ(Select(Logon(Side::Target).GetConnection(), "select database()"), firstUserSchema);
+  EXPECT_EQ(LogonDialogTest::SelectText(Logon(Side::Target).GetConnection(), "select database()"), firstUserSchema);
   EXPECT_EQ(Mysql().cbbDatabase->currentText().toStdString(), firstUserSchema);
   EXPECT_THAT(rtl::ReadFileBytes(AppFolder() + "recent_dest_mysql_list.txt"),
               HasSubstr("|" + account.Server().user + "@" + account.Server().host + ":" +

@@ -30,12 +30,6 @@ namespace {
 
 using SshLogonTest = LogonDialogTest;
 
-std::string NewestLogonFile(const std::string& listFile) {
-  const std::string text = rtl::ReadFileBytes(listFile);
-  const auto first = text.find('|');
-  return text.substr(first + 1, text.find('|', first + 1) - first - 1);
-}
-
 TEST_F(SshLogonTest, FirstConnectAsksForTheKeyAndRunsThroughTheTunnel) {
   testsupport::MysqlSchema schema;
   const auto mysql = testsupport::MysqlUser();
@@ -65,11 +59,7 @@ TEST_F(SshLogonTest, FirstConnectAsksForTheKeyAndRunsThroughTheTunnel) {
   TDBLogon& logon = Logon(Side::Target);
   EXPECT_EQ(logon.Connection->Server(), "127.0.0.1");
   EXPECT_EQ(logon.Connection->Port(), logon.SSHConnection->LocalPort);
-  dac::Query query(logon.GetConnection());
-  query.SetSQL("select database()");
-  query.Open();
-  EXPECT_EQ(query.AsString(0), schema.Name());
-  query.Close();
+  EXPECT_EQ(SelectText(logon.GetConnection(), "select database()"), schema.Name());
   const std::string name =
       "SSH " + mysql.user + "@" + ssh.host + ":" + std::to_string(mysql.port) + ":" + schema.Name();
   EXPECT_THAT(rtl::ReadFileBytes(AppFolder() + "recent_dest_mysql_list.txt"), HasSubstr("|" + name + "\r\n"));
