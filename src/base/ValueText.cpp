@@ -6,8 +6,7 @@ bool IsNullText(std::string_view value) { return value == "null" || value == "(n
 
 bool IsNotAvailableText(std::string_view value) {
   if (value.empty() || value == "-" || value == "--") return true;
-  const std::string upper = rtl::UpperCase(value);
-  return upper == "N/A" || upper == "NA";
+  return rtl::SameText(value, "N/A") || rtl::SameText(value, "NA");
 }
 
 bool IsNotAvailableValue(std::string_view value) { return IsNotAvailableText(value); }

@@ -228,21 +228,42 @@ std::string TDateFormatParser::ResolveDBFormat(const std::string& format) {
   return ToDBFormat(format);
 }
 
-std::string TDateFormatParser::ConvertValue(std::string_view value, std::string_view formatSetting) {
-  FCurrentValue = std::string(value);
-  FGivenValue = FCurrentValue;
-  if (FCurrentValue.empty()) return FCurrentValue;
-  FFormatSetting = std::string(formatSetting);
-  if (rtl::LowerCase(formatSetting) == DateFormatText::DetectPerRecord) {
-    FCurrentFormat = FDetector->Detect(value);
-  } else {
+TDateFormatParser::TConversion TDateFormatParser::ResolveConversion(std::string_view formatSetting) const {
+  TConversion conversion;
+  conversion.Setting = std::string(formatSetting);
+  conversion.PerRecord = rtl::LowerCase(formatSetting) == DateFormatText::DetectPerRecord;
+  if (!conversion.PerRecord) {
     const int index = FDBFormats.IndexOfName(formatSetting);
-    FCurrentFormat = index >= 0 ? FDBFormats.ValueFromIndex(index) : FFormatSetting;
+    conversion.Format = index >= 0 ? FDBFormats.ValueFromIndex(index) : conversion.Setting;
+    conversion.Rewrite = NeedsRewrite(conversion.Format);
+    conversion.Excel = IsExcelFormat(conversion.Format);
   }
-  if (NeedsRewrite(FCurrentFormat))
-    RewriteValue();
-  else if (IsExcelFormat(FCurrentFormat))
-    ConvertExcelValue();
+  return conversion;
+}
+
+std::string TDateFormatParser::ConvertValue(std::string_view value, std::string_view formatSetting) {
+  return ConvertValue(value, ResolveConversion(formatSetting));
+}
+
+const std::string& TDateFormatParser::ConvertValue(std::string_view value, const TConversion& conversion) {
+  FCurrentValue.assign(value);
+  FGivenValue.assign(value);
+  if (FCurrentValue.empty()) return FCurrentValue;
+  FFormatSetting.assign(conversion.Setting);
+  if (conversion.PerRecord) {
+    FCurrentFormat = FDetector->Detect(value);
+    // The format of one value decides how that value is reshaped.
+    if (NeedsRewrite(FCurrentFormat))
+      RewriteValue();
+    else if (IsExcelFormat(FCurrentFormat))
+      ConvertExcelValue();
+  } else {
+    FCurrentFormat.assign(conversion.Format);
+    if (conversion.Rewrite)
+      RewriteValue();
+    else if (conversion.Excel)
+      ConvertExcelValue();
+  }
   NormalizeValue();
   return FCurrentValue;
 }
@@ -396,6 +417,13 @@ void TDateFormatParser::ReplaceT() {
   if (pos != std::string::npos) FCurrentValue[pos] = ' ';
 }
 
+void TDateFormatParser::TrimCurrentValue() {
+  const std::string_view trimmed = rtl::TrimmedView(FCurrentValue);
+  const auto start = static_cast<std::size_t>(trimmed.data() - FCurrentValue.data());
+  FCurrentValue.erase(start + trimmed.size());
+  FCurrentValue.erase(0, start);
+}
+
 void TDateFormatParser::RemoveTrailingZ() { FCurrentValue = RemoveTrailingChar(FCurrentValue, 'Z'); }
 
 bool TDateFormatParser::HasDayName() const { return ContainsString(FCurrentFormat, "dy"); }
@@ -418,7 +446,13 @@ void TDateFormatParser::TranslateAMPM() {
   if (HasLocalAMPM()) FCurrentValue = FTranslator->TranslateAMPM(FCurrentValue);
 }
 
-bool TDateFormatParser::HasMonthName() const { return ContainsString(rtl::UpperCase(FCurrentFormat), "MON"); }
+bool TDateFormatParser::HasMonthName() const {
+  // Asked for every value, so the format is searched as it stands rather than upper-cased first.
+  constexpr std::string_view kMonthName = "mon";
+  const auto found = std::search(FCurrentFormat.begin(), FCurrentFormat.end(), kMonthName.begin(), kMonthName.end(),
+                                 [](char a, char b) { return (a >= 'A' && a <= 'Z' ? a - 'A' + 'a' : a) == b; });
+  return found != FCurrentFormat.end();
+}
 
 bool TDateFormatParser::HasLocalMonthNames() {
   if (FLocalMonthCache.IndexOf(FCurrentFormat) >= 0) return true;

@@ -93,10 +93,26 @@ public:
   /// ToDBFormat of format, where a format naming ISODate stands for "yyyy-mm-ddThh24:mi:ss.fffTZR".
   std::string ResolveDBFormat(const std::string& format);
 
+  /// A column's format setting read once, for converting all of the column's values.
+  struct TConversion {
+    /// The setting as given.
+    std::string Setting;
+    /// The generic format the values are read in; empty for "detect per record".
+    std::string Format;
+    bool PerRecord = false;
+    bool Rewrite = false;
+    bool Excel = false;
+  };
+  /// How ConvertValue reads values under formatSetting: a generic format, a DB format of this
+  /// kind (any letter case) or "detect per record".
+  TConversion ResolveConversion(std::string_view formatSetting) const;
+
   /// The text of value that the destination's string-to-date conversion accepts under the
-  /// column's format setting: a generic format, a DB format of this kind (any letter case) or
-  /// "detect per record".
+  /// column's format setting (see ResolveConversion).
   std::string ConvertValue(std::string_view value, std::string_view formatSetting);
+  /// ConvertValue under a setting resolved before. The text stays valid until the parser's next
+  /// conversion.
+  const std::string& ConvertValue(std::string_view value, const TConversion& conversion);
   /// Value read as a date-time by the expression of a generic format. Raises EConvertError for
   /// a format that has no expression, a value that does not match it, or parts that form no
   /// valid date-time.
@@ -133,6 +149,8 @@ protected:
   void RemoveISODateWrapper();
   void ReplaceT();
   void RemoveTrailingZ();
+  /// Trims the current value in place.
+  void TrimCurrentValue();
   bool HasDayName() const;
   void RemoveDayName();
   bool HasLocalAMPM();

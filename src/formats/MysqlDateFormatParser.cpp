@@ -136,7 +136,7 @@ void TMysqlDateFormatParser::NormalizeValue() {
   RemoveTimeZone();
   RemoveDayName();
   // A removed zone leaves the blank before it, which str_to_date reads as text left over.
-  FCurrentValue = rtl::Trim(FCurrentValue);
+  TrimCurrentValue();
 }
 
 std::string TMysqlDateFormatParser::PerRecordText() {

@@ -50,6 +50,22 @@ std::string DequotedStr(const std::string& text, char quote) {
   return unquoted.empty() ? text : unquoted;
 }
 
+/// An optional sign and digits with at most one "." between or around them: no class but the
+/// plain one reads it, and rendering leaves it unchanged where "." is the decimal point.
+bool IsPlainDecimal(std::string_view text) {
+  std::size_t i = text.starts_with('-') || text.starts_with('+') ? 1 : 0;
+  bool digits = false, point = false;
+  for (; i < text.size(); ++i) {
+    if (IsDigit(text[i]))
+      digits = true;
+    else if (text[i] == '.' && !point)
+      point = true;
+    else
+      return false;
+  }
+  return digits;
+}
+
 /// The text after opening, without one final ")".
 std::string UnwrapCall(std::string_view text, std::string_view opening) {
   return RemoveTrailingChar(TextAfter(text, opening), ')');
@@ -120,6 +136,8 @@ bool TNumberFormatParser::FitsFormat(std::string_view text, TNumberFormat format
 }
 
 std::string TNumberFormatParser::Render(std::string_view text, TNumberFormat format, std::string_view target) const {
+  // Most values of a run are plain numbers, which no class reads differently: they pass as they are.
+  if (IsPlainDecimal(text) && (target != kDbTarget || FSystemSeparator == '.')) return std::string(text);
   TNumberFormat effective = FitsFormat(text, format) ? format : TNumberFormat::nfNormal;
   // Commas are group marks in a plain number only where they can be: "2,5" or "12-" after a
   // column's first value "3.5" still reads as the decimal-comma number it is, never as 25.

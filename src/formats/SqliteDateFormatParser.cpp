@@ -46,4 +46,4 @@ void TSqliteDateFormatParser::RewriteValue() {
   if (CaptureDateParts(FCurrentValue, FCurrentFormat, parts)) FCurrentValue = JoinParts(parts);
 }
 
-void TSqliteDateFormatParser::NormalizeValue() { FCurrentValue = rtl::Trim(FCurrentValue); }
+void TSqliteDateFormatParser::NormalizeValue() { TrimCurrentValue(); }

@@ -1,6 +1,7 @@
 #include "formats/TableStruct.h"
 
 #include "base/FieldTypeClasses.h"
+#include "base/ListText.h"
 #include "formats/DateFormatParserFactory.h"
 #include "platform/rtl/Convert.h"
 #include "platform/rtl/Exception.h"
@@ -59,7 +60,7 @@ rtl::StringList TTableStruct::GetFieldTypes() const {
   rtl::StringList lines;
   for (const auto& name : FieldNames) {
     const auto type = FieldTypes.TryGetType(name);
-    lines.Add(name + "=" + (type ? std::string(dac::FieldTypeName(*type)) : std::string()));
+    lines.Add(NameValueLine(name, type ? dac::FieldTypeName(*type) : std::string_view()));
   }
   return lines;
 }

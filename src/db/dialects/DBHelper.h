@@ -28,6 +28,13 @@ public:
   virtual std::string QuoteName(std::string_view name) const;
   /// The quoted trimmed table, preceded by the quoted trimmed schema and "." when there is one.
   virtual std::string GetQualifiedTableName(std::string_view schema, std::string_view table) const;
+  /// A name read from a database as one quoted identifier of the kind, whatever it holds: never
+  /// trimmed and never taken as already quoted, quote characters inside escaped. The base uses
+  /// standard SQL double quotes.
+  virtual std::string QuoteRawName(std::string_view name) const;
+  /// QuoteRawName of the table, preceded by QuoteRawName of the schema and "." when the schema is
+  /// not empty.
+  virtual std::string GetRawQualifiedTableName(std::string_view schema, std::string_view table) const;
   /// The body of a single-quoted string literal holding value.
   virtual std::string EscapeStringLiteral(std::string_view value) const;
   virtual bool UseTransaction() const;
@@ -57,6 +64,8 @@ public:
 
   /// QuoteName of every name, joined by ",".
   std::string QuoteNames(const rtl::StringList& names) const;
+  /// QuoteRawName of every name, joined by ",".
+  std::string QuoteRawNames(const rtl::StringList& names) const;
 
 protected:
   /// The class name that error messages report.

@@ -10,6 +10,8 @@ constexpr int kMsSqlCommitCount = 100;
 
 std::string TMsSqlDBHelper::QuoteName(std::string_view name) const { return QuoteWith(name, '[', ']'); }
 
+std::string TMsSqlDBHelper::QuoteRawName(std::string_view name) const { return WrapWith(name, '[', ']'); }
+
 int TMsSqlDBHelper::GetCommitCount() const { return kMsSqlCommitCount; }
 
 std::string TMsSqlDBHelper::GetUpsertSql(std::string_view schema, std::string_view table, std::string_view keyColumn,

@@ -53,6 +53,8 @@ void FitRowSize(rtl::StringList& columns) {
 
 std::string TMysqlDBHelper::QuoteName(std::string_view name) const { return QuoteWith(name, '`', '`'); }
 
+std::string TMysqlDBHelper::QuoteRawName(std::string_view name) const { return WrapWith(name, '`', '`'); }
+
 void TMysqlDBHelper::SetConnection(dac::Connection& connection) {
   FConnection = &connection;
   FNoBackslashEscapes.reset();

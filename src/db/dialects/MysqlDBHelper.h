@@ -9,6 +9,8 @@ class TMysqlDBHelper : public TDBHelper {
 public:
   /// Backquotes, inner backquotes doubled.
   std::string QuoteName(std::string_view name) const override;
+  /// Backquotes, inner backquotes doubled.
+  std::string QuoteRawName(std::string_view name) const override;
   /// Literals follow the session's sql_mode, read when the first literal is written; a session
   /// whose mode changes afterwards is bound again.
   void SetConnection(dac::Connection& connection) override;

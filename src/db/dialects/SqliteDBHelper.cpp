@@ -19,10 +19,17 @@ std::string TSqliteDBHelper::QuoteName(std::string_view name) const {
   return QuoteWith(name, '"', '"');
 }
 
-std::string TSqliteDBHelper::QuoteRawName(std::string_view name) const { return WrapWith(name, '`', '`'); }
-
 std::string TSqliteDBHelper::GetQualifiedTableName(std::string_view, std::string_view table) const {
   return QuoteName(rtl::Trim(table));
+}
+
+std::string TSqliteDBHelper::QuoteRawName(std::string_view name) const {
+  if (name.find(']') == std::string_view::npos) return WrapWith(name, '[', ']');
+  return WrapWith(name, '`', '`');
+}
+
+std::string TSqliteDBHelper::GetRawQualifiedTableName(std::string_view, std::string_view table) const {
+  return QuoteRawName(table);
 }
 
 std::string TSqliteDBHelper::EscapeStringLiteral(std::string_view value) const {

@@ -1,5 +1,6 @@
 #include "db/schema/DBDictionary.h"
 
+#include "base/ListText.h"
 #include "base/Log.h"
 #include "db/dialects/DBHelper.h"
 #include "db/dialects/DBHelperFactory.h"
@@ -101,7 +102,7 @@ std::string TDBDictionary::GetQualifiedTableName(const std::string& schema, cons
 }
 
 std::string TDBDictionary::GetSelectAllSql(const std::string& schema, const std::string& table) const {
-  return "select * from " + GetQualifiedTableName(schema, table);
+  return "select * from " + DBHelper().GetRawQualifiedTableName(schema, table);
 }
 
 std::string TDBDictionary::GetDropTableSql(const std::string& schema, const std::string& table) const {
@@ -133,7 +134,7 @@ rtl::StringList TDBDictionary::GetDBFieldTypes(const std::string& schema, const 
   LogOperation("TDBDictionary.GetDBFieldTypes", schema, table);
   rtl::StringList types;
   for (auto meta = OpenTableMetaData("Columns", schema, table); !meta->Eof(); meta->Next())
-    SetColumnType(types, meta->AsString("COLUMN_NAME"), FieldTypeText(*meta));
+    SetValueOfName(types, meta->AsString("COLUMN_NAME"), FieldTypeText(*meta));
   return types;
 }
 

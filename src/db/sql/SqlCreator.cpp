@@ -4,7 +4,7 @@
 #include "base/DBSettings.h"
 #include "base/DataStructUtil.h"
 #include "base/FieldTypeClasses.h"
-#include "base/Log.h"
+#include "base/ListText.h"
 #include "base/LogUtils.h"
 #include "base/ParamName.h"
 #include "base/StringUtils.h"
@@ -15,8 +15,6 @@
 #include "platform/rtl/Convert.h"
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/StringReplace.h"
-
-#include <algorithm>
 
 namespace {
 
@@ -107,7 +105,7 @@ dac::FieldType TSqlCreator::GetFieldType(int i) const {
   return FTableStruct->FieldTypes.TryGetType(FieldName(i)).value_or(dac::FieldType::ftUnknown);
 }
 
-std::string TSqlCreator::GetColumnDBType(int i) const { return FTableStruct->FieldDBTypes.Values(FieldName(i)); }
+std::string TSqlCreator::GetColumnDBType(int i) const { return ValueOfName(FTableStruct->FieldDBTypes, FieldName(i)); }
 
 const std::string& TSqlCreator::GetLoadType() const { return FTableStruct->LoadType; }
 
@@ -168,9 +166,22 @@ void TSqlCreator::Prepare() {
   FTableStruct->DateFormatParser().ClearLocaleCaches();
   BuildParamNames();
   ClassifyColumns();
-  FNumberFormats.assign(static_cast<std::size_t>(FieldCount()), TNumberFormat::nfUndefined);
+  BuildConverters();
   BuildParamExpressions();
   BuildLiteralTokens();
+}
+
+void TSqlCreator::BuildConverters() {
+  FConverters.clear();
+  FConverters.reserve(static_cast<std::size_t>(FieldCount()));
+  for (int i = 0; i < FieldCount(); ++i)
+    FConverters.emplace_back(*FTableStruct, *FNumberParser, FieldName(i), GetFieldType(i));
+}
+
+TValueConverter TSqlCreator::ConverterOf(std::string_view column) const {
+  const int i = FTableStruct->FieldNames.IndexOf(column);
+  if (i >= 0 && static_cast<std::size_t>(i) < FConverters.size()) return FConverters[static_cast<std::size_t>(i)];
+  return TValueConverter(*FTableStruct, *FNumberParser, column, dac::FieldType::ftUnknown);
 }
 
 void TSqlCreator::BuildParamNames() {
@@ -240,50 +251,25 @@ std::string TSqlCreator::GetDateParamExpression(int i) const {
 }
 
 bool TSqlCreator::IsNullIfValue(std::string_view column, std::string_view value) const {
-  const int index = FTableStruct->NullIfs.IndexOfName(column);
-  return index >= 0 && rtl::UpperCase(FTableStruct->NullIfs.ValueFromIndex(index)) == rtl::UpperCase(value);
+  return ConverterOf(column).IsNullIfValue(value);
 }
 
-bool TSqlCreator::IsNullDate(std::string_view value) {
-  static constexpr std::string_view kNullDates[] = {"",
-                                                    "-",
-                                                    "--",
-                                                    "null",
-                                                    "1899-12-31",
-                                                    "1899-12-31 00:00:00",
-                                                    "1900-01-01",
-                                                    "1900-01-01 00:00:00",
-                                                    "0000-00-00 00:00:00.0",
-                                                    "00-00-0000",
-                                                    "0/0/0 0:0:0.0"};
-  return std::find(std::begin(kNullDates), std::end(kNullDates), value) != std::end(kNullDates) ||
-         rtl::UpperCase(value) == "N/A";
-}
+bool TSqlCreator::IsNullDate(std::string_view value) { return TValueConverter::IsNullDate(value); }
 
 std::string TSqlCreator::ConvertDateValue(std::string_view column, std::string_view value) const {
-  return FTableStruct->DateFormatParser().ConvertValue(value, FTableStruct->DateFormats.Values(column));
+  return ConverterOf(column).ConvertDate(value);
 }
 
-rtl::TDateTime TSqlCreator::ParseDateValue(int i, std::string_view value) {
-  std::string format = FTableStruct->DateFormats.Values(FieldName(i));
-  if (format.empty()) {
-    format = FTableStruct->DateFormatParser().DetectFormat(value);
-    FTableStruct->DateFormats.SetValues(FieldName(i), format);
-  }
-  return FTableStruct->DateFormatParser().ParseDateTime(value, format);
-}
+rtl::TDateTime TSqlCreator::ParseDateValue(int i, std::string_view value) { return GetConverter(i).ParseDate(value); }
 
 std::string TSqlCreator::ParseNumber(int i, std::string_view value, std::string_view target) {
-  TNumberFormat& format = FNumberFormats.at(static_cast<std::size_t>(i));
-  if (format == TNumberFormat::nfUndefined) {
-    format = FNumberParser->Classify(value);
-    TLog::GetDefaultLogger().Debug("In TSqlCreator.ParseNumber, " + FieldName(i) + " => " +
-                                   std::string(NumberFormatName(format)));
-  }
-  return FNumberParser->Render(value, format, target);
+  return GetConverter(i).ParseNumber(value, target);
 }
 
-void TSqlCreator::ClearDateFormats() { FTableStruct->DateFormats.Clear(); }
+void TSqlCreator::ClearDateFormats() {
+  FTableStruct->DateFormats.Clear();
+  for (TValueConverter& converter : FConverters) converter.ReadDateFormat();
+}
 
 void TSqlCreator::ReadSourceSample(const TSampleRows& samples) {
   FTableStruct->ReadSourceSampleForToFile(samples);
@@ -325,8 +311,9 @@ std::string TSqlCreator::NumberLiteral(int i, std::string_view value) {
 }
 
 std::string TSqlCreator::ReplaceParamWithValue(const std::string& statement, int i, std::string_view value) {
-  const std::string& column = FieldName(i);
-  const std::string_view v = IsNullIfValue(column, value) ? kNullLiteral : value;
+  const TValueConverter& converter = GetConverter(i);
+  const std::string& column = converter.Name();
+  const std::string_view v = converter.IsNullIfValue(value) ? kNullLiteral : value;
   std::string literal;
   bool wholeExpression = false;
   if (IsDateColumn(column)) {
@@ -339,9 +326,9 @@ std::string TSqlCreator::ReplaceParamWithValue(const std::string& statement, int
       literal = lower;
       wholeExpression = true;
     } else {
-      literal = QuotedStringLiteral(ConvertDateValue(column, date));
+      literal = QuotedStringLiteral(converter.ConvertDate(date));
     }
-  } else if (GetFieldType(i) == dac::FieldType::ftBoolean) {
+  } else if (converter.FieldType() == dac::FieldType::ftBoolean) {
     literal = BooleanLiteral(i, value);
   } else if (IsNumberColumn(column)) {
     literal = v == kNullLiteral ? std::string(kNullLiteral) : NumberLiteral(i, v);

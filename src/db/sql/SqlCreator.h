@@ -1,6 +1,7 @@
 #pragma once
 
 #include "db/sql/SqlLiteralTemplate.h"
+#include "db/sql/ValueConverter.h"
 #include "formats/NumberFormatParser.h"
 #include "formats/SampleTypes.h"
 #include "platform/dac/FieldType.h"
@@ -22,8 +23,9 @@ class Connection;
 /// Turns a destination table structure into the SQL of a run: the parameterised insert,
 /// update or insert-or-update statement of the load type, the statements that empty the
 /// table, the parameter name and placeholder expression of every column, and the SQL literal
-/// of a value for script output. It also converts number and date texts for the write
-/// strategies. The structure is not owned and must outlive the builder's use of it.
+/// of a value for script output. Prepare also makes the value converter of every field, which
+/// the write strategies convert their values through; the value methods here are entry points
+/// over the same converters. The structure is not owned and must outlive the builder's use of it.
 class TSqlCreator {
 public:
   TSqlCreator();
@@ -64,13 +66,17 @@ public:
   std::string GetUpdateSql() const;
   std::string GetUpsertSql() const;
 
-  /// Rebuilds parameter names, column classes, number formats and expressions from the structure.
+  /// Rebuilds parameter names, column classes, value converters and expressions from the structure.
   void Prepare();
   void BuildParamNames();
   void ClassifyColumns();
   void BuildParamExpressions();
   std::string GetColumnParamExpression(int i) const;
   std::string GetDateParamExpression(int i) const;
+
+  /// The value converter of field i, made by the last Prepare.
+  TValueConverter& GetConverter(int i) { return FConverters.at(static_cast<std::size_t>(i)); }
+  const TValueConverter& GetConverter(int i) const { return FConverters.at(static_cast<std::size_t>(i)); }
 
   /// The structure's NULLIF value of column equals value, letter case ignored.
   bool IsNullIfValue(std::string_view column, std::string_view value) const;
@@ -98,6 +104,10 @@ private:
   const TDBHelper& Helper() const;
   const std::string& FieldName(int i) const;
   int FieldCount() const;
+  /// The converter of the field named column, or one read from the structure for a name that
+  /// is no prepared field.
+  TValueConverter ConverterOf(std::string_view column) const;
+  void BuildConverters();
   /// Drops every "'&" to "&" for kinds other than MySQL and SQLite, where it would lose a
   /// quote character of the value.
   std::string ApplyAmpersandRule(std::string_view value) const;
@@ -116,7 +126,7 @@ private:
   rtl::StringList FLobColumns;
   rtl::StringList FParamExpressions;
   std::unique_ptr<TNumberFormatParser> FNumberParser;
-  std::vector<TNumberFormat> FNumberFormats;
+  std::vector<TValueConverter> FConverters;
   rtl::StringList FSourceNumberColumns;
   TTableStruct* FTableStruct = nullptr;
   dac::Connection* FConnection = nullptr;

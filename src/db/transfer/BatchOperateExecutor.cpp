@@ -5,6 +5,7 @@
 #include "base/Log.h"
 #include "base/ValueText.h"
 #include "db/sql/SqlCreator.h"
+#include "db/sql/ValueConverter.h"
 #include "db/transfer/NumberBinding.h"
 #include "db/transfer/ValueBinding.h"
 #include "platform/dac/Connection.h"
@@ -85,8 +86,12 @@ void TBatchOperateExecutor::SetParamTypes() {
     throw rtl::Exception("TBatchOperateExecutor.Prepare: the statement has " + std::to_string(params.Count()) +
                          " parameters for " + std::to_string(FieldCount()) + " fields" + rtl::CRLF + FQuery->SQL());
   FParamTypes.clear();
+  FParams.clear();
+  FBindKinds.clear();
   for (int i = 0; i < FieldCount(); ++i) {
     FParamTypes.push_back(FSqlCreator->GetFieldType(i));
+    FParams.push_back(&params[i]);
+    FBindKinds.push_back(BindKindOf(FParamTypes.back()));
     params[i].SetDataType(ArrayParamType(FParamTypes.back()));
   }
 }
@@ -101,36 +106,35 @@ void TBatchOperateExecutor::BeginRow() {
   // A record that was begun but never written (the converter abandoned it) is not a row of
   // the batch: its slot and its array element are taken by the next record.
   FRecordList.StartRecordAfter(FRowsInBatch);
-  dac::Params& params = FQuery->GetParams();
-  for (std::size_t i = 0; i < params.Count(); ++i) params[i].SetNull(static_cast<std::size_t>(FRowsInBatch));
+  for (dac::Param* param : FParams) param->SetNull(static_cast<std::size_t>(FRowsInBatch));
 }
 
 void TBatchOperateExecutor::SetValue(int, int column, std::string value) {
   try {
-    // The buffer keeps a copy for a replay; the value itself moves on into the array.
-    FRecordList.SetValue(column, value);
-    BindElement(column, static_cast<std::size_t>(FRowsInBatch), std::move(value));
+    // The buffer keeps the text for a replay; the array element gets the column's form of it.
+    BindElement(column, static_cast<std::size_t>(FRowsInBatch), FRecordList.SetValue(column, std::move(value)));
   } catch (const std::exception& e) {
     throw rtl::Exception("TBatchOperateExecutor.SetValue " + FieldName(column) + rtl::CRLF + e.what());
   }
 }
 
-void TBatchOperateExecutor::BindElement(int column, std::size_t element, std::string value) {
-  const std::string& name = FieldName(column);
-  const FieldType type = FParamTypes[column];
-  dac::Param& param = FQuery->GetParams()[static_cast<std::size_t>(column)];
+void TBatchOperateExecutor::BindElement(int column, std::size_t element, const std::string& value) {
+  dac::Param& param = *FParams[column];
   param.SetNull(element);
-  if (IsNullText(value) || FSqlCreator->IsNullIfValue(name, value)) return;
-  if (IsBlobFieldType(type)) {
-    param.SetBlob(std::move(value), element);
-  } else if (type == FieldType::ftBoolean) {
-    BindBooleanValue(param, element, value);
-  } else if (IsNumericKind(type)) {
-    BindNumberValue(*FSqlCreator, column, name, param, element, type, value);
-  } else if (IsDateTimeFieldType(type)) {
-    BindDateValue(*FSqlCreator, name, param, element, rtl::Trim(value));
-  } else {
-    param.SetString(std::move(value), element);
+  TValueConverter& converter = FSqlCreator->GetConverter(column);
+  if (IsNullText(value) || converter.IsNullIfValue(value)) return;
+  switch (FBindKinds[column]) {
+  case TBindKind::BinaryLob:
+    return param.SetBlob(value, element);
+  case TBindKind::Boolean:
+    return BindBooleanValue(param, element, value);
+  case TBindKind::Number:
+    return BindNumberValue(converter, param, element, FParamTypes[column], value);
+  case TBindKind::Date:
+    return BindDateValue(converter, param, element, rtl::TrimmedView(value));
+  case TBindKind::CharacterLob:
+  case TBindKind::Text:
+    return param.SetString(value, element);
   }
 }
 

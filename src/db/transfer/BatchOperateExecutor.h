@@ -3,6 +3,7 @@
 #include "db/transfer/DBWriteExecutor.h"
 #include "db/transfer/OneByOneExecutor.h"
 #include "db/transfer/RecordList.h"
+#include "db/transfer/ValueBinding.h"
 #include "platform/dac/FieldType.h"
 #include "platform/dac/Query.h"
 
@@ -37,9 +38,12 @@ private:
   void WriteRowByRow(int rows);
   /// Every buffered row of the batch is rejected: the replay itself could not be done.
   void RejectBatch(int rows, const std::string& message);
-  void BindElement(int column, std::size_t element, std::string value);
+  void BindElement(int column, std::size_t element, const std::string& value);
 
   std::vector<dac::FieldType> FParamTypes;
+  /// The statement's parameter and the bind kind of every column, in column order.
+  std::vector<dac::Param*> FParams;
+  std::vector<TBindKind> FBindKinds;
   dac::Query FReplayQuery;
   TRecordList FRecordList;
   TOneByOneExecutor FRowByRowExecutor;

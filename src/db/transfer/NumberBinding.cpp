@@ -2,7 +2,7 @@
 
 #include "base/StringUtils.h"
 #include "base/ValueText.h"
-#include "db/sql/SqlCreator.h"
+#include "db/sql/ValueConverter.h"
 #include "platform/dac/Params.h"
 #include "platform/rtl/Convert.h"
 #include "platform/rtl/Exception.h"
@@ -86,10 +86,12 @@ void BindNumber(dac::Param& param, std::size_t element, FieldType type, std::str
   param.SetString(std::move(*exact), element);
 }
 
-void BindNumberValue(TSqlCreator& sqlCreator, int column, std::string_view name, dac::Param& param, std::size_t element,
-                     FieldType type, std::string_view value) {
-  std::string number = rtl::Trim(value);
+void BindNumberValue(TValueConverter& converter, dac::Param& param, std::size_t element, FieldType type,
+                     std::string_view value) {
+  const std::string_view number = rtl::TrimmedView(value);
   if (IsNotAvailableText(number)) return;
-  if (number.find('(') != std::string::npos) number = TextBetween(number, "(", ")");
-  BindNumber(param, element, type, sqlCreator.ParseNumber(column, number, "DB"), name, value);
+  const std::string rendered = number.find('(') != std::string_view::npos
+                                   ? converter.ParseNumber(TextBetween(number, "(", ")"), "DB")
+                                   : converter.ParseNumber(number, "DB");
+  BindNumber(param, element, type, rendered, converter.Name(), value);
 }

@@ -9,7 +9,7 @@ namespace dac {
 class Param;
 } // namespace dac
 
-class TSqlCreator;
+class TValueConverter;
 
 /// Integer kinds, 64-bit integers included: bound as 64-bit integers.
 bool IsIntegerKind(dac::FieldType type);
@@ -30,6 +30,6 @@ void BindNumber(dac::Param& param, std::size_t element, dac::FieldType type, std
 /// Binds the value of a numeric column the way both write strategies read numbers: trimmed of
 /// blanks and control characters; a not-available text ("", "-", "N/A", ...) leaves the
 /// element NULL; "(12)" or a wrapper such as NumberLong(12) gives the number inside the first
-/// parentheses; the statement builder renders it for the column; BindNumber binds it.
-void BindNumberValue(TSqlCreator& sqlCreator, int column, std::string_view name, dac::Param& param, std::size_t element,
-                     dac::FieldType type, std::string_view value);
+/// parentheses; the column's converter renders it; BindNumber binds it.
+void BindNumberValue(TValueConverter& converter, dac::Param& param, std::size_t element, dac::FieldType type,
+                     std::string_view value);

@@ -1,11 +1,11 @@
 #include "db/transfer/OneByOneExecutor.h"
 
-#include "base/FieldTypeClasses.h"
 #include "base/Log.h"
 #include "base/ValueText.h"
 #include "db/dialects/DBHelper.h"
 #include "db/dialects/DBHelperFactory.h"
 #include "db/sql/SqlCreator.h"
+#include "db/sql/ValueConverter.h"
 #include "db/transfer/NumberBinding.h"
 #include "db/transfer/ValueBinding.h"
 #include "platform/dac/Connection.h"
@@ -14,8 +14,6 @@
 #include "platform/rtl/Exception.h"
 
 #include <exception>
-
-using dac::FieldType;
 
 namespace {
 
@@ -84,8 +82,10 @@ void TOneByOneExecutor::BindParams() {
 
 void TOneByOneExecutor::ReadFieldTypes() {
   FFieldTypes.clear();
+  FBindKinds.clear();
   for (int i = 0; i < FieldCount(); ++i) {
     FFieldTypes.push_back(FSqlCreator->GetFieldType(i));
+    FBindKinds.push_back(BindKindOf(FFieldTypes.back()));
     FParams[i]->SetDataType(FFieldTypes.back()); // a NULL of this column is a typed NULL
   }
 }
@@ -96,50 +96,61 @@ void TOneByOneExecutor::BeginRow() {
 
 void TOneByOneExecutor::SetValue(int, int column, std::string value) {
   try {
-    if (UseTransaction()) FUncommitted.SetValue(column, value);
-    BindValue(column, std::move(value));
+    // While a transaction holds the row, its text stays for the rejected rows of a failed commit.
+    if (UseTransaction())
+      BindValue(column, FUncommitted.SetValue(column, std::move(value)));
+    else
+      BindValue(column, value);
   } catch (const std::exception& e) {
     throw rtl::Exception("TOneByOneExecutor.SetValue " + FieldName(column) + rtl::CRLF + e.what());
   }
 }
 
-void TOneByOneExecutor::BindValue(int column, std::string value) {
-  const std::string& name = FieldName(column);
-  const FieldType type = FFieldTypes[column];
+void TOneByOneExecutor::BindValue(int column, const std::string& value) {
   dac::Param& param = *FParams[column];
   param.SetNull();
-  if (IsNullText(value) || FSqlCreator->IsNullIfValue(name, value)) return;
-  if (IsClobFieldType(type) && value.empty() && FProviderName != "sql server" && FProviderName != "dbf") {
+  TValueConverter& converter = FSqlCreator->GetConverter(column);
+  if (IsNullText(value) || converter.IsNullIfValue(value)) return;
+  const TBindKind kind = FBindKinds[column];
+  if (kind == TBindKind::CharacterLob && value.empty() && FProviderName != "sql server" && FProviderName != "dbf") {
     param.SetString({});
     return;
   }
-  if (IsLobFieldType(type)) return BindLob(param, type, std::move(value));
-  if (type == FieldType::ftBoolean) return BindBooleanValue(param, 0, value);
-  if (IsNumericKind(type)) return BindNumberValue(*FSqlCreator, column, name, param, 0, type, value);
-  if (IsDateTimeFieldType(type)) return BindDate(column, param, value);
-  BindText(param, std::move(value));
+  switch (kind) {
+  case TBindKind::BinaryLob:
+  case TBindKind::CharacterLob:
+    return BindLob(param, kind, value);
+  case TBindKind::Boolean:
+    return BindBooleanValue(param, 0, value);
+  case TBindKind::Number:
+    return BindNumberValue(converter, param, 0, FFieldTypes[column], value);
+  case TBindKind::Date:
+    return BindDate(converter, param, value);
+  case TBindKind::Text:
+    return BindText(param, value);
+  }
 }
 
-void TOneByOneExecutor::BindLob(dac::Param& param, FieldType type, std::string value) {
+void TOneByOneExecutor::BindLob(dac::Param& param, TBindKind kind, std::string_view value) {
   if (FProviderName == "dbf" && value.empty()) return;
   // Binary data goes as bytes, untouched; character data as UTF-8 text, which the connection
   // hands to the server in its character set.
-  if (IsBlobFieldType(type))
-    param.SetBlob(std::move(value));
+  if (kind == TBindKind::BinaryLob)
+    param.SetBlob(value);
   else
-    param.SetString(std::move(value));
+    param.SetString(value);
 }
 
-void TOneByOneExecutor::BindDate(int column, dac::Param& param, const std::string& value) {
-  const std::string date = rtl::Trim(value);
+void TOneByOneExecutor::BindDate(const TValueConverter& converter, dac::Param& param, std::string_view value) {
+  const std::string_view date = rtl::TrimmedView(value);
   // Row indexes only grow, so past the traced rows the trace would never be logged: build none.
-  if (FRowIndex < kDateTraceRows) FDateTrace += FieldName(column) + "=>\"" + date + "\"    ";
-  BindDateValue(*FSqlCreator, FieldName(column), param, 0, date);
+  if (FRowIndex < kDateTraceRows) FDateTrace += converter.Name() + "=>\"" + std::string(date) + "\"    ";
+  BindDateValue(converter, param, 0, date);
 }
 
-void TOneByOneExecutor::BindText(dac::Param& param, std::string value) {
-  if (FProviderName == "sql server") value = CutUtf8(std::move(value), kSqlServerTextLimit);
-  param.SetString(std::move(value));
+void TOneByOneExecutor::BindText(dac::Param& param, std::string_view value) {
+  if (FProviderName == "sql server") return param.SetString(CutUtf8(std::string(value), kSqlServerTextLimit));
+  param.SetString(value);
 }
 
 void TOneByOneExecutor::WriteRow(int rowIndex) {

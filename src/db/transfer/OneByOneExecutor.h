@@ -2,10 +2,12 @@
 
 #include "db/transfer/DBWriteExecutor.h"
 #include "db/transfer/RecordList.h"
+#include "db/transfer/ValueBinding.h"
 #include "platform/dac/FieldType.h"
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace dac {
@@ -13,6 +15,7 @@ class Param;
 } // namespace dac
 
 class TDBHelper;
+class TValueConverter;
 
 /// Writes row after row through one parameterised statement (insert, update or upsert by
 /// the load type), committing every commit count rows when the dialect uses transactions.
@@ -43,10 +46,10 @@ private:
   void ResetConnectionState();
   void BindParams();
   void ReadFieldTypes();
-  void BindValue(int column, std::string value);
-  void BindLob(dac::Param& param, dac::FieldType type, std::string value);
-  void BindDate(int column, dac::Param& param, const std::string& value);
-  void BindText(dac::Param& param, std::string value);
+  void BindValue(int column, const std::string& value);
+  void BindLob(dac::Param& param, TBindKind kind, std::string_view value);
+  void BindDate(const TValueConverter& converter, dac::Param& param, std::string_view value);
+  void BindText(dac::Param& param, std::string_view value);
   bool UseTransaction() const;
   void LogDateTrace();
   void RollbackQuietly() noexcept;
@@ -60,6 +63,7 @@ private:
   std::unique_ptr<TDBHelper> FDBHelper;
   std::vector<dac::Param*> FParams;
   std::vector<dac::FieldType> FFieldTypes;
+  std::vector<TBindKind> FBindKinds;
   /// Values of the rows written since the last commit (and of the row being filled), kept
   /// only while a transaction holds them, for the rejected-rows text of a failed commit.
   TRecordList FUncommitted;

@@ -22,12 +22,12 @@ void TRecordList::StartRecordAfter(int finished) {
     Append();
 }
 
-void TRecordList::SetValue(int column, std::string value) {
+const std::string& TRecordList::SetValue(int column, std::string value) {
   CheckRecord(FIndex);
   auto& record = FRecords[FIndex];
   if (column < 0 || column >= static_cast<int>(record.size()))
     throw rtl::Exception("TRecordList FieldIndex out of range");
-  record[column] = std::move(value);
+  return record[column] = std::move(value);
 }
 
 const std::string& TRecordList::GetValue(int record, int column) const {

@@ -24,8 +24,8 @@ public:
   void StartRecordAfter(int finished);
   /// Sets a value of the current record. Raises "TRecordList RecordIndex out of range" when
   /// there is no current record and "TRecordList FieldIndex out of range" for a column the
-  /// record does not have.
-  void SetValue(int column, std::string value);
+  /// record does not have. Gives the value as the record holds it.
+  const std::string& SetValue(int column, std::string value);
   const std::string& GetValue(int record, int column) const;
   const std::vector<std::string>& GetRecord(int record) const;
 

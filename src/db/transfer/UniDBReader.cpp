@@ -160,6 +160,8 @@ void TUniDBReader::AfterQueryOpen() {
   }
   ReadRecordCount();
   FValues.assign(static_cast<std::size_t>(FFieldNames.Count()), std::string());
+  FFieldForms.clear();
+  for (const auto& field : FQuery->Fields()) FFieldForms.push_back(FieldFormOf(field.DataType));
   LoadCurrentRecord();
 }
 
@@ -196,24 +198,34 @@ void TUniDBReader::Next() {
 
 void TUniDBReader::LoadCurrentRecord() {
   if (!FQuery->Active() || FQuery->Eof()) return;
-  const std::size_t columns = std::min(FValues.size(), FQuery->Fields().size());
+  const std::size_t columns = std::min(FValues.size(), FFieldForms.size());
   for (std::size_t i = 0; i < columns; ++i) FieldText(i, FValues[i]);
 }
 
+TUniDBReader::TFieldForm TUniDBReader::FieldFormOf(dac::FieldType type) {
+  if (type == dac::FieldType::ftBytes || type == dac::FieldType::ftVarBytes) return TFieldForm::Hex;
+  if (IsDateTimeFieldType(type)) return TFieldForm::Date;
+  return TFieldForm::Stored;
+}
+
 void TUniDBReader::FieldText(std::size_t column, std::string& out) const {
-  const dac::FieldType type = FQuery->Fields()[column].DataType;
   const std::string_view value = FQuery->Value(column);
-  if (type == dac::FieldType::ftBytes || type == dac::FieldType::ftVarBytes) {
+  switch (FFieldForms[column]) {
+  case TFieldForm::Hex:
     out = BytesToHex(value);
     return;
-  }
-  if (IsDateTimeFieldType(type) && UseStandardDateTimeFormat && !FKeepStoredDates && !FQuery->IsNull(column)) {
-    try {
-      out = FieldValueToText(*FQuery, column);
-      return;
-    } catch (const std::exception& e) {
-      LogDebug(std::string("TUniDBReader.ConvertFieldToWide: ") + e.what());
+  case TFieldForm::Date:
+    if (UseStandardDateTimeFormat && !FKeepStoredDates && !FQuery->IsNull(column)) {
+      try {
+        out = FieldValueToText(*FQuery, column);
+        return;
+      } catch (const std::exception& e) {
+        LogDebug(std::string("TUniDBReader.ConvertFieldToWide: ") + e.what());
+      }
     }
+    break;
+  case TFieldForm::Stored:
+    break;
   }
   out.assign(value);
 }
@@ -239,4 +251,4 @@ std::string TUniDBReader::GetFieldName(int column) const {
 
 std::string TUniDBReader::GetValue(int column) { return FValues.at(static_cast<std::size_t>(column)); }
 
-std::string TUniDBReader::FilteredValue(int column) { return GetValue(column); }
+std::string TUniDBReader::FilteredValue(int column) { return FValues.at(static_cast<std::size_t>(column)); }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "db/transfer/DBReader.h"
+#include "platform/dac/FieldType.h"
 
 #include <cstdint>
 #include <memory>
@@ -67,6 +68,9 @@ private:
   void PrepareRecordCount(const std::string& sql);
   /// The count of "select count(1) from (sql) a", or -1 when it fails.
   std::int64_t QueryCountStatement(const std::string& sql) const;
+  /// How a field's values become text, by the field's type.
+  enum class TFieldForm { Stored, Hex, Date };
+  static TFieldForm FieldFormOf(dac::FieldType type);
   void LoadCurrentRecord();
   /// The text of the current record's value in column, written into out.
   void FieldText(std::size_t column, std::string& out) const;
@@ -75,6 +79,8 @@ private:
   void RequireNoPreviewStatement(const char* operation) const;
 
   std::vector<std::string> FValues;
+  /// The form of every field of the open result, read once when it opens.
+  std::vector<TFieldForm> FFieldForms;
   std::unique_ptr<dac::Query> FQuery;
   /// Runs source texts that are not a plain select; its last result lands in FQuery.
   std::unique_ptr<dac::Script> FScript;

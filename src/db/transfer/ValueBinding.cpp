@@ -1,18 +1,28 @@
 #include "db/transfer/ValueBinding.h"
 
-#include "db/sql/SqlCreator.h"
+#include "base/FieldTypeClasses.h"
+#include "db/sql/ValueConverter.h"
+#include "db/transfer/NumberBinding.h"
 #include "platform/dac/Params.h"
 #include "platform/rtl/Convert.h"
 
+TBindKind BindKindOf(dac::FieldType type) {
+  if (IsBlobFieldType(type)) return TBindKind::BinaryLob;
+  if (IsClobFieldType(type)) return TBindKind::CharacterLob;
+  if (type == dac::FieldType::ftBoolean) return TBindKind::Boolean;
+  if (IsNumericKind(type)) return TBindKind::Number;
+  if (IsDateTimeFieldType(type)) return TBindKind::Date;
+  return TBindKind::Text;
+}
+
 void BindBooleanValue(dac::Param& param, std::size_t element, std::string_view value) {
-  if (value.empty() || rtl::UpperCase(value) == "N/A") return;
+  if (value.empty() || rtl::SameText(value, "N/A")) return;
   // An integer goes as itself: a MySQL tinyint(1) is read as Boolean, yet holds any small number.
   if (const auto number = rtl::TryStrToInt64(value)) return param.SetInt64(*number, element);
   param.SetBoolean(rtl::StrToBoolDef(value, false), element);
 }
 
-void BindDateValue(TSqlCreator& sqlCreator, std::string_view name, dac::Param& param, std::size_t element,
-                   std::string_view date) {
-  if (TSqlCreator::IsNullDate(date)) return;
-  param.SetString(sqlCreator.ConvertDateValue(name, date), element);
+void BindDateValue(const TValueConverter& converter, dac::Param& param, std::size_t element, std::string_view date) {
+  if (TValueConverter::IsNullDate(date)) return;
+  param.SetString(converter.ConvertDate(date), element);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/dac/FieldType.h"
+
 #include <cstddef>
 #include <string_view>
 
@@ -7,16 +9,21 @@ namespace dac {
 class Param;
 } // namespace dac
 
-class TSqlCreator;
+class TValueConverter;
 
 // Both write strategies bind through these, so a value is stored the same whether its row went
 // out in a batch or was replayed row by row after the batch failed.
+
+/// How the values of a column are bound, by its field type; a strategy reads it once per column.
+enum class TBindKind { Text, CharacterLob, BinaryLob, Boolean, Number, Date };
+
+TBindKind BindKindOf(dac::FieldType type);
 
 /// A Boolean column's value: "" and "N/A" in any letter case leave the element NULL; an integer
 /// text is bound as that integer; any other text is a Boolean text, false when it is none.
 void BindBooleanValue(dac::Param& param, std::size_t element, std::string_view value);
 
 /// A date column's value, already trimmed: a null date text ("", "-", "1900-01-01", ...) leaves
-/// the element NULL; any other is converted to the form the column's statement reads.
-void BindDateValue(TSqlCreator& sqlCreator, std::string_view name, dac::Param& param, std::size_t element,
-                   std::string_view date);
+/// the element NULL; any other is converted by the column's converter to the form the column's
+/// statement reads.
+void BindDateValue(const TValueConverter& converter, dac::Param& param, std::size_t element, std::string_view date);

@@ -22,14 +22,14 @@ public:
   FieldType DataType() const { return dataType_; }
   void SetDataType(FieldType type) { dataType_ = type; }
 
-  void SetString(std::string value, std::size_t element = 0) { At(element).SetText(std::move(value)); }
+  void SetString(std::string_view value, std::size_t element = 0) { At(element).SetText(value); }
   void SetInt64(std::int64_t value, std::size_t element = 0) { At(element).SetInt64(value); }
   void SetFloat(double value, std::size_t element = 0) { At(element).SetFloat(value); }
   void SetBoolean(bool value, std::size_t element = 0) { At(element).SetBoolean(value); }
   /// Sent as text in the form the parameter's DataType reads (a date, a time or both).
   void SetDateTime(double value, std::size_t element = 0) { At(element).SetDateTime(value, dataType_); }
   /// A large object loaded from bytes, bound as binary data.
-  void SetBlob(std::string bytes, std::size_t element = 0) { At(element).SetBytes(std::move(bytes)); }
+  void SetBlob(std::string_view bytes, std::size_t element = 0) { At(element).SetBytes(bytes); }
   void SetNull(std::size_t element = 0) { At(element).SetNull(); }
   /// Every element becomes NULL.
   void Clear();

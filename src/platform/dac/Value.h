@@ -2,15 +2,20 @@
 
 #include "platform/dac/FieldType.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace dac {
 
 /// One parameter value (or one element of a parameter array). Text and bytes are held as
-/// byte-exact strings; assigning reuses the string's storage, so a batch refilled row after
-/// row does not allocate again.
+/// byte-exact strings; assigning copies into the string's storage, so a batch refilled row
+/// after row does not allocate again. Storage beyond kKeptCapacity is given back when the
+/// value becomes NULL, so one large value does not stay held for the rest of a run.
 struct Value {
+  static constexpr std::size_t kKeptCapacity = 4096;
+
   enum class Kind { Null, Text, Int64, Float, Boolean, Bytes };
 
   Kind kind = Kind::Null;
@@ -20,14 +25,17 @@ struct Value {
   bool boolean = false;
 
   bool IsNull() const { return kind == Kind::Null; }
-  void SetNull() { kind = Kind::Null; }
-  void SetText(std::string value) {
-    kind = Kind::Text;
-    text = std::move(value);
+  void SetNull() {
+    kind = Kind::Null;
+    if (text.capacity() > kKeptCapacity) std::string().swap(text);
   }
-  void SetBytes(std::string value) {
+  void SetText(std::string_view value) {
+    kind = Kind::Text;
+    text.assign(value);
+  }
+  void SetBytes(std::string_view value) {
     kind = Kind::Bytes;
-    text = std::move(value);
+    text.assign(value);
   }
   void SetInt64(std::int64_t value) {
     kind = Kind::Int64;

@@ -57,7 +57,15 @@ std::string CanonicalFloatText(std::string_view text, char decimalSeparator) {
 
 } // namespace
 
-std::string Trim(std::string_view text) { return TrimLeft(TrimRight(text)); }
+std::string Trim(std::string_view text) { return std::string(TrimmedView(text)); }
+
+std::string_view TrimmedView(std::string_view text) {
+  std::size_t end = text.size();
+  while (end > 0 && IsBlankOrControl(text[end - 1])) --end;
+  std::size_t start = 0;
+  while (start < end && IsBlankOrControl(text[start])) ++start;
+  return text.substr(start, end - start);
+}
 
 std::string TrimLeft(std::string_view text) {
   std::size_t start = 0;

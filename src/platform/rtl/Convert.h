@@ -17,6 +17,8 @@ inline constexpr char CRLF[] = "\r\n";
 std::string Trim(std::string_view text);
 std::string TrimLeft(std::string_view text);
 std::string TrimRight(std::string_view text);
+/// Trim without a copy: the part of text that Trim would return.
+std::string_view TrimmedView(std::string_view text);
 /// ASCII letter case only; other bytes pass unchanged.
 std::string UpperCase(std::string_view text);
 std::string LowerCase(std::string_view text);

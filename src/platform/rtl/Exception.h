@@ -25,6 +25,12 @@ public:
   using Exception::Exception;
 };
 
+/// An object that is not of the class an operation needs ("Invalid class typecast").
+class EInvalidCast : public Exception {
+public:
+  using Exception::Exception;
+};
+
 /// A file or stream that cannot be read, written, created or found.
 class EIOError : public Exception {
 public:

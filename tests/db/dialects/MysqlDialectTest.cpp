@@ -36,6 +36,14 @@ TEST_F(MysqlDialectTest, HostileNamesStayInsideAHostileSchema) {
   connection_.ExecSQL("DROP DATABASE " + helper_.QuoteName(schema));
 }
 
+TEST_F(MysqlDialectTest, RawNamesReachExactlyTheirOwnTableAndColumnInAHostileSchema) {
+  const std::string schema = schema_.Name() + " `s` [x]";
+  connection_.ExecSQL("CREATE DATABASE " + helper_.QuoteRawName(schema));
+  dialectchecks::CheckRawNames(connection_, helper_, schema,
+                               {"[t]", "\"t\"", "`t`", " t", "``t``", "x`; drop table t; --"}, TablesOf(schema));
+  connection_.ExecSQL("DROP DATABASE " + helper_.QuoteRawName(schema));
+}
+
 TEST_F(MysqlDialectTest, LiteralsReadBackByteExact) {
   dialectchecks::CheckLiteralRoundTrip(connection_, helper_, schema_.Name());
 }

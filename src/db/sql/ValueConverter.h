@@ -1,0 +1,55 @@
+#pragma once
+
+#include "formats/DateFormatParser.h"
+#include "formats/NumberFormatParser.h"
+#include "platform/dac/FieldType.h"
+#include "platform/rtl/DateTime.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+class TTableStruct;
+
+/// The value conversions of one destination column: its NULLIF value, its date format setting
+/// with the destination kind's date parser, and its number class. Everything a column's
+/// values are converted by is read from the table structure when the converter is made, so a
+/// value needs no look-up by name. The statement builder makes one per field when it prepares;
+/// the write strategies and the script writer convert every value through its column's one.
+///
+/// The structure and the number parser are not owned and must outlive the converter.
+class TValueConverter {
+public:
+  TValueConverter(TTableStruct& tableStruct, const TNumberFormatParser& numberParser, std::string_view name,
+                  dac::FieldType fieldType);
+
+  const std::string& Name() const noexcept { return FName; }
+  /// ftUnknown when the field has no type.
+  dac::FieldType FieldType() const noexcept { return FFieldType; }
+
+  /// The column's NULLIF value equals value, letter case ignored.
+  bool IsNullIfValue(std::string_view value) const;
+  /// The texts that stand for no date: "", "-", "--", "null", "N/A" in any letter case, and the
+  /// zero and first dates of the usual forms, exactly as written.
+  static bool IsNullDate(std::string_view value);
+  /// The text that the destination's string-to-date conversion accepts. It stays valid until
+  /// the structure's date parser converts another value.
+  const std::string& ConvertDate(std::string_view value) const;
+  /// The value as a date-time; a column without a date format learns the value's format
+  /// first, and keeps it in the structure.
+  rtl::TDateTime ParseDate(std::string_view value);
+  /// The number text for target "DB" (bound parameters) or "SQL" (literals); the column's
+  /// number class is decided by the first value that reaches it.
+  std::string ParseNumber(std::string_view value, std::string_view target);
+  /// Reads the column's date format setting from the structure again, after it changed there.
+  void ReadDateFormat();
+
+private:
+  TTableStruct* FTableStruct;
+  const TNumberFormatParser* FNumberParser;
+  std::string FName;
+  dac::FieldType FFieldType;
+  std::optional<std::string> FNullIf;
+  TDateFormatParser::TConversion FDateConversion;
+  TNumberFormat FNumberFormat = TNumberFormat::nfUndefined;
+};
