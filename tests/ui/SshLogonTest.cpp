@@ -8,6 +8,7 @@
 #include "platform/rtl/IniFile.h"
 #include "support/FolderSnapshot.h"
 #include "support/KeyFingerprint.h"
+#include "support/LocalSockets.h"
 #include "support/MysqlSchema.h"
 #include "ui/DBToDBLogonForm.h"
 #include "ui/MysqlLogonForm.h"
@@ -57,6 +58,8 @@ TEST_F(SshLogonTest, FirstConnectAsksForTheKeyAndRunsThroughTheTunnel) {
   EXPECT_EQ(status.st_mode & 0777, 0600u);
 
   TDBLogon& logon = Logon(Side::Target);
+  // The question belongs to the frame's connect only.
+  EXPECT_FALSE(logon.SSHConnection->OnConfirmServerKey);
   EXPECT_EQ(logon.Connection->Server(), "127.0.0.1");
   EXPECT_EQ(logon.Connection->Port(), logon.SSHConnection->LocalPort);
   EXPECT_EQ(SelectText(logon.GetConnection(), "select database()"), schema.Name());
@@ -84,6 +87,23 @@ TEST_F(SshLogonTest, FirstConnectAsksForTheKeyAndRunsThroughTheTunnel) {
   EXPECT_FALSE(logon.SSHConnection->IsConnected());
   EXPECT_EQ(prompter.Questions.size(), 1u);
   EXPECT_EQ(prompter.Messages.size(), 0u) << prompter.Messages.front().second;
+}
+
+TEST_F(SshLogonTest, DatabaseListShowsTheTunnelsErrorAndStaysClosed) {
+  testsupport::MysqlSchema schema;
+  Open();
+  FillMysql(testsupport::MysqlUser(), schema.Name(), false);
+  FillSsh(localsockets::FreePortRun(1), false);
+
+  Mysql().cbbDatabase->showPopup();
+  Mysql().cbbDatabase->hidePopup();
+
+  ASSERT_EQ(prompter.Messages.size(), 1u);
+  EXPECT_EQ(prompter.Messages[0].first, TMessageKind::Error);
+  EXPECT_THAT(prompter.Messages[0].second, HasSubstr("Can not connect to SSH server"));
+  EXPECT_EQ(StatusText(Side::Target), "Not Connected.");
+  EXPECT_FALSE(Logon(Side::Target).IsConnected());
+  EXPECT_FALSE(Logon(Side::Target).SSHConnection->IsConnected());
 }
 
 TEST_F(SshLogonTest, MissingFieldsAreNamedBeforeAnythingIsTried) {
