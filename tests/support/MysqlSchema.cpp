@@ -7,7 +7,6 @@
 #include <random>
 
 namespace testsupport {
-namespace {
 
 std::string RandomSuffix() {
   static constexpr char kAlphabet[] = "abcdefghijklmnopqrstuvwxyz0123456789";
@@ -19,14 +18,18 @@ std::string RandomSuffix() {
   return suffix;
 }
 
-} // namespace
-
-dac::Connection ConnectAs(const MysqlServer& server) {
+dac::Connection NewMysqlConnection(const MysqlServer& server, const std::string& database) {
   dac::Connection connection("MySQL");
   connection.SetServer(server.host);
   connection.SetPort(server.port);
   connection.SetUsername(server.user);
   connection.SetPassword(server.password);
+  connection.SetDatabase(database);
+  return connection;
+}
+
+dac::Connection ConnectAs(const MysqlServer& server) {
+  auto connection = NewMysqlConnection(server);
   connection.Connect();
   return connection;
 }
@@ -56,15 +59,7 @@ MysqlSchema::~MysqlSchema() {
   }
 }
 
-dac::Connection MysqlSchema::NewConnection() const {
-  dac::Connection connection("MySQL");
-  connection.SetServer(server_.host);
-  connection.SetPort(server_.port);
-  connection.SetUsername(server_.user);
-  connection.SetPassword(server_.password);
-  connection.SetDatabase(name_);
-  return connection;
-}
+dac::Connection MysqlSchema::NewConnection() const { return NewMysqlConnection(server_, name_); }
 
 dac::Connection MysqlSchema::Connect() const {
   auto connection = NewConnection();

@@ -9,6 +9,10 @@ namespace testsupport {
 
 /// A connection of that account, connected, without a current database.
 dac::Connection ConnectAs(const MysqlServer& server);
+/// A connection of that account to the server, not yet connected.
+dac::Connection NewMysqlConnection(const MysqlServer& server, const std::string& database = {});
+/// Lower-case letters and digits at random, for names of the test's own.
+std::string RandomSuffix();
 
 /// A schema of its own on the private MariaDB for one test: "lt_" and a random suffix,
 /// created by the low-privilege user (who owns exactly the "lt_" schemas) and dropped again
