@@ -232,7 +232,7 @@ TEST_P(NullsAndEmptyTexts, CopiedFromSqliteStayApart) {
 INSTANTIATE_TEST_SUITE_P(Strategies, NullsAndEmptyTexts, testing::Values("one_by_one", "batch_operate"));
 
 struct ValueCase {
-  const char* column; // "txt", "n" or "d"
+  const char* column; // "txt", "n", "d" or "m"
   const char* value;
   const char* stored; // nullptr: the row is rejected
 };
@@ -266,26 +266,29 @@ const ValueCase kValueCases[] = {
     {"d", "0000-00-00 00:00:00.0", "<null>"},
     {"d", "1900-01-01", "1900-01-01 00:00:00"},
     {"d", "1899-12-31 00:00:00", "1899-12-31 00:00:00"},
+    {"m", "123.45", "123.45"},
+    {"m", "123456.789", nullptr},
 };
 
 class ValueCases : public MysqlTarget, public testing::WithParamInterface<std::string> {};
 
 TEST_P(ValueCases, AreStoredAsTheyStandOrRejectTheirRow) {
-  connection.ExecSQL("create table t (id int, txt varchar(30), n bigint, d datetime) engine=InnoDB");
+  connection.ExecSQL("create table t (id int, txt varchar(30), n bigint, d datetime, m decimal(5,2)) engine=InnoDB");
   dbtest::WriterOfMethodOn<TMysqlWriter> writer(GetParam());
   Bind(writer, "t", "Append",
        {{"id", FieldType::ftInteger},
         {"txt", FieldType::ftString},
         {"n", FieldType::ftLargeint},
-        {"d", FieldType::ftDateTime}});
+        {"d", FieldType::ftDateTime},
+        {"m", FieldType::ftBCD}});
   std::vector<Row> rows;
   std::vector<Row> expected;
   for (std::size_t i = 0; i < std::size(kValueCases); ++i) {
     const ValueCase& c = kValueCases[i];
     const std::string column = c.column;
-    Row row{std::to_string(i), "x", "0", "2000-01-01"};
-    Row stored{std::to_string(i), "x", "0", "2000-01-01 00:00:00"};
-    const std::size_t at = column == "txt" ? 1 : column == "n" ? 2 : 3;
+    Row row{std::to_string(i), "x", "0", "2000-01-01", "1"};
+    Row stored{std::to_string(i), "x", "0", "2000-01-01 00:00:00", "1.00"};
+    const std::size_t at = column == "txt" ? 1 : column == "n" ? 2 : column == "d" ? 3 : 4;
     row[at] = c.value;
     if (c.stored) stored[at] = c.stored;
     rows.push_back(row);
@@ -295,7 +298,7 @@ TEST_P(ValueCases, AreStoredAsTheyStandOrRejectTheirRow) {
   const auto outcome = WriteRows(writer, rows);
   writer.AfterWork();
 
-  EXPECT_EQ(Committed("select id, txt, n, d from t order by id"), expected);
+  EXPECT_EQ(Committed("select id, txt, n, d, m from t order by id"), expected);
   EXPECT_EQ(outcome.rejected, static_cast<std::int64_t>(std::size(kValueCases) - expected.size()));
   std::string reported;
   for (const auto& text : outcome.messages) reported += text + "\n";
@@ -303,6 +306,7 @@ TEST_P(ValueCases, AreStoredAsTheyStandOrRejectTheirRow) {
   EXPECT_THAT(reported, HasSubstr("Column n: '12.5' is no whole number an integer column can hold"));
   EXPECT_THAT(reported, HasSubstr("Column n: '12abc' is not a number"));
   EXPECT_THAT(reported, HasSubstr("Out of range value for column 'n'"));
+  EXPECT_THAT(reported, HasSubstr("Out of range value for column 'm'"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Strategies, ValueCases, testing::Values("one_by_one", "batch_operate"));
