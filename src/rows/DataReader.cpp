@@ -19,4 +19,6 @@ void TDataReader::OpenFirst(std::int64_t) { Open(); }
 
 std::string TDataReader::FilteredValue(int column) { return GetValue(column); }
 
+bool TDataReader::IsNullValue(int) { return false; }
+
 bool TDataReader::IsRecordCountEstimated() { return false; }

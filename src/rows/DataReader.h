@@ -6,7 +6,7 @@
 /// Abstract row reader: the converter takes records from it one by one, every value as text.
 /// Calling order the converter relies on: GetDescription, Open, GetColumnCount/GetFieldName,
 /// GetRecordCount/IsRecordCountEstimated, GotoIndex(0) when the count is above 0, then per
-/// record HasNext, Next and FilteredValue for each column, finally Close.
+/// record HasNext, Next and IsNullValue or FilteredValue for each column, finally Close.
 class TDataReader {
 public:
   TDataReader() = default;
@@ -39,6 +39,9 @@ public:
   virtual std::string GetValue(int column) = 0;
   /// The value as it is handed to the writer.
   virtual std::string FilteredValue(int column);
+  /// The current record holds NULL in column; its text then reads "", which is also the text
+  /// of an empty value, so the record loop asks this before it hands the text on.
+  virtual bool IsNullValue(int column);
   /// -1 when the count is not available.
   virtual std::int64_t GetRecordCount() = 0;
   virtual int GetColumnCount() const = 0;

@@ -11,6 +11,8 @@ void TDataWriter::BeginRecord() {}
 
 void TDataWriter::SetValue(int, std::string) {}
 
+void TDataWriter::SetNull(int column) { SetValue(column, {}); }
+
 void TDataWriter::Write() {}
 
 bool TDataWriter::IsBatchMode() const { return false; }

@@ -10,7 +10,7 @@
 class TTableStruct;
 
 /// Abstract row writer. Calling order the converter relies on: BeforeWork; per record
-/// BeginRecord, SetValue for each column (column k receives the reader's column k), Write;
+/// BeginRecord, SetValue or SetNull for each column (column k receives the reader's column k), Write;
 /// after a failing Write in batch mode GetFailedRowCount, GetErrorText and GetFailedRowsText;
 /// after the last record WriteRest when IsBatchMode, then AfterWork. Before all that the
 /// convert item may call InitBySourceTableStruct and ReadSourceSample when the writer asks.
@@ -39,6 +39,9 @@ public:
   virtual void BeginRecord();
   /// Puts the text of destination column (0-based) into the current record.
   virtual void SetValue(int column, std::string value);
+  /// Puts NULL into destination column (0-based) of the current record. A writer whose
+  /// destination cannot hold NULL writes the empty text.
+  virtual void SetNull(int column);
   virtual void Write();
   /// True when records are written in batches, so that a failing Write concerns a whole batch.
   virtual bool IsBatchMode() const;

@@ -31,6 +31,8 @@ std::string TFilterDataReader::GetValue(int column) { return FInner->GetValue(co
 
 std::string TFilterDataReader::FilteredValue(int column) { return FInner->FilteredValue(column); }
 
+bool TFilterDataReader::IsNullValue(int column) { return FInner->IsNullValue(column); }
+
 std::int64_t TFilterDataReader::GetRecordCount() { return FInner->GetRecordCount(); }
 
 int TFilterDataReader::GetColumnCount() const { return FInner->GetColumnCount(); }

@@ -22,6 +22,7 @@ public:
   std::string GetFieldName(int column) const override;
   std::string GetValue(int column) override;
   std::string FilteredValue(int column) override;
+  bool IsNullValue(int column) override;
   std::int64_t GetRecordCount() override;
   int GetColumnCount() const override;
   std::string GetDescription() const override;

@@ -28,6 +28,11 @@ std::string TPartColumnDataReader::FilteredValue(int column) {
   return inner == kNoSourceColumn ? std::string() : Inner().FilteredValue(inner);
 }
 
+bool TPartColumnDataReader::IsNullValue(int column) {
+  const int inner = InnerColumn(column);
+  return inner != kNoSourceColumn && Inner().IsNullValue(inner);
+}
+
 int TPartColumnDataReader::GetColumnCount() const { return FColumnIndexes->Count(); }
 
 bool TPartColumnDataReader::IsRecordCountEstimated() { return Inner().IsRecordCountEstimated(); }

@@ -15,6 +15,8 @@ public:
   std::string GetFieldName(int column) const override;
   std::string GetValue(int column) override;
   std::string FilteredValue(int column) override;
+  /// A column without a source column reads the empty text, never NULL.
+  bool IsNullValue(int column) override;
   int GetColumnCount() const override;
   bool IsRecordCountEstimated() override;
 

@@ -72,14 +72,19 @@ void RowCopyConverter::WriteOrReject(const std::function<void()>& write) {
 bool RowCopyConverter::CopyValues() {
   for (int column = 0; column < reader_.GetColumnCount(); ++column) {
     std::string value;
+    bool isNull = false;
     try {
-      value = reader_.FilteredValue(column);
+      isNull = reader_.IsNullValue(column);
+      if (!isNull) value = reader_.FilteredValue(column);
     } catch (const std::exception& error) {
       Reject("Read Data Error, at: " + reader_.GetPositionText(), error);
       return false;
     }
     try {
-      writer_.SetValue(column, value);
+      if (isNull)
+        writer_.SetNull(column);
+      else
+        writer_.SetValue(column, std::move(value));
     } catch (const std::exception& error) {
       Reject("Set Value Error, at " + reader_.GetPositionText() + ", Col: " + std::to_string(column), error);
       return false;

@@ -95,13 +95,14 @@ public:
   }
 
   /// The statement of each row with literals filled in, run as one script.
-  std::string ScriptOf(const std::vector<std::vector<std::string>>& rows) {
+  std::string ScriptOf(const std::vector<Row>& rows) {
     const std::string statement = creator_.BuildSql();
     std::string script;
     for (const auto& row : rows) {
       std::string line = statement;
       for (std::size_t i = 0; i < row.size(); ++i)
-        line = creator_.ReplaceParamWithValue(line, static_cast<int>(i), row[i]);
+        line = row[i] ? creator_.ReplaceParamWithValue(line, static_cast<int>(i), *row[i])
+                      : creator_.ReplaceParamWithNull(line, static_cast<int>(i));
       script += line + ";\r\n";
     }
     return script;
@@ -156,15 +157,6 @@ void ExpectRows(const std::vector<Row>& actual, const std::vector<Row>& expected
     }
 }
 
-std::vector<std::vector<std::string>> AsTexts(const std::vector<Row>& rows) {
-  std::vector<std::vector<std::string>> texts;
-  for (const auto& row : rows) {
-    texts.emplace_back();
-    for (const auto& value : row) texts.back().push_back(value.value_or("null"));
-  }
-  return texts;
-}
-
 } // namespace
 
 void CheckStatementsOnServer(dac::Connection& connection, const std::string& kind) {
@@ -204,11 +196,12 @@ void CheckScriptOfHostileValues(dac::Connection& connection, const std::string& 
   rows.push_back({"4", "null", "null", "NULL", "null"});
   rows.push_back({"5", " NULL ", ":p_Order_Date_0", "str_to_date(:p_Order_Date_0,'%Y')", "NumberLong(42)"});
   rows.push_back({"6", "2021-03-05 14:07:09", std::string("\0", 1), "'&", " - "});
-  round.RunScript(round.ScriptOf(AsTexts(rows)));
+  rows.push_back({"7", Value(), Value(), Value(), Value()});
+  round.RunScript(round.ScriptOf(rows));
 
-  // The text "null" is the system's mark of a missing value, and so are the null dates and
-  // numbers; a wrapped number gives its digits.
-  rows[3] = {"4", Value(), Value(), "NULL", Value()};
+  // A NULL is NULL in every column. The text "null" marks a missing value where it cannot be
+  // one, in date and number columns; in text columns it is data. A wrapped number gives its digits.
+  rows[3] = {"4", Value(), "null", "NULL", Value()};
   rows[4] = {"5", Value(), ":p_Order_Date_0", "str_to_date(:p_Order_Date_0,'%Y')", "42"};
   rows[5][4] = Value();
   ExpectRows(round.Stored(), rows);

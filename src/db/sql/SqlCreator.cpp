@@ -310,6 +310,12 @@ std::string TSqlCreator::NumberLiteral(int i, std::string_view value) {
   return IsNumericLiteral(rendered) ? rendered : QuotedStringLiteral(value);
 }
 
+std::string TSqlCreator::ReplaceParamWithNull(const std::string& statement, int i) {
+  TSqlLiteralTemplate& literalTemplate = LiteralTemplateFor(statement);
+  literalTemplate.Fill(i, kNullLiteral, true);
+  return literalTemplate.Render();
+}
+
 std::string TSqlCreator::ReplaceParamWithValue(const std::string& statement, int i, std::string_view value) {
   const TValueConverter& converter = GetConverter(i);
   const std::string& column = converter.Name();
@@ -333,7 +339,9 @@ std::string TSqlCreator::ReplaceParamWithValue(const std::string& statement, int
   } else if (IsNumberColumn(column)) {
     literal = v == kNullLiteral ? std::string(kNullLiteral) : NumberLiteral(i, v);
   } else {
-    literal = v == kNullLiteral ? std::string(kNullLiteral) : QuotedStringLiteral(ApplyAmpersandRule(v));
+    // A text column stores "null" and its likes as data; only the column's NULLIF value is NULL.
+    literal =
+        converter.IsNullIfValue(value) ? std::string(kNullLiteral) : QuotedStringLiteral(ApplyAmpersandRule(value));
   }
   TSqlLiteralTemplate& literalTemplate = LiteralTemplateFor(statement);
   literalTemplate.Fill(i, literal, wholeExpression);

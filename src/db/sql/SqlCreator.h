@@ -98,6 +98,9 @@ public:
   /// statement with the placeholder of field i filled with the SQL literal of value. Filling
   /// the fields of one statement one after the other never touches a literal already in.
   virtual std::string ReplaceParamWithValue(const std::string& statement, int i, std::string_view value);
+  /// statement with the expression of field i replaced by the NULL literal, whatever the
+  /// field's type: the value is NULL, which no text stands for in a text column.
+  std::string ReplaceParamWithNull(const std::string& statement, int i);
 
 private:
   /// The dialect; raises for a structure of a kind without one, or before SetTableStruct.

@@ -21,17 +21,8 @@ void TValueConverter::ReadDateFormat() {
 bool TValueConverter::IsNullIfValue(std::string_view value) const { return FNullIf && rtl::SameText(*FNullIf, value); }
 
 bool TValueConverter::IsNullDate(std::string_view value) {
-  static constexpr std::string_view kNullDates[] = {"",
-                                                    "-",
-                                                    "--",
-                                                    "null",
-                                                    "1899-12-31",
-                                                    "1899-12-31 00:00:00",
-                                                    "1900-01-01",
-                                                    "1900-01-01 00:00:00",
-                                                    "0000-00-00 00:00:00.0",
-                                                    "00-00-0000",
-                                                    "0/0/0 0:0:0.0"};
+  static constexpr std::string_view kNullDates[] = {
+      "", "-", "--", "null", "0000-00-00 00:00:00.0", "00-00-0000", "0/0/0 0:0:0.0"};
   return std::find(std::begin(kNullDates), std::end(kNullDates), value) != std::end(kNullDates) ||
          rtl::SameText(value, "N/A");
 }

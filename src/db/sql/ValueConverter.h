@@ -29,8 +29,9 @@ public:
 
   /// The column's NULLIF value equals value, letter case ignored.
   bool IsNullIfValue(std::string_view value) const;
-  /// The texts that stand for no date: "", "-", "--", "null", "N/A" in any letter case, and the
-  /// zero and first dates of the usual forms, exactly as written.
+  /// The texts that name no day: "", "-", "--", "null", "N/A" in any letter case, and the
+  /// zero dates of the usual forms, exactly as written. Real days such as 1899-12-31 and
+  /// 1900-01-01 are dates, whatever some systems once meant by them.
   static bool IsNullDate(std::string_view value);
   /// The text that the destination's string-to-date conversion accepts. It stays valid until
   /// the structure's date parser converts another value.

@@ -3,7 +3,6 @@
 #include "base/DBKind.h"
 #include "base/FieldTypeClasses.h"
 #include "base/Log.h"
-#include "base/ValueText.h"
 #include "db/sql/SqlCreator.h"
 #include "db/sql/ValueConverter.h"
 #include "db/transfer/NumberBinding.h"
@@ -120,12 +119,18 @@ void TBatchOperateExecutor::SetValue(int, int column, std::string value) {
   }
 }
 
+void TBatchOperateExecutor::SetNull(int, int column) {
+  FRecordList.SetNull(column);
+  FParams[column]->SetNull(static_cast<std::size_t>(FRowsInBatch));
+}
+
 void TBatchOperateExecutor::BindElement(int column, std::size_t element, const std::string& value) {
   dac::Param& param = *FParams[column];
   param.SetNull(element);
   TValueConverter& converter = FSqlCreator->GetConverter(column);
-  if (IsNullText(value) || converter.IsNullIfValue(value)) return;
-  switch (FBindKinds[column]) {
+  const TBindKind kind = FBindKinds[column];
+  if (converter.IsNullIfValue(value) || IsNullMarker(kind, value)) return;
+  switch (kind) {
   case TBindKind::BinaryLob:
     return param.SetBlob(value, element);
   case TBindKind::Boolean:
@@ -195,7 +200,12 @@ void TBatchOperateExecutor::WriteRowByRow(int rows) {
     for (int j = 0; j < rows; ++j) {
       try {
         FRowByRowExecutor.BeginRow();
-        for (int c = 0; c < FieldCount(); ++c) FRowByRowExecutor.SetValue(j, c, FRecordList.GetValue(j, c));
+        for (int c = 0; c < FieldCount(); ++c) {
+          if (FRecordList.IsNull(j, c))
+            FRowByRowExecutor.SetNull(j, c);
+          else
+            FRowByRowExecutor.SetValue(j, c, FRecordList.GetValue(j, c));
+        }
         FRowByRowExecutor.WriteRow(j);
       } catch (const rtl::EConnectionLost&) {
         throw;

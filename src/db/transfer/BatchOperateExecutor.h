@@ -25,6 +25,7 @@ public:
   void Finish() override;
   void WriteRow(int rowIndex) override;
   void SetValue(int rowIndex, int column, std::string value) override;
+  void SetNull(int rowIndex, int column) override;
   void BeginRow() override;
   void WriteRest() override;
 

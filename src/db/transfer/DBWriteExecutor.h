@@ -20,8 +20,8 @@ class EConnectionLost;
 class TSqlCreator;
 
 /// A write strategy behind a database writer. The writer sets it up in this order: the
-/// statement builder and field names, SetQuery, Prepare; then per row BeginRow, SetValue for
-/// every column with the writer's row index, WriteRow with the same index; after an item's
+/// statement builder and field names, SetQuery, Prepare; then per row BeginRow, SetValue or
+/// SetNull for every column with the writer's row index, WriteRow with the same index; after an item's
 /// last row WriteRest; when the writer finishes, Finish. Every strategy that was prepared is
 /// finished: Finish commits what was written and rolls back what it cannot commit.
 ///
@@ -42,6 +42,8 @@ public:
   virtual void Finish() = 0;
   virtual void WriteRow(int rowIndex) = 0;
   virtual void SetValue(int rowIndex, int column, std::string value) = 0;
+  /// Stores NULL in column, whatever the column's type.
+  virtual void SetNull(int rowIndex, int column) = 0;
   virtual void BeginRow();
   /// The writer's statement object and its connection; neither is owned.
   virtual void SetQuery(dac::Query& query, dac::Connection& connection);

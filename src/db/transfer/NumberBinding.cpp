@@ -8,6 +8,7 @@
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/FormatSettings.h"
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -48,6 +49,44 @@ std::optional<std::string> ExactNumberText(std::string_view text, char separator
   return result;
 }
 
+/// Exponents beyond this in either direction give numbers no integer column holds; they are
+/// refused before their digits are spelled out.
+constexpr std::int64_t kLargestIntegerExponent = 400;
+
+/// A plain decimal number (as ExactNumberText gives it) written as an integer without exponent
+/// or point, or nothing when it has a fraction that is not zero or an absurd exponent.
+std::optional<std::string> WholeNumberText(std::string_view exact) {
+  std::string sign;
+  std::size_t i = 0;
+  if (exact[i] == '-' || exact[i] == '+') sign = exact[i++] == '-' ? "-" : "";
+  std::string digits;
+  long pointAt = -1;
+  for (; i < exact.size() && exact[i] != 'e' && exact[i] != 'E'; ++i) {
+    if (exact[i] == '.')
+      pointAt = static_cast<long>(digits.size());
+    else
+      digits += exact[i];
+  }
+  if (pointAt < 0) pointAt = static_cast<long>(digits.size());
+  if (i < exact.size()) {
+    const std::string_view exponent = exact.substr(i + 1);
+    const auto shift = rtl::TryStrToInt64(exponent.substr(exponent[0] == '+' ? 1 : 0));
+    if (!shift || *shift > kLargestIntegerExponent || *shift < -kLargestIntegerExponent) return std::nullopt;
+    pointAt += static_cast<long>(*shift);
+  }
+  if (pointAt < 0) {
+    digits.insert(0, static_cast<std::size_t>(-pointAt), '0');
+    pointAt = 0;
+  }
+  if (pointAt > static_cast<long>(digits.size())) digits.append(static_cast<std::size_t>(pointAt) - digits.size(), '0');
+  const std::string_view fraction = std::string_view(digits).substr(static_cast<std::size_t>(pointAt));
+  if (fraction.find_first_not_of('0') != std::string_view::npos) return std::nullopt;
+  digits.resize(static_cast<std::size_t>(pointAt));
+  const std::size_t first = digits.find_first_not_of('0');
+  if (first == std::string::npos) return "0";
+  return sign + digits.substr(first);
+}
+
 [[noreturn]] void RaiseNotANumber(std::string_view column, std::string_view original) {
   throw rtl::EConvertError("Column " + std::string(column) + ": '" + std::string(original) + "' is not a number");
 }
@@ -83,7 +122,16 @@ void BindNumber(dac::Param& param, std::size_t element, FieldType type, std::str
   }
   auto exact = ExactNumberText(number, rtl::DefaultFormatSettings().DecimalSeparator);
   if (!exact) RaiseNotANumber(column, original);
-  param.SetString(std::move(*exact), element);
+  if (!IsIntegerKind(type)) return param.SetString(std::move(*exact), element);
+  // A server rounds a fraction into an integer column without a word; the row is refused here
+  // instead, so no stored value differs from its source.
+  auto whole = WholeNumberText(*exact);
+  if (!whole)
+    throw rtl::EConvertError("Column " + std::string(column) + ": '" + std::string(original) +
+                             "' is no whole number an integer column can hold");
+  if (const auto value = rtl::TryStrToInt64(*whole)) return param.SetInt64(*value, element);
+  // Beyond 64 bits signed the text goes on, for the server to store (unsigned) or refuse.
+  param.SetString(std::move(*whole), element);
 }
 
 void BindNumberValue(TValueConverter& converter, dac::Param& param, std::size_t element, FieldType type,

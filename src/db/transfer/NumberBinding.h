@@ -20,8 +20,9 @@ bool IsDecimalKind(dac::FieldType type);
 bool IsNumericKind(dac::FieldType type);
 
 /// Binds the rendered number text of a numeric column to one element of param at full
-/// precision: a 64-bit integer for integer kinds (a fraction or an out-of-range integer goes
-/// as exact text, for the server to judge), a double for float kinds, exact text with "." as
+/// precision: a 64-bit integer for integer kinds ("1e3" and "12.0" are whole numbers; a number
+/// with a fraction raises EConvertError naming column and value; a whole number beyond 64 bits
+/// goes as its digits, for the server to judge), a double for float kinds, exact text with "." as
 /// decimal point for decimal kinds. A text that is no number raises EConvertError naming the
 /// column and the original value, so the row is rejected instead of losing the value.
 void BindNumber(dac::Param& param, std::size_t element, dac::FieldType type, std::string_view number,

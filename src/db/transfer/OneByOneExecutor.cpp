@@ -1,7 +1,6 @@
 #include "db/transfer/OneByOneExecutor.h"
 
 #include "base/Log.h"
-#include "base/ValueText.h"
 #include "db/dialects/DBHelper.h"
 #include "db/dialects/DBHelperFactory.h"
 #include "db/sql/SqlCreator.h"
@@ -98,12 +97,17 @@ void TOneByOneExecutor::SetValue(int, int column, std::string value) {
   }
 }
 
+void TOneByOneExecutor::SetNull(int, int column) {
+  FUncommitted.SetNull(column);
+  FParams[column]->SetNull();
+}
+
 void TOneByOneExecutor::BindValue(int column, const std::string& value) {
   dac::Param& param = *FParams[column];
   param.SetNull();
   TValueConverter& converter = FSqlCreator->GetConverter(column);
-  if (IsNullText(value) || converter.IsNullIfValue(value)) return;
   const TBindKind kind = FBindKinds[column];
+  if (converter.IsNullIfValue(value) || IsNullMarker(kind, value)) return;
   if (kind == TBindKind::CharacterLob && value.empty() && FProviderName != "sql server" && FProviderName != "dbf") {
     param.SetString({});
     return;

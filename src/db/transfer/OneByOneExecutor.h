@@ -38,6 +38,7 @@ public:
   void Finish() override;
   void WriteRow(int rowIndex) override;
   void SetValue(int rowIndex, int column, std::string value) override;
+  void SetNull(int rowIndex, int column) override;
   void BeginRow() override;
   /// Also takes the dialect of the connection's kind.
   void SetQuery(dac::Query& query, dac::Connection& connection) override;

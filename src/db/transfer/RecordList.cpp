@@ -4,7 +4,10 @@
 
 void TRecordList::Append() {
   ++FIndex;
-  if (static_cast<int>(FRecords.size()) < FIndex + 1) FRecords.emplace_back();
+  if (static_cast<int>(FRecords.size()) < FIndex + 1) {
+    FRecords.emplace_back();
+    FNulls.emplace_back();
+  }
   ResetRecord();
 }
 
@@ -13,6 +16,7 @@ void TRecordList::ResetRecord() {
   auto& record = FRecords[FIndex];
   record.resize(FColumnCount);
   for (auto& value : record) value.clear();
+  FNulls[FIndex].assign(static_cast<std::size_t>(FColumnCount), 0);
 }
 
 void TRecordList::StartRecordAfter(int finished) {
@@ -23,11 +27,26 @@ void TRecordList::StartRecordAfter(int finished) {
 }
 
 const std::string& TRecordList::SetValue(int column, std::string value) {
+  CheckColumn(column);
+  FNulls[FIndex][column] = 0;
+  return FRecords[FIndex][column] = std::move(value);
+}
+
+void TRecordList::SetNull(int column) {
+  CheckColumn(column);
+  FNulls[FIndex][column] = 1;
+  FRecords[FIndex][column].clear();
+}
+
+bool TRecordList::IsNull(int record, int column) const {
+  GetValue(record, column); // checks both indexes
+  return FNulls[record][column] != 0;
+}
+
+void TRecordList::CheckColumn(int column) const {
   CheckRecord(FIndex);
-  auto& record = FRecords[FIndex];
-  if (column < 0 || column >= static_cast<int>(record.size()))
+  if (column < 0 || column >= static_cast<int>(FRecords[FIndex].size()))
     throw rtl::Exception("TRecordList FieldIndex out of range");
-  return record[column] = std::move(value);
 }
 
 const std::string& TRecordList::GetValue(int record, int column) const {

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-/// A reusable buffer of records, each holding one text per column. Clear keeps the records
+/// A reusable buffer of records, each holding one text per column and whether it is NULL. Clear keeps the records
 /// and their strings, so a buffer refilled batch after batch does not allocate again.
 class TRecordList {
 public:
@@ -26,13 +26,20 @@ public:
   /// there is no current record and "TRecordList FieldIndex out of range" for a column the
   /// record does not have. Gives the value as the record holds it.
   const std::string& SetValue(int column, std::string value);
+  /// Makes a value of the current record NULL (its text reads ""); raises as SetValue does.
+  void SetNull(int column);
+  bool IsNull(int record, int column) const;
   const std::string& GetValue(int record, int column) const;
   const std::vector<std::string>& GetRecord(int record) const;
 
 private:
   void CheckRecord(int record) const;
+  /// Checks that the current record exists and has the column.
+  void CheckColumn(int column) const;
 
   int FIndex = -1;
   int FColumnCount = 0;
   std::vector<std::vector<std::string>> FRecords;
+  /// Per record, one flag per column: the value is NULL.
+  std::vector<std::vector<char>> FNulls;
 };

@@ -160,6 +160,7 @@ void TUniDBReader::AfterQueryOpen() {
   }
   ReadRecordCount();
   FValues.assign(static_cast<std::size_t>(FFieldNames.Count()), std::string());
+  FNulls.assign(FValues.size(), 0);
   FFieldForms.clear();
   for (const auto& field : FQuery->Fields()) FFieldForms.push_back(FieldFormOf(field.DataType));
   LoadCurrentRecord();
@@ -199,7 +200,10 @@ void TUniDBReader::Next() {
 void TUniDBReader::LoadCurrentRecord() {
   if (!FQuery->Active() || FQuery->Eof()) return;
   const std::size_t columns = std::min(FValues.size(), FFieldForms.size());
-  for (std::size_t i = 0; i < columns; ++i) FieldText(i, FValues[i]);
+  for (std::size_t i = 0; i < columns; ++i) {
+    FNulls[i] = FQuery->IsNull(i) ? 1 : 0;
+    FieldText(i, FValues[i]);
+  }
 }
 
 TUniDBReader::TFieldForm TUniDBReader::FieldFormOf(dac::FieldType type) {
@@ -252,3 +256,5 @@ std::string TUniDBReader::GetFieldName(int column) const {
 std::string TUniDBReader::GetValue(int column) { return FValues.at(static_cast<std::size_t>(column)); }
 
 std::string TUniDBReader::FilteredValue(int column) { return FValues.at(static_cast<std::size_t>(column)); }
+
+bool TUniDBReader::IsNullValue(int column) { return FNulls.at(static_cast<std::size_t>(column)) != 0; }

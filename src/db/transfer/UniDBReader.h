@@ -45,6 +45,7 @@ public:
   std::string GetFieldName(int column) const override;
   std::string GetValue(int column) override;
   std::string FilteredValue(int column) override;
+  bool IsNullValue(int column) override;
   /// Refuses values outside 1..65535 with "FetchRows must be 1..65535".
   void SetFetchRows(int rows) override;
   int GetFetchRows() const override;
@@ -79,6 +80,8 @@ private:
   void RequireNoPreviewStatement(const char* operation) const;
 
   std::vector<std::string> FValues;
+  /// Per column of the current record: the field is NULL (its text is then "").
+  std::vector<char> FNulls;
   /// The form of every field of the open result, read once when it opens.
   std::vector<TFieldForm> FFieldForms;
   std::unique_ptr<dac::Query> FQuery;

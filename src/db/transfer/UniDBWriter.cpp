@@ -129,6 +129,8 @@ void TUniDBWriter::BeginRecord() { FExecutor->BeginRow(); }
 
 void TUniDBWriter::SetValue(int column, std::string value) { FExecutor->SetValue(FRowIndex, column, std::move(value)); }
 
+void TUniDBWriter::SetNull(int column) { FExecutor->SetNull(FRowIndex, column); }
+
 void TUniDBWriter::Write() {
   // The index moves on also when the row or its batch failed: the next row is another row,
   // and a batch counts its rows by it.

@@ -30,6 +30,7 @@ public:
   void AfterWork() override;
   void BeginRecord() override;
   void SetValue(int column, std::string value) override;
+  void SetNull(int column) override;
   void Write() override;
   bool IsBatchMode() const override;
   /// The strategy's failed rows; after a failed AfterWork, those of the finish that failed.

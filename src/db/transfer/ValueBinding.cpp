@@ -1,6 +1,7 @@
 #include "db/transfer/ValueBinding.h"
 
 #include "base/FieldTypeClasses.h"
+#include "base/ValueText.h"
 #include "db/sql/ValueConverter.h"
 #include "db/transfer/NumberBinding.h"
 #include "platform/dac/Params.h"
@@ -13,6 +14,20 @@ TBindKind BindKindOf(dac::FieldType type) {
   if (IsNumericKind(type)) return TBindKind::Number;
   if (IsDateTimeFieldType(type)) return TBindKind::Date;
   return TBindKind::Text;
+}
+
+bool IsNullMarker(TBindKind kind, std::string_view value) {
+  switch (kind) {
+  case TBindKind::Boolean:
+  case TBindKind::Number:
+  case TBindKind::Date:
+    return IsNullText(value);
+  case TBindKind::Text:
+  case TBindKind::CharacterLob:
+  case TBindKind::BinaryLob:
+    return false;
+  }
+  return false;
 }
 
 void BindBooleanValue(dac::Param& param, std::size_t element, std::string_view value) {

@@ -19,11 +19,15 @@ enum class TBindKind { Text, CharacterLob, BinaryLob, Boolean, Number, Date };
 
 TBindKind BindKindOf(dac::FieldType type);
 
+/// The texts "null" and "(null)" stand for NULL where they cannot be values: in number, date
+/// and Boolean columns. In text and binary columns they are data, stored as they stand.
+bool IsNullMarker(TBindKind kind, std::string_view value);
+
 /// A Boolean column's value: "" and "N/A" in any letter case leave the element NULL; an integer
 /// text is bound as that integer; any other text is a Boolean text, false when it is none.
 void BindBooleanValue(dac::Param& param, std::size_t element, std::string_view value);
 
-/// A date column's value, already trimmed: a null date text ("", "-", "1900-01-01", ...) leaves
+/// A date column's value, already trimmed: a null date text ("", "-", "0000-00-00 00:00:00.0", ...) leaves
 /// the element NULL; any other is converted by the column's converter to the form the column's
 /// statement reads.
 void BindDateValue(const TValueConverter& converter, dac::Param& param, std::size_t element, std::string_view date);

@@ -117,12 +117,13 @@ TEST(SqlCreator, MysqlDateColumnGetsTheStringToDateExpression) {
 }
 
 TEST(SqlCreator, NullDates) {
-  for (const char* value : {"", "-", "--", "null", "n/a", "N/A", "1899-12-31", "1899-12-31 00:00:00", "1900-01-01",
-                            "1900-01-01 00:00:00", "0000-00-00 00:00:00.0", "00-00-0000", "0/0/0 0:0:0.0"}) {
+  for (const char* value :
+       {"", "-", "--", "null", "n/a", "N/A", "0000-00-00 00:00:00.0", "00-00-0000", "0/0/0 0:0:0.0"}) {
     SCOPED_TRACE(value);
     EXPECT_TRUE(TSqlCreator::IsNullDate(value));
   }
-  for (const char* value : {"1900-01-01 00:00", " -", "NULL", "2020-01-01"}) {
+  for (const char* value : {"1899-12-31", "1899-12-31 00:00:00", "1900-01-01", "1900-01-01 00:00:00",
+                            "1900-01-01 00:00", " -", "NULL", "2020-01-01"}) {
     SCOPED_TRACE(value);
     EXPECT_FALSE(TSqlCreator::IsNullDate(value));
   }
@@ -157,8 +158,10 @@ INSTANTIATE_TEST_SUITE_P(
                     LiteralCase{"NulSqlite", "SQLite", FieldType::ftString, std::string("a\0b", 3),
                                 "'a'||char(0)||'b'"},
                     LiteralCase{"LineBreaksKept", "MySQL", FieldType::ftString, "a\r\nb", "'a\r\nb'"},
-                    LiteralCase{"LowerNull", "MySQL", FieldType::ftString, "null", "null"},
+                    LiteralCase{"LowerNullIsText", "MySQL", FieldType::ftString, "null", "'null'"},
+                    LiteralCase{"ParenthesisNullIsText", "MySQL", FieldType::ftString, "(null)", "'(null)'"},
                     LiteralCase{"UpperNullIsText", "MySQL", FieldType::ftString, "NULL", "'NULL'"},
+                    LiteralCase{"EmptyIsText", "MySQL", FieldType::ftString, "", "''"},
                     LiteralCase{"NullIf", "MySQL", FieldType::ftString, "none", "null"},
                     LiteralCase{"NumberNotAvailable", "MySQL", FieldType::ftFloat, "n/a", "null"},
                     LiteralCase{"NumberDash", "MySQL", FieldType::ftFloat, " - ", "null"},

@@ -18,7 +18,7 @@ struct NumberCase {
   FieldType type;
   const char* number;
   Kind kind;
-  const char* text; // for Text values
+  const char* text; // for Text values; for Int64 values the integer when it is spelled otherwise
 };
 
 class NumberBindingCase : public ::testing::TestWithParam<NumberCase> {};
@@ -34,26 +34,44 @@ TEST_P(NumberBindingCase, KeepsFullPrecision) {
     EXPECT_EQ(value.text, c.text);
   }
   if (c.kind == Kind::Int64) {
-    EXPECT_EQ(std::to_string(value.int64), c.number);
+    EXPECT_EQ(std::to_string(value.int64), *c.text ? c.text : c.number);
   }
   EXPECT_TRUE(param.IsNull(0));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Kinds, NumberBindingCase,
-    ::testing::Values(NumberCase{"MaxInt64", FieldType::ftLargeint, "9223372036854775807", Kind::Int64, ""},
-                      NumberCase{"MinInt64", FieldType::ftLargeint, "-9223372036854775808", Kind::Int64, ""},
-                      NumberCase{"Integer", FieldType::ftInteger, "-42", Kind::Int64, ""},
-                      NumberCase{"BeyondInt64", FieldType::ftLargeint, "18446744073709551615", Kind::Text,
-                                 "18446744073709551615"},
-                      NumberCase{"FractionForInteger", FieldType::ftInteger, "12.5", Kind::Text, "12.5"},
-                      NumberCase{"Bcd30Digits", FieldType::ftBCD, "123456789012345678901234567890", Kind::Text,
-                                 "123456789012345678901234567890"},
-                      NumberCase{"FmtBcdFraction", FieldType::ftFMTBcd, "-0.000000000000000000000000000001", Kind::Text,
-                                 "-0.000000000000000000000000000001"},
-                      NumberCase{"Currency", FieldType::ftCurrency, "1234.5678", Kind::Text, "1234.5678"},
-                      NumberCase{"Float", FieldType::ftFloat, "1.5e3", Kind::Float, ""}),
+    ::testing::Values(
+        NumberCase{"MaxInt64", FieldType::ftLargeint, "9223372036854775807", Kind::Int64, ""},
+        NumberCase{"MinInt64", FieldType::ftLargeint, "-9223372036854775808", Kind::Int64, ""},
+        NumberCase{"Integer", FieldType::ftInteger, "-42", Kind::Int64, ""},
+        NumberCase{"BeyondInt64", FieldType::ftLargeint, "18446744073709551615", Kind::Text, "18446744073709551615"},
+        NumberCase{"BeyondInt64Signed", FieldType::ftLargeint, "9223372036854775808", Kind::Text,
+                   "9223372036854775808"},
+        NumberCase{"ExponentForInteger", FieldType::ftInteger, "1e3", Kind::Int64, "1000"},
+        NumberCase{"ZeroFractionForInteger", FieldType::ftInteger, "-12.000", Kind::Int64, "-12"},
+        NumberCase{"ExponentBeyondInt64", FieldType::ftLargeint, "1.8e19", Kind::Text, "18000000000000000000"},
+        NumberCase{"Bcd30Digits", FieldType::ftBCD, "123456789012345678901234567890", Kind::Text,
+                   "123456789012345678901234567890"},
+        NumberCase{"FmtBcdFraction", FieldType::ftFMTBcd, "-0.000000000000000000000000000001", Kind::Text,
+                   "-0.000000000000000000000000000001"},
+        NumberCase{"Currency", FieldType::ftCurrency, "1234.5678", Kind::Text, "1234.5678"},
+        NumberCase{"Float", FieldType::ftFloat, "1.5e3", Kind::Float, ""}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST(NumberBinding, IntegerColumnRefusesAFractionInsteadOfRoundingIt) {
+  dac::Param param("p");
+  for (const char* text : {"12.5", "-0.001", "1.5e0", "125e-1", "1e-3", "1e401"}) {
+    SCOPED_TRACE(text);
+    try {
+      BindNumber(param, 0, FieldType::ftLargeint, text, "qty", text);
+      FAIL() << "bound";
+    } catch (const rtl::EConvertError& e) {
+      EXPECT_EQ(e.Message(), "Column qty: '" + std::string(text) + "' is no whole number an integer column can hold");
+    }
+    EXPECT_TRUE(param.IsNull(0));
+  }
+}
 
 TEST(NumberBinding, TextThatIsNoNumberIsRefusedNamingColumnAndValue) {
   dac::Param param("p");

@@ -57,4 +57,24 @@ TEST(RecordList, ReusedRecordsStartEmpty) {
   EXPECT_EQ(list.GetCount(), 1);
 }
 
+TEST(RecordList, NullIsKeptApartFromTheEmptyTextAndForgottenWhenARecordIsReused) {
+  TRecordList list;
+  list.SetColumnCount(2);
+  list.Append();
+  list.SetValue(0, "x");
+  list.SetNull(0);
+  list.SetValue(1, "");
+  EXPECT_TRUE(list.IsNull(0, 0));
+  EXPECT_EQ(list.GetValue(0, 0), "");
+  EXPECT_FALSE(list.IsNull(0, 1));
+  list.Clear();
+  list.Append();
+  EXPECT_FALSE(list.IsNull(0, 0));
+  list.SetNull(1);
+  list.SetValue(1, "y");
+  EXPECT_FALSE(list.IsNull(0, 1));
+  ExpectMessage([&] { list.SetNull(2); }, "TRecordList FieldIndex out of range");
+  ExpectMessage([&] { list.IsNull(1, 0); }, "TRecordList RecordIndex out of range");
+}
+
 } // namespace

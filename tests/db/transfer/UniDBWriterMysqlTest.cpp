@@ -6,6 +6,8 @@
 #include "platform/dac/Query.h"
 #include "support/MysqlSchema.h"
 #include "support/ReadAll.h"
+#include "support/RowCopyConverter.h"
+#include "support/SqliteFile.h"
 #include "support/TempDir.h"
 #include "support/TestServices.h"
 #include "support/WriteRows.h"
@@ -14,6 +16,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <iterator>
 #include <memory>
 #include <random>
 #include <string>
@@ -182,10 +186,130 @@ TEST_P(ExactValues, ReachTheTableUnchanged) {
   EXPECT_TRUE(stored[0][7] == blob) << "binary data differs, " << stored[0][7].size() << " bytes";
   EXPECT_EQ(stored[0][8], "");
   EXPECT_EQ(stored[1], (Row{"2", "-9223372036854775808", "0", "-999999999999999999999999999999", "-0.000000000000001",
-                            "<null>", "<null>", "<null>", "<null>"}));
+                            "null", "null", "null", "null"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Strategies, ExactValues, testing::Values("one_by_one", "batch_operate"));
+
+class NullsAndEmptyTexts : public MysqlTarget, public testing::WithParamInterface<std::string> {};
+
+// A NULL of the source and an empty text are different values, and stay so from reader to
+// table, also when a failed batch is written again row by row.
+TEST_P(NullsAndEmptyTexts, CopiedFromSqliteStayApart) {
+  testsupport::TempDir dir;
+  dac::Connection source = dbtest::ConnectSqliteFile(dir, "source.db");
+  source.ExecSQL("create table src (id integer, txt text, num integer, r real, day datetime, bin blob)");
+  source.ExecSQL("insert into src values (1, 'a', 7, 1.5, '2024-01-02 03:04:05', x'00ff'), "
+                 "(2, null, null, null, null, null), (3, '', 0, 0.0, null, x''), (4, null, 4, null, "
+                 "'2024-05-06 07:08:09', null), (5, '', null, null, null, x'')");
+  connection.ExecSQL("create table dst (id int not null, txt varchar(20) null, num int null, r double null, "
+                     "day datetime null, bin longblob null, unique key (id)) engine=InnoDB");
+  connection.ExecSQL("insert into dst values (4, 'seed', null, null, null, null)");
+  TUniDBReader reader;
+  reader.SetConnection(source);
+  reader.SetSourceKind("Table");
+  reader.SetSql("select id, txt, num, r, day, bin from src order by id");
+  WriterOfMethod writer(GetParam());
+  Bind(writer, "dst", "Append",
+       {{"id", FieldType::ftInteger},
+        {"txt", FieldType::ftString},
+        {"num", FieldType::ftInteger},
+        {"r", FieldType::ftFloat},
+        {"day", FieldType::ftDateTime},
+        {"bin", FieldType::ftBlob}});
+  testsupport::RowCopyConverter converter(reader, writer);
+  converter.Execute();
+
+  EXPECT_EQ(converter.GetStatus().ErrorRows, 1); // the seeded id 4
+  EXPECT_EQ(Committed("select id, txt, num, r, day, hex(bin) from dst order by id"),
+            (std::vector<Row>{{"1", "a", "7", "1.5", "2024-01-02 03:04:05", "00FF"},
+                              {"2", "<null>", "<null>", "<null>", "<null>", "<null>"},
+                              {"3", "", "0", "0", "<null>", ""},
+                              {"4", "seed", "<null>", "<null>", "<null>", "<null>"},
+                              {"5", "", "<null>", "<null>", "<null>", ""}}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Strategies, NullsAndEmptyTexts, testing::Values("one_by_one", "batch_operate"));
+
+struct ValueCase {
+  const char* column; // "txt", "n", "d" or "m"
+  const char* value;
+  const char* stored; // nullptr: the row is rejected
+};
+
+// What a text looks like decides nothing in a text column; in number and date columns the
+// null markers stand for NULL, a real day is a date, and a number the column cannot hold
+// exactly is a rejected row, never a rounded or cut value.
+const ValueCase kValueCases[] = {
+    {"txt", "null", "null"},
+    {"txt", "(null)", "(null)"},
+    {"txt", "NULL", "NULL"},
+    {"txt", "N/A", "N/A"},
+    {"txt", "-", "-"},
+    {"txt", "", ""},
+    {"n", "null", "<null>"},
+    {"n", "(null)", "<null>"},
+    {"n", "N/A", "<null>"},
+    {"n", "-", "<null>"},
+    {"n", "", "<null>"},
+    {"n", "NULL", nullptr},
+    {"n", "12.5", nullptr},
+    {"n", "1e3", "1000"},
+    {"n", "9223372036854775807", "9223372036854775807"},
+    {"n", "9223372036854775808", nullptr},
+    {"n", "12abc", nullptr},
+    {"d", "null", "<null>"},
+    {"d", "(null)", "<null>"},
+    {"d", "N/A", "<null>"},
+    {"d", "-", "<null>"},
+    {"d", "", "<null>"},
+    {"d", "0000-00-00 00:00:00.0", "<null>"},
+    {"d", "1900-01-01", "1900-01-01 00:00:00"},
+    {"d", "1899-12-31 00:00:00", "1899-12-31 00:00:00"},
+    {"m", "123.45", "123.45"},
+    {"m", "123456.789", nullptr},
+};
+
+class ValueCases : public MysqlTarget, public testing::WithParamInterface<std::string> {};
+
+TEST_P(ValueCases, AreStoredAsTheyStandOrRejectTheirRow) {
+  connection.ExecSQL("create table t (id int, txt varchar(30), n bigint, d datetime, m decimal(5,2)) engine=InnoDB");
+  dbtest::WriterOfMethodOn<TMysqlWriter> writer(GetParam());
+  Bind(writer, "t", "Append",
+       {{"id", FieldType::ftInteger},
+        {"txt", FieldType::ftString},
+        {"n", FieldType::ftLargeint},
+        {"d", FieldType::ftDateTime},
+        {"m", FieldType::ftBCD}});
+  std::vector<Row> rows;
+  std::vector<Row> expected;
+  for (std::size_t i = 0; i < std::size(kValueCases); ++i) {
+    const ValueCase& c = kValueCases[i];
+    const std::string column = c.column;
+    Row row{std::to_string(i), "x", "0", "2000-01-01", "1"};
+    Row stored{std::to_string(i), "x", "0", "2000-01-01 00:00:00", "1.00"};
+    const std::size_t at = column == "txt" ? 1 : column == "n" ? 2 : column == "d" ? 3 : 4;
+    row[at] = c.value;
+    if (c.stored) stored[at] = c.stored;
+    rows.push_back(row);
+    if (c.stored) expected.push_back(stored);
+  }
+  writer.BeforeWork();
+  const auto outcome = WriteRows(writer, rows);
+  writer.AfterWork();
+
+  EXPECT_EQ(Committed("select id, txt, n, d, m from t order by id"), expected);
+  EXPECT_EQ(outcome.rejected, static_cast<std::int64_t>(std::size(kValueCases) - expected.size()));
+  std::string reported;
+  for (const auto& text : outcome.messages) reported += text + "\n";
+  for (const auto& text : outcome.errorTexts) reported += text + "\n";
+  EXPECT_THAT(reported, HasSubstr("Column n: '12.5' is no whole number an integer column can hold"));
+  EXPECT_THAT(reported, HasSubstr("Column n: '12abc' is not a number"));
+  EXPECT_THAT(reported, HasSubstr("Out of range value for column 'n'"));
+  EXPECT_THAT(reported, HasSubstr("Out of range value for column 'm'"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Strategies, ValueCases, testing::Values("one_by_one", "batch_operate"));
 
 class PerRecordDates : public MysqlTarget, public testing::WithParamInterface<std::string> {};
 

@@ -105,7 +105,7 @@ TEST_F(SqliteTarget, AnAbandonedRecordIsNeitherReplayedNorLeavesValuesForTheNext
   EXPECT_THAT(outcome.messages.at(0), HasSubstr("'not a number'"));
   EXPECT_EQ(outcome.failedRowsText, "\"1\",\"first\",\"5\"\r\n");
   EXPECT_EQ(Committed("select id, note, qty from t order by id"),
-            (std::vector<Row>{{"1", "seed", "0"}, {"3", "<null>", "7"}}));
+            (std::vector<Row>{{"1", "seed", "0"}, {"3", "null", "7"}}));
 }
 
 TEST_F(SqliteTarget, AReplayThatCannotCommitRejectsEveryRowOfItsBatch) {
@@ -269,7 +269,7 @@ TEST_F(SqliteTarget, ErrorEntriesStopAtFiftyWithOneMarker) {
 
 class NumberValues : public SqliteTarget, public testing::WithParamInterface<std::string> {};
 
-TEST_P(NumberValues, NotAvailableTextsAreNullAndNonNumbersRejectTheirRow) {
+TEST_P(NumberValues, NotAvailableTextsAreNullInNumbersDataInTextsAndNonNumbersRejectTheirRow) {
   connection.ExecSQL("create table t (k integer, n integer, d numeric, s text)");
   auto writer = std::make_unique<dbtest::WriterOfMethod>(GetParam());
   tableStruct.NullIfs.Add("s=none");
@@ -289,9 +289,9 @@ TEST_P(NumberValues, NotAvailableTextsAreNullAndNonNumbersRejectTheirRow) {
   EXPECT_THAT(outcome.messages[0], HasSubstr("'12abc'"));
   EXPECT_EQ(Committed("select k, n, d, s from t order by k"),
             (std::vector<Row>{{"1", "12", "1234.5", ""},
-                              {"2", "<null>", "<null>", "<null>"},
+                              {"2", "<null>", "<null>", "null"},
                               {"3", "<null>", "<null>", "<null>"},
-                              {"5", "9223372036854775807", "<null>", "<null>"}}));
+                              {"5", "9223372036854775807", "<null>", "(null)"}}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Strategies, NumberValues, testing::Values("one_by_one", "batch_operate"));
@@ -313,8 +313,8 @@ TEST_P(NullTexts, DatesAndBooleansStoreTheSameWhicheverStrategyWritesThem) {
                                            {"5", "5", "-"}});
   writer->AfterWork();
   EXPECT_EQ(outcome.rejected, 0);
-  EXPECT_EQ(Committed("select k, b, d from t order by k"), (std::vector<Row>{{"1", "<null>", "<null>"},
-                                                                             {"2", "<null>", "<null>"},
+  EXPECT_EQ(Committed("select k, b, d from t order by k"), (std::vector<Row>{{"1", "<null>", "1900-01-01"},
+                                                                             {"2", "<null>", "1899-12-31 00:00:00"},
                                                                              {"3", "1", "2014-01-02 10:11:12"},
                                                                              {"4", "0", "<null>"},
                                                                              {"5", "5", "<null>"}}));
