@@ -1,6 +1,10 @@
 #include "base/FileEncoding.h"
 
+#include "platform/rtl/Convert.h"
+#include "platform/rtl/Exception.h"
 #include "platform/rtl/Stream.h"
+
+#include <array>
 
 namespace {
 
@@ -52,4 +56,18 @@ rtl::TextEncoding TextEncodingFromName(std::string_view encodingName) {
 std::string DecodeUtf8OrAnsi(std::string_view bytes) {
   if (rtl::IsValidUtf8(bytes)) return std::string(bytes);
   return rtl::ToUtf8(bytes, rtl::TextEncoding::Ansi);
+}
+
+const TWriteEncoding& WriteEncodingOfName(std::string_view encodingName) {
+  static const std::array<TWriteEncoding, 5> kWriteEncodings{{
+      {"ANSI", "", std::nullopt},
+      {kEncodingUtf8, "", std::nullopt},
+      {"UTF-8 + BOM", "\xEF\xBB\xBF", std::nullopt},
+      {kEncodingUnicode, "\xFF\xFE", rtl::TextEncoding::Utf16LE},
+      {kEncodingUnicodeBigEndian, "\xFE\xFF", rtl::TextEncoding::Utf16BE},
+  }};
+  for (const TWriteEncoding& encoding : kWriteEncodings)
+    if (rtl::SameText(encoding.Name, encodingName)) return encoding;
+  throw rtl::EConvertError("Unknown file encoding \"" + std::string(encodingName) +
+                           "\": choose ANSI, UTF-8, UTF-8 + BOM, Unicode or Unicode Big Endian.");
 }

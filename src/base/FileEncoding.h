@@ -2,6 +2,7 @@
 
 #include "platform/rtl/Encoding.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -34,3 +35,15 @@ rtl::TextEncoding TextEncodingFromName(std::string_view encodingName);
 /// Text of a file without a byte-order mark: valid UTF-8 as it is, anything else as Windows-1252,
 /// the ANSI code page of older files.
 std::string DecodeUtf8OrAnsi(std::string_view bytes);
+
+/// An encoding that the file writers write: its name as the system spells it, the byte-order
+/// mark that starts the file, and the encoding of the text (none: the bytes as held, UTF-8).
+struct TWriteEncoding {
+  std::string_view Name;
+  std::string_view Bom;
+  std::optional<rtl::TextEncoding> Text;
+};
+/// The write encoding of "ANSI", "UTF-8", "UTF-8 + BOM", "Unicode" or "Unicode Big Endian",
+/// matched ignoring letter case. Any other name, the empty one included, raises
+/// rtl::EConvertError naming it, so that no file is written in an encoding nobody chose.
+const TWriteEncoding& WriteEncodingOfName(std::string_view encodingName);

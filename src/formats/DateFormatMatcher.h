@@ -34,12 +34,13 @@ public:
   std::string GetColumnDateFormat(std::string_view name, int columnIndex, const TSampleRows& samples);
   /// "Auto Detect" and the kind's DB formats; empty without a parser.
   rtl::StringList GetFormatList();
+  /// The destination field takes a date format.
+  virtual bool IsDateField(std::string_view) { return false; }
 
 protected:
   virtual TDateFormatParser* GetParser() { return FParser; }
   virtual std::string MatchFormat(int columnIndex, const TSampleRows& samples);
   virtual bool IsEnabled() { return false; }
-  virtual bool IsDateField(std::string_view) { return false; }
 
 private:
   TDateFormatParser* FParser;

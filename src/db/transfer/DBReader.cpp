@@ -2,6 +2,7 @@
 
 #include "base/LogUtils.h"
 #include "base/StringUtils.h"
+#include "base/TxtLine.h"
 
 #include "platform/rtl/Convert.h"
 
@@ -28,4 +29,4 @@ std::string TDBReader::GetDescription() const {
   return "From Table: " + FSchemaName + "." + FTableName;
 }
 
-std::string TDBReader::GetBadFileName() const { return GetAppConfigFolder() + rtl::LowerCase(FTableName) + "_bad.csv"; }
+std::string TDBReader::GetBadFileName() const { return GetAppConfigFolder() + RejectedRowsFileName(FTableName); }

@@ -19,7 +19,7 @@ public:
   int GetColumnCount() const override;
   /// "From Table: " + [schema + "."] + table, or "From Query: " + the statement shortened.
   std::string GetDescription() const override;
-  /// The settings folder + the table name in lower case + "_bad.csv".
+  /// The settings folder + RejectedRowsFileName of the table: one file in that folder per table.
   std::string GetBadFileName() const override;
 
   /// Rows fetched per round trip.

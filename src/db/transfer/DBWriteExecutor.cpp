@@ -1,6 +1,7 @@
 #include "db/transfer/DBWriteExecutor.h"
 
 #include "base/Log.h"
+#include "base/TxtLine.h"
 #include "platform/dac/Connection.h"
 #include "platform/dac/Transaction.h"
 #include "platform/rtl/Convert.h"
@@ -49,20 +50,7 @@ void TDBWriteExecutor::AddError(int rowIndex, const std::string& message, const 
   ++FErrorCount;
 }
 
-std::string TDBWriteExecutor::RejectedRowLine(const std::vector<std::string>& values) {
-  std::string line;
-  for (std::size_t c = 0; c < values.size(); ++c) {
-    if (c > 0) line += ',';
-    line += '"';
-    // Inner quotes are doubled, so that the line reads back as the same values.
-    for (char ch : values[c]) {
-      if (ch == '"') line += '"';
-      line += ch;
-    }
-    line += '"';
-  }
-  return line + rtl::CRLF;
-}
+std::string TDBWriteExecutor::RejectedRowLine(const std::vector<std::string>& values) { return TxtLine(values); }
 
 void TDBWriteExecutor::CountLostRows(const rtl::EConnectionLost& loss, const TRecordList& records, int count) {
   ClearFailedRows();

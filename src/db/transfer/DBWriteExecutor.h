@@ -71,8 +71,7 @@ protected:
   /// Adds "At: " + row + ", " + message (+ CR LF + statement) and logs it, at most
   /// MaxErrorEntries times, then once "Write Error Count>50".
   void AddError(int rowIndex, const std::string& message, const std::string& statement);
-  /// Values in rejected-rows form: each in double quotes with inner quotes doubled, joined by
-  /// commas, ended by CR LF.
+  /// Values in rejected-rows form (TxtLine), as the rejected-rows file writes its own lines.
   static std::string RejectedRowLine(const std::vector<std::string>& values);
   /// The first count records were handed to the server since the last commit that succeeded and
   /// went with the connection: they become the failed rows, or the rows in doubt when the loss

@@ -67,7 +67,7 @@ TEST_F(SqliteTarget, FailedBatchesRejectOnlyTheirCollidingRowsWithTheirOwnIndexe
   Bind(writer, "t", "Append", {{"id", FieldType::ftInteger}, {"name", FieldType::ftString}});
   std::vector<Row> rows;
   for (int i = 0; i < 2500; ++i)
-    rows.push_back({std::to_string(i), i == 17 ? "say \"hi\"" : "name " + std::to_string(i)});
+    rows.push_back({std::to_string(i), i == 17 ? "say \"hi\"\r\nthen\nbye" : "name " + std::to_string(i)});
 
   writer.BeforeWork();
   const auto outcome = WriteRows(writer, rows);
@@ -79,7 +79,8 @@ TEST_F(SqliteTarget, FailedBatchesRejectOnlyTheirCollidingRowsWithTheirOwnIndexe
   EXPECT_THAT(outcome.errorTexts[0], testing::StartsWith("At: 3, "));
   EXPECT_THAT(outcome.errorTexts[0], HasSubstr("\r\nAt: 17, "));
   EXPECT_THAT(outcome.errorTexts[1], testing::StartsWith("At: 1500, "));
-  EXPECT_EQ(outcome.failedRowsText, "\"3\",\"name 3\"\r\n\"17\",\"say \"\"hi\"\"\"\r\n\"1500\",\"name 1500\"\r\n");
+  EXPECT_EQ(outcome.failedRowsText,
+            "\"3\",\"name 3\"\r\n\"17\",\"say \"\"hi\"\" thenbye\"\r\n\"1500\",\"name 1500\"\r\n");
   const auto stored = Committed("select id, name from t order by id");
   ASSERT_EQ(stored.size(), 2500u);
   for (int i = 0; i < 2500; ++i) {

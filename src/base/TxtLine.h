@@ -1,0 +1,19 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Lines of delimited text files: the rejected-rows file and every text that goes into it.
+
+/// The value as a text file holds it between quotes: with quote '"' every double quote is
+/// doubled; every CR becomes a blank and every LF is dropped, so that one row stays one line.
+std::string EscapeTxtValue(std::string_view value, char quote);
+/// The values, each escaped and in double quotes, joined by "," and ended by CR LF.
+std::string TxtLine(const std::vector<std::string>& values);
+
+/// The file-name component of a table's rejected-rows file: the table name in lower case with
+/// "/", "\", "%" and control characters written as "%" and two hex digits, then "_bad.csv".
+/// It never names another folder, distinct names keep distinct files, and an over-long name is
+/// cut at a character boundary so that the component fits a file name.
+std::string RejectedRowsFileName(std::string_view tableName);

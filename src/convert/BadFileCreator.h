@@ -1,0 +1,46 @@
+#pragma once
+
+#include "convert/TxtWriter.h"
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+class TDataReader;
+
+/// Collects the rejected rows of one convert item in its rejected-rows file: "UTF-8 + BOM",
+/// comma-separated, every value in double quotes, a header of the reader's column names. The
+/// file is opened on the first rejected row (an older file becomes ".bak") and deleted at the
+/// end of an item that rejected nothing. One path serves opening, backup, deletion and the notice.
+class TBadFileCreator {
+public:
+  TBadFileCreator();
+  ~TBadFileCreator();
+  TBadFileCreator(const TBadFileCreator&) = delete;
+  TBadFileCreator& operator=(const TBadFileCreator&) = delete;
+
+  /// Points at the next item's reader (opened, not owned) and its file in the settings folder.
+  void Init(TDataReader& reader);
+  void StartCreate() noexcept { FHasRows = false; }
+  /// One line of the reader's current values, as read.
+  void WriteCurrentRow();
+  /// Lines already in rejected-rows form (each ended by CR LF), such as a failed batch's.
+  void AppendRows(std::string_view text);
+  /// Closes the file, and deletes it when the item rejected nothing.
+  void Finish();
+
+  const std::string& GetFileName() const noexcept { return FFileName; }
+  bool HasRows() const noexcept { return FHasRows; }
+
+private:
+  void OpenFile();
+  void CloseFile();
+  void DeleteIfEmpty() const;
+
+  std::string FFileName;
+  bool FHasRows = false;
+  bool FOpened = false;
+  TDataReader* FReader = nullptr;
+  std::unique_ptr<TTxtWriter> FWriter;
+  int FColumnCount = 0;
+};
