@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cmath>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace dac::detail {
@@ -114,6 +115,9 @@ MysqlSession::MysqlSession(const ConnectionSettings& settings) : mysql_(mysql_in
     const unsigned int tcp = MYSQL_PROTOCOL_TCP;
     mysql_optionsv(m, MYSQL_OPT_PROTOCOL, &tcp);
   }
+  // Lets a statement send its work and read the reply later (see RunArrayAhead); the usual
+  // calls wait for their reply as before.
+  mysql_options(m, MYSQL_OPT_NONBLOCK, nullptr);
   const unsigned int localInfile = 1;
   mysql_optionsv(m, MYSQL_OPT_LOCAL_INFILE, &localInfile);
   const std::size_t clientPacket = kProtocolMaxPacket;
@@ -135,7 +139,8 @@ MysqlSession::MysqlSession(const ConnectionSettings& settings) : mysql_(mysql_in
   mysql_optionsv(m, MYSQL_OPT_MAX_ALLOWED_PACKET, &serverPacket);
 }
 
-void MysqlSession::EnsureIdle() const {
+void MysqlSession::EnsureIdle() {
+  if (MysqlAheadWork* ahead = std::exchange(ahead_, nullptr)) ahead->Undo();
   if (streaming_)
     throw rtl::EDatabaseError("The MySQL connection is busy: another query is still reading its result. "
                               "Read it to the end or close it first");
@@ -175,6 +180,8 @@ void MysqlSession::Commit() { ExecuteDirect("COMMIT"); }
 void MysqlSession::Rollback() { ExecuteDirect("ROLLBACK"); }
 
 bool MysqlSession::InTransaction() {
+  // A transaction begun for work ahead is none of the caller's.
+  if (MysqlAheadWork* ahead = std::exchange(ahead_, nullptr)) ahead->Undo();
   unsigned int status = 0;
   mariadb_get_infov(mysql_.get(), MARIADB_CONNECTION_SERVER_STATUS, &status);
   return (status & SERVER_STATUS_IN_TRANS) != 0;
