@@ -15,4 +15,8 @@ trap 'scripts/test-services.sh stop' EXIT
 . "${LITHOMERE_SERVICES_DIR:-/tmp/lithomere-services}/env"
 
 export QT_QPA_PLATFORM=offscreen
-ctest --test-dir build --output-on-failure --timeout 600 -j "$(nproc)" "$@"
+status=0
+ctest --test-dir build --output-on-failure --timeout 600 -j "$(nproc)" "$@" || status=$?
+# The pictures of the windows that the gui tests took, for a look by eye.
+echo "Screenshots: $PWD/build/screenshots/"
+exit "$status"

@@ -5,14 +5,13 @@
 //
 // Usage: db_read_bench [rows] (default 10000000)
 
+#include "BenchSupport.h"
 #include "db/transfer/UniDBReader.h"
 #include "platform/dac/Connection.h"
 #include "platform/dac/Query.h"
 
-#include <sys/resource.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -23,16 +22,6 @@ namespace {
 constexpr long long kDefaultRows = 10'000'000;
 constexpr int kFetchRows = 500;
 constexpr const char* kTableSql = "select id, label, amount from narrow";
-
-long PeakRssKb() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  return usage.ru_maxrss;
-}
-
-double Seconds(std::chrono::steady_clock::time_point since) {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
-}
 
 void CreateTable(dac::Connection& connection, long long rows) {
   connection.ExecSQL("create table narrow (id integer primary key, label varchar(20), amount real)");
@@ -67,7 +56,7 @@ std::size_t ReadThroughReader(dac::Connection& connection, long long total, long
   while (reader.HasNext()) {
     reader.Next();
     for (int i = 0; i < reader.GetColumnCount(); ++i) bytes += reader.FilteredValue(i).size();
-    if (++rows == total / 10) std::printf("  reader peak after %lld rows: %ld KiB\n", rows, PeakRssKb());
+    if (++rows == total / 10) std::printf("  reader peak after %lld rows: %ld KiB\n", rows, bench::PeakMemoryKiB());
   }
   reader.Close();
   return bytes;
@@ -79,27 +68,21 @@ int main(int argc, char** argv) {
   const long long rows = argc > 1 ? std::atoll(argv[1]) : kDefaultRows;
   const auto folder = std::filesystem::temp_directory_path() / ("db_read_bench_" + std::to_string(::getpid()));
   std::filesystem::create_directories(folder);
-  dac::Connection connection("SQLite");
-  connection.SetDatabase((folder / "narrow.db").string());
-  connection.SetSpecificOption("ForceCreateDatabase", "True");
-  connection.Connect();
+  auto connection = bench::CreateSqliteDatabase((folder / "narrow.db").string());
 
-  auto start = std::chrono::steady_clock::now();
-  CreateTable(connection, rows);
-  std::printf("created %lld rows in %.1f s; peak %ld KiB\n", rows, Seconds(start), PeakRssKb());
+  const double createSeconds = bench::Seconds([&] { CreateTable(connection, rows); });
+  std::printf("created %lld rows in %.1f s; peak %ld KiB\n", rows, createSeconds, bench::PeakMemoryKiB());
 
   long long read = 0;
-  start = std::chrono::steady_clock::now();
-  const std::size_t referenceBytes = ReadReference(connection, read);
-  const double referenceSeconds = Seconds(start);
-  const long referencePeak = PeakRssKb();
+  std::size_t referenceBytes = 0;
+  const double referenceSeconds = bench::Seconds([&] { referenceBytes = ReadReference(connection, read); });
+  const long referencePeak = bench::PeakMemoryKiB();
   std::printf("reference (bare query): %lld rows, %.0f rows/s, peak %ld KiB\n", read, read / referenceSeconds,
               referencePeak);
 
-  start = std::chrono::steady_clock::now();
-  const std::size_t readerBytes = ReadThroughReader(connection, rows, read);
-  const double readerSeconds = Seconds(start);
-  const long readerPeak = PeakRssKb();
+  std::size_t readerBytes = 0;
+  const double readerSeconds = bench::Seconds([&] { readerBytes = ReadThroughReader(connection, rows, read); });
+  const long readerPeak = bench::PeakMemoryKiB();
   std::printf("TUniDBReader: %lld rows, %.0f rows/s, peak %ld KiB\n", read, read / readerSeconds, readerPeak);
   std::printf("speed ratio reader/reference: %.2f; peak growth over the reference: %ld KiB; bytes %s\n",
               referenceSeconds / readerSeconds, readerPeak - referencePeak,

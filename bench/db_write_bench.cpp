@@ -6,10 +6,17 @@
 // data-access layer that commits every 50 rows. Each pair runs twice in the order reference,
 // engine, engine, reference on emptied tables, and the better time of each counts, so that load
 // on the shared server at one moment does not decide a ratio. Prints rows per second, the
-// ratios and the peak memory.
+// ratios and the peak memory. It also times the measuring that creating a MySQL table from the
+// source table spends before creating it (one aggregate pass over the rows; the better of a run
+// before and one after the copies) against the batch copy of the same rows.
 //
 // Usage: db_write_bench [rows]
 
+#include "BenchSupport.h"
+#include "db/schema/DBFieldTypeMap.h"
+#include "db/schema/SqliteDBDictionary.h"
+#include "db/schema/StoredValueWidening.h"
+#include "db/schema/TableInfo.h"
 #include "db/transfer/MysqlWriter.h"
 #include "db/transfer/UniDBReader.h"
 #include "formats/TableStruct.h"
@@ -19,12 +26,8 @@
 #include "support/TempDir.h"
 #include "support/TestServices.h"
 
-#include <sys/resource.h>
-
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <iostream>
@@ -38,7 +41,6 @@ constexpr long long kDefaultRows = 1'000'000;
 constexpr int kCommitEvery = 50;
 constexpr int kFetchRows = 500;
 constexpr const char* kSourceSql = "select id, amount, name, created, note from source";
-constexpr const char* kTargetColumns = "id, amount, name, created, note";
 
 /// The row-by-row writer of the MySQL target (the load type "Update" or a binary column picks
 /// it in a run); here it inserts, so both strategies write the same rows.
@@ -46,35 +48,6 @@ class RowByRowWriter : public TMysqlWriter {
 protected:
   void InitWriteMethod() override { FWriteMethod = "one_by_one"; }
 };
-
-long PeakRssMiB() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  return usage.ru_maxrss / 1024;
-}
-
-double Seconds(const std::function<void()>& work) {
-  const auto start = std::chrono::steady_clock::now();
-  work();
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-void CreateSource(dac::Connection& source, long long rows) {
-  source.ExecSQL("create table source (id integer primary key, amount numeric, name varchar(100), "
-                 "created datetime, note text)");
-  // Notes of 50 to 549 characters with some two-byte UTF-8 letters.
-  source.ExecSQL("with recursive c(n) as (select 1 union all select n + 1 from c where n < " + std::to_string(rows) +
-                 ") insert into source select n, printf('%d.%04d', (n * 7919) % 10000, n % 10000), "
-                 "'customer ' || (n % 50000), printf('2024-%02d-%02d %02d:%02d:%02d', n % 12 + 1, n % 28 + 1, "
-                 "n % 24, n % 60, (n / 60) % 60), substr(replace(hex(zeroblob(300)), '00', 'Lorem \xC3\xA4 '), 1, "
-                 "50 + n % 500) from c");
-}
-
-void CreateTarget(dac::Connection& target, const std::string& table) {
-  target.ExecSQL("create table " + table +
-                 " (id bigint primary key, amount decimal(18,4), name varchar(100), "
-                 "created datetime, note longtext) character set utf8mb4 engine=InnoDB");
-}
 
 void Describe(TTableStruct& tableStruct, const std::string& table) {
   tableStruct.SetDBType("MySQL");
@@ -129,16 +102,6 @@ void WriteReferenceFile(dac::Connection& source, const std::string& path) {
   }
 }
 
-void LoadDataReference(const std::string& schema, const std::string& path) {
-  const auto server = testsupport::MysqlUser();
-  setenv("MYSQL_PWD", server.password.c_str(), 1);
-  const std::string command = "mariadb --no-defaults --local-infile=1 --protocol=tcp -h" + server.host + " -P" +
-                              std::to_string(server.port) + " -u" + server.user + " " + schema +
-                              " -e \"LOAD DATA LOCAL INFILE '" + path +
-                              "' INTO TABLE by_load_data CHARACTER SET utf8mb4 (" + kTargetColumns + ")\"";
-  if (std::system(command.c_str()) != 0) throw std::runtime_error("the reference LOAD DATA failed");
-}
-
 /// The bare pipeline: read a row, bind it to one prepared single-row INSERT, commit every 50.
 void SingleRowReference(dac::Connection& source, dac::Connection& target) {
   dac::Query read(source);
@@ -146,8 +109,7 @@ void SingleRowReference(dac::Connection& source, dac::Connection& target) {
   read.SetSQL(kSourceSql);
   read.Open();
   dac::Query insert(target);
-  insert.SetSQL("insert into by_single_rows (id, amount, name, created, note) "
-                "values (:id, :amount, :name, :created, :note)");
+  insert.SetSQL(bench::InsertSql("by_single_rows"));
   insert.Prepare();
   auto& params = insert.GetParams();
   target.StartTransaction();
@@ -172,7 +134,7 @@ std::pair<double, double> BestOfPair(dac::Connection& target, const std::string&
                                      const std::function<void()>& engine) {
   const auto timed = [&](const std::string& table, const std::function<void()>& work) {
     target.ExecSQL("truncate table " + table);
-    return Seconds(work);
+    return bench::Seconds(work);
   };
   const double reference1 = timed(referenceTable, reference);
   const double engine1 = timed(engineTable, engine);
@@ -181,11 +143,15 @@ std::pair<double, double> BestOfPair(dac::Connection& target, const std::string&
   return {std::min(reference1, reference2), std::min(engine1, engine2)};
 }
 
-long long Count(dac::Connection& connection, const std::string& table) {
-  dac::Query query(connection);
-  query.SetSQL("select count(*) from " + table);
-  query.Open();
-  return std::stoll(query.AsString(0));
+/// What creating a MySQL table from the source spends measuring the source's rows.
+double MeasuringSeconds(dac::Connection& source) {
+  TSqliteDBDictionary dictionary;
+  dictionary.SetConnection(source);
+  const auto info = dictionary.GetTableInfo("", "source");
+  TDBFieldTypeMap map;
+  map.SelectSourceDBType("SQLite");
+  map.SelectDestDBType("MySQL");
+  return bench::Seconds([&] { WidenToStoredValues(source, "source", *info, map); });
 }
 
 } // namespace
@@ -193,42 +159,43 @@ long long Count(dac::Connection& connection, const std::string& table) {
 int main(int argc, char** argv) try {
   const long long rows = argc > 1 ? std::stoll(argv[1]) : kDefaultRows;
   testsupport::TempDir dir;
-  dac::Connection source("SQLite");
-  source.SetDatabase(dir.File("source.db"));
-  source.SetSpecificOption("ForceCreateDatabase", "True");
-  source.Connect();
-  CreateSource(source, rows);
+  auto source = bench::CreateSqliteDatabase(dir.File("source.db"));
+  bench::CreateSource(source, rows);
   testsupport::MysqlSchema schema;
   auto target = schema.Connect();
   target.SetSpecificOption("UseUnicode", "True");
   for (const char* table : {"by_load_data", "by_batches", "by_single_rows", "by_one_by_one"})
-    CreateTarget(target, table);
+    target.ExecSQL(bench::CreateTargetSql(table));
   const std::string file = dir.File("reference.tsv");
   WriteReferenceFile(source, file);
+
+  const double measuringBefore = MeasuringSeconds(source);
 
   TMysqlWriter batchWriter;
   RowByRowWriter rowWriter;
   const auto [loadData, batches] = BestOfPair(
-      target, "by_load_data", [&] { LoadDataReference(schema.Name(), file); }, "by_batches",
+      target, "by_load_data",
+      [&] { bench::LoadDataLocalInfile(testsupport::MysqlUser(), schema.Name(), file, "by_load_data"); }, "by_batches",
       [&] { CopyThroughEngine(source, target, batchWriter, "by_batches"); });
-  const long peakAfterBatches = PeakRssMiB();
+  const long peakAfterBatches = bench::PeakMemoryMiB();
   const auto [singleRows, oneByOne] = BestOfPair(
       target, "by_single_rows", [&] { SingleRowReference(source, target); }, "by_one_by_one",
       [&] { CopyThroughEngine(source, target, rowWriter, "by_one_by_one"); });
   if (batchWriter.GetWriteMethod() != "batch_operate" || rowWriter.GetWriteMethod() != "one_by_one")
     throw std::runtime_error("a writer chose another write method");
   for (const char* table : {"by_load_data", "by_batches", "by_single_rows", "by_one_by_one"})
-    if (Count(target, table) != rows) throw std::runtime_error(std::string("wrong row count in ") + table);
+    if (bench::CountRows(target, table) != rows) throw std::runtime_error(std::string("wrong row count in ") + table);
 
-  const auto rate = [&](double seconds) { return static_cast<double>(rows) / seconds; };
+  const double measuring = std::min(measuringBefore, MeasuringSeconds(source));
+
   std::printf("rows: %lld\n", rows);
-  std::printf("reference LOAD DATA LOCAL INFILE:          %9.0f rows/s (%.2f s)\n", rate(loadData), loadData);
-  std::printf("TBatchOperateExecutor (engine):            %9.0f rows/s (%.2f s)  ratio %.2f\n", rate(batches), batches,
-              loadData / batches);
-  std::printf("reference single-row INSERT, commit /50:   %9.0f rows/s (%.2f s)\n", rate(singleRows), singleRows);
-  std::printf("TOneByOneExecutor (engine):                %9.0f rows/s (%.2f s)  ratio %.2f\n", rate(oneByOne),
-              oneByOne, singleRows / oneByOne);
-  std::printf("peak memory: %ld MiB after the batches, %ld MiB at the end\n", peakAfterBatches, PeakRssMiB());
+  bench::PrintRate("reference LOAD DATA LOCAL INFILE", rows, loadData);
+  bench::PrintRate("TBatchOperateExecutor (engine)", rows, batches, loadData);
+  bench::PrintRate("reference single-row INSERT, commit /50", rows, singleRows);
+  bench::PrintRate("TOneByOneExecutor (engine)", rows, oneByOne, singleRows);
+  std::printf("measuring before creating the table:      %.2f s, %.1f%% of the batch copy's time\n", measuring,
+              100 * measuring / batches);
+  std::printf("peak memory: %ld MiB after the batches, %ld MiB at the end\n", peakAfterBatches, bench::PeakMemoryMiB());
   return 0;
 } catch (const std::exception& e) {
   std::cerr << "db_write_bench: " << e.what() << "\n";

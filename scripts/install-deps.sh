@@ -11,6 +11,7 @@ packages=(
   openssh-server openssh-client
   libgtest-dev libgmock-dev googletest
   xvfb xauth
+  valgrind
 )
 
 missing=()

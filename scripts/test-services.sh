@@ -4,6 +4,13 @@
 #   scripts/test-services.sh start|stop|status
 # start writes the addresses and credentials to "$STATE/env" as shell exports; the tests
 # read them from the environment or from that file. stop ends exactly what start began.
+#
+# A test that stops or restarts its server has one of its own, in a state folder of its own
+# (LITHOMERE_SERVICES_DIR), with the MariaDB part alone:
+#   scripts/test-services.sh mariadb-start|mariadb-stop|mariadb-resume|mariadb-remove
+# mariadb-start installs and starts a fresh server and writes its "$STATE/env"; mariadb-stop shuts
+# it down cleanly, keeping its data; mariadb-resume starts it again on the same port with the same
+# data; mariadb-remove stops it and deletes the state folder.
 set -euo pipefail
 
 STATE=${LITHOMERE_SERVICES_DIR:-/tmp/lithomere-services}
@@ -26,12 +33,9 @@ wait_for() { # seconds, command...
   return 1
 }
 
-start_mariadb() {
-  local dir=$STATE/mariadb port=$1 admin_pw=$2 user_pw=$3
-  mkdir -p "$dir"
-  mariadb-install-db --no-defaults --datadir="$dir/data" --user=root --auth-root-authentication-method=socket \
-    --skip-test-db >"$dir/install.log" 2>&1
-  /usr/sbin/mariadbd --no-defaults --datadir="$dir/data" --socket="$dir/mysqld.sock" --port="$port" \
+run_mariadb() {
+  local dir=$STATE/mariadb port=$1
+  /usr/sbin/mariadbd --no-defaults --datadir="$dir/data" --tmpdir="$dir/tmp" --socket="$dir/mysqld.sock" --port="$port" \
     --bind-address=127.0.0.1 --pid-file="$dir/mysqld.pid" --log-error="$dir/error.log" --user=root \
     --skip-name-resolve --local-infile=1 --max-allowed-packet=256M --innodb-buffer-pool-size=512M \
     --innodb-flush-log-at-trx-commit=2 --character-set-server=utf8mb4 --collation-server=utf8mb4_unicode_ci \
@@ -42,6 +46,19 @@ start_mariadb() {
     cat "$dir/error.log" >&2 || true
     return 1
   fi
+}
+
+start_mariadb() {
+  local dir=$STATE/mariadb port=$1 admin_pw=$2 user_pw=$3
+  # A temporary folder of its own: servers installed side by side must not meet in /tmp.
+  mkdir -p "$dir/tmp"
+  if ! mariadb-install-db --no-defaults --datadir="$dir/data" --tmpdir="$dir/tmp" --user=root \
+    --auth-root-authentication-method=socket --skip-test-db >"$dir/install.log" 2>&1; then
+    echo "test-services: MariaDB could not be installed; see $dir/install.log" >&2
+    cat "$dir/install.log" >&2 || true
+    return 1
+  fi
+  run_mariadb "$port"
   # The administrator may do anything; the user owns only the schemas whose names start with "lt_".
   mariadb --no-defaults --socket="$dir/mysqld.sock" -uroot <<SQL
 CREATE USER 'lithomere_admin'@'%' IDENTIFIED BY '$admin_pw';
@@ -104,39 +121,85 @@ stop() {
   rm -rf "$STATE"
 }
 
-start() {
-  stop
-  mkdir -p "$STATE"
-  chmod 0700 "$STATE"
-  local mysql_port ssh_port admin_pw user_pw ssh_pw
-  mysql_port=$(free_port)
-  ssh_port=$(free_port)
+mysql_env() { # port admin-password user-password
+  cat <<ENV
+export LITHOMERE_MYSQL_HOST='127.0.0.1'
+export LITHOMERE_MYSQL_PORT='$1'
+export LITHOMERE_MYSQL_ADMIN_USER='lithomere_admin'
+export LITHOMERE_MYSQL_ADMIN_PASSWORD='$2'
+export LITHOMERE_MYSQL_USER='lithomere_user'
+export LITHOMERE_MYSQL_PASSWORD='$3'
+export LITHOMERE_MYSQL_SCHEMA_PREFIX='lt_'
+ENV
+}
+
+# Installs and starts a fresh MariaDB on a free port; its settings begin "$STATE/env".
+fresh_mariadb() {
+  local port admin_pw user_pw
+  port=$(free_port)
   admin_pw=$(random_secret)
   user_pw=$(random_secret)
+  start_mariadb "$port" "$admin_pw" "$user_pw"
+  (umask 077 && mysql_env "$port" "$admin_pw" "$user_pw" >"$STATE/env")
+  echo "test-services: MariaDB on 127.0.0.1:$port; settings in $STATE/env"
+}
+
+new_state() {
+  mkdir -p "$STATE"
+  chmod 0700 "$STATE"
+}
+
+mariadb_start() {
+  mariadb_remove
+  new_state
+  fresh_mariadb
+}
+
+mariadb_resume() {
+  local port
+  port=$(sed -n "s/^export LITHOMERE_MYSQL_PORT='\(.*\)'$/\1/p" "$STATE/env")
+  run_mariadb "$port"
+}
+
+mariadb_remove() {
+  stop_pidfile "$STATE/mariadb/mysqld.pid"
+  rm -rf "$STATE"
+}
+
+start() {
+  stop
+  new_state
+  fresh_mariadb
+  local ssh_port ssh_pw
+  ssh_port=$(free_port)
   ssh_pw=$(random_secret)
-  start_mariadb "$mysql_port" "$admin_pw" "$user_pw"
   start_sshd "$ssh_port" "$ssh_pw"
   umask 077
-  cat >"$STATE/env" <<ENV
-export LITHOMERE_MYSQL_HOST='127.0.0.1'
-export LITHOMERE_MYSQL_PORT='$mysql_port'
-export LITHOMERE_MYSQL_ADMIN_USER='lithomere_admin'
-export LITHOMERE_MYSQL_ADMIN_PASSWORD='$admin_pw'
-export LITHOMERE_MYSQL_USER='lithomere_user'
-export LITHOMERE_MYSQL_PASSWORD='$user_pw'
-export LITHOMERE_MYSQL_SCHEMA_PREFIX='lt_'
+  cat >>"$STATE/env" <<ENV
 export LITHOMERE_SSH_HOST='127.0.0.1'
 export LITHOMERE_SSH_PORT='$ssh_port'
 export LITHOMERE_SSH_USER='$SSH_USER'
 export LITHOMERE_SSH_PASSWORD='$ssh_pw'
 export LITHOMERE_SSH_HOST_KEY='$STATE/sshd/host_key.pub'
 ENV
-  echo "test-services: MariaDB on 127.0.0.1:$mysql_port, sshd on 127.0.0.1:$ssh_port; settings in $STATE/env"
+  echo "test-services: sshd on 127.0.0.1:$ssh_port; settings in $STATE/env"
 }
+
+case "${1:-}" in
+  mariadb-*)
+    if [ -z "${LITHOMERE_SERVICES_DIR:-}" ]; then
+      echo "test-services: $1 needs LITHOMERE_SERVICES_DIR, a state folder of the test's own" >&2
+      exit 2
+    fi ;;
+esac
 
 case "${1:-}" in
   start) start ;;
   stop) stop ;;
   status) [ -s "$STATE/env" ] && cat "$STATE/env" | sed -E "s/(PASSWORD=).*/\1.../" ;;
-  *) echo "usage: $0 start|stop|status" >&2; exit 2 ;;
+  mariadb-start) mariadb_start ;;
+  mariadb-stop) stop_pidfile "$STATE/mariadb/mysqld.pid" ;;
+  mariadb-resume) mariadb_resume ;;
+  mariadb-remove) mariadb_remove ;;
+  *) echo "usage: $0 start|stop|status|mariadb-start|mariadb-stop|mariadb-resume|mariadb-remove" >&2; exit 2 ;;
 esac

@@ -2,6 +2,8 @@
 
 #include "platform/rtl/Files.h"
 
+#include <algorithm>
+
 TMRUListFileStore::TMRUListFileStore(std::string fileName, int maxCount)
     : FFileName(std::move(fileName)), FMaxCount(maxCount) {
   if (rtl::FileExists(FFileName)) FLines.SetText(rtl::ReadFileBytes(FFileName));
@@ -19,9 +21,13 @@ void TMRUListFileStore::Delete(int index) {
   Save();
 }
 
+void TMRUListFileStore::Forget(int index) { FLines.Delete(index); }
+
 const std::string& TMRUListFileStore::GetItem(int index) const { return FLines[index]; }
 
-bool TMRUListFileStore::Contains(std::string_view text) const { return FLines.IndexOf(text) >= 0; }
+bool TMRUListFileStore::Contains(std::string_view text) const {
+  return std::find(FLines.begin(), FLines.end(), text) != FLines.end();
+}
 
 void TMRUListFileStore::Save() const {
   rtl::ForceDirectories(rtl::ExtractFilePath(FFileName));

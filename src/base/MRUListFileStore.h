@@ -16,9 +16,11 @@ public:
   /// the file cannot be written.
   void Add(std::string text);
   void Delete(int index);
+  /// Drops a line from the list without writing the file: it leaves the file at the next change.
+  void Forget(int index);
   const std::string& GetItem(int index) const;
   int Count() const { return FLines.Count(); }
-  /// Whether a line equals text ignoring ASCII case.
+  /// Whether a line equals text exactly: the lines are file paths, which differ by case.
   bool Contains(std::string_view text) const;
 
 private:

@@ -1,8 +1,5 @@
 #include "base/StoreInfoDesc.h"
 
-#include "base/StringUtils.h"
-#include "platform/rtl/StringList.h"
-
 namespace {
 constexpr char kFieldSeparator = '|';
 } // namespace
@@ -11,14 +8,16 @@ std::string TStoreInfoDesc::ToString() const {
   return DateText + kFieldSeparator + FileName + kFieldSeparator + ItemName;
 }
 
-void TStoreInfoDesc::FromString(std::string_view text) {
+bool TStoreInfoDesc::FromString(std::string_view text) {
   DateText.clear();
   FileName.clear();
   ItemName.clear();
-  if (text.empty()) return;
-  rtl::StringList parts;
-  SplitString(text, kFieldSeparator, parts);
-  DateText = parts[0];
-  FileName = parts[1];
-  ItemName = parts[2];
+  const auto first = text.find(kFieldSeparator);
+  if (first == std::string_view::npos) return false;
+  const auto second = text.find(kFieldSeparator, first + 1);
+  if (second == std::string_view::npos) return false;
+  DateText = text.substr(0, first);
+  FileName = text.substr(first + 1, second - first - 1);
+  ItemName = text.substr(second + 1);
+  return true;
 }

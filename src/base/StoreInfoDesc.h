@@ -15,7 +15,8 @@ public:
 
   /// DateText "|" FileName "|" ItemName, without quoting.
   std::string ToString() const;
-  /// The reverse of ToString; a non-empty line with fewer than three parts raises the string
-  /// list's index error.
-  void FromString(std::string_view text);
+  /// The reverse of ToString: the text up to the first "|", up to the second, and all after it,
+  /// so a name holding "|" reads back whole. A text with fewer than three parts (the empty text
+  /// too) leaves the fields empty and gives false.
+  bool FromString(std::string_view text);
 };

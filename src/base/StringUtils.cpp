@@ -9,7 +9,6 @@
 namespace {
 
 constexpr std::string_view kAbbreviationMarker = "   ......   ";
-constexpr char kHexDigits[] = "0123456789ABCDEF";
 
 std::size_t ClampToZero(int value) { return value > 0 ? static_cast<std::size_t>(value) : 0; }
 
@@ -108,11 +107,9 @@ std::string AbbreviateText(std::string_view text, int maxLength, int headLength,
   return result;
 }
 
-std::string ByteToHex(std::uint8_t value) { return {kHexDigits[value >> 4], kHexDigits[value & 0x0F]}; }
-
-std::string BytesToHex(std::string_view bytes) {
-  std::string hex;
-  hex.reserve(bytes.size() * 2);
-  for (char byte : bytes) hex += ByteToHex(static_cast<std::uint8_t>(byte));
-  return hex;
+std::string ByteToHex(std::uint8_t value) {
+  const char byte = static_cast<char>(value);
+  return rtl::ToHex(std::string_view(&byte, 1));
 }
+
+std::string BytesToHex(std::string_view bytes) { return rtl::ToHex(bytes); }

@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr bool kCrLf = true;
+constexpr bool kEndLinesWithCrLf = true;
 
 void WriteFile(std::string_view text, std::string_view fileName, rtl::FileMode mode) {
   if (fileName.empty()) return;
@@ -45,7 +45,7 @@ void ReadFirstLines(std::string_view fileName, int count, rtl::StringList& list,
 std::string ReadFirstLinesText(std::string_view fileName, int count) {
   rtl::StringList lines;
   ReadFirstLines(fileName, count, lines, DetectFileEncoding(fileName));
-  return lines.Text(kCrLf);
+  return lines.Text(kEndLinesWithCrLf);
 }
 
 void WriteTextFile(std::string_view text, std::string_view fileName) {
@@ -71,7 +71,7 @@ std::string LoadTextFile(std::string_view fileName) {
   bytes.LoadFrom(file);
   rtl::StringList lines;
   lines.SetText(DecodeByByteOrderMark(bytes.Bytes()));
-  return lines.Text(kCrLf);
+  return lines.Text(kEndLinesWithCrLf);
 }
 
 void PreviewTextFile(std::string_view fileName, int maximumLines, const TTextViewerProc& showText) {
@@ -80,7 +80,7 @@ void PreviewTextFile(std::string_view fileName, int maximumLines, const TTextVie
   const std::string name(fileName);
   if (limited)
     showText("The first " + std::to_string(maximumLines) + " lines of " + name,
-             ReadFirstLinesText(fileName, maximumLines) + "\r\n\r\n...\r\n");
+             ReadFirstLinesText(fileName, maximumLines) + rtl::CRLF + rtl::CRLF + "..." + rtl::CRLF);
   else
     showText(name, LoadTextFile(fileName));
 }

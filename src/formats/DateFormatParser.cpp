@@ -197,7 +197,7 @@ std::string TDateFormatParser::DetectDBFormat(std::string_view value) {
   return rtl::SameText(dbFormat, DateFormatText::CannotDetect) ? GetDefaultDBFormat() : dbFormat;
 }
 
-std::string TDateFormatParser::DetectColumnDBFormat(const std::vector<rtl::StringList>& samples, int columnIndex) {
+std::string TDateFormatParser::DetectColumnDBFormat(const TSampleRows& samples, int columnIndex) {
   const std::string defaultFormat = GetDefaultDBFormat();
   std::string result = defaultFormat;
   if (samples.empty() || columnIndex < 0 || columnIndex >= samples.front().Count()) return result;
@@ -212,7 +212,7 @@ std::string TDateFormatParser::DetectColumnDBFormat(const std::vector<rtl::Strin
   return result == defaultFormat ? result : ToDBFormat(result);
 }
 
-std::string TDateFormatParser::DetectColumnFormat(const std::vector<rtl::StringList>& samples, int columnIndex) {
+std::string TDateFormatParser::DetectColumnFormat(const TSampleRows& samples, int columnIndex) {
   std::string result = rtl::UpperCase(DateFormatText::CannotDetect);
   if (samples.empty() || columnIndex < 0 || columnIndex >= samples.front().Count()) return result;
   for (const auto& row : samples) {

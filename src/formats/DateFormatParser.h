@@ -2,6 +2,7 @@
 
 #include "formats/DateFormatDetector.h"
 #include "formats/DateLocaleTranslator.h"
+#include "formats/SampleRows.h"
 #include "platform/dac/FieldType.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/FormatSettings.h"
@@ -85,10 +86,10 @@ public:
   std::string DetectDBFormat(std::string_view value);
   /// The DB format of column columnIndex of the sample rows: the last value that is not empty
   /// and not "N/A" decides; the default DB format when none decides.
-  std::string DetectColumnDBFormat(const std::vector<rtl::StringList>& samples, int columnIndex);
+  std::string DetectColumnDBFormat(const TSampleRows& samples, int columnIndex);
   /// The generic format of column columnIndex: the last non-empty value decides; "CANNOT
   /// DETECT" without samples.
-  std::string DetectColumnFormat(const std::vector<rtl::StringList>& samples, int columnIndex);
+  std::string DetectColumnFormat(const TSampleRows& samples, int columnIndex);
   /// ToDBFormat of format, where a format naming ISODate stands for "yyyy-mm-ddThh24:mi:ss.fffTZR".
   std::string ResolveDBFormat(const std::string& format);
 

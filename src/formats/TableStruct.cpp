@@ -1,6 +1,7 @@
 #include "formats/TableStruct.h"
 
 #include "base/FieldTypeClasses.h"
+#include "base/ListText.h"
 #include "formats/DateFormatParserFactory.h"
 #include "platform/rtl/Convert.h"
 #include "platform/rtl/Exception.h"
@@ -8,7 +9,6 @@
 namespace {
 
 constexpr std::string_view kDefaultLoadType = "Replace";
-constexpr std::string_view kLineBreak = "\r\n";
 constexpr std::string_view kFractionSpelling = "ff";
 
 /// Generic formats that detection gives for plain numbers, which a date column must not take.
@@ -25,8 +25,7 @@ void CheckColumn(const TSampleRows& samples, const std::string& name, int column
   const int columnCount = samples.front().Count();
   if (column <= columnCount - 1) return;
   std::string message;
-  if (withCountLine)
-    message = "Column Count should not > " + std::to_string(columnCount) + std::string(kLineBreak) + " ";
+  if (withCountLine) message = "Column Count should not > " + std::to_string(columnCount) + rtl::CRLF + " ";
   throw rtl::Exception(message + "TTableStruct." + std::string(operation) + ", " +
                        ColumnRangeText(name, column, columnCount));
 }
@@ -61,7 +60,7 @@ rtl::StringList TTableStruct::GetFieldTypes() const {
   rtl::StringList lines;
   for (const auto& name : FieldNames) {
     const auto type = FieldTypes.TryGetType(name);
-    lines.Add(name + "=" + (type ? std::string(dac::FieldTypeName(*type)) : std::string()));
+    lines.Add(NameValueLine(name, type ? dac::FieldTypeName(*type) : std::string_view()));
   }
   return lines;
 }

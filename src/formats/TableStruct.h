@@ -31,8 +31,8 @@ public:
   void SetFieldNames(const rtl::StringList& names) { FieldNames = names; }
   TDateFormatParser& DateFormatParser() const { return *FDateFormatParser; }
 
-  /// One line per field name, in order: name "=" the type's name, or nothing after "=" for a
-  /// name without a type.
+  /// One NameValueLine per field name, in order: name "=" the type's name, or nothing after "="
+  /// for a name without a type.
   rtl::StringList GetFieldTypes() const;
   /// The field's type is a date or time type; raises for a name without a type.
   bool IsDateField(std::string_view name) const;
@@ -54,7 +54,7 @@ public:
   rtl::StringList FloatFields;
   /// Every field of the table or query in result order.
   rtl::StringList TableFieldNames;
-  /// name=column type text from the schema dictionary.
+  /// name=column type text from the schema dictionary, as NameValueLine lines.
   rtl::StringList FieldDBTypes;
   TFieldTypeDictionary FieldTypes;
   /// The fields that take part, in column order: position i is sample column i.

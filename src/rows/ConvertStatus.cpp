@@ -5,6 +5,7 @@
 void TConvertStatus::Start() {
   ConvertedRows = 0;
   ErrorRows = 0;
+  InDoubtRows = 0;
   Message.clear();
   ErrorText.clear();
   StartTime = GetTickCount64();

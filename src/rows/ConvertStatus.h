@@ -23,9 +23,12 @@ public:
   bool IsEstimated = false;
   /// -1 when not known.
   std::int64_t TotalRows = 0;
-  /// Records taken minus rejected rows, never below 0.
+  /// Records taken minus rejected rows and rows in doubt, never below 0.
   std::int64_t ConvertedRows = 0;
   std::int64_t ErrorRows = 0;
+  /// Rows whose commit was on its way when the connection was lost: maybe stored, maybe not,
+  /// so counted neither as converted nor as rejected.
+  std::int64_t InDoubtRows = 0;
   /// Ticks of the steady millisecond clock.
   std::int64_t StartTime = 0;
   std::int64_t EndTime = 0;

@@ -1,6 +1,7 @@
 #include "rows/DataReader.h"
 
 #include "base/ClassName.h"
+#include "platform/rtl/Convert.h"
 
 std::int64_t TDataReader::GetRecordIndex() const { return FRecordIndex; }
 
@@ -9,7 +10,7 @@ std::string TDataReader::GetPositionText() const { return " Row " + std::to_stri
 bool TDataReader::HasHeader() const { return FHasHeader; }
 
 std::string TDataReader::GetClassDescription() const {
-  return "DataReader class " + ClassNameOf(*this) + "\r\n Desc: " + GetDescription();
+  return "DataReader class " + ClassNameOf(*this) + rtl::CRLF + " Desc: " + GetDescription();
 }
 
 void TDataReader::OpenAll() { Open(); }

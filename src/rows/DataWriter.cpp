@@ -1,6 +1,7 @@
 #include "rows/DataWriter.h"
 
 #include "base/ClassName.h"
+#include "platform/rtl/Convert.h"
 
 void TDataWriter::BeforeWork() {}
 
@@ -20,6 +21,10 @@ std::string TDataWriter::GetErrorText() const { return {}; }
 
 std::int64_t TDataWriter::GetFailedRowCount() const { return 0; }
 
+std::int64_t TDataWriter::GetInDoubtRowCount() const { return 0; }
+
+std::string TDataWriter::GetInDoubtRowsText() const { return {}; }
+
 void TDataWriter::WriteRest() {}
 
 std::string TDataWriter::GetDescription() const { return {}; }
@@ -33,7 +38,7 @@ bool TDataWriter::NeedReadSourceSample() const { return false; }
 void TDataWriter::ReadSourceSample(const TSampleRows&) {}
 
 std::string TDataWriter::GetClassDescription() const {
-  return "DataWriter class " + ClassNameOf(*this) + "\r\n Desc: " + GetDescription();
+  return "DataWriter class " + ClassNameOf(*this) + rtl::CRLF + " Desc: " + GetDescription();
 }
 
 int TDataWriter::GetFieldCount() const { return GetFieldNames().Count(); }

@@ -18,6 +18,13 @@ class TTableStruct;
 /// A failing Write or AfterWork whose GetFailedRowCount is above 0 also in row-by-row mode
 /// lost rows that earlier Writes had written (a failed commit): those rows are the rejected
 /// ones, with GetErrorText and GetFailedRowsText, in place of the one current record.
+///
+/// A Write, WriteRest or AfterWork that raises rtl::EConnectionLost accounts for every row it
+/// handed to the server since its last commit that succeeded, the current record among them,
+/// and for nothing else: GetFailedRowCount rows certainly not stored (rejected) and
+/// GetInDoubtRowCount rows whose commit was on its way (rtl::ECommitInDoubt), each with their
+/// lines. Ending a writer whose connection was lost always fails that way, with the count of
+/// the rows that ending lost; it never reports success.
 class TDataWriter {
 public:
   TDataWriter() = default;
@@ -40,6 +47,10 @@ public:
   virtual std::string GetErrorText() const;
   /// Rows of the last failed batch or commit that could not be written.
   virtual std::int64_t GetFailedRowCount() const;
+  /// Rows of the last lost connection whose commit was on its way: maybe stored, maybe not.
+  virtual std::int64_t GetInDoubtRowCount() const;
+  /// Those rows in rejected-rows form, to be checked rather than loaded again.
+  virtual std::string GetInDoubtRowsText() const;
   /// Writes the records still buffered after the last record.
   virtual void WriteRest();
   /// One line naming the destination.

@@ -1,6 +1,7 @@
 #include "rows/FilterDataReader.h"
 
 #include "base/ClassName.h"
+#include "platform/rtl/Convert.h"
 
 TFilterDataReader::TFilterDataReader(TDataReader& inner) : FInner(&inner) {}
 
@@ -11,7 +12,7 @@ std::string TFilterDataReader::GetPositionText() const { return FInner->GetPosit
 bool TFilterDataReader::HasHeader() const { return FInner->HasHeader(); }
 
 std::string TFilterDataReader::GetClassDescription() const {
-  return "FilterDataReader class " + ClassNameOf(*this) + "\r\n " + FInner->GetClassDescription();
+  return "FilterDataReader class " + ClassNameOf(*this) + rtl::CRLF + " " + FInner->GetClassDescription();
 }
 
 void TFilterDataReader::Open() { FInner->Open(); }

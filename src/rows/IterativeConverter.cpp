@@ -3,6 +3,7 @@
 #include "base/Clock.h"
 #include "base/Log.h"
 #include "base/ProcessMessages.h"
+#include "platform/rtl/Convert.h"
 
 #include <algorithm>
 
@@ -59,16 +60,43 @@ void TIterativeConverter::ConvertRecords() {
   FRecordCount = 0;
   FLastPumpTime = GetTickCount64();
   FStep = "HasNext";
-  while (HasNext() && !ShouldStop()) {
-    FStep = "Next";
-    Next();
-    FStep = "ConvertOneRecord";
-    ConvertOneRecord();
-    FStep = "DoAfterConvertSome";
-    DoAfterConvertSome(false);
-    ++FRecordCount;
+  bool taken = false; // the current record came from the reader and is not in FRecordCount yet
+  try {
+    while (HasNext() && !ShouldStop()) {
+      FStep = "Next";
+      Next();
+      taken = true;
+      FStep = "ConvertOneRecord";
+      ConvertOneRecord();
+      FStep = "DoAfterConvertSome";
+      DoAfterConvertSome(false);
+      ++FRecordCount;
+      taken = false;
+    }
+    AfterConvertAll();
+  } catch (rtl::EConnectionLost& loss) {
+    // No row-by-row retry on a dead connection: the rows not taken stay where they are.
+    FailOnLostConnection(loss, FRecordCount + (taken ? 1 : 0));
   }
-  AfterConvertAll();
+}
+
+void TIterativeConverter::FailOnLostConnection(rtl::EConnectionLost& loss, std::int64_t recordsTaken) {
+  FRecordCount = recordsTaken;
+  UpdateConvertedRows(true);
+  const bool totalKnown = !IsTotalUnknown() && FStatus->TotalRows >= FRecordCount;
+  const std::string notRead =
+      totalKnown ? std::to_string(FStatus->TotalRows - FRecordCount) + " not read" : "the rest of the source not read";
+  loss.SetMessage(loss.Message() + rtl::CRLF + "The connection was lost after " + std::to_string(FRecordCount) +
+                  " records of the item: " + std::to_string(FStatus->ConvertedRows) + " written, " +
+                  std::to_string(FStatus->ErrorRows) + " rejected, " + std::to_string(FStatus->InDoubtRows) +
+                  " in doubt, " + notRead + ".");
+  FStatus->ErrorText = loss.Message();
+  FStatus->NotifyProgress();
+  FStatus->NotifyError();
+  TLog::GetDefaultLogger().Error(loss.Message());
+  // Raised as the kind it is: a commit in doubt stays one.
+  if (const auto* inDoubt = dynamic_cast<const rtl::ECommitInDoubt*>(&loss)) throw rtl::ECommitInDoubt(*inDoubt);
+  throw rtl::EConnectionLost(loss);
 }
 
 bool TIterativeConverter::ShouldStop() {
@@ -89,7 +117,8 @@ void TIterativeConverter::DoAfterConvertSome(bool final) {
 
 void TIterativeConverter::UpdateConvertedRows(bool final) {
   const std::int64_t current = final ? 0 : 1;
-  FStatus->ConvertedRows = std::max<std::int64_t>(FRecordCount - FStatus->ErrorRows + current, 0);
+  FStatus->ConvertedRows =
+      std::max<std::int64_t>(FRecordCount - FStatus->ErrorRows - FStatus->InDoubtRows + current, 0);
 }
 
 bool TIterativeConverter::CheckMaxErrorCount() {
@@ -111,7 +140,7 @@ void TIterativeConverter::ReportErrorText(const std::exception& error) {
 }
 
 void TIterativeConverter::ReportError(const std::string& text, const std::exception& error) {
-  FStatus->ErrorText = text + "\r\n" + error.what();
+  FStatus->ErrorText = text + rtl::CRLF + error.what();
   FStatus->NotifyError();
   LogFirstErrors(error);
 }

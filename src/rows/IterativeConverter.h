@@ -2,6 +2,8 @@
 
 #include "rows/ConvertStatus.h"
 
+#include "platform/rtl/Exception.h"
+
 #include <cstdint>
 #include <exception>
 #include <memory>
@@ -16,6 +18,11 @@
 /// were rejected than the error limit (0 = none), or when a known total has been taken.
 /// Every so often (at most once per second) pending window messages are handled through the
 /// process-wide hook, so a Stop pressed then ends the item after the current record.
+///
+/// A lost connection (rtl::EConnectionLost) ends the item: the subclass counts the rows its
+/// writer reports lost (rejected, in doubt) and lets the error through; the loop then stops, the
+/// rows counted so far stay counted, the records not taken are neither written nor rejected, and
+/// the item fails with the connection's message and how many rows were not read.
 class TIterativeConverter {
 public:
   TIterativeConverter();
@@ -61,6 +68,10 @@ protected:
   /// ErrorText := text + CR LF + the message; only the first 5 of an item are logged.
   void ReportError(const std::string& text, const std::exception& error);
   void LogFirstErrors(const std::exception& error);
+  /// Ends the item on a lost connection: counts what was taken, reports the loss with the
+  /// item's counts (ErrorText, OnError, the error log) and raises it again with that message.
+  /// The subclass has counted the rows its writer reported lost.
+  [[noreturn]] void FailOnLostConnection(rtl::EConnectionLost& loss, std::int64_t recordsTaken);
 
   std::int64_t FLastPumpTime = 0;
   bool FStopped = false;

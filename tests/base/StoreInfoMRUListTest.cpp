@@ -1,11 +1,14 @@
 #include "base/StoreInfoMRUList.h"
 
-#include "platform/rtl/Exception.h"
+#include "base/SqlMruList.h"
+
 #include "platform/rtl/Files.h"
 #include "support/ConfigHome.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -68,24 +71,43 @@ TEST_F(StoreInfoMRUListTest, SameNameMovesToTopAndDeletesOnlyItsOldFile) {
   EXPECT_EQ(list.FindFileName("b"), newer.FileName);
 }
 
-TEST_F(StoreInfoMRUListTest, NamesDifferingInCaseAreTwoItemsButShareOneIndexEntry) {
-  TStoreInfoMRUList list("task", kMax);
-  const TStoreInfoDesc older = AddItem(list, "Name", "older");
-  const TStoreInfoDesc newer = AddItem(list, "NAME", "newer");
+TEST_F(StoreInfoMRUListTest, EachNameFindsItsOwnFileAfterAddAndAfterReload) {
+  // Names that differ in case, or by "=" against "~", are different items with files of their own.
+  for (const auto& [first, second] : {std::pair{"db", "DB"}, std::pair{"a=b", "a~b"}}) {
+    SCOPED_TRACE(std::string(first) + " / " + second);
+    WriteFile(ListFile(), "");
+    TStoreInfoMRUList list("task", kMax);
+    const TStoreInfoDesc one = AddItem(list, first, "first");
+    const TStoreInfoDesc two = AddItem(list, second, "second");
 
-  EXPECT_EQ(Names(list), (std::vector<std::string>{"NAME", "Name"}));
-  EXPECT_TRUE(rtl::FileExists(older.FileName));
-  EXPECT_EQ(list.FindFileName("name"), newer.FileName);
-  EXPECT_EQ(TStoreInfoMRUList("task", kMax).FindFileName("name"), older.FileName);
+    EXPECT_EQ(Names(list), (std::vector<std::string>{second, first}));
+    TStoreInfoMRUList reread("task", kMax);
+    for (const TStoreInfoMRUList* current : {&list, &reread}) {
+      EXPECT_EQ(current->FindFileName(first), one.FileName);
+      EXPECT_EQ(current->FindFileName(second), two.FileName);
+    }
+    EXPECT_TRUE(rtl::FileExists(one.FileName));
+    EXPECT_TRUE(rtl::FileExists(two.FileName));
+  }
 }
 
-TEST_F(StoreInfoMRUListTest, NameWithEqualsSignIsFoundAndNameWithBarIsCutWhenReadBack) {
-  TStoreInfoMRUList list("task", kMax);
-  const TStoreInfoDesc withEquals = AddItem(list, "user@host:3306:a=b", "eq");
-  AddItem(list, "left|right", "bar");
+TEST_F(StoreInfoMRUListTest, NameHoldingBarsReadsBackWhole) {
+  const std::string name = "left|middle|right";
+  {
+    TStoreInfoMRUList list("task", kMax);
+    AddItem(list, name, "bar");
+  }
+  TStoreInfoMRUList reread("task", kMax);
+  EXPECT_EQ(Names(reread), std::vector<std::string>{name});
+  EXPECT_EQ(reread.FindFileName(name), home.AppFolder() + "bar.ini");
+  EXPECT_EQ(reread.FindFileName("left"), "");
+}
 
-  EXPECT_EQ(list.FindFileName("user@host:3306:a=b"), withEquals.FileName);
-  EXPECT_EQ(Names(TStoreInfoMRUList("task", kMax)).front(), "left");
+TEST_F(StoreInfoMRUListTest, DroppedNameIsNoLongerFound) {
+  TStoreInfoMRUList list("task", 2);
+  for (const char* name : {"a", "b", "c"}) AddItem(list, name, name);
+  EXPECT_EQ(list.FindFileName("a"), "");
+  EXPECT_EQ(list.FindFileName("c"), home.AppFolder() + "c.ini");
 }
 
 TEST_F(StoreInfoMRUListTest, LineBreakInANameCannotPlantALineThatDeletesAnotherFile) {
@@ -127,17 +149,68 @@ TEST_F(StoreInfoMRUListTest, OverlongFileLosesOneLinePerAddAndOnlyThatItemsFile)
   EXPECT_TRUE(rtl::FileExists(files[kMax - 1]));
 }
 
-TEST_F(StoreInfoMRUListTest, LineWithTooFewPartsFailsTheConstruction) {
-  WriteFile(ListFile(), "2024-03-03 14:05:09|only two\r\n");
-  EXPECT_THROW(TStoreInfoMRUList("task", kMax), rtl::Exception);
+TEST_F(StoreInfoMRUListTest, MalformedLinesAreSkippedAndLeaveTheFileAtTheNextRewrite) {
+  const std::string good1 = "2024-03-03 14:05:09|" + home.AppFolder() + "g1.ini|first";
+  const std::string good2 = "2024-03-03 14:05:10|" + home.AppFolder() + "g2.ini|second";
+  WriteFile(ListFile(), "\r\n2024-03-03 14:05:09|only two\r\n" + good1 + "\r\nno bars at all\r\n\r\n" + good2 + "\r\n");
+
+  TStoreInfoMRUList list("task", kMax);
+  EXPECT_EQ(Names(list), (std::vector<std::string>{"first", "second"}));
+  EXPECT_EQ(list.FindFileName("second"), home.AppFolder() + "g2.ini");
+
+  const TStoreInfoDesc added = AddItem(list, "third", "g3");
+  EXPECT_EQ(rtl::ReadFileBytes(ListFile()), added.ToString() + "\r\n" + good1 + "\r\n" + good2 + "\r\n");
 }
 
-TEST(MRUListFileStore, ContainsIgnoresCase) {
+TEST_F(StoreInfoMRUListTest, OnlyFilesDirectlyInTheSettingsFolderAreDeleted) {
+  // Entries of a hand-edited list naming files elsewhere: they leave the list, their files stay.
+  testsupport::TempDir outside;
+  const std::string victim = outside.File("victim.ini");
+  WriteFile(victim, "keep me");
+  std::filesystem::create_directories(home.AppFolder() + "sub");
+  WriteFile(home.AppFolder() + "sub/nested.ini", "keep me");
+  std::filesystem::create_directory_symlink(outside.Path(), home.AppFolder() + "linked");
+  std::filesystem::create_symlink(victim, home.AppFolder() + "link.ini");
+  const std::vector<std::string> planted = {
+      victim,                                                                           // absolute, elsewhere
+      home.AppFolder() + "../../" + outside.Path().filename().string() + "/victim.ini", // "../"
+      home.AppFolder() + "linked/victim.ini",                                           // through a linked folder
+      home.AppFolder() + "link.ini",                                                    // a link to a file elsewhere
+      home.AppFolder() + "sub/nested.ini",                                              // below the folder, not in it
+  };
+  for (const bool byReplacing : {true, false}) {
+    SCOPED_TRACE(byReplacing ? "replaced by an item of the same name" : "pushed out of a full list");
+    for (const std::string& fileName : planted) {
+      SCOPED_TRACE(fileName);
+      WriteFile(ListFile(), "d|" + fileName + "|planted\r\n");
+      TStoreInfoMRUList list("task", 1);
+      AddItem(list, byReplacing ? "planted" : "other", "own");
+      EXPECT_EQ(list.Count(), 1);
+      EXPECT_EQ(list.FindFileName("planted"), byReplacing ? home.AppFolder() + "own.ini" : "");
+      EXPECT_EQ(rtl::ReadFileBytes(victim), "keep me");
+      EXPECT_EQ(rtl::ReadFileBytes(home.AppFolder() + "sub/nested.ini"), "keep me");
+    }
+  }
+}
+
+TEST(MRUListFileStore, ContainsComparesPathsExactly) {
   testsupport::ConfigHome home;
   TMRUListFileStore store(home.AppFolder() + "saved_tasks.txt", kMax);
   store.Add("/tmp/Task.uld");
-  EXPECT_TRUE(store.Contains("/TMP/task.ULD"));
+  EXPECT_TRUE(store.Contains("/tmp/Task.uld"));
+  EXPECT_FALSE(store.Contains("/TMP/task.ULD"));
   EXPECT_FALSE(store.Contains("/tmp/other.uld"));
+}
+
+TEST(SqlMruList, ListsEveryAddNewestFirstUpToTen) {
+  testsupport::ConfigHome home;
+  {
+    TSqlMruList list;
+    for (int i = 0; i < TSqlMruList::kMaxCount + 1; ++i) list.Add("/work/q" + std::to_string(i % 3) + ".sql");
+  }
+  const std::string text = rtl::ReadFileBytes(home.AppFolder() + "sql_file_list.txt");
+  EXPECT_EQ(text.substr(0, 42), "/work/q1.sql\r\n/work/q0.sql\r\n/work/q2.sql\r\n");
+  EXPECT_EQ(TSqlMruList().Store().Count(), TSqlMruList::kMaxCount);
 }
 
 } // namespace

@@ -256,4 +256,100 @@ TEST_F(IterativeConverterTest, AnEscapingReaderFailureNamesTheLoopStepAndClosesT
   }
 }
 
+struct LossCase {
+  const char* name;
+  std::int64_t reportedTotal;
+  std::int64_t losingWrite; // 0: AfterWork
+  MemoryDataWriter::Loss loss;
+  bool inDoubt;
+  std::int64_t taken;
+  std::string counts;
+};
+
+// The item ends at the loss: no more records are taken, the rows the writer lost are counted as
+// it reports them, one error names the connection's message and the item's counts, and every
+// row of the source is written, rejected, in doubt or not read.
+TEST_F(IterativeConverterTest, ALostConnectionEndsTheItemWithEveryRowAccountedFor) {
+  const LossCase cases[] = {
+      {"rows since the last commit are not written",
+       10,
+       6,
+       {3, 0},
+       false,
+       6,
+       "after 6 records of the item: 3 written, 3 rejected, 0 in doubt, 4 not read."},
+      {"a commit in doubt",
+       10,
+       5,
+       {1, 4},
+       true,
+       5,
+       "after 5 records of the item: 0 written, 1 rejected, 4 in doubt, 5 not read."},
+      {"an unknown total",
+       -1,
+       6,
+       {3, 0},
+       false,
+       6,
+       "after 6 records of the item: 3 written, 3 rejected, 0 in doubt, the rest of the source not read."},
+      {"at the writer's end",
+       10,
+       0,
+       {2, 0},
+       false,
+       10,
+       "after 10 records of the item: 8 written, 2 rejected, 0 in doubt, 0 not read."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    MemoryDataReader source({"id", "name"}, TwoColumnRows(10));
+    source.ReportRecordCount(c.reportedTotal, false);
+    MemoryDataWriter target({"id", "name"});
+    target.LoseConnection(c.losingWrite, c.loss);
+    RowCopyConverter converter(source, target);
+    StatusTrace trace(converter.GetStatus());
+
+    std::string message;
+    bool inDoubt = false;
+    try {
+      converter.Execute();
+      ADD_FAILURE() << "the item did not fail";
+    } catch (const rtl::ECommitInDoubt& e) {
+      inDoubt = true;
+      message = e.Message();
+    } catch (const rtl::EConnectionLost& e) {
+      message = e.Message();
+    }
+    const auto& status = converter.GetStatus();
+    EXPECT_EQ(inDoubt, c.inDoubt);
+    EXPECT_EQ(message, "Server has gone away\r\nThe connection was lost " + c.counts);
+    EXPECT_EQ(converter.RecordsTaken(), c.taken);
+    EXPECT_EQ(status.ErrorRows, c.loss.failedRows);
+    EXPECT_EQ(status.InDoubtRows, c.loss.inDoubtRows);
+    EXPECT_EQ(status.ConvertedRows, c.taken - c.loss.failedRows - c.loss.inDoubtRows);
+    EXPECT_EQ(static_cast<std::int64_t>(target.Written().size()), status.ConvertedRows);
+    EXPECT_EQ(trace.errors, std::vector<std::string>{message});
+    EXPECT_EQ(status.ErrorText, message);
+    EXPECT_EQ(trace.events, std::vector<std::string>{"start"});
+    EXPECT_FALSE(source.IsOpen());
+  }
+}
+
+TEST_F(IterativeConverterTest, AReaderThatLosesItsConnectionEndsTheItemWithoutTheRecordItCouldNotRead) {
+  struct LosingReader : MemoryDataReader {
+    LosingReader() : MemoryDataReader({"id", "name"}, TwoColumnRows(10)) {}
+    void Next() override {
+      if (GetRecordIndex() == 3) throw rtl::EConnectionLost("Lost connection to server during query", 2013);
+      MemoryDataReader::Next();
+    }
+  } source;
+  RowCopyConverter converter(source, writer);
+  EXPECT_THROW(converter.Execute(), rtl::EConnectionLost);
+  EXPECT_EQ(converter.GetStatus().ErrorText, "Lost connection to server during query\r\nThe connection was lost "
+                                             "after 3 records of the item: 3 written, 0 rejected, 0 in doubt, "
+                                             "7 not read.");
+  EXPECT_EQ(writer.Written().size(), 3u);
+  EXPECT_EQ(converter.GetStep(), "Next");
+}
+
 } // namespace

@@ -1,12 +1,12 @@
 #include "support/MysqlSchema.h"
 
+#include "platform/rtl/Exception.h"
 #include "support/TestServices.h"
 
 #include <iostream>
 #include <random>
 
 namespace testsupport {
-namespace {
 
 std::string RandomSuffix() {
   static constexpr char kAlphabet[] = "abcdefghijklmnopqrstuvwxyz0123456789";
@@ -18,32 +18,48 @@ std::string RandomSuffix() {
   return suffix;
 }
 
-} // namespace
+dac::Connection NewMysqlConnection(const MysqlServer& server, const std::string& database) {
+  dac::Connection connection("MySQL");
+  connection.SetServer(server.host);
+  connection.SetPort(server.port);
+  connection.SetUsername(server.user);
+  connection.SetPassword(server.password);
+  connection.SetDatabase(database);
+  return connection;
+}
 
-MysqlSchema::MysqlSchema() : name_("lt_" + RandomSuffix()), owner_(NewConnection()) {
+dac::Connection ConnectAs(const MysqlServer& server) {
+  auto connection = NewMysqlConnection(server);
+  connection.Connect();
+  return connection;
+}
+
+MysqlSchema::MysqlSchema() : MysqlSchema(MysqlUser()) {}
+
+MysqlSchema::MysqlSchema(MysqlServer user)
+    : server_(std::move(user)), name_("lt_" + RandomSuffix()), owner_(NewConnection()) {
   owner_.SetDatabase({});
   owner_.Connect();
   owner_.ExecSQL("CREATE DATABASE `" + name_ + "` CHARACTER SET utf8mb4");
 }
 
 MysqlSchema::~MysqlSchema() {
+  const std::string drop = "DROP DATABASE IF EXISTS `" + name_ + "`";
   try {
-    owner_.ExecSQL("DROP DATABASE IF EXISTS `" + name_ + "`");
+    try {
+      owner_.ExecSQL(drop);
+    } catch (const rtl::EConnectionLost&) {
+      // The test restarted its server: the schema is dropped on a new connection.
+      owner_.Disconnect();
+      owner_.Connect();
+      owner_.ExecSQL(drop);
+    }
   } catch (const std::exception& e) {
     std::cerr << "could not drop the test schema " << name_ << ": " << e.what() << "\n";
   }
 }
 
-dac::Connection MysqlSchema::NewConnection() const {
-  const auto server = MysqlUser();
-  dac::Connection connection("MySQL");
-  connection.SetServer(server.host);
-  connection.SetPort(server.port);
-  connection.SetUsername(server.user);
-  connection.SetPassword(server.password);
-  connection.SetDatabase(name_);
-  return connection;
-}
+dac::Connection MysqlSchema::NewConnection() const { return NewMysqlConnection(server_, name_); }
 
 dac::Connection MysqlSchema::Connect() const {
   auto connection = NewConnection();

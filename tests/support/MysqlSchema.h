@@ -1,17 +1,27 @@
 #pragma once
 
 #include "platform/dac/Connection.h"
+#include "support/TestServices.h"
 
 #include <string>
 
 namespace testsupport {
+
+/// A connection of that account, connected, without a current database.
+dac::Connection ConnectAs(const MysqlServer& server);
+/// A connection of that account to the server, not yet connected.
+dac::Connection NewMysqlConnection(const MysqlServer& server, const std::string& database = {});
+/// Lower-case letters and digits at random, for names of the test's own.
+std::string RandomSuffix();
 
 /// A schema of its own on the private MariaDB for one test: "lt_" and a random suffix,
 /// created by the low-privilege user (who owns exactly the "lt_" schemas) and dropped again
 /// in the destructor, so tests run in parallel without meeting.
 class MysqlSchema {
 public:
+  /// On the shared server, or on the server of the given low-privilege user.
   MysqlSchema();
+  explicit MysqlSchema(MysqlServer user);
   ~MysqlSchema();
   MysqlSchema(const MysqlSchema&) = delete;
   MysqlSchema& operator=(const MysqlSchema&) = delete;
@@ -23,6 +33,7 @@ public:
   dac::Connection Connect() const;
 
 private:
+  MysqlServer server_;
   std::string name_;
   dac::Connection owner_;
 };

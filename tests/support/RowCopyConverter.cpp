@@ -19,6 +19,8 @@ void RowCopyConverter::Init() {
 
 void RowCopyConverter::StartConvert() {
   TIterativeConverter::StartConvert();
+  rejectedRowsText_.clear();
+  inDoubtRowsText_.clear();
   try {
     writer_.BeforeWork();
     if (reader_.GetRecordCount() > 0) reader_.GotoIndex(0);
@@ -28,8 +30,19 @@ void RowCopyConverter::StartConvert() {
   }
 }
 
+void RowCopyConverter::AfterConvertAll() {
+  if (!writer_.IsBatchMode()) return;
+  WriteOrReject([this] { writer_.WriteRest(); });
+  DoAfterConvertSome(true);
+}
+
 void RowCopyConverter::EndConvert() {
-  writer_.AfterWork();
+  try {
+    writer_.AfterWork();
+  } catch (rtl::EConnectionLost& loss) {
+    CountLostRows();
+    FailOnLostConnection(loss, FRecordCount);
+  }
   TIterativeConverter::EndConvert();
 }
 
@@ -41,14 +54,19 @@ void RowCopyConverter::Next() { reader_.Next(); }
 
 void RowCopyConverter::ConvertOneRecord() {
   writer_.BeginRecord();
-  if (CopyValues()) {
-    try {
-      writer_.Write();
-    } catch (const std::exception& error) {
-      Reject("Write Data Error, at: " + reader_.GetPositionText(), error);
-    }
-  }
+  if (CopyValues()) WriteOrReject([this] { writer_.Write(); });
   if (AfterRecord) AfterRecord();
+}
+
+void RowCopyConverter::WriteOrReject(const std::function<void()>& write) {
+  try {
+    write();
+  } catch (const rtl::EConnectionLost&) {
+    CountLostRows();
+    throw;
+  } catch (const std::exception& error) {
+    RejectWrite(error);
+  }
 }
 
 bool RowCopyConverter::CopyValues() {
@@ -73,6 +91,21 @@ bool RowCopyConverter::CopyValues() {
 void RowCopyConverter::Reject(const std::string& text, const std::exception& error) {
   ++FStatus->ErrorRows;
   ReportError(text, error);
+}
+
+void RowCopyConverter::RejectWrite(const std::exception& error) {
+  if (!writer_.IsBatchMode() && writer_.GetFailedRowCount() == 0)
+    return Reject("Write Data Error, at: " + reader_.GetPositionText(), error);
+  FStatus->ErrorRows += writer_.GetFailedRowCount();
+  rejectedRowsText_ += writer_.GetFailedRowsText();
+  ReportError(writer_.GetErrorText(), error);
+}
+
+void RowCopyConverter::CountLostRows() {
+  FStatus->ErrorRows += writer_.GetFailedRowCount();
+  FStatus->InDoubtRows += writer_.GetInDoubtRowCount();
+  rejectedRowsText_ += writer_.GetFailedRowsText();
+  inDoubtRowsText_ += writer_.GetInDoubtRowsText();
 }
 
 bool RowCopyConverter::IsTotalUnknown() {

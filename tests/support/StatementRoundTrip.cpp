@@ -69,6 +69,7 @@ public:
     table_.DateFormats.Add("Order Date=yyyy-mm-dd hh24:mi:ss");
     table_.UpdateKey = "id";
     creator_.SetTableStruct(table_);
+    creator_.SetConnection(connection);
     CreateTable();
   }
 

@@ -10,7 +10,13 @@ namespace {
 
 std::map<std::string, std::string> ReadEnvFile() {
   const char* configured = std::getenv("LITHOMERE_SERVICES_ENV");
-  std::ifstream in(configured ? configured : "/tmp/lithomere-services/env");
+  return ReadServicesFile(configured ? configured : "/tmp/lithomere-services/env");
+}
+
+} // namespace
+
+std::map<std::string, std::string> ReadServicesFile(const std::string& path) {
+  std::ifstream in(path);
   std::map<std::string, std::string> values;
   std::string line;
   while (std::getline(in, line)) {
@@ -23,8 +29,6 @@ std::map<std::string, std::string> ReadEnvFile() {
   }
   return values;
 }
-
-} // namespace
 
 std::string ServiceValue(const std::string& name) {
   if (const char* v = std::getenv(name.c_str()); v && *v) return v;

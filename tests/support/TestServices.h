@@ -1,5 +1,6 @@
 #pragma once
 
+#include <map>
 #include <string>
 
 namespace testsupport {
@@ -9,6 +10,8 @@ namespace testsupport {
 /// (LITHOMERE_SERVICES_ENV, by default /tmp/lithomere-services/env). A missing value
 /// throws with a message that says how to start the services: tests fail, never skip.
 std::string ServiceValue(const std::string& name);
+/// The values of a settings file that scripts/test-services.sh wrote, by name.
+std::map<std::string, std::string> ReadServicesFile(const std::string& path);
 
 struct MysqlServer {
   std::string host;

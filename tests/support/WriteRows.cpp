@@ -3,6 +3,7 @@
 #include "formats/TableStruct.h"
 #include "platform/dac/Connection.h"
 #include "platform/dac/Query.h"
+#include "platform/rtl/Exception.h"
 
 #include <exception>
 
@@ -11,13 +12,15 @@ namespace {
 
 void CountFailedRows(const TDataWriter& writer, WriteOutcome& outcome) {
   outcome.rejected += writer.GetFailedRowCount();
+  outcome.inDoubt += writer.GetInDoubtRowCount();
   outcome.errorTexts.push_back(writer.GetErrorText());
   outcome.failedRowsText += writer.GetFailedRowsText();
 }
 
 void CountWriteFailure(TDataWriter& writer, const std::exception& e, WriteOutcome& outcome) {
   outcome.messages.push_back(e.what());
-  if (!writer.IsBatchMode() && writer.GetFailedRowCount() == 0) {
+  const bool lost = dynamic_cast<const rtl::EConnectionLost*>(&e) != nullptr;
+  if (!lost && !writer.IsBatchMode() && writer.GetFailedRowCount() == 0) {
     ++outcome.rejected;
     return;
   }
@@ -43,6 +46,9 @@ WriteOutcome WriteRows(TDataWriter& writer, const std::vector<Row>& rows, RestCa
     if (abandoned) continue;
     try {
       writer.Write();
+    } catch (const rtl::EConnectionLost& e) {
+      CountWriteFailure(writer, e, outcome);
+      return outcome;
     } catch (const std::exception& e) {
       CountWriteFailure(writer, e, outcome);
     }

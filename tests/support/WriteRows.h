@@ -21,6 +21,8 @@ using Row = std::vector<std::string>;
 /// What the record loop saw while handing rows to a writer.
 struct WriteOutcome {
   std::int64_t rejected = 0;
+  /// Rows the writer reported in doubt when it lost its connection.
+  std::int64_t inDoubt = 0;
   /// Exception messages of failed SetValue, Write and WriteRest calls, in order.
   std::vector<std::string> messages;
   /// The writer's error texts after each failure that concerned several rows (a batch, a commit).
@@ -34,7 +36,8 @@ enum class RestCall { Call, Skip };
 
 /// Hands rows to an open writer the way the record loop does: BeginRecord, SetValue per
 /// column (a failure abandons the record), Write; WriteRest at the end in batch mode. A failure
-/// is counted like the converter counts it: the failed rows of a batch or commit, or the one row.
+/// is counted like the converter counts it: the failed rows of a batch or commit, or the one row;
+/// after a lost connection exactly the rows the writer reports, and nothing more is written.
 WriteOutcome WriteRows(TDataWriter& writer, const std::vector<Row>& rows, RestCall rest = RestCall::Call);
 
 /// AfterWork as the converter calls it: a failure is recorded in outcome with the rows it lost.

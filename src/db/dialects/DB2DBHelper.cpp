@@ -25,11 +25,11 @@ std::string TDB2DBHelper::GetUpsertSql(std::string_view schema, std::string_view
                                        const rtl::StringList& valueExpressions) const {
   const std::string key = QuoteName(keyColumn);
   const std::string columns = ColumnList(columnNames);
-  return "MERGE INTO " + GetQualifiedTableName(schema, table) + " AS tab\r\n" + "USING (VALUES\r\n" + "\t(" +
-         ValueList(valueExpressions) + ")\r\n" + ") AS merge (" + columns + ")\r\n" + "ON tab." + key + " = merge." +
-         key + "\r\n" + "WHEN MATCHED THEN\r\n" + "\tUPDATE SET " + MergeAssignments(*this, columnNames) + "\r\n" +
-         "WHEN NOT MATCHED THEN\r\n" + "\tINSERT (" + columns + ")\r\n" + "\tVALUES (" +
-         ColumnList(columnNames, "merge.") + ")";
+  return "MERGE INTO " + GetQualifiedTableName(schema, table) + " AS tab" + rtl::CRLF + "USING (VALUES" + rtl::CRLF +
+         "\t(" + ValueList(valueExpressions) + ")" + rtl::CRLF + ") AS merge (" + columns + ")" + rtl::CRLF +
+         "ON tab." + key + " = merge." + key + rtl::CRLF + "WHEN MATCHED THEN" + rtl::CRLF + "\tUPDATE SET " +
+         MergeAssignments(*this, columnNames) + rtl::CRLF + "WHEN NOT MATCHED THEN" + rtl::CRLF + "\tINSERT (" +
+         columns + ")" + rtl::CRLF + "\tVALUES (" + ColumnList(columnNames, "merge.") + ")";
 }
 
 bool TDB2DBHelper::NeedStringToDateFunction() const { return true; }

@@ -29,6 +29,12 @@ std::string TDBFDBHelper::GetQualifiedTableName(std::string_view, std::string_vi
   return QuoteName(rtl::Trim(table));
 }
 
+std::string TDBFDBHelper::QuoteRawName(std::string_view name) const { return WrapWith(name, '[', ']'); }
+
+std::string TDBFDBHelper::GetRawQualifiedTableName(std::string_view, std::string_view table) const {
+  return QuoteRawName(table);
+}
+
 bool TDBFDBHelper::NeedStringToDateFunction() const { return false; }
 
 std::string TDBFDBHelper::GetBlobTypeName() const { return "General"; }

@@ -16,6 +16,10 @@ public:
   std::string QuoteName(std::string_view name) const override;
   /// QuoteName of the trimmed table; the schema is ignored.
   std::string GetQualifiedTableName(std::string_view schema, std::string_view table) const override;
+  /// Square brackets, inner "]" doubled.
+  std::string QuoteRawName(std::string_view name) const override;
+  /// QuoteRawName of the table; the schema is ignored.
+  std::string GetRawQualifiedTableName(std::string_view schema, std::string_view table) const override;
   bool NeedStringToDateFunction() const override;
   std::string GetBlobTypeName() const override;
   std::string GetClobTypeName() const override;

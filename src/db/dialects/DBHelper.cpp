@@ -9,7 +9,20 @@ namespace {
 constexpr char kParamMarker = ':';
 constexpr int kDefaultCommitCount = 1000;
 
+/// The quoted names, each preceded by prefix, joined by ",".
+template <class Quote>
+std::string JoinQuoted(const rtl::StringList& names, std::string_view prefix, Quote quote) {
+  std::string result;
+  for (int i = 0; i < names.Count(); ++i) {
+    if (i > 0) result += ',';
+    result += std::string(prefix) + quote(names[i]);
+  }
+  return result;
+}
+
 } // namespace
+
+void TDBHelper::SetConnection(dac::Connection&) {}
 
 std::string TDBHelper::QuoteName(std::string_view name) const { return std::string(name); }
 
@@ -18,6 +31,13 @@ std::string TDBHelper::GetQualifiedTableName(std::string_view schema, std::strin
   const std::string trimmedSchema = rtl::Trim(schema);
   if (!trimmedSchema.empty()) result = QuoteName(trimmedSchema) + "." + result;
   return result;
+}
+
+std::string TDBHelper::QuoteRawName(std::string_view name) const { return WrapWith(name, '"', '"'); }
+
+std::string TDBHelper::GetRawQualifiedTableName(std::string_view schema, std::string_view table) const {
+  if (schema.empty()) return QuoteRawName(table);
+  return QuoteRawName(schema) + "." + QuoteRawName(table);
 }
 
 std::string TDBHelper::EscapeStringLiteral(std::string_view value) const {
@@ -80,13 +100,12 @@ void TDBHelper::AdjustColumnTypes(rtl::StringList&) const {}
 
 std::string TDBHelper::QuoteNames(const rtl::StringList& names) const { return ColumnList(names); }
 
+std::string TDBHelper::QuoteRawNames(const rtl::StringList& names) const {
+  return JoinQuoted(names, {}, [this](std::string_view name) { return QuoteRawName(name); });
+}
+
 std::string TDBHelper::ColumnList(const rtl::StringList& columnNames, std::string_view prefix) const {
-  std::string result;
-  for (int i = 0; i < columnNames.Count(); ++i) {
-    if (i > 0) result += ',';
-    result += std::string(prefix) + QuoteName(columnNames[i]);
-  }
-  return result;
+  return JoinQuoted(columnNames, prefix, [this](std::string_view name) { return QuoteName(name); });
 }
 
 std::string TDBHelper::ValueList(const rtl::StringList& valueExpressions) {
@@ -121,6 +140,10 @@ std::string TDBHelper::WherePart(std::string_view keyColumn, const rtl::StringLi
 
 std::string TDBHelper::QuoteWith(std::string_view name, char open, char close) {
   if (IsQuotedWith(name, open, close)) return std::string(name);
+  return WrapWith(name, open, close);
+}
+
+std::string TDBHelper::WrapWith(std::string_view name, char open, char close) {
   std::string result(1, open);
   for (const char c : name) {
     result += c;

@@ -12,10 +12,15 @@ class Connection;
 } // namespace dac
 
 /// The SQL dialect of one database kind: the only place where SQL text differs by kind.
-/// Helpers hold no state; one instance may serve any number of statements.
+/// One instance may serve any number of statements. A helper holds no state beyond the session
+/// it may be bound to, whose settings decide how some kinds spell literals.
 class TDBHelper {
 public:
   virtual ~TDBHelper() = default;
+
+  /// Binds the dialect to the session its SQL runs on (not owned; it must stay usable while the
+  /// dialect writes literals). Unbound, a dialect writes for the kind's default settings.
+  virtual void SetConnection(dac::Connection& connection);
 
   /// The identifier as one quoted identifier of the kind. A name that already is one complete
   /// quoted identifier comes back unchanged; any other name is wrapped, inner quote characters
@@ -23,6 +28,13 @@ public:
   virtual std::string QuoteName(std::string_view name) const;
   /// The quoted trimmed table, preceded by the quoted trimmed schema and "." when there is one.
   virtual std::string GetQualifiedTableName(std::string_view schema, std::string_view table) const;
+  /// A name read from a database as one quoted identifier of the kind, whatever it holds: never
+  /// trimmed and never taken as already quoted, quote characters inside escaped. The base uses
+  /// standard SQL double quotes.
+  virtual std::string QuoteRawName(std::string_view name) const;
+  /// QuoteRawName of the table, preceded by QuoteRawName of the schema and "." when the schema is
+  /// not empty.
+  virtual std::string GetRawQualifiedTableName(std::string_view schema, std::string_view table) const;
   /// The body of a single-quoted string literal holding value.
   virtual std::string EscapeStringLiteral(std::string_view value) const;
   virtual bool UseTransaction() const;
@@ -52,6 +64,8 @@ public:
 
   /// QuoteName of every name, joined by ",".
   std::string QuoteNames(const rtl::StringList& names) const;
+  /// QuoteRawName of every name, joined by ",".
+  std::string QuoteRawNames(const rtl::StringList& names) const;
 
 protected:
   /// The class name that error messages report.
@@ -70,6 +84,8 @@ protected:
   /// name between open and close with every close inside doubled, unless name already is
   /// exactly such a quoted identifier.
   static std::string QuoteWith(std::string_view name, char open, char close);
+  /// name between open and close with every close inside doubled, whatever name looks like.
+  static std::string WrapWith(std::string_view name, char open, char close);
   static bool IsQuotedWith(std::string_view name, char open, char close);
   /// "select top " + rowCount + the text after the first "select".
   static std::string TopRowsSql(std::string_view selectSql, int rowCount);

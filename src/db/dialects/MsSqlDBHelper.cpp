@@ -1,5 +1,7 @@
 #include "db/dialects/MsSqlDBHelper.h"
 
+#include "platform/rtl/Convert.h"
+
 namespace {
 
 constexpr int kMsSqlCommitCount = 100;
@@ -8,6 +10,8 @@ constexpr int kMsSqlCommitCount = 100;
 
 std::string TMsSqlDBHelper::QuoteName(std::string_view name) const { return QuoteWith(name, '[', ']'); }
 
+std::string TMsSqlDBHelper::QuoteRawName(std::string_view name) const { return WrapWith(name, '[', ']'); }
+
 int TMsSqlDBHelper::GetCommitCount() const { return kMsSqlCommitCount; }
 
 std::string TMsSqlDBHelper::GetUpsertSql(std::string_view schema, std::string_view table, std::string_view keyColumn,
@@ -15,10 +19,10 @@ std::string TMsSqlDBHelper::GetUpsertSql(std::string_view schema, std::string_vi
                                          const rtl::StringList& valueExpressions) const {
   const std::string qualified = GetQualifiedTableName(schema, table);
   const std::string where = WherePart(keyColumn, columnNames, valueExpressions);
-  return "if not exists (select 1 from " + qualified + " where " + where + ")\r\n" + "\tinsert into " + qualified +
-         " (" + ColumnList(columnNames) + ") values (" + ValueList(valueExpressions) + ")\r\n" + "else\r\n" +
-         "\tupdate " + qualified + " set " + AssignmentList(columnNames, valueExpressions, std::nullopt) + " where " +
-         where;
+  return "if not exists (select 1 from " + qualified + " where " + where + ")" + rtl::CRLF + "\tinsert into " +
+         qualified + " (" + ColumnList(columnNames) + ") values (" + ValueList(valueExpressions) + ")" + rtl::CRLF +
+         "else" + rtl::CRLF + "\tupdate " + qualified + " set " +
+         AssignmentList(columnNames, valueExpressions, std::nullopt) + " where " + where;
 }
 
 std::string TMsSqlDBHelper::GetParamExpression(std::string_view paramName, std::string_view columnType) const {

@@ -7,6 +7,8 @@ class TMsSqlDBHelper : public TDBHelper {
 public:
   /// Square brackets, inner "]" doubled.
   std::string QuoteName(std::string_view name) const override;
+  /// Square brackets, inner "]" doubled.
+  std::string QuoteRawName(std::string_view name) const override;
   int GetCommitCount() const override;
   std::string GetUpsertSql(std::string_view schema, std::string_view table, std::string_view keyColumn,
                            const rtl::StringList& columnNames, const rtl::StringList& valueExpressions) const override;

@@ -1,11 +1,13 @@
 #include "db/dialects/MysqlDBHelper.h"
 
 #include "base/StringUtils.h"
+#include "platform/dac/Query.h"
 #include "platform/rtl/Convert.h"
 
 namespace {
 
 constexpr int kMysqlCommitCount = 50;
+constexpr std::string_view kNoBackslashEscapes = "NO_BACKSLASH_ESCAPES";
 constexpr std::string_view kVarchar = "varchar";
 
 /// The size of a "varchar(n)" type, lower-cased; raises EConvertError when n is not an integer.
@@ -51,7 +53,28 @@ void FitRowSize(rtl::StringList& columns) {
 
 std::string TMysqlDBHelper::QuoteName(std::string_view name) const { return QuoteWith(name, '`', '`'); }
 
+std::string TMysqlDBHelper::QuoteRawName(std::string_view name) const { return WrapWith(name, '`', '`'); }
+
+void TMysqlDBHelper::SetConnection(dac::Connection& connection) {
+  FConnection = &connection;
+  FNoBackslashEscapes.reset();
+}
+
+bool TMysqlDBHelper::NoBackslashEscapes() const {
+  if (!FConnection) return false;
+  if (!FNoBackslashEscapes) {
+    dac::Query query(*FConnection);
+    query.SetSQL("select @@session.sql_mode");
+    query.Open();
+    rtl::StringList modes;
+    SplitString(query.AsString(std::size_t{0}), ',', modes);
+    FNoBackslashEscapes = modes.IndexOf(kNoBackslashEscapes) >= 0;
+  }
+  return *FNoBackslashEscapes;
+}
+
 std::string TMysqlDBHelper::EscapeStringLiteral(std::string_view value) const {
+  if (NoBackslashEscapes()) return TDBHelper::EscapeStringLiteral(value);
   std::string result;
   result.reserve(value.size());
   for (const char c : value) {
@@ -70,8 +93,8 @@ std::string TMysqlDBHelper::GetUpsertSql(std::string_view schema, std::string_vi
   // A table of only its key has nothing to update; an empty list would make every row fail,
   // so the duplicate is kept as it is by assigning the key to itself.
   if (assignments.empty()) assignments = QuoteName(keyColumn) + "=" + QuoteName(keyColumn);
-  return "INSERT INTO " + GetQualifiedTableName(schema, table) + " (" + ColumnList(columnNames) + ")\r\n" + "VALUES (" +
-         ValueList(valueExpressions) + ")\r\n" + "ON DUPLICATE KEY UPDATE " + assignments;
+  return "INSERT INTO " + GetQualifiedTableName(schema, table) + " (" + ColumnList(columnNames) + ")" + rtl::CRLF +
+         "VALUES (" + ValueList(valueExpressions) + ")" + rtl::CRLF + "ON DUPLICATE KEY UPDATE " + assignments;
 }
 
 bool TMysqlDBHelper::NeedStringToDateFunction() const { return true; }

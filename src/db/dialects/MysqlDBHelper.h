@@ -2,12 +2,21 @@
 
 #include "db/dialects/DBHelper.h"
 
+#include <optional>
+
 /// The MySQL (and MariaDB) dialect: the product's target kind.
 class TMysqlDBHelper : public TDBHelper {
 public:
   /// Backquotes, inner backquotes doubled.
   std::string QuoteName(std::string_view name) const override;
-  /// Backslashes doubled, then "'" escaped as "\'".
+  /// Backquotes, inner backquotes doubled.
+  std::string QuoteRawName(std::string_view name) const override;
+  /// Literals follow the session's sql_mode, read when the first literal is written; a session
+  /// whose mode changes afterwards is bound again.
+  void SetConnection(dac::Connection& connection) override;
+  /// The literal as the session reads it. Under NO_BACKSLASH_ESCAPES a backslash escapes
+  /// nothing, so only "'" is doubled; otherwise backslashes are doubled, then "'" becomes "\'".
+  /// Unbound, the server's default mode (backslash escapes) is assumed.
   std::string EscapeStringLiteral(std::string_view value) const override;
   int GetCommitCount() const override;
   /// INSERT ... ON DUPLICATE KEY UPDATE of every column but the key; the server finds the
@@ -33,4 +42,11 @@ public:
 
 protected:
   std::string_view ClassName() const override { return "TMysqlDBHelper"; }
+
+private:
+  bool NoBackslashEscapes() const;
+
+  dac::Connection* FConnection = nullptr;
+  /// The bound session's mode, once read.
+  mutable std::optional<bool> FNoBackslashEscapes;
 };

@@ -9,9 +9,9 @@ std::string TOracleDBHelper::GetUpsertSql(std::string_view schema, std::string_v
                                           const rtl::StringList& columnNames,
                                           const rtl::StringList& valueExpressions) const {
   return "MERGE INTO " + GetQualifiedTableName(schema, table) + " USING dual ON (" +
-         WherePart(keyColumn, columnNames, valueExpressions) + ")\r\n" + "WHEN MATCHED THEN UPDATE SET " +
-         AssignmentList(columnNames, valueExpressions, keyColumn) + "\r\n" + "WHEN NOT MATCHED THEN INSERT (" +
-         ColumnList(columnNames) + ")\r\n" + "VALUES (" + ValueList(valueExpressions) + ")";
+         WherePart(keyColumn, columnNames, valueExpressions) + ")" + rtl::CRLF + "WHEN MATCHED THEN UPDATE SET " +
+         AssignmentList(columnNames, valueExpressions, keyColumn) + rtl::CRLF + "WHEN NOT MATCHED THEN INSERT (" +
+         ColumnList(columnNames) + ")" + rtl::CRLF + "VALUES (" + ValueList(valueExpressions) + ")";
 }
 
 std::string TOracleDBHelper::GetCurrentDateFunction() const { return "sysdate"; }

@@ -1,5 +1,7 @@
 #include "db/dialects/PostgresDBHelper.h"
 
+#include "platform/rtl/Convert.h"
+
 std::string TPostgresDBHelper::QuoteName(std::string_view name) const { return QuoteWith(name, '"', '"'); }
 
 bool TPostgresDBHelper::UseTransaction() const { return false; }
@@ -9,8 +11,8 @@ std::string TPostgresDBHelper::GetUpsertSql(std::string_view schema, std::string
                                             const rtl::StringList& valueExpressions) const {
   const std::string qualified = GetQualifiedTableName(schema, table);
   return "WITH upsert AS (UPDATE " + qualified + " SET " + AssignmentList(columnNames, valueExpressions, keyColumn) +
-         " WHERE " + WherePart(keyColumn, columnNames, valueExpressions) + " RETURNING *)\r\n" + "INSERT INTO " +
-         qualified + " (" + ColumnList(columnNames) + ") SELECT " + ValueList(valueExpressions) +
+         " WHERE " + WherePart(keyColumn, columnNames, valueExpressions) + " RETURNING *)" + rtl::CRLF +
+         "INSERT INTO " + qualified + " (" + ColumnList(columnNames) + ") SELECT " + ValueList(valueExpressions) +
          " WHERE NOT EXISTS (SELECT * FROM upsert)";
 }
 

@@ -23,6 +23,15 @@ std::string TSqliteDBHelper::GetQualifiedTableName(std::string_view, std::string
   return QuoteName(rtl::Trim(table));
 }
 
+std::string TSqliteDBHelper::QuoteRawName(std::string_view name) const {
+  if (name.find(']') == std::string_view::npos) return WrapWith(name, '[', ']');
+  return WrapWith(name, '`', '`');
+}
+
+std::string TSqliteDBHelper::GetRawQualifiedTableName(std::string_view, std::string_view table) const {
+  return QuoteRawName(table);
+}
+
 std::string TSqliteDBHelper::EscapeStringLiteral(std::string_view value) const {
   std::string result;
   std::size_t start = 0;
@@ -38,8 +47,8 @@ std::string TSqliteDBHelper::EscapeStringLiteral(std::string_view value) const {
 std::string TSqliteDBHelper::GetUpsertSql(std::string_view schema, std::string_view table, std::string_view,
                                           const rtl::StringList& columnNames,
                                           const rtl::StringList& valueExpressions) const {
-  return "INSERT OR REPLACE INTO " + GetQualifiedTableName(schema, table) + " (" + ColumnList(columnNames) + ")\r\n" +
-         "VALUES (" + ValueList(valueExpressions) + ")";
+  return "INSERT OR REPLACE INTO " + GetQualifiedTableName(schema, table) + " (" + ColumnList(columnNames) + ")" +
+         rtl::CRLF + "VALUES (" + ValueList(valueExpressions) + ")";
 }
 
 bool TSqliteDBHelper::NeedStringToDateFunction() const { return false; }

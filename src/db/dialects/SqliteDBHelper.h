@@ -10,6 +10,11 @@ public:
   std::string QuoteName(std::string_view name) const override;
   /// QuoteName of the trimmed table; the schema is ignored.
   std::string GetQualifiedTableName(std::string_view schema, std::string_view table) const override;
+  /// "[" + name + "]"; a name holding "]" goes between backquotes with inner backquotes doubled
+  /// (unlike double quotes, backquotes never fall back to a string literal).
+  std::string QuoteRawName(std::string_view name) const override;
+  /// QuoteRawName of the table; the schema is ignored.
+  std::string GetRawQualifiedTableName(std::string_view schema, std::string_view table) const override;
   /// "'" doubled; a NUL, which would end the statement text, is spliced in as '||char(0)||'.
   std::string EscapeStringLiteral(std::string_view value) const override;
   /// INSERT OR REPLACE: the key column is not needed, the table's keys find the row.

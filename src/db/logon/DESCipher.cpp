@@ -1,5 +1,6 @@
 #include "db/logon/DESCipher.h"
 
+#include "platform/rtl/Convert.h"
 #include "platform/rtl/Exception.h"
 
 #include <cstddef>
@@ -174,16 +175,7 @@ std::string DESDecryptString(std::string_view data, std::string_view key) {
 }
 
 std::string DESEncryptHex(std::string_view text, std::string_view key) {
-  static constexpr char kDigits[] = "0123456789ABCDEF";
-  const std::string bytes = DESEncryptString(text, key);
-  std::string hex;
-  hex.reserve(bytes.size() * 2);
-  for (const char c : bytes) {
-    const auto byte = static_cast<std::uint8_t>(c);
-    hex += kDigits[byte >> 4];
-    hex += kDigits[byte & 0x0F];
-  }
-  return hex;
+  return rtl::ToHex(DESEncryptString(text, key));
 }
 
 std::string DESDecryptHex(std::string_view hex, std::string_view key) {

@@ -1,6 +1,7 @@
 #include "db/logon/PasswordCrypt.h"
 
 #include "db/logon/DESCipher.h"
+#include "platform/rtl/Convert.h"
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/Files.h"
 #include "platform/rtl/IniFile.h"
@@ -30,13 +31,7 @@ std::string PasswordKeyText(std::string_view passPhrase) {
   unsigned int length = 0;
   if (EVP_Digest(passPhrase.data(), passPhrase.size(), digest, &length, EVP_md5(), nullptr) != 1)
     throw rtl::Exception("The MD5 digest is not available.");
-  static constexpr char kDigits[] = "0123456789abcdef";
-  std::string hex;
-  for (unsigned int i = 0; i < length; ++i) {
-    hex += kDigits[digest[i] >> 4];
-    hex += kDigits[digest[i] & 0x0F];
-  }
-  return hex;
+  return rtl::ToHex(std::string_view(reinterpret_cast<const char*>(digest), length), rtl::HexCase::Lower);
 }
 
 std::string EncryptPassword(std::string_view password) { return DESEncryptHex(password, CurrentKeyText()); }

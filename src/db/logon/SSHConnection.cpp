@@ -1,6 +1,7 @@
 #include "db/logon/SSHConnection.h"
 
 #include "base/Log.h"
+#include "platform/rtl/Convert.h"
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/Files.h"
 #include "platform/ssh/Client.h"
@@ -11,81 +12,80 @@ namespace {
 
 constexpr int kLocalPortAttempts = 3;
 constexpr int kChannelTimeoutSeconds = 15;
-constexpr const char* kCrLf = "\r\n";
 
 std::string ServerKeyQuestion(const ssh::PublicKey& key) {
-  return std::string("The authenticity of server can not be verified.") + kCrLf +
-         "Fingerprint for the key received from server: " + key.fingerprint + "." + kCrLf +
-         "Key length: " + std::to_string(key.bits) + " bits." + kCrLf + "Are you sure you want to continue connecting?";
+  return std::string("The authenticity of server can not be verified.") + rtl::CRLF +
+         "Fingerprint for the key received from server: " + key.fingerprint + "." + rtl::CRLF +
+         "Key length: " + std::to_string(key.bits) + " bits." + rtl::CRLF +
+         "Are you sure you want to continue connecting?";
 }
 
 } // namespace
 
 TSSHConnection::TSSHConnection()
-    : Client(std::make_unique<ssh::Client>()), Channel(std::make_unique<ssh::Tunnel>(*Client)),
-      KeyStorage(std::make_unique<ssh::KnownHosts>(rtl::AppDataFolder())) {
-  Client->KeyStorage = KeyStorage.get();
-  Client->BeforeConnect = [this] { BeforeConnect(); };
-  Client->OnServerKeyValidate = [this](const std::string& host, int port, const ssh::PublicKey& key, bool& accept) {
+    : FKeyStorage(std::make_unique<ssh::KnownHosts>(rtl::AppDataFolder())), FClient(std::make_unique<ssh::Client>()),
+      FChannel(&FClient->AddTunnel()) {
+  FClient->KeyStorage = FKeyStorage.get();
+  FClient->BeforeConnect = [this] { BeforeConnect(); };
+  FClient->OnServerKeyValidate = [this](const std::string& host, int port, const ssh::PublicKey& key, bool& accept) {
     ValidateServerKey(host, port, key, accept);
   };
-  Channel->TimeoutSeconds = kChannelTimeoutSeconds;
+  FChannel->TimeoutSeconds = kChannelTimeoutSeconds;
 }
 
-TSSHConnection::~TSSHConnection() {
-  Disconnect();
-  Channel.reset();
-  Client.reset();
-  KeyStorage.reset();
-}
+TSSHConnection::~TSSHConnection() { Disconnect(); }
 
 void TSSHConnection::Connect() {
   TLogger& log = TLog::GetDefaultLogger();
   log.Debug("TSSHConnection.Connect " + UserName + "@" + Host + ":" + std::to_string(Port));
-  Client->Connect();
-  Channel->DestPort = RemotePort;
+  FClient->Connect();
+  FChannel->DestPort = RemotePort;
   // The database is addressed by the SSH server's own host name, resolved on the server's side.
-  Channel->DestHost = Host;
-  for (int attempt = 0; !Channel->Connected() && attempt < kLocalPortAttempts; ++attempt) {
-    Channel->SourcePort = LocalPort;
+  FChannel->DestHost = Host;
+  for (int attempt = 0; !FChannel->Connected() && attempt < kLocalPortAttempts; ++attempt) {
+    FChannel->SourcePort = LocalPort;
     try {
-      Channel->Connect();
+      FChannel->Connect();
     } catch (const rtl::Exception& e) {
       log.Debug("TSSHConnection.Connect " + e.Message());
       ++LocalPort;
     }
   }
-  if (!Channel->Connected()) throw rtl::Exception("Can not use SSH tunneling: bind listen port error.");
+  if (!FChannel->Connected()) throw rtl::Exception("Can not use SSH tunneling: bind listen port error.");
   log.Info("SSH tunnel open: 127.0.0.1:" + std::to_string(LocalPort) + " to " + Host + ":" +
            std::to_string(RemotePort));
 }
 
 void TSSHConnection::Disconnect() {
-  Channel->Disconnect();
-  Client->Disconnect();
+  FClient->Disconnect();
+  LogTunnelErrors();
 }
 
-bool TSSHConnection::IsConnected() const { return Channel->Connected(); }
+bool TSSHConnection::IsConnected() const { return FChannel->Connected(); }
+
+void TSSHConnection::LogTunnelErrors() {
+  for (const std::string& error : FChannel->TakeErrors()) TLog::GetDefaultLogger().Error("SSH tunnel: " + error);
+}
 
 void TSSHConnection::BeforeConnect() {
   Disconnect();
-  Client->AuthenticationKind =
+  FClient->AuthenticationKind =
       AuthenticationKind == "Password" ? ssh::Authentication::Password : ssh::Authentication::PublicKey;
-  Client->HostName = Host;
-  Client->Port = Port;
-  Client->User = UserName;
-  Client->Password = Password;
+  FClient->HostName = Host;
+  FClient->Port = Port;
+  FClient->User = UserName;
+  FClient->Password = Password;
 }
 
 void TSSHConnection::ValidateServerKey(const std::string& host, int port, const ssh::PublicKey& key, bool& accept) {
   // A stored key decides by itself: the same key was accepted by the client, a different one is
   // refused there and never replaced here.
-  if (KeyStorage->Find(host, port)) return;
+  if (FKeyStorage->Find(host, port)) return;
   if (!OnConfirmServerKey)
     throw rtl::Exception("The authenticity of SSH server " + host + ":" + std::to_string(port) +
                          " can not be verified and no one is here to confirm its key (fingerprint " + key.fingerprint +
                          "). Connect to it once from the program's window and accept the key.");
   if (!OnConfirmServerKey(ServerKeyQuestion(key))) return;
-  KeyStorage->Add(host, port, key);
+  FKeyStorage->Add(host, port, key);
   accept = true;
 }

@@ -13,7 +13,8 @@ class Tunnel;
 
 /// The SSH tunnel of one database logon: an SSH session with password authentication and a local
 /// port forward to the database port behind the SSH server. The database connection is then
-/// pointed at 127.0.0.1 and LocalPort.
+/// pointed at 127.0.0.1 and LocalPort. The client owns the forward; neither is handed out to be
+/// replaced or reset behind the connection's back.
 class TSSHConnection {
 public:
   static constexpr int kFirstLocalPort = 4217;
@@ -22,12 +23,6 @@ public:
   ~TSSHConnection();
   TSSHConnection(const TSSHConnection&) = delete;
   TSSHConnection& operator=(const TSSHConnection&) = delete;
-
-  std::unique_ptr<ssh::Client> Client;
-  /// The local port forward.
-  std::unique_ptr<ssh::Tunnel> Channel;
-  /// The server keys the user accepted, kept in the per-user settings folder.
-  std::unique_ptr<ssh::KnownHosts> KeyStorage;
 
   std::string Host;
   int Port = 0;
@@ -49,12 +44,21 @@ public:
   /// Opens the session and the forward, trying three local ports from LocalPort. Raises the
   /// client's error unchanged, or "Can not use SSH tunneling: bind listen port error.".
   void Connect();
-  /// Closes the forward, then the session.
+  /// Closes the forward, then the session; what went wrong on the forward meanwhile is logged.
   void Disconnect();
   /// True while the forward is open.
   bool IsConnected() const;
+  const ssh::Client& GetClient() const noexcept { return *FClient; }
 
 private:
   void BeforeConnect();
   void ValidateServerKey(const std::string& host, int port, const ssh::PublicKey& key, bool& accept);
+  void LogTunnelErrors();
+
+  /// The server keys the user accepted, kept in the per-user settings folder. Declared first, so
+  /// that it outlives the client that looks keys up in it.
+  std::unique_ptr<ssh::KnownHosts> FKeyStorage;
+  std::unique_ptr<ssh::Client> FClient;
+  /// The local port forward, owned by the client.
+  ssh::Tunnel* FChannel = nullptr;
 };

@@ -1,5 +1,6 @@
 #include "db/schema/DBDictionary.h"
 
+#include "base/ListText.h"
 #include "base/Log.h"
 #include "db/dialects/DBHelper.h"
 #include "db/dialects/DBHelperFactory.h"
@@ -54,6 +55,18 @@ std::string ColumnTypeText(const dac::MetaData& row) {
   return type;
 }
 
+/// Sets the line of name to name=type. A column declared without a type keeps its line with an
+/// empty type (where setting an empty value would drop the line), so the column still reaches
+/// the type map, whose rule for an untyped column then applies.
+void SetColumnType(rtl::StringList& types, const std::string& name, const std::string& type) {
+  std::string line = name + "=" + type;
+  const int at = types.IndexOfName(name);
+  if (at < 0)
+    types.Add(std::move(line));
+  else
+    types[at] = std::move(line);
+}
+
 } // namespace
 
 TDBDictionary::TDBDictionary() = default;
@@ -89,7 +102,7 @@ std::string TDBDictionary::GetQualifiedTableName(const std::string& schema, cons
 }
 
 std::string TDBDictionary::GetSelectAllSql(const std::string& schema, const std::string& table) const {
-  return "select * from " + GetQualifiedTableName(schema, table);
+  return "select * from " + DBHelper().GetRawQualifiedTableName(schema, table);
 }
 
 std::string TDBDictionary::GetDropTableSql(const std::string& schema, const std::string& table) const {
@@ -121,7 +134,7 @@ rtl::StringList TDBDictionary::GetDBFieldTypes(const std::string& schema, const 
   LogOperation("TDBDictionary.GetDBFieldTypes", schema, table);
   rtl::StringList types;
   for (auto meta = OpenTableMetaData("Columns", schema, table); !meta->Eof(); meta->Next())
-    types.SetValues(meta->AsString("COLUMN_NAME"), FieldTypeText(*meta));
+    SetValueOfName(types, meta->AsString("COLUMN_NAME"), FieldTypeText(*meta));
   return types;
 }
 
@@ -138,7 +151,7 @@ void TDBDictionary::LoadColumns(const std::string& schema, const std::string& ta
   for (auto meta = OpenTableMetaData("Columns", schema, table); !meta->Eof(); meta->Next()) {
     const std::string name = meta->AsString("COLUMN_NAME");
     info.ColumnNames.Add(name);
-    info.ColumnTypes.SetValues(name, ColumnTypeText(*meta));
+    SetColumnType(info.ColumnTypes, name, ColumnTypeText(*meta));
     info.NotNulls.SetValues(name, meta->AsString("NULLABLE") == "0" ? "-1" : "0");
     info.Defaults.SetValues(name, meta->AsString("DEFAULT_VALUE"));
   }

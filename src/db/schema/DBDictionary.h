@@ -40,7 +40,7 @@ public:
   virtual std::string GetDefaultSchema() const = 0;
   virtual rtl::StringList GetTables(const std::string& schema) = 0;
   virtual rtl::StringList GetViews(const std::string& schema) = 0;
-  /// column name=type text.
+  /// One NameValueLine per column: name=type text, a name holding "=" kept whole.
   virtual rtl::StringList GetDBFieldTypes(const std::string& schema, const std::string& table);
   virtual std::unique_ptr<TTableInfo> GetTableInfo(const std::string& schema, const std::string& table);
   /// The columns of the single-column unique indexes.
@@ -53,6 +53,7 @@ public:
   std::string GetDBType() const;
   bool HasSchemas() const;
   std::string GetDatabaseName() const;
+  /// "select * from " and the table as the database names it (raw, each name quoted whole).
   std::string GetSelectAllSql(const std::string& schema, const std::string& table) const;
   std::string GetQualifiedTableName(const std::string& schema, const std::string& table) const;
   bool CanQueryRecordCount(const std::string& sql) const;

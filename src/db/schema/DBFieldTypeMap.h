@@ -31,6 +31,10 @@ public:
   /// Selects the kind, its list and dialect; a kind without a list leaves the previous selection.
   void SelectDestDBType(std::string_view kind);
 
+  /// The selected kinds; "" before a selection.
+  const std::string& GetSourceDBType() const { return FSourceDBType; }
+  const std::string& GetDestDBType() const { return FDestDBType; }
+
   /// name=type lines with every type converted, in the order of list.
   rtl::StringList ConvertTypes(const rtl::StringList& list) const;
   /// One column type; "" while no source or destination is selected.

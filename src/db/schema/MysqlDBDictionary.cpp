@@ -1,5 +1,6 @@
 #include "db/schema/MysqlDBDictionary.h"
 
+#include "base/ListText.h"
 #include "db/schema/TableInfo.h"
 #include "platform/dac/Query.h"
 #include "platform/rtl/Convert.h"
@@ -68,7 +69,7 @@ rtl::StringList TMysqlDBDictionary::GetDBFieldTypes(const std::string& schema, c
   LogOperation("TMysqlDBDictionary.GetDBFieldTypes", schema, table);
   rtl::StringList types;
   for (auto query = OpenTableQuery(kColumnTypesSql, schema, table); !query->Eof(); query->Next())
-    types.SetValues(query->AsString("COLUMN_NAME"), rtl::LowerCase(query->AsString("COLUMN_TYPE")));
+    SetValueOfName(types, query->AsString("COLUMN_NAME"), rtl::LowerCase(query->AsString("COLUMN_TYPE")));
   return types;
 }
 

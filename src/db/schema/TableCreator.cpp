@@ -15,7 +15,6 @@
 
 namespace {
 
-constexpr std::string_view kCrLf = "\r\n";
 constexpr std::string_view kPrimaryKeyWords = "PRIMARY KEY";
 constexpr std::string_view kUniqueKind = "UNIQUE";
 constexpr std::string_view kFlagTrue = "-1";
@@ -73,6 +72,11 @@ void TTableCreator::Initialize() {
   FDefaultTypes.Add(rtl::LowerCase(FDefaultFieldType));
   FDefaultTypes.Add(rtl::LowerCase(FDBHelper->GetWideClobTypeName()));
   if (!TDBImportSettings::DefaultFieldType.empty()) FDefaultFieldType = TDBImportSettings::DefaultFieldType;
+}
+
+void TTableCreator::SetSqlExecutor(TSqlExecutor* executor) {
+  FSqlExecutor = executor;
+  if (executor != nullptr && executor->GetConnection() != nullptr) FDBHelper->SetConnection(*executor->GetConnection());
 }
 
 void TTableCreator::BeforeExecute() {}
@@ -181,12 +185,12 @@ std::string TTableCreator::ColumnLine() const {
 
 void TTableCreator::BuildCreateTableSql() {
   MakeUniqueFieldNames();
-  FSql = "create table " + GetQualifiedTableName() + " (" + std::string(kCrLf);
+  FSql = "create table " + GetQualifiedTableName() + " (" + rtl::CRLF;
   std::string keyList;
   bool keyInColumnLine = false;
   for (int i = 0; i < FFieldNames.Count(); ++i) {
     LoadFieldInfo(i);
-    FSql += ColumnLine() + "," + std::string(kCrLf);
+    FSql += ColumnLine() + "," + rtl::CRLF;
     if (FFieldInfo.AutoIncrement && ContainsString(rtl::UpperCase(GetAutoIncrementClause()), kPrimaryKeyWords)) {
       keyInColumnLine = true;
     }
@@ -200,7 +204,8 @@ void TTableCreator::BuildCreateTableSql() {
     FSql +=
         "CONSTRAINT " + FDBHelper->QuoteName(constraintName) + " PRIMARY KEY(" + RemoveTrailingChar(keyList, ',') + ")";
   }
-  FSql += std::string(kCrLf) + ")" + GetTableOptions();
+  FSql += rtl::CRLF;
+  FSql += ")" + GetTableOptions();
 }
 
 int TTableCreator::ColumnIndex(const std::string& column) const {
@@ -313,7 +318,7 @@ std::string TTableCreator::GetSql() const {
   std::string result = FSql;
   if (result.empty() || result.back() != ';') result += ';';
   if (FIndexSql.Empty()) return result;
-  for (const auto& statement : FIndexSql) result += std::string(kCrLf) + statement + ";";
+  for (const auto& statement : FIndexSql) result += rtl::CRLF + statement + ";";
   return result;
 }
 

@@ -23,7 +23,8 @@ public:
   TTableCreator(const TTableCreator&) = delete;
   TTableCreator& operator=(const TTableCreator&) = delete;
 
-  void SetSqlExecutor(TSqlExecutor* executor) { FSqlExecutor = executor; }
+  /// The executor to run the statements; its session also decides how default values are spelled.
+  void SetSqlExecutor(TSqlExecutor* executor);
   void SetTableInfo(TTableInfo* tableInfo) { FTableInfo = tableInfo; }
 
   /// Fills the CREATE TABLE text and the index statements from the description.

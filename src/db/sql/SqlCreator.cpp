@@ -4,6 +4,7 @@
 #include "base/DBSettings.h"
 #include "base/DataStructUtil.h"
 #include "base/FieldTypeClasses.h"
+#include "base/ListText.h"
 #include "base/LogUtils.h"
 #include "base/ParamName.h"
 #include "base/StringUtils.h"
@@ -17,7 +18,6 @@
 
 namespace {
 
-constexpr std::string_view CRLF = "\r\n";
 constexpr std::string_view kParamMarker = ":";
 constexpr std::string_view AutoDetect = "auto detect";
 constexpr std::string_view kSqlTarget = "SQL";
@@ -81,6 +81,12 @@ TSqlCreator::~TSqlCreator() = default;
 void TSqlCreator::SetTableStruct(TTableStruct& tableStruct) {
   FTableStruct = &tableStruct;
   FDBHelper = CreateDBHelper(tableStruct.DBType());
+  if (FDBHelper && FConnection) FDBHelper->SetConnection(*FConnection);
+}
+
+void TSqlCreator::SetConnection(dac::Connection& connection) {
+  FConnection = &connection;
+  if (FDBHelper) FDBHelper->SetConnection(connection);
 }
 
 const TDBHelper& TSqlCreator::Helper() const {
@@ -99,7 +105,7 @@ dac::FieldType TSqlCreator::GetFieldType(int i) const {
   return FTableStruct->FieldTypes.TryGetType(FieldName(i)).value_or(dac::FieldType::ftUnknown);
 }
 
-std::string TSqlCreator::GetColumnDBType(int i) const { return FTableStruct->FieldDBTypes.Values(FieldName(i)); }
+std::string TSqlCreator::GetColumnDBType(int i) const { return ValueOfName(FTableStruct->FieldDBTypes, FieldName(i)); }
 
 const std::string& TSqlCreator::GetLoadType() const { return FTableStruct->LoadType; }
 
@@ -121,7 +127,7 @@ std::string TSqlCreator::BuildSql() {
 
 std::string TSqlCreator::GetInsertSql() const {
   return "insert into " + GetQualifiedTableName() + " (" + Helper().QuoteNames(FTableStruct->FieldNames) + ") " +
-         std::string(CRLF) + "  values (" + JoinWithComma(FParamExpressions.Items()) + ") ";
+         rtl::CRLF + "  values (" + JoinWithComma(FParamExpressions.Items()) + ") ";
 }
 
 std::string TSqlCreator::GetPlainInsertSql() {
@@ -131,7 +137,7 @@ std::string TSqlCreator::GetPlainInsertSql() {
     values.push_back(FTableStruct->DBType() == DBTypeSqlServer ? FParamExpressions[i]
                                                                : std::string(kParamMarker) + FParamNames[i]);
   return "insert into " + GetQualifiedTableName() + " (" + Helper().QuoteNames(FTableStruct->FieldNames) + ") " +
-         std::string(CRLF) + "  values (" + JoinWithComma(values) + ") ";
+         rtl::CRLF + "  values (" + JoinWithComma(values) + ") ";
 }
 
 std::string TSqlCreator::GetUpdateSql() const {
@@ -148,7 +154,7 @@ std::string TSqlCreator::GetUpdateSql() const {
   if (wherePart.empty())
     throw rtl::Exception("TSqlCreator.GetUpdateSql: the update key \"" + FTableStruct->UpdateKey +
                          "\" is none of the fields, and an update without it would change every row");
-  return "update " + GetQualifiedTableName() + " set " + JoinWithComma(assignments) + std::string(CRLF) + wherePart;
+  return "update " + GetQualifiedTableName() + " set " + JoinWithComma(assignments) + rtl::CRLF + wherePart;
 }
 
 std::string TSqlCreator::GetUpsertSql() const {

@@ -16,6 +16,10 @@
 class TDBHelper;
 class TTableStruct;
 
+namespace dac {
+class Connection;
+} // namespace dac
+
 /// Turns a destination table structure into the SQL of a run: the parameterised insert,
 /// update or insert-or-update statement of the load type, the statements that empty the
 /// table, the parameter name and placeholder expression of every column, and the SQL literal
@@ -31,6 +35,9 @@ public:
 
   /// Keeps the structure and takes the dialect of its kind.
   void SetTableStruct(TTableStruct& tableStruct);
+  /// The session the statements run on (not owned): literals are spelled as it reads them.
+  /// Without one, literals are spelled for the kind's default settings (script files).
+  void SetConnection(dac::Connection& connection);
 
   const std::string& GetParamName(int i) const;
   /// ftUnknown when the field has no type.
@@ -122,6 +129,7 @@ private:
   std::vector<TValueConverter> FConverters;
   rtl::StringList FSourceNumberColumns;
   TTableStruct* FTableStruct = nullptr;
+  dac::Connection* FConnection = nullptr;
   std::unique_ptr<TDBHelper> FDBHelper;
   /// Statements being filled, most recent last; a writer may fill two in turn.
   std::vector<std::unique_ptr<TSqlLiteralTemplate>> FLiteralTemplates;

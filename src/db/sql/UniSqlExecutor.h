@@ -20,6 +20,7 @@ public:
 
   /// The connection to run on (not owned; it must outlive the executor's use of it).
   void SetConnection(dac::Connection& connection);
+  dac::Connection* GetConnection() const override { return FConnection; }
   bool Execute(const std::string& sql) override;
 
 private:

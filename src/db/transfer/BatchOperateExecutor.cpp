@@ -9,10 +9,12 @@
 #include "db/transfer/NumberBinding.h"
 #include "db/transfer/ValueBinding.h"
 #include "platform/dac/Connection.h"
+#include "platform/dac/Transaction.h"
 #include "platform/rtl/Convert.h"
 #include "platform/rtl/Exception.h"
 
 #include <limits>
+#include <optional>
 #include <utility>
 
 using dac::FieldType;
@@ -84,7 +86,7 @@ void TBatchOperateExecutor::SetParamTypes() {
   dac::Params& params = FQuery->GetParams();
   if (static_cast<int>(params.Count()) != FieldCount())
     throw rtl::Exception("TBatchOperateExecutor.Prepare: the statement has " + std::to_string(params.Count()) +
-                         " parameters for " + std::to_string(FieldCount()) + " fields\r\n" + FQuery->SQL());
+                         " parameters for " + std::to_string(FieldCount()) + " fields" + rtl::CRLF + FQuery->SQL());
   FParamTypes.clear();
   FParams.clear();
   FBindKinds.clear();
@@ -114,7 +116,7 @@ void TBatchOperateExecutor::SetValue(int, int column, std::string value) {
     // The buffer keeps the text for a replay; the array element gets the column's form of it.
     BindElement(column, static_cast<std::size_t>(FRowsInBatch), FRecordList.SetValue(column, std::move(value)));
   } catch (const std::exception& e) {
-    throw rtl::Exception("TBatchOperateExecutor.SetValue " + FieldName(column) + "\r\n" + e.what());
+    throw rtl::Exception("TBatchOperateExecutor.SetValue " + FieldName(column) + rtl::CRLF + e.what());
   }
 }
 
@@ -167,23 +169,28 @@ void TBatchOperateExecutor::ExecureBatch(int rows) {
       executor.FQuery->GetParams().Clear();
     }
   } reset{*this};
+  ClearFailedRows();
+  std::optional<dac::Transaction> transaction;
   try {
-    if (NeedTransaction()) FConnection->StartTransaction();
+    if (NeedTransaction()) transaction.emplace(*FConnection, "TBatchOperateExecutor");
     FQuery->ExecuteArray(static_cast<std::size_t>(rows));
-    if (NeedTransaction()) FConnection->Commit();
+    if (transaction) transaction->Commit();
+  } catch (rtl::EConnectionLost& loss) {
+    CountLostRows(loss, FRecordList, rows);
+    throw;
   } catch (const std::exception& e) {
-    TLog::GetDefaultLogger().Debug(std::string("TBatchOperateExecutor.ExecureBatch ") + "\r\n" + e.what());
+    TLog::GetDefaultLogger().Debug(std::string("TBatchOperateExecutor.ExecureBatch ") + rtl::CRLF + e.what());
     TLog::GetDefaultLogger().Debug(FQuery->SQL());
-    if (NeedTransaction() && FConnection->InTransaction()) FConnection->Rollback();
+    if (transaction) RollbackBeside(*transaction, e);
     WriteRowByRow(rows);
   }
 }
 
 void TBatchOperateExecutor::WriteRowByRow(int rows) {
-  FFailedRowCount = 0;
+  ClearFailedRows();
   FErrors.Clear();
-  FFailedRowsText.clear();
   std::string failedIndexes;
+  std::vector<bool> failed(static_cast<std::size_t>(rows), false);
   const int firstRow = FRowIndex + 1 - rows;
   try {
     FRowByRowExecutor.Prepare();
@@ -193,7 +200,10 @@ void TBatchOperateExecutor::WriteRowByRow(int rows) {
         FRowByRowExecutor.BeginRow();
         for (int c = 0; c < FieldCount(); ++c) FRowByRowExecutor.SetValue(j, c, FRecordList.GetValue(j, c));
         FRowByRowExecutor.WriteRow(j);
+      } catch (const rtl::EConnectionLost&) {
+        throw;
       } catch (const std::exception& e) {
+        failed[static_cast<std::size_t>(j)] = true;
         ++FFailedRowCount;
         FFailedRowsText += RejectedRowLine(FRecordList.GetRecord(j));
         AddError(firstRow + j, e.what(), {});
@@ -201,11 +211,34 @@ void TBatchOperateExecutor::WriteRowByRow(int rows) {
       }
     }
     FRowByRowExecutor.Finish();
+  } catch (rtl::EConnectionLost& loss) {
+    LoseReplayedBatch(loss, rows, failed);
+    throw;
   } catch (const std::exception& e) {
     RejectBatch(rows, e.what());
     throw rtl::Exception(e.what());
   }
   if (!failedIndexes.empty()) throw rtl::Exception("Write error at index: " + failedIndexes);
+}
+
+void TBatchOperateExecutor::LoseReplayedBatch(const rtl::EConnectionLost& loss, int rows,
+                                              const std::vector<bool>& failed) {
+  // The replay commits once at its end: lost before, none of its rows is stored; lost during that
+  // commit, the rows it wrote are in doubt. Rows that failed in the replay stay rejected.
+  const bool inDoubt = dynamic_cast<const rtl::ECommitInDoubt*>(&loss) != nullptr;
+  ClearFailedRows();
+  for (int j = 0; j < rows; ++j) {
+    const std::string line = RejectedRowLine(FRecordList.GetRecord(j));
+    if (inDoubt && !failed[static_cast<std::size_t>(j)]) {
+      ++FInDoubtRowCount;
+      FInDoubtRowsText += line;
+    } else {
+      ++FFailedRowCount;
+      FFailedRowsText += line;
+    }
+  }
+  FErrors.Clear();
+  AddError(FRowIndex, loss.what(), {});
 }
 
 void TBatchOperateExecutor::RejectBatch(int rows, const std::string& message) {

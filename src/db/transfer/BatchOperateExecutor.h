@@ -11,7 +11,9 @@
 #include <vector>
 
 /// Buffers rows and sends each full batch as one array statement. A batch that fails is
-/// replayed row by row, so only the rows that fail again are rejected.
+/// replayed row by row, so only the rows that fail again are rejected. A batch whose connection
+/// is lost is not replayed: its rows are the failed rows, or the rows in doubt when the loss
+/// caught their commit on its way.
 class TBatchOperateExecutor : public TDBWriteExecutor {
 public:
   TBatchOperateExecutor();
@@ -38,6 +40,8 @@ private:
   void WriteRowByRow(int rows);
   /// Every buffered row of the batch is rejected: the replay itself could not be done.
   void RejectBatch(int rows, const std::string& message);
+  /// The replay's connection was lost: its rows that had not failed already are lost with it.
+  void LoseReplayedBatch(const rtl::EConnectionLost& loss, int rows, const std::vector<bool>& failed);
   void BindElement(int column, std::size_t element, const std::string& value);
 
   std::vector<dac::FieldType> FParamTypes;

@@ -2,7 +2,9 @@
 
 #include "base/Log.h"
 #include "platform/dac/Connection.h"
+#include "platform/dac/Transaction.h"
 #include "platform/rtl/Convert.h"
+#include "platform/rtl/Exception.h"
 
 namespace {
 
@@ -22,7 +24,7 @@ void TDBWriteExecutor::SetQuery(dac::Query& query, dac::Connection& connection) 
 std::string TDBWriteExecutor::GetErrorText() const {
   std::string text;
   for (int i = 0; i < FErrors.Count(); ++i) {
-    if (i > 0) text += "\r\n";
+    if (i > 0) text += rtl::CRLF;
     text += FErrors[i];
   }
   return text;
@@ -41,7 +43,7 @@ void TDBWriteExecutor::AddError(int rowIndex, const std::string& message, const 
   }
   if (FErrorCount > kMaxErrorEntries) return;
   std::string entry = "At: " + std::to_string(rowIndex) + ", " + message;
-  if (message.find(kOracleValueTooLarge) == std::string::npos) entry += "\r\n" + statement;
+  if (message.find(kOracleValueTooLarge) == std::string::npos) entry += rtl::CRLF + statement;
   FErrors.Add(entry);
   TLog::GetDefaultLogger().Error(entry);
   ++FErrorCount;
@@ -59,5 +61,37 @@ std::string TDBWriteExecutor::RejectedRowLine(const std::vector<std::string>& va
     }
     line += '"';
   }
-  return line + "\r\n";
+  return line + rtl::CRLF;
+}
+
+void TDBWriteExecutor::CountLostRows(const rtl::EConnectionLost& loss, const TRecordList& records, int count) {
+  ClearFailedRows();
+  const bool inDoubt = dynamic_cast<const rtl::ECommitInDoubt*>(&loss) != nullptr;
+  std::string lines;
+  for (int record = 0; record < count; ++record) lines += RejectedRowLine(records.GetRecord(record));
+  if (inDoubt) {
+    FInDoubtRowCount = count;
+    FInDoubtRowsText = std::move(lines);
+  } else {
+    FFailedRowCount = count;
+    FFailedRowsText = std::move(lines);
+  }
+  FErrors.Clear();
+  AddError(FRowIndex, loss.what(), {});
+}
+
+void TDBWriteExecutor::ClearFailedRows() {
+  FFailedRowCount = 0;
+  FFailedRowsText.clear();
+  FInDoubtRowCount = 0;
+  FInDoubtRowsText.clear();
+}
+
+void TDBWriteExecutor::RollbackBeside(dac::Transaction& transaction, const std::exception& original) {
+  try {
+    transaction.Rollback();
+  } catch (const std::exception& e) {
+    TLog::GetDefaultLogger().Error(std::string("Rollback failed: ") + e.what() + rtl::CRLF +
+                                   "after: " + original.what());
+  }
 }

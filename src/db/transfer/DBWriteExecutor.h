@@ -1,5 +1,6 @@
 #pragma once
 
+#include "db/transfer/RecordList.h"
 #include "platform/rtl/StringList.h"
 
 #include <cstdint>
@@ -9,7 +10,12 @@
 namespace dac {
 class Connection;
 class Query;
+class Transaction;
 } // namespace dac
+
+namespace rtl {
+class EConnectionLost;
+} // namespace rtl
 
 class TSqlCreator;
 
@@ -18,6 +24,11 @@ class TSqlCreator;
 /// every column with the writer's row index, WriteRow with the same index; after an item's
 /// last row WriteRest; when the writer finishes, Finish. Every strategy that was prepared is
 /// finished: Finish commits what was written and rolls back what it cannot commit.
+///
+/// A strategy knows which rows it handed to the server since its last commit that succeeded.
+/// When the connection is lost (rtl::EConnectionLost raised by WriteRow, WriteRest or Finish)
+/// those rows are the failed rows, or the rows in doubt when a commit was on its way; nothing
+/// is replayed on a dead connection.
 class TDBWriteExecutor {
 public:
   TDBWriteExecutor() = default;
@@ -45,6 +56,9 @@ public:
   const std::string& GetFailedRowsText() const noexcept { return FFailedRowsText; }
   /// Rows of the last failed batch that could not be written.
   int GetFailedRowCount() const noexcept { return FFailedRowCount; }
+  /// Rows of the last lost connection whose commit was on its way.
+  int GetInDoubtRowCount() const noexcept { return FInDoubtRowCount; }
+  const std::string& GetInDoubtRowsText() const noexcept { return FInDoubtRowsText; }
 
   /// Most error entries a strategy keeps; one more entry says that the count was exceeded.
   static constexpr int kMaxErrorEntries = 50;
@@ -58,6 +72,14 @@ protected:
   /// Values in rejected-rows form: each in double quotes with inner quotes doubled, joined by
   /// commas, ended by CR LF.
   static std::string RejectedRowLine(const std::vector<std::string>& values);
+  /// The first count records were handed to the server since the last commit that succeeded and
+  /// went with the connection: they become the failed rows, or the rows in doubt when the loss
+  /// left a commit unknown. The error entries then hold the loss alone.
+  void CountLostRows(const rtl::EConnectionLost& loss, const TRecordList& records, int count);
+  void ClearFailedRows();
+  /// Rolls back after the failure original; a rollback that fails too is logged beside it and
+  /// never replaces it.
+  static void RollbackBeside(dac::Transaction& transaction, const std::exception& original);
   const std::string& FieldName(int column) const { return (*FFieldNames)[column]; }
   int FieldCount() const { return FFieldNames->Count(); }
 
@@ -68,6 +90,8 @@ protected:
   int FBatchSize = 0;
   rtl::StringList FErrors;
   int FFailedRowCount = 0;
+  int FInDoubtRowCount = 0;
+  std::string FInDoubtRowsText;
   int FErrorCount = 0;
   bool FUseUnicode = false;
   const rtl::StringList* FFieldNames = nullptr;

@@ -35,11 +35,9 @@ std::string CutUtf8(std::string text, std::size_t limit) {
 
 TOneByOneExecutor::TOneByOneExecutor() = default;
 
-TOneByOneExecutor::~TOneByOneExecutor() {
-  // A strategy that is freed without Finish leaves no transaction open behind it; what it
-  // wrote since the last commit is undone rather than committed in silence.
-  if (FConnection && UseTransaction()) RollbackQuietly();
-}
+// A strategy that is freed without Finish leaves no transaction open behind it: the transaction
+// rolls back what it wrote since the last commit rather than committing it in silence.
+TOneByOneExecutor::~TOneByOneExecutor() = default;
 
 void TOneByOneExecutor::SetQuery(dac::Query& query, dac::Connection& connection) {
   TDBWriteExecutor::SetQuery(query, connection);
@@ -60,17 +58,17 @@ void TOneByOneExecutor::Prepare() {
     // The data-access layer keeps large-object parameters in a prepared statement as well, so
     // the statement is prepared once whatever the columns.
     FQuery->Prepare();
-    if (UseTransaction()) FConnection->StartTransaction();
     FUncommitted.SetColumnCount(FieldCount());
     ForgetUncommitted();
     BindParams();
     ReadFieldTypes();
   } catch (const std::exception& e) {
-    throw rtl::Exception(FQuery->SQL() + "\r\n" + e.what());
+    throw rtl::Exception(FQuery->SQL() + rtl::CRLF + e.what());
   }
 }
 
 void TOneByOneExecutor::ResetConnectionState() {
+  FTransaction.reset();
   if (UseTransaction() && FConnection->InTransaction()) FConnection->Rollback();
   if (FQuery->Prepared()) FQuery->Unprepare();
 }
@@ -90,19 +88,13 @@ void TOneByOneExecutor::ReadFieldTypes() {
   }
 }
 
-void TOneByOneExecutor::BeginRow() {
-  if (UseTransaction()) FUncommitted.StartRecordAfter(static_cast<int>(FUncommittedRows.size()));
-}
+void TOneByOneExecutor::BeginRow() { FUncommitted.StartRecordAfter(static_cast<int>(FUncommittedRows.size())); }
 
 void TOneByOneExecutor::SetValue(int, int column, std::string value) {
   try {
-    // While a transaction holds the row, its text stays for the rejected rows of a failed commit.
-    if (UseTransaction())
-      BindValue(column, FUncommitted.SetValue(column, std::move(value)));
-    else
-      BindValue(column, value);
+    BindValue(column, FUncommitted.SetValue(column, std::move(value)));
   } catch (const std::exception& e) {
-    throw rtl::Exception("TOneByOneExecutor.SetValue " + FieldName(column) + "\r\n" + e.what());
+    throw rtl::Exception("TOneByOneExecutor.SetValue " + FieldName(column) + rtl::CRLF + e.what());
   }
 }
 
@@ -157,37 +149,45 @@ void TOneByOneExecutor::WriteRow(int rowIndex) {
   FRowIndex = rowIndex;
   ClearFailedRows();
   try {
+    // After a commit the next transaction begins with the next row, so that a connection lost
+    // in between takes that row with it and no row already committed.
+    if (UseTransaction() && !FTransaction) FTransaction.emplace(*FConnection, "TOneByOneExecutor");
     FQuery->Execute();
+  } catch (rtl::EConnectionLost& loss) {
+    FDateTrace.clear();
+    FTransaction.reset();
+    CountLostRows(loss, FUncommitted, static_cast<int>(FUncommittedRows.size()) + 1);
+    ForgetUncommitted();
+    throw;
   } catch (const std::exception& e) {
     LogDateTrace();
     FDateTrace.clear();
-    throw rtl::Exception(FQuery->SQL() + "\r\n" + e.what());
+    throw rtl::Exception(FQuery->SQL() + rtl::CRLF + e.what());
   }
   FDateTrace.clear();
-  if (!UseTransaction()) return;
   FUncommittedRows.push_back(rowIndex);
-  if ((FRowIndex + 1) % FBatchSize != 0) return;
-  // The next rows go into a transaction of their own also when this commit failed.
-  std::exception_ptr failure;
-  try {
+  if (!UseTransaction())
+    ForgetUncommitted(); // the statement committed on its own
+  else if ((FRowIndex + 1) % FBatchSize == 0)
     CommitWritten();
-  } catch (...) {
-    failure = std::current_exception();
-  }
-  FConnection->StartTransaction();
-  if (failure) std::rethrow_exception(failure);
 }
 
 void TOneByOneExecutor::CommitWritten() {
   try {
-    FConnection->Commit();
+    FTransaction->Commit();
+  } catch (rtl::EConnectionLost& loss) {
+    FTransaction.reset();
+    CountLostRows(loss, FUncommitted, static_cast<int>(FUncommittedRows.size()));
+    ForgetUncommitted();
+    throw;
   } catch (const std::exception& e) {
     // Whatever the failed commit left behind is undone, so that no row counted as failed is
     // committed later with the next rows.
-    RollbackQuietly();
+    RollbackBeside(*FTransaction, e);
+    FTransaction.reset();
     std::string indexes;
     for (int row : FUncommittedRows) indexes += " " + std::to_string(row);
-    const std::string message = "Commit error at index: " + indexes + "\r\n" + e.what();
+    const std::string message = "Commit error at index: " + indexes + rtl::CRLF + e.what();
     FErrors.Clear();
     FFailedRowCount = static_cast<int>(FUncommittedRows.size());
     for (int record = 0; record < FFailedRowCount; ++record)
@@ -196,12 +196,8 @@ void TOneByOneExecutor::CommitWritten() {
     ForgetUncommitted();
     throw rtl::Exception(message);
   }
+  FTransaction.reset();
   ForgetUncommitted();
-}
-
-void TOneByOneExecutor::ClearFailedRows() {
-  FFailedRowCount = 0;
-  FFailedRowsText.clear();
 }
 
 void TOneByOneExecutor::ForgetUncommitted() {
@@ -218,20 +214,13 @@ void TOneByOneExecutor::LogDateTrace() {
 void TOneByOneExecutor::Finish() {
   FDateTrace.clear();
   ClearFailedRows();
-  try {
-    if (UseTransaction() && FConnection->InTransaction()) CommitWritten();
-  } catch (...) {
-    RollbackQuietly();
-    if (FQuery->Prepared()) FQuery->Unprepare();
-    throw;
-  }
-  if (FQuery->Prepared()) FQuery->Unprepare();
-}
-
-void TOneByOneExecutor::RollbackQuietly() noexcept {
-  try {
-    if (FConnection->Connected() && FConnection->InTransaction()) FConnection->Rollback();
-  } catch (...) {
-    // The connection is gone or broken; the server undoes the transaction with it.
-  }
+  struct Unprepare {
+    dac::Query& query;
+    ~Unprepare() {
+      if (query.Prepared()) query.Unprepare();
+    }
+  } unprepare{*FQuery};
+  // The transaction, not the connection, tells whether rows wait for their commit: a connection
+  // that was lost no longer says it is in a transaction.
+  if (FTransaction) CommitWritten();
 }

@@ -4,8 +4,10 @@
 #include "db/transfer/RecordList.h"
 #include "db/transfer/ValueBinding.h"
 #include "platform/dac/FieldType.h"
+#include "platform/dac/Transaction.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,14 +25,16 @@ class TValueConverter;
 /// A commit that fails loses the rows written since the previous one. They are then the
 /// failed rows (GetFailedRowCount, GetFailedRowsText, GetErrorText), the transaction is
 /// rolled back, and WriteRow or Finish raises; the failed rows stay readable until the next
-/// WriteRow or Finish.
+/// WriteRow or Finish. A lost connection loses them too, with the current row: they are the
+/// failed rows, or the rows in doubt when the loss caught their COMMIT on its way.
 class TOneByOneExecutor : public TDBWriteExecutor {
 public:
   TOneByOneExecutor();
   ~TOneByOneExecutor() override;
 
   void Prepare() override;
-  /// Commits the open transaction; when that fails it rolls back and raises.
+  /// Commits the open transaction, whatever the connection says about it; when that fails it
+  /// rolls back and raises.
   void Finish() override;
   void WriteRow(int rowIndex) override;
   void SetValue(int rowIndex, int column, std::string value) override;
@@ -52,10 +56,8 @@ private:
   void BindText(dac::Param& param, std::string_view value);
   bool UseTransaction() const;
   void LogDateTrace();
-  void RollbackQuietly() noexcept;
   /// Commits; when that fails, rolls back, makes the uncommitted rows the failed rows and raises.
   void CommitWritten();
-  void ClearFailedRows();
   void ForgetUncommitted();
 
   std::string FDateTrace;
@@ -64,9 +66,11 @@ private:
   std::vector<dac::Param*> FParams;
   std::vector<dac::FieldType> FFieldTypes;
   std::vector<TBindKind> FBindKinds;
-  /// Values of the rows written since the last commit (and of the row being filled), kept
-  /// only while a transaction holds them, for the rejected-rows text of a failed commit.
+  /// Values of the rows written since the last commit and of the row being filled, for the
+  /// rejected-rows text of a failed commit or a lost connection.
   TRecordList FUncommitted;
   /// Row indexes of the rows written since the last commit.
   std::vector<int> FUncommittedRows;
+  /// The transaction of the rows since the last commit; begun by the first row after it.
+  std::optional<dac::Transaction> FTransaction;
 };

@@ -22,7 +22,6 @@ namespace {
 constexpr int kDbfWhereFetchRows = 65535;
 constexpr std::string_view kCountStatementHead = "select count(1) from (";
 constexpr std::string_view kCountStatementTail = ") a";
-constexpr std::string_view CRLF = "\r\n";
 
 std::string FlagText(bool value) { return value ? "-1" : "0"; }
 
@@ -125,7 +124,7 @@ void TUniDBReader::OpenCounting() {
     // The driver counts by wrapping the statement, and a valid statement may still make an
     // invalid wrapper (two result columns of one name are no valid derived table on MySQL).
     // Only a failed Open gets here, so the statement runs once more, uncounted.
-    LogDebug("count query error: " + FQuery->SQL() + std::string(CRLF) + e.what());
+    LogDebug("count query error: " + FQuery->SQL() + rtl::CRLF + e.what());
     FDriverCounts = false;
     FCountBeforeOpen = -1;
     FQuery->SetQueryRecCount(false);
@@ -144,15 +143,15 @@ void TUniDBReader::TryOpenQuery() {
       OpenCounting();
     } catch (const std::exception&) {
       LogDebug("Try again MaybeCausedByDBFFirstQuery");
-      LogDebug("Query Error: " + FSql + std::string(CRLF) + first.what());
-      TLog::GetLogger("cmdline").Error("Run sql error: " + FSql + std::string(CRLF) + first.what());
+      LogDebug("Query Error: " + FSql + rtl::CRLF + first.what());
+      TLog::GetLogger("cmdline").Error("Run sql error: " + FSql + rtl::CRLF + first.what());
     }
   }
 }
 
 void TUniDBReader::ScriptError(const std::string& statement, const rtl::EDatabaseError& error) {
-  LogDebug("Script Error: " + statement + std::string(CRLF) + error.Message());
-  TLog::GetLogger("cmdline").Error("Run sql error: " + statement + std::string(CRLF) + error.Message());
+  LogDebug("Script Error: " + statement + rtl::CRLF + error.Message());
+  TLog::GetLogger("cmdline").Error("Run sql error: " + statement + rtl::CRLF + error.Message());
 }
 
 void TUniDBReader::AfterQueryOpen() {
@@ -177,7 +176,7 @@ std::int64_t TUniDBReader::QueryCountStatement(const std::string& sql) const {
     if (count.Eof()) throw rtl::Exception("The count query returned no row");
     return rtl::StrToInt64(count.Value(0));
   } catch (const std::exception& e) {
-    LogDebug("count query error: " + countSql + std::string(CRLF) + e.what());
+    LogDebug("count query error: " + countSql + rtl::CRLF + e.what());
     return -1;
   }
 }

@@ -29,6 +29,7 @@ TUniDBWriter::~TUniDBWriter() = default;
 void TUniDBWriter::SetConnection(dac::Connection& connection) {
   FConnection = &connection;
   FQuery.SetConnection(connection);
+  FSqlCreator->SetConnection(connection);
 }
 
 void TUniDBWriter::BeforeWork() {
@@ -37,6 +38,7 @@ void TUniDBWriter::BeforeWork() {
   if (GetFieldNames().Empty()) throw rtl::Exception("FieldNames is not init.");
   // A run that ended without AfterWork must not leave its transaction open into this one.
   EndExecutor();
+  FConnectionLoss.clear();
   OnBeforeWork();
   if (FSkipWork) return;
   EmptyTableForReplace();
@@ -59,7 +61,7 @@ void TUniDBWriter::EmptyTableForReplace() {
   } catch (const std::exception& e) {
     const std::string message = e.what();
     if (FConnection->ProviderName() == DBTypeDBF && message.find("Cannot open file") != std::string::npos) return;
-    throw rtl::Exception(FQuery.SQL() + "\r\n\r\n" + message);
+    throw rtl::Exception(FQuery.SQL() + rtl::CRLF + rtl::CRLF + message);
   }
 }
 
@@ -84,10 +86,43 @@ void TUniDBWriter::EndExecutor() {
   const std::unique_ptr<TDBWriteExecutor> executor = std::move(FExecutor);
   try {
     executor->Finish();
+  } catch (rtl::EConnectionLost& loss) {
+    FFinishFailedRows = {executor->GetFailedRowCount(), executor->GetFailedRowsText(), executor->GetErrorText(),
+                         executor->GetInDoubtRowCount(), executor->GetInDoubtRowsText()};
+    TellLostRows(loss);
+    throw;
   } catch (...) {
-    FFinishFailedRows = {executor->GetFailedRowCount(), executor->GetFailedRowsText(), executor->GetErrorText()};
+    FFinishFailedRows = {executor->GetFailedRowCount(), executor->GetFailedRowsText(), executor->GetErrorText(), 0, {}};
     throw;
   }
+  // Nothing was left to commit, but the rows before were lost with the connection: the writer
+  // did not end well, and says so again.
+  if (!FConnectionLoss.empty()) {
+    rtl::EConnectionLost loss(FConnectionLoss);
+    TellLostRows(loss);
+    throw loss;
+  }
+}
+
+template <typename Operation>
+void TUniDBWriter::Forward(Operation operation) {
+  try {
+    operation();
+  } catch (rtl::EConnectionLost& loss) {
+    TellLostRows(loss);
+    throw;
+  }
+}
+
+void TUniDBWriter::TellLostRows(rtl::EConnectionLost& loss) {
+  if (FConnectionLoss.empty()) FConnectionLoss = loss.Message();
+  const std::int64_t inDoubt = GetInDoubtRowCount();
+  std::string message = loss.Message() + rtl::CRLF + "The connection was lost: " + std::to_string(GetFailedRowCount()) +
+                        " rows not written, " + std::to_string(inDoubt) + " rows in doubt";
+  if (inDoubt > 0)
+    message += " (their commit was on its way when the connection went: check whether the table holds them "
+               "before loading them again)";
+  loss.SetMessage(message + ".");
 }
 
 void TUniDBWriter::BeginRecord() { FExecutor->BeginRow(); }
@@ -98,7 +133,7 @@ void TUniDBWriter::Write() {
   // The index moves on also when the row or its batch failed: the next row is another row,
   // and a batch counts its rows by it.
   try {
-    FExecutor->WriteRow(FRowIndex);
+    Forward([this] { FExecutor->WriteRow(FRowIndex); });
   } catch (...) {
     ++FRowIndex;
     throw;
@@ -122,9 +157,17 @@ std::int64_t TUniDBWriter::GetFailedRowCount() const {
   return FExecutor ? FExecutor->GetFailedRowCount() : FFinishFailedRows.Count;
 }
 
+std::int64_t TUniDBWriter::GetInDoubtRowCount() const {
+  return FExecutor ? FExecutor->GetInDoubtRowCount() : FFinishFailedRows.InDoubtCount;
+}
+
+std::string TUniDBWriter::GetInDoubtRowsText() const {
+  return FExecutor ? FExecutor->GetInDoubtRowsText() : FFinishFailedRows.InDoubtRowsText;
+}
+
 void TUniDBWriter::WriteRest() {
   FRowIndex = 0;
-  FExecutor->WriteRest();
+  Forward([this] { FExecutor->WriteRest(); });
 }
 
 std::string TUniDBWriter::GetDescription() const { return "To Table: " + FSqlCreator->GetQualifiedTableName(); }

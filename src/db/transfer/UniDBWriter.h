@@ -12,6 +12,10 @@ namespace dac {
 class Connection;
 } // namespace dac
 
+namespace rtl {
+class EConnectionLost;
+} // namespace rtl
+
 /// The row writer of a database destination: empties the table for "Replace", creates the
 /// write strategy of its write method and hands every row operation to it.
 class TUniDBWriter : public TDBWriter {
@@ -32,6 +36,8 @@ public:
   std::string GetFailedRowsText() const override;
   std::string GetErrorText() const override;
   std::int64_t GetFailedRowCount() const override;
+  std::int64_t GetInDoubtRowCount() const override;
+  std::string GetInDoubtRowsText() const override;
   void WriteRest() override;
   /// "To Table: " + the qualified table name.
   std::string GetDescription() const override;
@@ -60,14 +66,23 @@ private:
   void EmptyTableForReplace();
   void CreateExecutor();
   /// Finishes and frees the strategy; it is freed also when finishing fails, keeping the rows
-  /// that its failed finish lost.
+  /// that its failed finish lost. After a lost connection it always fails.
   void EndExecutor();
+  /// Runs a row operation of the strategy; a lost connection is remembered and its message tells
+  /// how many rows it took.
+  template <typename Operation>
+  void Forward(Operation operation);
+  void TellLostRows(rtl::EConnectionLost& loss);
 
   /// What a strategy reported about rows it could not write.
   struct TFailedRows {
     std::int64_t Count = 0;
     std::string RowsText;
     std::string ErrorText;
+    std::int64_t InDoubtCount = 0;
+    std::string InDoubtRowsText;
   };
   TFailedRows FFinishFailedRows;
+  /// The message of the lost connection of the current run, empty while it lives.
+  std::string FConnectionLoss;
 };

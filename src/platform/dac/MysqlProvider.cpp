@@ -1,8 +1,16 @@
 #include "platform/dac/MysqlProvider.h"
 
 #include "platform/dac/FieldTypeMap.h"
+#include "platform/rtl/Convert.h"
 #include "platform/rtl/Exception.h"
 
+#include <errmsg.h>
+#include <mysqld_error.h>
+
+#include <poll.h>
+#include <sys/socket.h>
+
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <optional>
@@ -14,7 +22,14 @@ namespace {
 
 /// The client accepts packets up to the protocol's limit until the server's own is known.
 constexpr unsigned long kProtocolMaxPacket = 1UL << 30;
-constexpr char kHexDigits[] = "0123456789ABCDEF";
+
+/// Codes of a connection that is gone: the client's own for a closed socket, the server's for a
+/// killed session, a shutdown and a broken network read or write.
+constexpr unsigned kConnectionLostCodes[] = {
+    CR_SERVER_GONE_ERROR,    CR_SERVER_LOST,        CR_SERVER_LOST_EXTENDED,
+    ER_CONNECTION_KILLED,    ER_SERVER_SHUTDOWN,    ER_NET_READ_ERROR,
+    ER_NET_READ_INTERRUPTED, ER_NET_ERROR_ON_WRITE, ER_NET_WRITE_INTERRUPTED,
+};
 
 /// Eager split by our own splitter: MySQL has no parser on the client side.
 class MysqlSplitter final : public ScriptSplitter {
@@ -32,13 +47,23 @@ private:
 
 } // namespace
 
-void RaiseMysql(MYSQL* mysql, const std::string& statement) {
-  throw rtl::EDatabaseError(mysql_error(mysql), static_cast<int>(mysql_errno(mysql)), mysql_sqlstate(mysql), statement);
+void RaiseMysqlError(unsigned code, const char* message, const char* sqlState, const std::string& statement,
+                     bool commitInFlight) {
+  const int number = static_cast<int>(code);
+  if (std::find(std::begin(kConnectionLostCodes), std::end(kConnectionLostCodes), code) ==
+      std::end(kConnectionLostCodes))
+    throw rtl::EDatabaseError(message, number, sqlState, statement);
+  // "Gone" is the client's finding before it sent anything: the command never reached the server.
+  if (commitInFlight && code != CR_SERVER_GONE_ERROR) throw rtl::ECommitInDoubt(message, number, sqlState, statement);
+  throw rtl::EConnectionLost(message, number, sqlState, statement);
 }
 
-void RaiseMysqlStatement(MYSQL_STMT* stmt, const std::string& statement) {
-  throw rtl::EDatabaseError(mysql_stmt_error(stmt), static_cast<int>(mysql_stmt_errno(stmt)), mysql_stmt_sqlstate(stmt),
-                            statement);
+void RaiseMysql(MYSQL* mysql, const std::string& statement, bool commitInFlight) {
+  RaiseMysqlError(mysql_errno(mysql), mysql_error(mysql), mysql_sqlstate(mysql), statement, commitInFlight);
+}
+
+void RaiseMysqlStatement(MYSQL_STMT* stmt, const std::string& statement, bool commitInFlight) {
+  RaiseMysqlError(mysql_stmt_errno(stmt), mysql_stmt_error(stmt), mysql_stmt_sqlstate(stmt), statement, commitInFlight);
 }
 
 /// A result read row by row from the network (mysql_use_result): memory stays flat, and
@@ -67,12 +92,11 @@ public:
       lengths_ = mysql_fetch_lengths(result_);
       return true;
     }
-    const bool failed = mysql_errno(session_.Handle()) != 0;
-    if (failed) {
-      rtl::EDatabaseError error(mysql_error(session_.Handle()), static_cast<int>(mysql_errno(session_.Handle())),
-                                mysql_sqlstate(session_.Handle()), sql_);
+    MYSQL* mysql = session_.Handle();
+    if (const unsigned code = mysql_errno(mysql); code != 0) {
+      const std::string message = mysql_error(mysql), sqlState = mysql_sqlstate(mysql);
       Finish();
-      throw error;
+      RaiseMysqlError(code, message.c_str(), sqlState.c_str(), sql_, false);
     }
     Finish();
     return false;
@@ -151,7 +175,8 @@ std::unique_ptr<ResultSet> MysqlSession::RunText(const std::string& sql, std::in
   EnsureIdle();
   affected = 0;
   const std::string& statement = shown ? *shown : sql;
-  if (mysql_real_query(mysql_.get(), sql.data(), sql.size()) != 0) RaiseMysql(mysql_.get(), statement);
+  const bool commits = NextCommandCommits();
+  if (mysql_real_query(mysql_.get(), sql.data(), sql.size()) != 0) RaiseMysql(mysql_.get(), statement, commits);
   if (mysql_field_count(mysql_.get()) == 0) {
     affected = static_cast<std::int64_t>(mysql_affected_rows(mysql_.get()));
     return nullptr;
@@ -161,11 +186,32 @@ std::unique_ptr<ResultSet> MysqlSession::RunText(const std::string& sql, std::in
   return std::make_unique<MysqlTextResult>(*this, result, statement);
 }
 
-SqlSyntax MysqlSession::Syntax() const {
-  // The server reports the mode in the status of every reply, so a SET sql_mode counts at once.
+unsigned MysqlSession::ServerStatus() const {
   unsigned int status = 0;
   mariadb_get_infov(mysql_.get(), MARIADB_CONNECTION_SERVER_STATUS, &status);
-  return (status & SERVER_STATUS_NO_BACKSLASH_ESCAPES) != 0 ? SqlSyntax::MysqlNoBackslashEscapes : SqlSyntax::Mysql;
+  return status;
+}
+
+bool MysqlSession::PeerClosed() const {
+  const my_socket socket = mysql_get_socket(mysql_.get());
+  if (socket < 0) return true;
+  pollfd polled{socket, POLLIN | POLLRDHUP, 0};
+  if (poll(&polled, 1, 0) <= 0) return false;
+  if ((polled.revents & (POLLHUP | POLLRDHUP | POLLERR)) != 0) return true;
+  char byte = 0;
+  return recv(socket, &byte, 1, MSG_PEEK | MSG_DONTWAIT) == 0;
+}
+
+bool MysqlSession::NextCommandCommits() const {
+  const unsigned status = ServerStatus();
+  const bool autocommits = (status & SERVER_STATUS_AUTOCOMMIT) != 0 && (status & SERVER_STATUS_IN_TRANS) == 0;
+  return autocommits && !PeerClosed();
+}
+
+SqlSyntax MysqlSession::Syntax() const {
+  // The server reports the mode in the status of every reply, so a SET sql_mode counts at once.
+  return (ServerStatus() & SERVER_STATUS_NO_BACKSLASH_ESCAPES) != 0 ? SqlSyntax::MysqlNoBackslashEscapes
+                                                                    : SqlSyntax::Mysql;
 }
 
 std::string MysqlSession::ServerVersion() { return mysql_get_server_info(mysql_.get()); }
@@ -175,16 +221,24 @@ void MysqlSession::SetDatabase(const std::string& name) {
   if (mysql_select_db(mysql_.get(), name.c_str()) != 0) RaiseMysql(mysql_.get(), "USE " + QuoteName(name));
 }
 
-void MysqlSession::StartTransaction() { ExecuteDirect("START TRANSACTION"); }
-void MysqlSession::Commit() { ExecuteDirect("COMMIT"); }
+// Beginning a transaction commits nothing: losing its reply leaves nothing in doubt.
+void MysqlSession::StartTransaction() { RunCommand("START TRANSACTION", false); }
+
+// A COMMIT sent after the server closed the connection never arrived: those rows are certainly
+// not committed. Sent to a live connection, a loss before the reply leaves it unknown.
+void MysqlSession::Commit() { RunCommand("COMMIT", InTransaction() && !PeerClosed()); }
+
+void MysqlSession::RunCommand(const std::string& sql, bool commitInFlight) {
+  EnsureIdle();
+  if (mysql_real_query(mysql_.get(), sql.data(), sql.size()) != 0) RaiseMysql(mysql_.get(), sql, commitInFlight);
+}
+
 void MysqlSession::Rollback() { ExecuteDirect("ROLLBACK"); }
 
 bool MysqlSession::InTransaction() {
   // A transaction begun for work ahead is none of the caller's.
   if (MysqlAheadWork* ahead = std::exchange(ahead_, nullptr)) ahead->Undo();
-  unsigned int status = 0;
-  mariadb_get_infov(mysql_.get(), MARIADB_CONNECTION_SERVER_STATUS, &status);
-  return (status & SERVER_STATUS_IN_TRANS) != 0;
+  return (ServerStatus() & SERVER_STATUS_IN_TRANS) != 0;
 }
 
 void MysqlSession::ExecuteDirect(const std::string& sql) {
@@ -216,14 +270,8 @@ std::string MysqlSession::Literal(const Value& value) const {
     const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value.number);
     return std::string(buffer, end);
   }
-  case Value::Kind::Bytes: {
-    std::string hex = "X'";
-    for (unsigned char c : value.text) {
-      hex += kHexDigits[c >> 4];
-      hex += kHexDigits[c & 15];
-    }
-    return hex + "'";
-  }
+  case Value::Kind::Bytes:
+    return "X'" + rtl::ToHex(value.text) + "'";
   case Value::Kind::Text: {
     std::string escaped(value.text.size() * 2 + 3, '\0');
     escaped[0] = '\'';

@@ -21,9 +21,14 @@ struct CloseMysqlStatement {
 using MysqlHandle = std::unique_ptr<MYSQL, CloseMysql>;
 using MysqlStatementHandle = std::unique_ptr<MYSQL_STMT, CloseMysqlStatement>;
 
-/// The one way MySQL failures become exceptions: message, server code, SQLSTATE, statement.
-[[noreturn]] void RaiseMysql(MYSQL* mysql, const std::string& statement);
-[[noreturn]] void RaiseMysqlStatement(MYSQL_STMT* stmt, const std::string& statement);
+/// The one way MySQL failures become exceptions: message, code, SQLSTATE and statement. A lost
+/// connection raises rtl::EConnectionLost, and rtl::ECommitInDoubt when the command that was on
+/// its way when the connection went carried a commit (commitInFlight).
+[[noreturn]] void RaiseMysqlError(unsigned code, const char* message, const char* sqlState,
+                                  const std::string& statement, bool commitInFlight);
+/// The error of the connection, or of the statement, through RaiseMysqlError.
+[[noreturn]] void RaiseMysql(MYSQL* mysql, const std::string& statement, bool commitInFlight = false);
+[[noreturn]] void RaiseMysqlStatement(MYSQL_STMT* stmt, const std::string& statement, bool commitInFlight = false);
 
 /// Feeds LOAD DATA LOCAL INFILE from a MemTable, turning rows into text a chunk at a time
 /// as the server reads. Whatever file the server names, it serves only the table offered;
@@ -89,6 +94,10 @@ public:
   bool Streaming() const { return streaming_ != nullptr; }
   /// The work begun ahead on the connection, or none; not owned.
   void SetAheadWork(MysqlAheadWork* work) { ahead_ = work; }
+  /// Whether the next command would commit on its own (autocommit outside a transaction) on a
+  /// connection the server has not closed yet: the outcome of such a command whose connection is
+  /// lost after it was sent is not known. Asked before the command is sent.
+  bool NextCommandCommits() const;
   /// Runs text through the plain protocol; a streamed result when it returns rows. Errors
   /// name the statement as shown (by default the text itself): values spelled into the text
   /// as literals must not travel in an error.
@@ -101,6 +110,13 @@ private:
   friend class MysqlTextResult;
   /// Every LOAD DATA LOCAL request is answered from our own buffer, never from a file.
   void InstallLocalInfile();
+  unsigned ServerStatus() const;
+  /// Runs a command that returns nothing; whether a loss of its reply leaves a commit in doubt is
+  /// decided by the caller before it is sent.
+  void RunCommand(const std::string& sql, bool commitInFlight);
+  /// The server closed its end already (a killed session, a server that went down): a command
+  /// sent now never reaches it.
+  bool PeerClosed() const;
 
   MysqlHandle mysql_;
   unsigned long maxPacket_ = 0;

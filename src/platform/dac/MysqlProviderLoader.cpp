@@ -157,7 +157,8 @@ void MysqlSession::BulkLoad(const std::string& table, const MemTable& data) {
     ~Withdraw() { infile.Withdraw(); }
   } withdraw{*infile_};
   EnsureIdle();
-  if (mysql_real_query(mysql_.get(), sql.data(), sql.size()) != 0) RaiseMysql(mysql_.get(), sql);
+  const bool commits = NextCommandCommits();
+  if (mysql_real_query(mysql_.get(), sql.data(), sql.size()) != 0) RaiseMysql(mysql_.get(), sql, commits);
   // With LOCAL the server turns bad values and duplicate keys into warnings and goes on;
   // any warning therefore undoes the whole load instead of storing altered rows.
   if (const unsigned warnings = mysql_warning_count(mysql_.get()); warnings > 0) {

@@ -207,8 +207,9 @@ private:
 
   std::int64_t Execute(MYSQL_STMT* stmt, const std::string& sql) {
     session_.EnsureIdle();
-    if (mysql_stmt_bind_param(stmt, binds_.data()) != 0 || mysql_stmt_execute(stmt) != 0)
-      RaiseMysqlStatement(stmt, sql);
+    if (mysql_stmt_bind_param(stmt, binds_.data()) != 0) RaiseMysqlStatement(stmt, sql);
+    const bool commits = session_.NextCommandCommits();
+    if (mysql_stmt_execute(stmt) != 0) RaiseMysqlStatement(stmt, sql, commits);
     return static_cast<std::int64_t>(mysql_stmt_affected_rows(stmt));
   }
 
@@ -237,7 +238,10 @@ private:
     if (session_.Streaming()) return false;
     session_.EnsureIdle();
     ahead_.savepoint = session_.InTransaction();
-    session_.ExecuteDirect(ahead_.savepoint ? "SAVEPOINT " + std::string(kAheadSavepoint) : "START TRANSACTION");
+    if (ahead_.savepoint)
+      session_.ExecuteDirect("SAVEPOINT " + std::string(kAheadSavepoint));
+    else
+      session_.StartTransaction();
     ahead_.open = true;
     session_.SetAheadWork(this);
     return true;
@@ -294,7 +298,10 @@ private:
       }
       affected = ahead_.affected + RunChunks(placeholders, params, ahead_.sent,
                                              Chunks(placeholders, params, ahead_.sent, count - ahead_.sent));
-      session_.ExecuteDirect(ahead_.savepoint ? "RELEASE SAVEPOINT " + std::string(kAheadSavepoint) : "COMMIT");
+      if (ahead_.savepoint)
+        session_.ExecuteDirect("RELEASE SAVEPOINT " + std::string(kAheadSavepoint));
+      else
+        session_.Commit();
     } catch (...) {
       Undo();
       throw;

@@ -232,12 +232,13 @@ public:
     sqlite3* raw = nullptr;
     const int rc = sqlite3_open_v2(settings.database.c_str(), &raw, flags, nullptr);
     db_.reset(raw);
-    if (rc != SQLITE_OK) {
-      const std::string reason = raw ? sqlite3_errmsg(raw) : sqlite3_errstr(rc);
-      throw rtl::EDatabaseError("Cannot open the SQLite database \"" + settings.database + "\": " + reason, rc);
-    }
+    if (rc != SQLITE_OK) RaiseOpenError(settings.database, rc);
     sqlite3_extended_result_codes(db_.get(), 1);
     sqlite3_busy_timeout(db_.get(), kBusyTimeoutMs);
+    // SQLite opens lazily: only reading the schema shows that the file is a database at all.
+    if (const int read = sqlite3_exec(db_.get(), "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+        read != SQLITE_OK)
+      RaiseOpenError(settings.database, read);
     if (settings.Option("LockingMode") == "lmExclusive") ExecuteDirect("PRAGMA locking_mode=EXCLUSIVE");
   }
 
@@ -286,6 +287,11 @@ public:
   }
 
 private:
+  [[noreturn]] void RaiseOpenError(const std::string& database, int rc) {
+    const std::string reason = db_ ? sqlite3_errmsg(db_.get()) : sqlite3_errstr(rc);
+    throw rtl::EDatabaseError("Cannot open the SQLite database \"" + database + "\": " + reason, rc);
+  }
+
   DatabaseHandle db_;
 };
 

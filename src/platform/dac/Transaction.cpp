@@ -2,25 +2,89 @@
 
 #include "platform/dac/Connection.h"
 #include "platform/dac/ConnectionCore.h"
+#include "platform/rtl/Exception.h"
 
 namespace dac {
 
-Transaction::Transaction(Connection& connection) : core_(&connection.Core()) { core_->Live().StartTransaction(); }
+enum class TransactionState { Active, Committed, RolledBack, EndedWithConnection };
 
-Transaction::Transaction(Transaction&& other) noexcept : core_(other.core_) { other.core_ = nullptr; }
+struct Transaction::Impl final : detail::Attachment {
+  detail::ConnectionCore* core = nullptr;
+  std::string name;
+  TransactionState state = TransactionState::Active;
+
+  ~Impl() override {
+    if (core) core->Release(this);
+  }
+
+  // Closing the connection ends the session, and the server undoes what it held.
+  void ReleaseNative() override {
+    if (state == TransactionState::Active) state = TransactionState::EndedWithConnection;
+  }
+  void Detach() override {
+    ReleaseNative();
+    core = nullptr;
+  }
+
+  std::string Title() const { return name.empty() ? "The transaction" : "The transaction \"" + name + "\""; }
+
+  [[noreturn]] void Misuse(const std::string& what) const { throw rtl::Exception(Title() + " " + what); }
+
+  /// Ends the transaction by COMMIT or ROLLBACK on its session. A lost connection ends it as
+  /// well, the server having undone it (or, for a COMMIT in doubt, perhaps not).
+  void End(void (detail::Session::*command)(), TransactionState ended) {
+    try {
+      (core->Live().*command)();
+    } catch (const rtl::EConnectionLost&) {
+      state = TransactionState::EndedWithConnection;
+      throw;
+    }
+    state = ended;
+  }
+};
+
+Transaction::Transaction(Connection& connection, std::string name) : impl_(std::make_unique<Impl>()) {
+  impl_->name = std::move(name);
+  detail::Session& session = connection.Core().Live();
+  if (session.InTransaction()) impl_->Misuse("cannot start: the connection is in a transaction already.");
+  session.StartTransaction();
+  impl_->core = &connection.Core();
+  impl_->core->Attach(impl_.get());
+}
+
+Transaction::Transaction(Transaction&& other) noexcept = default;
 
 Transaction::~Transaction() {
-  if (!core_ || !core_->session) return;
+  if (!impl_ || impl_->state != TransactionState::Active) return;
   try {
-    core_->session->Rollback();
+    impl_->core->Live().Rollback();
   } catch (...) {
     // Rolling back runs while another error may be unwinding; it must not replace it.
   }
 }
 
 void Transaction::Commit() {
-  core_->Live().Commit();
-  core_ = nullptr;
+  switch (impl_->state) {
+  case TransactionState::Committed:
+    impl_->Misuse("was committed already; it cannot be committed again.");
+  case TransactionState::RolledBack:
+    impl_->Misuse("was rolled back; it cannot be committed.");
+  case TransactionState::EndedWithConnection:
+    impl_->Misuse("ended when its connection closed; it cannot be committed.");
+  case TransactionState::Active:
+    break;
+  }
+  impl_->End(&detail::Session::Commit, TransactionState::Committed);
 }
+
+void Transaction::Rollback() {
+  if (impl_->state == TransactionState::Committed) impl_->Misuse("was committed already; it cannot be rolled back.");
+  if (impl_->state != TransactionState::Active) return;
+  impl_->End(&detail::Session::Rollback, TransactionState::RolledBack);
+}
+
+bool Transaction::Active() const noexcept { return impl_ && impl_->state == TransactionState::Active; }
+
+const std::string& Transaction::Name() const noexcept { return impl_->name; }
 
 } // namespace dac

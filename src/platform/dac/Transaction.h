@@ -1,16 +1,25 @@
 #pragma once
 
+#include <memory>
+#include <string>
+
 namespace dac {
 
 class Connection;
-namespace detail {
-struct ConnectionCore;
-} // namespace detail
 
 /// A transaction that commits only when told; destroyed without Commit it rolls back.
+///
+/// It is registered with its connection like a query: when the connection closes or is
+/// destroyed first, the server has undone the transaction and the object is left harmless (its
+/// destruction touches nothing). A second Commit, a Rollback after Commit or a Commit after the
+/// transaction ended are usage errors that name the transaction. A Commit that loses the
+/// connection ends the transaction (rtl::EConnectionLost, rtl::ECommitInDoubt); one that fails
+/// otherwise leaves it open, to be rolled back.
 class Transaction {
 public:
-  explicit Transaction(Connection& connection);
+  /// Starts the transaction; raises when the connection is in a transaction already, which a new
+  /// one would commit on MySQL without a word.
+  explicit Transaction(Connection& connection, std::string name = {});
   ~Transaction();
   Transaction(Transaction&& other) noexcept;
   Transaction& operator=(Transaction&&) = delete;
@@ -18,9 +27,15 @@ public:
   Transaction& operator=(const Transaction&) = delete;
 
   void Commit();
+  /// Undoes the transaction; nothing happens when it was rolled back or ended with its connection.
+  void Rollback();
+  /// Neither committed nor rolled back, and its connection still open.
+  bool Active() const noexcept;
+  const std::string& Name() const noexcept;
 
 private:
-  detail::ConnectionCore* core_;
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
 };
 
 } // namespace dac

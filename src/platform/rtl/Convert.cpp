@@ -218,4 +218,16 @@ std::int64_t BankersRound(double value) {
   return static_cast<std::int64_t>(rounded);
 }
 
+std::string ToHex(std::string_view bytes, HexCase letters) {
+  const char* digits = letters == HexCase::Upper ? "0123456789ABCDEF" : "0123456789abcdef";
+  std::string hex;
+  hex.reserve(bytes.size() * 2);
+  for (const char c : bytes) {
+    const auto byte = static_cast<unsigned char>(c);
+    hex += digits[byte >> 4];
+    hex += digits[byte & 0x0F];
+  }
+  return hex;
+}
+
 } // namespace rtl

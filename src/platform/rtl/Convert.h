@@ -10,6 +10,9 @@
 
 namespace rtl {
 
+/// The line break the system puts into the texts it makes: messages, statements, files.
+inline constexpr char CRLF[] = "\r\n";
+
 /// Removes leading and trailing characters <= 32.
 std::string Trim(std::string_view text);
 std::string TrimLeft(std::string_view text);
@@ -54,5 +57,9 @@ std::string FloatToStr(double value, const FormatSettings& settings = DefaultFor
 
 /// Rounds half to even ("banker's rounding").
 std::int64_t BankersRound(double value);
+
+enum class HexCase { Upper, Lower };
+/// Two hexadecimal digits per byte, high nibble first, without separators.
+std::string ToHex(std::string_view bytes, HexCase letters = HexCase::Upper);
 
 } // namespace rtl

@@ -25,6 +25,12 @@ public:
   using Exception::Exception;
 };
 
+/// An object that is not of the class an operation needs ("Invalid class typecast").
+class EInvalidCast : public Exception {
+public:
+  using Exception::Exception;
+};
+
 /// A file or stream that cannot be read, written, created or found.
 class EIOError : public Exception {
 public:
@@ -44,6 +50,21 @@ private:
   int errorCode_;
   std::string sqlState_;
   std::string statement_;
+};
+
+/// The connection to the database server is gone: the server went away, the socket closed or
+/// the session was killed. Nothing more runs on it; what its open transaction held is undone by
+/// the server, and a caller stops instead of trying row after row.
+class EConnectionLost : public EDatabaseError {
+public:
+  using EDatabaseError::EDatabaseError;
+};
+
+/// The connection was lost while a COMMIT (or a statement that commits on its own) was on its way:
+/// whether the server committed it is not known.
+class ECommitInDoubt : public EConnectionLost {
+public:
+  using EConnectionLost::EConnectionLost;
 };
 
 /// A run that was stopped on purpose; callers treat it as a quiet end, not a failure to report.

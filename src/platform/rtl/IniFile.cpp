@@ -55,7 +55,8 @@ public:
   static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
 
   explicit IniLines(const std::string& fileName) {
-    if (!FileExists(fileName)) return;
+    // A folder is no missing file: reading it raises the I/O error that names it.
+    if (!FileExists(fileName) && !DirectoryExists(fileName)) return;
     const std::string bytes = ReadFileBytes(fileName);
     std::size_t bomLength = 0;
     hasBom_ = DetectByteOrderMark(bytes, encoding_, bomLength);

@@ -10,9 +10,10 @@ namespace rtl {
 
 /// An INI file with the platform rules the system's settings and session files rely on:
 /// sections and keys match ignoring ASCII case; values are read trimmed and without one
-/// pair of enclosing quotes; a missing file, section or key reads as the default. Every
-/// read sees the file as it is on disk now. Every write rewrites the whole file at once
-/// (a temporary file beside it, renamed over it), creating its folder first; a value
+/// pair of enclosing quotes; a missing file, section or key reads as the default, while a
+/// folder in the file's place raises EIOError. Every read sees the file as it is on disk now.
+/// Every write rewrites the whole file at once (a temporary file beside it, renamed over it),
+/// creating its folder first; a value
 /// replaces the key in place, or is appended to its section, or the section is appended. A file
 /// that begins with a byte-order mark is read in that encoding and rewritten in it.
 class IniFile {

@@ -93,7 +93,7 @@ void StringList::SetValues(std::string_view name, std::string_view value) {
 }
 
 std::string StringList::Text(bool crlf) const {
-  const std::string_view lineBreak = crlf ? "\r\n" : "\n";
+  const std::string_view lineBreak = crlf ? CRLF : "\n";
   std::string text;
   for (const std::string& item : items_) {
     text += item;
@@ -112,7 +112,7 @@ void StringList::SetText(std::string_view text) {
       return;
     }
     items_.emplace_back(text.substr(start, end - start));
-    start = end + (text.compare(end, 2, "\r\n") == 0 ? 2 : 1);
+    start = end + (text.compare(end, 2, CRLF) == 0 ? 2 : 1);
   }
 }
 

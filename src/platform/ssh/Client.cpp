@@ -3,6 +3,7 @@
 #include "platform/rtl/Exception.h"
 #include "platform/ssh/KeyInfo.h"
 #include "platform/ssh/KnownHosts.h"
+#include "platform/ssh/Tunnel.h"
 
 #include <libssh/libssh.h>
 
@@ -27,7 +28,7 @@ void Client::SessionDeleter::operator()(ssh_session_struct* session) const {
 
 Client::Client() = default;
 
-Client::~Client() = default;
+Client::~Client() { Disconnect(); }
 
 std::string Client::ServerText() const { return HostName + ":" + std::to_string(Port); }
 
@@ -63,7 +64,22 @@ void Client::Connect() {
   }
 }
 
-void Client::Disconnect() { session_.reset(); }
+void Client::Disconnect() {
+  for (const auto& tunnel : tunnels_) tunnel->Disconnect();
+  session_.reset();
+}
+
+Tunnel& Client::AddTunnel() {
+  // The constructor is the client's alone: a tunnel exists only as one of its client's.
+  tunnels_.push_back(std::unique_ptr<Tunnel>(new Tunnel(*this)));
+  return *tunnels_.back();
+}
+
+bool Client::OtherTunnelRuns(const Tunnel& tunnel) const noexcept {
+  for (const auto& other : tunnels_)
+    if (other.get() != &tunnel && other->forwarder_) return true;
+  return false;
+}
 
 void Client::CheckServerKey() {
   const PublicKey received = ServerKey(session_.get());

@@ -5,19 +5,20 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 struct ssh_session_struct;
 
 namespace ssh {
 
 class KnownHosts;
+class Tunnel;
 
 enum class Authentication { Password, PublicKey };
 
-/// An SSH client session: connects, checks the server's key, authenticates.
-///
-/// While a Tunnel runs over the client, the tunnel's thread is the only user of the session:
-/// stop the tunnel before disconnecting or destroying the client.
+/// An SSH client session: connects, checks the server's key, authenticates. It owns the tunnels
+/// that run over its session and stops them before the session closes: Connect, Disconnect and
+/// destruction stop every tunnel first, so no tunnel thread ever uses a session that is gone.
 class Client {
 public:
   Client();
@@ -44,8 +45,13 @@ public:
 
   /// Raises rtl::Exception with the reason on any failure; the password never appears in it.
   void Connect();
+  /// Stops every tunnel, then closes the session.
   void Disconnect();
   bool Connected() const noexcept { return session_ != nullptr; }
+
+  /// A new local port forward over this client's session. The client owns it: the tunnel lives as
+  /// long as the client and is stopped whenever the session closes.
+  Tunnel& AddTunnel();
 
 private:
   friend class Tunnel;
@@ -57,8 +63,11 @@ private:
   void CheckServerKey();
   void Authenticate();
   std::string ServerText() const;
+  /// Whether a tunnel other than this one runs over the session.
+  bool OtherTunnelRuns(const Tunnel& tunnel) const noexcept;
 
   std::unique_ptr<ssh_session_struct, SessionDeleter> session_;
+  std::vector<std::unique_ptr<Tunnel>> tunnels_;
 };
 
 } // namespace ssh

@@ -13,9 +13,13 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
+#include <exception>
+#include <functional>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -25,8 +29,16 @@ namespace {
 
 constexpr const char* kLoopback = "127.0.0.1";
 constexpr int kListenBacklog = 16;
-/// How long the thread sleeps when nothing moved; a backstop only, since every source of work is polled.
+/// How long the thread sleeps when nothing moved; a backstop only, since every source of work is
+/// polled. It also bounds how late an opening channel's time-out is noticed.
 constexpr int kIdlePollMilliseconds = 250;
+
+using Clock = std::chrono::steady_clock;
+
+struct ChannelDeleter {
+  void operator()(ssh_channel channel) const { ssh_channel_free(channel); }
+};
+using ChannelHandle = std::unique_ptr<ssh_channel_struct, ChannelDeleter>;
 
 class FileDescriptor {
 public:
@@ -72,17 +84,29 @@ FileDescriptor ListenOnLoopback(int port) {
 
 } // namespace
 
+/// A local connection whose SSH channel the server has not confirmed yet.
+struct OpeningConnection {
+  FileDescriptor socket;
+  ChannelHandle channel;
+  int peerPort = 0;
+  Clock::time_point deadline;
+};
+
 /// The thread of a running tunnel and everything only it touches.
 class Tunnel::Forwarder {
 public:
-  Forwarder(ssh_session session, FileDescriptor listener, std::string destHost, int destPort)
-      : session_(session), listener_(std::move(listener)), destHost_(std::move(destHost)), destPort_(destPort) {
+  using ErrorSink = std::function<void(std::string)>;
+
+  Forwarder(ssh_session session, FileDescriptor listener, std::string destHost, int destPort, int timeoutSeconds,
+            std::string server, ErrorSink report)
+      : session_(session), listener_(std::move(listener)), destHost_(std::move(destHost)), destPort_(destPort),
+        openTimeout_(std::chrono::seconds(timeoutSeconds)), server_(std::move(server)), report_(std::move(report)) {
     int pipeEnds[2];
     if (pipe2(pipeEnds, O_NONBLOCK | O_CLOEXEC) != 0)
       throw rtl::Exception(std::string("Can not create a pipe: ") + std::strerror(errno));
     wakeRead_ = FileDescriptor(pipeEnds[0]);
     wakeWrite_ = FileDescriptor(pipeEnds[1]);
-    thread_ = std::thread([this] { Run(); });
+    thread_ = std::thread([this] { RunGuarded(); });
   }
 
   ~Forwarder() {
@@ -94,30 +118,60 @@ public:
   bool Alive() const noexcept { return alive_.load(); }
 
 private:
+  /// Nothing may leave the thread: an escaping exception would end the process. Whatever ends
+  /// the loop closes every connection and the listener, so local clients see their ends at once.
+  void RunGuarded() noexcept {
+    try {
+      Run();
+    } catch (const std::exception& e) {
+      Report(std::string("The SSH tunnel stopped: ") + e.what());
+    } catch (...) {
+      Report("The SSH tunnel stopped on an unknown error.");
+    }
+    alive_ = false;
+    CloseAll();
+  }
+
+  void Report(std::string error) noexcept {
+    try {
+      report_(std::move(error));
+    } catch (...) {
+      // Out of memory while reporting: the tunnel's state still tells that it ended.
+    }
+  }
+
   void Run() {
-    ssh_event event = ssh_event_new();
-    if (!event || ssh_event_add_session(event, session_) != SSH_OK) {
-      if (event) ssh_event_free(event);
-      alive_ = false;
-      listener_.Reset();
+    std::unique_ptr<ssh_event_struct, void (*)(ssh_event)> event(ssh_event_new(), ssh_event_free);
+    if (!event || ssh_event_add_session(event.get(), session_) != SSH_OK) {
+      Report("The SSH tunnel could not watch its session.");
       return;
     }
+    struct RemoveSession {
+      ssh_event event;
+      ssh_session session;
+      ~RemoveSession() { ssh_event_remove_session(event, session); }
+    } remove{event.get(), session_};
     for (;;) {
       bool moved = false;
       for (auto& connection : connections_) moved |= connection->Pump();
       std::erase_if(connections_, [](const auto& connection) { return connection->Finished(); });
-      if (!ssh_is_connected(session_)) break;
+      moved |= OpenChannels();
+      if (!ssh_is_connected(session_)) {
+        Report("The SSH session to " + server_ + " ended: " + ssh_get_error(session_));
+        return;
+      }
       std::vector<pollfd> polled = PollSet();
       poll(polled.data(), polled.size(), moved ? 0 : kIdlePollMilliseconds);
-      if (polled[0].revents != 0) break;
-      if (polled[2].revents != 0) ssh_event_dopoll(event, 0);
+      if (polled[0].revents != 0) return;
+      if (polled[2].revents != 0) ssh_event_dopoll(event.get(), 0);
       if (polled[1].revents != 0) AcceptAll();
     }
-    alive_ = false;
+  }
+
+  void CloseAll() noexcept {
+    opening_.clear();
     connections_.clear();
     listener_.Reset();
-    ssh_event_remove_session(event, session_);
-    ssh_event_free(event);
   }
 
   /// The wake pipe, the listener and the session come first, in that order.
@@ -139,23 +193,57 @@ private:
       FileDescriptor socket(
           accept4(listener_.Get(), reinterpret_cast<sockaddr*>(&peer), &length, SOCK_NONBLOCK | SOCK_CLOEXEC));
       if (socket.Get() < 0) return;
-      ssh_channel channel = ssh_channel_new(session_);
-      if (!channel) continue;
-      if (ssh_channel_open_forward(channel, destHost_.c_str(), destPort_, kLoopback, ntohs(peer.sin_port)) != SSH_OK) {
-        // The local side sees its connection closed, as it would with the server unreachable.
-        ssh_channel_free(channel);
+      ChannelHandle channel(ssh_channel_new(session_));
+      if (!channel) {
+        Report("Can not create an SSH channel: " + std::string(ssh_get_error(session_)));
         continue;
       }
-      connections_.push_back(std::make_unique<ForwardedConnection>(socket.Release(), channel));
+      opening_.push_back({std::move(socket), std::move(channel), ntohs(peer.sin_port), Clock::now() + openTimeout_});
     }
+  }
+
+  /// Asks once more for every channel still opening, without waiting: a channel the server is
+  /// slow to confirm holds up no other connection. True when a channel opened or failed.
+  bool OpenChannels() {
+    if (opening_.empty()) return false;
+    bool changed = false;
+    ssh_set_blocking(session_, 0);
+    struct Blocking {
+      ssh_session session;
+      ~Blocking() { ssh_set_blocking(session, 1); }
+    } restore{session_};
+    const auto now = Clock::now();
+    for (auto it = opening_.begin(); it != opening_.end();) {
+      const int result =
+          ssh_channel_open_forward(it->channel.get(), destHost_.c_str(), destPort_, kLoopback, it->peerPort);
+      if (result == SSH_AGAIN && now < it->deadline) {
+        ++it;
+        continue;
+      }
+      changed = true;
+      if (result == SSH_OK) {
+        connections_.push_back(std::make_unique<ForwardedConnection>(it->socket.Release(), it->channel.release()));
+      } else {
+        // The local side sees its connection closed, as it would with the destination unreachable.
+        Report("Can not forward a connection to " + destHost_ + ":" + std::to_string(destPort_) + ": " +
+               (result == SSH_AGAIN ? "the SSH server did not open the channel in time"
+                                    : std::string(ssh_get_error(session_))));
+      }
+      it = opening_.erase(it);
+    }
+    return changed;
   }
 
   ssh_session session_;
   FileDescriptor listener_;
   std::string destHost_;
   int destPort_;
+  Clock::duration openTimeout_;
+  std::string server_;
+  ErrorSink report_;
   FileDescriptor wakeRead_;
   FileDescriptor wakeWrite_;
+  std::vector<OpeningConnection> opening_;
   std::vector<std::unique_ptr<ForwardedConnection>> connections_;
   std::atomic<bool> alive_{true};
   std::thread thread_;
@@ -168,14 +256,26 @@ Tunnel::~Tunnel() { Disconnect(); }
 void Tunnel::Connect() {
   Disconnect();
   if (!client_.Connected()) throw rtl::Exception("The SSH session is not connected.");
+  if (client_.OtherTunnelRuns(*this))
+    throw rtl::Exception("Another tunnel runs over this SSH session already; stop it first.");
   FileDescriptor listener = ListenOnLoopback(SourcePort);
-  const long timeout = TimeoutSeconds;
-  ssh_options_set(client_.Handle(), SSH_OPTIONS_TIMEOUT, &timeout);
-  forwarder_ = std::make_unique<Forwarder>(client_.Handle(), std::move(listener), DestHost, DestPort);
+  forwarder_ =
+      std::make_unique<Forwarder>(client_.Handle(), std::move(listener), DestHost, DestPort, TimeoutSeconds,
+                                  client_.ServerText(), [this](std::string error) { Report(std::move(error)); });
 }
 
 void Tunnel::Disconnect() { forwarder_.reset(); }
 
 bool Tunnel::Connected() const noexcept { return forwarder_ && forwarder_->Alive(); }
+
+std::vector<std::string> Tunnel::TakeErrors() {
+  std::lock_guard lock(errorsMutex_);
+  return std::exchange(errors_, {});
+}
+
+void Tunnel::Report(std::string error) {
+  std::lock_guard lock(errorsMutex_);
+  errors_.push_back(std::move(error));
+}
 
 } // namespace ssh

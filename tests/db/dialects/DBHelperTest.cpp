@@ -85,6 +85,46 @@ TEST(DBHelper, QualifiedTableNameKeepsTheSchemaWhereTheKindHasOne) {
   }
 }
 
+TEST(DBHelper, QuoteRawNameWrapsEveryNameWholeEvenWhenItLooksQuoted) {
+  const QuoteCase cases[] = {
+      {DBTypeMysql, "`a`", "```a```"},    {DBTypeMysql, " a ", "` a `"},
+      {DBTypeMysql, "[a]", "`[a]`"},      {DBTypeSqlite, "a", "[a]"},
+      {DBTypeSqlite, " a ", "[ a ]"},     {DBTypeSqlite, "\"a\"", "[\"a\"]"},
+      {DBTypeSqlite, "[a", "[[a]"},       {DBTypeSqlite, "[a]", "`[a]`"},
+      {DBTypeSqlite, "a]`b", "`a]``b`"},  {DBTypeSqlServer, "[a]", "[[a]]]"},
+      {DBTypeAzureSql, "a]b", "[a]]b]"},  {DBTypeAccess, "[a]", "[[a]]]"},
+      {DBTypeDBF, " [a] ", "[ [a]] ]"},   {DBTypeOracle, "\"a\"", "\"\"\"a\"\"\""},
+      {DBTypeDB2, "a", "\"a\""},          {DBTypePostgres, " a", "\" a\""},
+      {DBTypeRedshift, "\"", "\"\"\"\""}, {DBTypeODBC, "a b", "\"a b\""},
+  };
+  for (const auto& [kind, name, expected] : cases) {
+    SCOPED_TRACE(std::string(kind) + ": " + name);
+    EXPECT_EQ(MakeTestHelper(kind)->QuoteRawName(name), expected);
+  }
+}
+
+TEST(DBHelper, RawQualifiedTableNameKeepsBothNamesAsTheyAre) {
+  const QuoteCase cases[] = {
+      {DBTypeMysql, "s|t", "`s`.`t`"},
+      {DBTypeMysql, " s | `t` ", "` s `.` ``t`` `"},
+      {DBTypeMysql, "|t", "`t`"},
+      {DBTypeSqlite, "main| [t] ", "` [t] `"},
+      {DBTypeSqlite, "main| t ", "[ t ]"},
+      {DBTypeSqlite, "|[t]", "`[t]`"},
+      {DBTypeDBF, "s|t ", "[t ]"},
+      {DBTypeSqlServer, "[dbo]|t", "[[dbo]]].[t]"},
+      {DBTypePostgres, " |t", "\" \".\"t\""},
+  };
+  for (const auto& [kind, schemaAndTable, expected] : cases) {
+    SCOPED_TRACE(std::string(kind) + ": " + schemaAndTable);
+    const std::size_t bar = schemaAndTable.find('|');
+    EXPECT_EQ(
+        MakeTestHelper(kind)->GetRawQualifiedTableName(schemaAndTable.substr(0, bar), schemaAndTable.substr(bar + 1)),
+        expected);
+  }
+  EXPECT_EQ(MakeTestHelper(DBTypeSqlite)->QuoteRawNames({"a", "[b]", " "}), "[a],`[b]`,[ ]");
+}
+
 TEST(DBHelper, QuoteNamesJoinsQuotedNamesWithCommas) {
   EXPECT_EQ(MakeTestHelper(DBTypeSqlite)->QuoteNames({"a", "b c"}), "[a],[b c]");
   EXPECT_EQ(MakeTestHelper(DBTypeMysql)->QuoteNames({}), "");

@@ -109,6 +109,41 @@ void CheckHostileNames(dac::Connection& connection, const TDBHelper& helper, con
   Exec(connection, "DROP TABLE " + bystander);
 }
 
+void CheckRawNames(dac::Connection& connection, const TDBHelper& helper, const std::string& schema,
+                   const std::vector<std::string>& names, const std::string& listTablesSql) {
+  const std::string bystander = helper.GetRawQualifiedTableName(schema, "t");
+  Exec(connection, "CREATE TABLE " + bystander + " (t varchar(60))");
+  Exec(connection, "INSERT INTO " + bystander + " VALUES ('bystander')");
+  for (const std::string& name : names) {
+    SCOPED_TRACE("name: " + name);
+    const std::string table = helper.GetRawQualifiedTableName(schema, name);
+    const std::string column = helper.QuoteRawName(name);
+    Exec(connection, "CREATE TABLE " + table + " (" + column + " varchar(60), t varchar(60))");
+    dac::Query insert(connection);
+    insert.SetSQL("INSERT INTO " + table + " VALUES (:v, 'own')");
+    insert.ParamByName("v").SetString(name);
+    insert.Execute();
+
+    dac::Query select(connection);
+    select.SetSQL("SELECT " + helper.QuoteRawNames({name, "t"}) + " FROM " + table);
+    select.Open();
+    ASSERT_FALSE(select.Eof());
+    EXPECT_EQ(select.Fields().at(0).Name, name);
+    EXPECT_EQ(select.AsString(std::size_t{0}), name);
+    EXPECT_EQ(select.AsString(std::size_t{1}), "own");
+    select.Close();
+
+    std::vector<std::string> tables = QueryColumn(connection, listTablesSql);
+    std::sort(tables.begin(), tables.end());
+    std::vector<std::string> expected{"t", name};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(tables, expected);
+    Exec(connection, "DROP TABLE " + table);
+  }
+  EXPECT_EQ(QueryColumn(connection, "SELECT t FROM " + bystander), std::vector<std::string>{"bystander"});
+  Exec(connection, "DROP TABLE " + bystander);
+}
+
 void CheckLiteralRoundTrip(dac::Connection& connection, const TDBHelper& helper, const std::string& schema) {
   const std::string table = helper.GetQualifiedTableName(schema, "literals");
   Exec(connection, "CREATE TABLE " + table + " (id int, v text)");

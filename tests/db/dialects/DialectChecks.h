@@ -18,6 +18,12 @@ std::vector<std::string> QueryColumn(dac::Connection& connection, const std::str
 void CheckHostileNames(dac::Connection& connection, const TDBHelper& helper, const std::string& schema,
                        const std::string& listTablesSql);
 
+/// Tables and columns named as the database names them, several looking quoted, sit beside a
+/// table "t" and are created, filled and read through the raw-name quoting; each statement must
+/// reach exactly its own table and column. The engine must accept each of names.
+void CheckRawNames(dac::Connection& connection, const TDBHelper& helper, const std::string& schema,
+                   const std::vector<std::string>& names, const std::string& listTablesSql);
+
 /// Hostile values written as literals through EscapeStringLiteral read back byte-exact.
 void CheckLiteralRoundTrip(dac::Connection& connection, const TDBHelper& helper, const std::string& schema);
 

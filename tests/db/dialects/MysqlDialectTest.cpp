@@ -36,8 +36,29 @@ TEST_F(MysqlDialectTest, HostileNamesStayInsideAHostileSchema) {
   connection_.ExecSQL("DROP DATABASE " + helper_.QuoteName(schema));
 }
 
+TEST_F(MysqlDialectTest, RawNamesReachExactlyTheirOwnTableAndColumnInAHostileSchema) {
+  const std::string schema = schema_.Name() + " `s` [x]";
+  connection_.ExecSQL("CREATE DATABASE " + helper_.QuoteRawName(schema));
+  dialectchecks::CheckRawNames(connection_, helper_, schema,
+                               {"[t]", "\"t\"", "`t`", " t", "``t``", "x`; drop table t; --"}, TablesOf(schema));
+  connection_.ExecSQL("DROP DATABASE " + helper_.QuoteRawName(schema));
+}
+
 TEST_F(MysqlDialectTest, LiteralsReadBackByteExact) {
   dialectchecks::CheckLiteralRoundTrip(connection_, helper_, schema_.Name());
+}
+
+// Under NO_BACKSLASH_ESCAPES a backslash is an ordinary character and a backslash before a quote
+// no longer keeps the quote inside the literal: the dialect bound to the session spells every
+// value the way that session reads it.
+TEST_F(MysqlDialectTest, LiteralsReadBackByteExactInEitherSessionMode) {
+  for (const std::string mode : {"STRICT_ALL_TABLES", "STRICT_ALL_TABLES,NO_BACKSLASH_ESCAPES"}) {
+    SCOPED_TRACE("sql_mode " + mode);
+    connection_.ExecSQL("SET SESSION sql_mode = '" + mode + "'");
+    TMysqlDBHelper bound;
+    bound.SetConnection(connection_);
+    dialectchecks::CheckLiteralRoundTrip(connection_, bound, schema_.Name());
+  }
 }
 
 TEST_F(MysqlDialectTest, UpsertOfAKeyOnlyTableKeepsTheRow) {

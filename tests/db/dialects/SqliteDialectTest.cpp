@@ -33,6 +33,12 @@ TEST_F(SqliteDialectTest, HostileNamesCreateExactlyTheNamedTable) {
   dialectchecks::CheckHostileNames(connection_, helper_, "main", kListTables);
 }
 
+TEST_F(SqliteDialectTest, RawNamesReachExactlyTheirOwnTableAndColumn) {
+  dialectchecks::CheckRawNames(
+      connection_, helper_, "main",
+      {"[t]", "\"t\"", "`t`", " t ", "t ", "[t", "a]b", "`a]``b`", "[a]]b]", "x]; drop table t; --"}, kListTables);
+}
+
 TEST_F(SqliteDialectTest, LiteralsReadBackByteExact) { dialectchecks::CheckLiteralRoundTrip(connection_, helper_, ""); }
 
 TEST_F(SqliteDialectTest, UpsertOfAKeyOnlyTableKeepsTheRow) {

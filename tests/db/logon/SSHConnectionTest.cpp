@@ -6,13 +6,13 @@
 #include "platform/ssh/Client.h"
 #include "support/ConfigHome.h"
 #include "support/ErrorText.h"
+#include "support/KeyFingerprint.h"
 #include "support/LocalSockets.h"
 #include "support/SshdProcess.h"
 #include "support/TestServices.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
-#include <openssl/evp.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -24,8 +24,6 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <iomanip>
-#include <sstream>
 #include <thread>
 #include <vector>
 
@@ -33,27 +31,6 @@ using testing::HasSubstr;
 using testing::Not;
 
 namespace {
-
-/// The fingerprint the question must show, computed here from the server's public key file:
-/// SHA-256 of the key, hexadecimal bytes separated by ":".
-std::string FingerprintOfKeyFile(const std::string& path) {
-  std::ifstream in(path);
-  std::string type, base64;
-  in >> type >> base64;
-  std::string blob(base64.size() / 4 * 3, '\0');
-  int length = EVP_DecodeBlock(reinterpret_cast<unsigned char*>(blob.data()),
-                               reinterpret_cast<const unsigned char*>(base64.data()), static_cast<int>(base64.size()));
-  length -= static_cast<int>(base64.size() - base64.find_last_not_of('=') - 1);
-  unsigned char digest[EVP_MAX_MD_SIZE];
-  unsigned int digestLength = 0;
-  EVP_Digest(blob.data(), static_cast<std::size_t>(length), digest, &digestLength, EVP_sha256(), nullptr);
-  std::ostringstream hex;
-  for (unsigned int i = 0; i < digestLength; ++i) {
-    if (i > 0) hex << ':';
-    hex << std::hex << std::setw(2) << std::setfill('0') << static_cast<int>(digest[i]);
-  }
-  return hex.str();
-}
 
 class SSHConnectionTest : public testing::Test {
 protected:
@@ -118,7 +95,7 @@ TEST_F(SSHConnectionTest, FirstContactAsksOnceWithTheFingerprintAndRemembersTheK
   const std::string keyFile = testsupport::ServiceValue("LITHOMERE_SSH_HOST_KEY");
   EXPECT_EQ(questions_[0], "The authenticity of server can not be verified.\r\n"
                            "Fingerprint for the key received from server: " +
-                               FingerprintOfKeyFile(keyFile) +
+                               testsupport::FingerprintOfKeyFile(keyFile) +
                                ".\r\n"
                                "Key length: 256 bits.\r\n"
                                "Are you sure you want to continue connecting?");
@@ -139,7 +116,7 @@ TEST_F(SSHConnectionTest, CancellingStoresNothingAndFailsTheLogon) {
   EXPECT_THAT(ErrorOf([&] { connection->Connect(); }), HasSubstr("was not accepted"));
   EXPECT_EQ(questions_.size(), 1u);
   EXPECT_FALSE(connection->IsConnected());
-  EXPECT_FALSE(connection->Client->Connected());
+  EXPECT_FALSE(connection->GetClient().Connected());
   EXPECT_FALSE(std::filesystem::exists(KnownHostsFile()));
 }
 
@@ -147,7 +124,7 @@ TEST_F(SSHConnectionTest, UnattendedLogonToAnUnknownServerIsRefused) {
   auto connection = NewConnection();
   const std::string error = ErrorOf([&] { connection->Connect(); });
   EXPECT_THAT(error, HasSubstr("can not be verified and no one is here to confirm its key"));
-  EXPECT_THAT(error, HasSubstr(FingerprintOfKeyFile(testsupport::ServiceValue("LITHOMERE_SSH_HOST_KEY"))));
+  EXPECT_THAT(error, HasSubstr(testsupport::FingerprintOfKeyFile(testsupport::ServiceValue("LITHOMERE_SSH_HOST_KEY"))));
   EXPECT_FALSE(connection->IsConnected());
   EXPECT_FALSE(std::filesystem::exists(KnownHostsFile()));
 }
@@ -163,7 +140,7 @@ TEST_F(SSHConnectionTest, ARegeneratedServerKeyIsRefusedAndNotReplaced) {
   }
   ASSERT_EQ(questions_.size(), 1u);
   EXPECT_THAT(questions_[0], HasSubstr("Key length: 2048 bits."));
-  const std::string acceptedFingerprint = FingerprintOfKeyFile(sshd.PublicKeyFile());
+  const std::string acceptedFingerprint = testsupport::FingerprintOfKeyFile(sshd.PublicKeyFile());
   std::ifstream stored(KnownHostsFile());
   const std::string storedBefore((std::istreambuf_iterator<char>(stored)), std::istreambuf_iterator<char>());
 
@@ -172,7 +149,7 @@ TEST_F(SSHConnectionTest, ARegeneratedServerKeyIsRefusedAndNotReplaced) {
   AnswerQuestions(*second, true);
   const std::string error = ErrorOf([&] { second->Connect(); });
   EXPECT_THAT(error, HasSubstr("has changed"));
-  EXPECT_THAT(error, HasSubstr(FingerprintOfKeyFile(sshd.PublicKeyFile())));
+  EXPECT_THAT(error, HasSubstr(testsupport::FingerprintOfKeyFile(sshd.PublicKeyFile())));
   EXPECT_THAT(error, HasSubstr(acceptedFingerprint));
   EXPECT_EQ(questions_.size(), 1u);
   EXPECT_FALSE(second->IsConnected());

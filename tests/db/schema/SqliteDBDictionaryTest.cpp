@@ -3,6 +3,7 @@
 #include "DictionaryNames.h"
 #include "SqlExecutorChecks.h"
 #include "db/dialects/SqliteDBHelper.h"
+#include "db/schema/DBFieldTypeMap.h"
 #include "db/schema/TableInfo.h"
 #include "platform/dac/Connection.h"
 #include "platform/dac/Query.h"
@@ -63,6 +64,20 @@ TEST_F(SqliteDBDictionaryTest, DescribesColumnsKeysAndIndexesAsTheFileHoldsThem)
   EXPECT_EQ(info->IndexColumns.Text(), Lines({kComposite + "=Preis," + kSize, kUnique + "=" + kName}));
   EXPECT_EQ(info->IndexKinds.Text(), Lines({kComposite + "=NON_UNIQUE", kUnique + "=UNIQUE"}));
   EXPECT_EQ(dictionary_.GetDBFieldTypes("", kCustomers).Text(), info->ColumnTypes.Text());
+}
+
+// SQLite lets a column go without a declared type. Its line stays, with an empty type, so the
+// type map's rule for untyped columns (a type that holds any value) decides what is created,
+// not the creator's short default for a column it has no type for.
+TEST_F(SqliteDBDictionaryTest, AColumnWithoutADeclaredTypeKeepsItsLine) {
+  Exec("create table loose (id INTEGER, anything, last TEXT)");
+  const auto info = dictionary_.GetTableInfo("", "loose");
+  EXPECT_EQ(info->ColumnTypes.Text(), Lines({"id=integer", "anything=", "last=text"}));
+  EXPECT_EQ(dictionary_.GetDBFieldTypes("", "loose").Text(), info->ColumnTypes.Text());
+  TDBFieldTypeMap map;
+  map.SelectSourceDBType("SQLite");
+  map.SelectDestDBType("MySQL");
+  EXPECT_EQ(map.ConvertTypes(info->ColumnTypes).Text(), Lines({"id=bigint", "anything=longblob", "last=longtext"}));
 }
 
 TEST_F(SqliteDBDictionaryTest, AutoIncrementShowsOnceTheFirstRowTookANumber) {

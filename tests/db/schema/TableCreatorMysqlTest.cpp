@@ -1,20 +1,29 @@
+#include "base/Log.h"
+#include "base/MemoryLogAppender.h"
 #include "base/StringUtils.h"
 #include "db/schema/DBFieldTypeMap.h"
 #include "db/schema/MysqlTableCreator.h"
 #include "db/schema/SqliteDBDictionary.h"
+#include "db/schema/StoredValueWidening.h"
 #include "db/sql/UniSqlExecutor.h"
+#include "db/transfer/MysqlWriter.h"
+#include "db/transfer/UniDBReader.h"
+#include "formats/TableStruct.h"
 
 #include "platform/dac/Connection.h"
 #include "platform/dac/Query.h"
 #include "platform/rtl/Convert.h"
 #include "platform/rtl/Exception.h"
 #include "support/MysqlSchema.h"
+#include "support/ReadAll.h"
 #include "support/TempDir.h"
+#include "support/WriteRows.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdlib>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -419,6 +428,219 @@ TEST_F(TableCreatorMysqlTest, HostileNamesAndDefaultsCreateExactlyTheNamedTable)
   const std::string quotedTable = "`t``; drop table x; -- 'q\"`";
   mysql_.ExecSQL("insert into " + quotedTable + " () values ()");
   EXPECT_EQ(Rows(mysql_, "select * from " + quotedTable), std::vector<std::string>{"1|" + Hostile + "|42|1"});
+}
+
+// What the server makes of a backslash in a literal depends on the session's sql_mode; defaults
+// are spelled for the session the creator's executor runs on and arrive byte for byte.
+TEST_F(TableCreatorMysqlTest, HostileDefaultsArriveByteExactInEitherSessionMode) {
+  using namespace std::string_literals;
+  const std::vector<std::string> defaults = {"it's",   "\\",  "\\'",       "'\\",   "x\\",        "a\0b"s,
+                                             "a\r\nb", Emoji, "\\0\\n\\r", Hostile, "' ' '\\' \\"};
+  const std::string modes[] = {"STRICT_ALL_TABLES", "STRICT_ALL_TABLES,NO_BACKSLASH_ESCAPES"};
+  for (std::size_t m = 0; m < std::size(modes); ++m) {
+    SCOPED_TRACE("sql_mode " + modes[m]);
+    mysql_.ExecSQL("SET SESSION sql_mode = '" + modes[m] + "'");
+    TMysqlTableCreator creator;
+    creator.SetSqlExecutor(&executor_);
+    TTableInfo info;
+    info.TableName = "d" + std::to_string(m);
+    for (std::size_t i = 0; i < defaults.size(); ++i) {
+      const std::string column = "c" + std::to_string(i);
+      info.ColumnNames.Add(column);
+      info.ColumnTypes.Add(column + "=varchar(100)");
+      info.Defaults.Add(column + "=" + defaults[i]);
+    }
+    ASSERT_TRUE(creator.CreateTable(&info));
+    mysql_.ExecSQL("insert into " + info.TableName + " () values ()");
+    dac::Query read(mysql_);
+    read.SetSQL("select * from " + info.TableName);
+    read.Open();
+    for (std::size_t i = 0; i < defaults.size(); ++i) {
+      SCOPED_TRACE("default " + std::to_string(i));
+      EXPECT_EQ(read.AsString(i), defaults[i]);
+    }
+  }
+}
+
+// SQLite keeps any value in any column. A table created from a SQLite table is widened where
+// the rows hold more than the mapped type could take, and then holds every row the writer
+// copies into it, each value as the source holds it; columns whose values fit keep their type.
+TEST_F(TableCreatorMysqlTest, CreatedTablesHoldEveryValueTheSqliteTableStores) {
+  enum class Storage { Integer, Real, Text, Blob };
+  struct Stored {
+    Storage storage;
+    std::string text;
+  };
+  const auto integer = [](std::int64_t value) { return Stored{Storage::Integer, std::to_string(value)}; };
+  const auto real = [](const char* value) { return Stored{Storage::Real, value}; };
+  const auto text = [](std::string value) { return Stored{Storage::Text, std::move(value)}; };
+  const auto blob = [](std::string value) { return Stored{Storage::Blob, std::move(value)}; };
+  constexpr auto kMaxInt = std::numeric_limits<std::int64_t>::max();
+  constexpr auto kMinInt = std::numeric_limits<std::int64_t>::min();
+  struct Case {
+    std::string declared;
+    std::vector<Stored> values;
+    std::string created;
+    Same same;
+    /// What the widening line logs; empty when the column keeps its mapped type.
+    std::string logged;
+  };
+  const Case cases[] = {
+      {"",
+       {text(Repeat("t", 300)), text(Repeat(Emoji, 300)), blob(BinaryWithNuls().substr(0, 1000))},
+       "longblob",
+       Same::Bytes,
+       ""},
+      {"varchar(10)",
+       {text(Repeat("x", 300)), text(Repeat(Emoji, 12)), text("short")},
+       "longtext",
+       Same::Bytes,
+       "declared \"varchar(10)\", holds values of up to 300 characters: created as \"longtext\""},
+      {"varchar(10)",
+       {text(Repeat(Emoji, 40)), text("a")},
+       "varchar(40)",
+       Same::Bytes,
+       "declared \"varchar(10)\", holds values of up to 40 characters: created as \"varchar(40)\""},
+      {"varchar(10)", {text(Repeat(Emoji, 10)), text(std::string("a\0b", 3))}, "varchar(10)", Same::Bytes, ""},
+      {"numeric(5,2)",
+       {real("123456.789"), real("1.25"), integer(7)},
+       "decimal(9,3)",
+       Same::Fraction,
+       "declared \"numeric(5,2)\", holds numbers of 6 digits before the decimal point and 3 after it: created as "
+       "\"numeric(9,3)\""},
+      {"numeric(5,2)", {real("123.45"), integer(-999)}, "decimal(5,2)", Same::Fraction, ""},
+      {"numeric(5,2)",
+       {integer(1234567), integer(-3)},
+       "decimal(9,2)",
+       Same::Fraction,
+       "holds numbers of 7 digits before the decimal point and 2 after it: created as \"numeric(9,2)\""},
+      {"numeric(10,2)",
+       {real("0.30000000000000004"), real("2.5")},
+       "double",
+       Same::Double,
+       "holds real numbers without an exact short decimal form: created as \"double\""},
+      {"numeric", {real("0.30000000000000004"), real("-1234.5")}, "decimal(65,30)", Same::Fraction, ""},
+      {"numeric",
+       {real("1e-20"), real("1.5")},
+       "double",
+       Same::Double,
+       "holds real numbers without an exact short decimal form: created as \"double\""},
+      {"INTEGER",
+       {real("12.5"), text("abc"), text("12abc"), integer(kMaxInt)},
+       "longtext",
+       Same::Bytes,
+       "declared \"integer\", holds texts: created as \"longtext\""},
+      {"INTEGER",
+       {real("12.5"), integer(kMinInt)},
+       "decimal(20,1)",
+       Same::Fraction,
+       "holds numbers of 19 digits before the decimal point and 1 after it: created as \"numeric(20,1)\""},
+      {"tinyint",
+       {integer(kMaxInt), integer(-5)},
+       "bigint(20)",
+       Same::Bytes,
+       "holds integers from -5 to 9223372036854775807: created as \"bigint\""},
+      {"boolean", {integer(1), integer(300)}, "bigint(20)", Same::Bytes, "created as \"bigint\""},
+      {"boolean", {integer(1), integer(0), integer(-128)}, "tinyint(1)", Same::Bytes, ""},
+      {"datetime",
+       {integer(1700000000), text("2024-01-02 03:04:05")},
+       "longtext",
+       Same::Bytes,
+       "holds numbers: created as \"longtext\""},
+      {"text",
+       {text("abc"), blob(std::string("\0\xFF", 2))},
+       "longblob",
+       Same::Bytes,
+       "holds blobs: created as \"longblob\""},
+      {"real", {real("1.5"), text("abc")}, "longtext", Same::Bytes, "holds texts: created as \"longtext\""},
+  };
+  TMemoryLogAppender log;
+  TLog::GetDefaultLogger().AddAppender(log);
+  TSqliteDBDictionary dictionary;
+  dictionary.SetConnection(sqlite_);
+  TDBFieldTypeMap map;
+  map.SelectSourceDBType("SQLite");
+  map.SelectDestDBType("MySQL");
+  for (std::size_t n = 0; n < std::size(cases); ++n) {
+    const Case& c = cases[n];
+    const std::string table = "v" + std::to_string(n);
+    SCOPED_TRACE(table + " '" + c.declared + "'");
+    sqlite_.ExecSQL("create table " + table + " (id INTEGER PRIMARY KEY, c " + c.declared + ")");
+    dac::Query fill(sqlite_);
+    fill.SetSQL("insert into " + table + " (id, c) values (:id, :c)");
+    for (std::size_t i = 0; i < c.values.size(); ++i) {
+      fill.ParamByName("id").SetInt64(static_cast<std::int64_t>(i));
+      dac::Param& value = fill.ParamByName("c");
+      const Stored& stored = c.values[i];
+      if (stored.storage == Storage::Integer) value.SetInt64(std::stoll(stored.text));
+      if (stored.storage == Storage::Real) value.SetFloat(std::strtod(stored.text.c_str(), nullptr));
+      if (stored.storage == Storage::Text) value.SetString(stored.text);
+      if (stored.storage == Storage::Blob) value.SetBlob(stored.text);
+      fill.Execute();
+    }
+
+    log.Clear();
+    auto info = dictionary.GetTableInfo("", table);
+    WidenToStoredValues(sqlite_, table, *info, map);
+    info->ColumnTypes = map.ConvertTypes(info->ColumnTypes);
+    ASSERT_TRUE(creator_.CreateTable(info.get()));
+    EXPECT_EQ(Rows(mysql_, "select column_type from information_schema.columns where table_schema = database() "
+                           "and table_name = '" +
+                               table + "' and column_name = 'c'"),
+              std::vector<std::string>{c.created});
+    const std::string logged = log.GetText();
+    if (c.logged.empty())
+      EXPECT_EQ(logged.find("WidenToStoredValues"), std::string::npos) << logged;
+    else
+      EXPECT_NE(logged.find("column \"c\" of \"" + table + "\""), std::string::npos) << logged;
+    EXPECT_NE(logged.find(c.logged), std::string::npos) << logged;
+
+    TUniDBReader reader;
+    reader.SetConnection(sqlite_);
+    reader.SetSourceKind("Table");
+    reader.SetSql("select id, c from " + table + " order by id");
+    reader.Open();
+    const std::vector<dbtest::Row> source = dbtest::ReadAll(reader);
+    TTableStruct target;
+    target.SetDBType("MySQL");
+    target.TableName = table;
+    target.LoadType = "Append";
+    dac::Query describe(mysql_);
+    describe.SetSQL("select id, c from " + table + " where 1=0");
+    describe.Open();
+    for (const auto& field : describe.Fields()) {
+      target.FieldNames.Add(field.Name);
+      target.FieldTypes.SetType(field.Name, field.DataType);
+    }
+    describe.Close();
+    TMysqlWriter writer;
+    writer.SetTableStruct(target);
+    writer.SetConnection(mysql_);
+    writer.BeforeWork();
+    dbtest::WriteOutcome outcome = dbtest::WriteRows(writer, source);
+    dbtest::FinishWriter(writer, outcome);
+    EXPECT_EQ(outcome.rejected, 0) << (outcome.messages.empty() ? "" : outcome.messages[0]);
+
+    const std::vector<std::string> arrived = Rows(mysql_, "select c from " + table + " order by id");
+    EXPECT_EQ(arrived.size(), source.size());
+    if (arrived.size() != source.size()) continue;
+    for (std::size_t i = 0; i < source.size(); ++i) {
+      SCOPED_TRACE("value " + std::to_string(i));
+      const std::string& expected = source[i][1];
+      switch (c.same) {
+      case Same::Bytes:
+        EXPECT_TRUE(arrived[i] == expected) << arrived[i].substr(0, 80) << " vs " << expected.substr(0, 80);
+        break;
+      case Same::Fraction:
+        EXPECT_EQ(WithoutTrailingFractionZeros(arrived[i]), WithoutTrailingFractionZeros(expected));
+        break;
+      case Same::Double:
+        EXPECT_EQ(std::strtod(arrived[i].c_str(), nullptr), std::strtod(expected.c_str(), nullptr));
+        break;
+      }
+    }
+  }
+  TLog::GetDefaultLogger().RemoveAppender(log);
 }
 
 } // namespace

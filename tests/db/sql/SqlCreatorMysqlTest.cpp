@@ -23,4 +23,11 @@ TEST_F(SqlCreatorMysql, ScriptOfHostileValuesGivesTheValuesBack) {
   dbtest::CheckScriptOfHostileValues(connection, "MySQL");
 }
 
+// A session without backslash escapes reads \' as a backslash and the quote that ends the
+// literal: the builder bound to the session spells its literals for that mode.
+TEST_F(SqlCreatorMysql, ScriptOfHostileValuesGivesTheValuesBackWithoutBackslashEscapes) {
+  connection.ExecSQL("SET SESSION sql_mode = 'NO_BACKSLASH_ESCAPES'");
+  dbtest::CheckScriptOfHostileValues(connection, "MySQL");
+}
+
 } // namespace

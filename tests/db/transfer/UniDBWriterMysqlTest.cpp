@@ -322,16 +322,7 @@ public:
   }
 
 private:
-  static dac::Connection Admin() {
-    const auto server = testsupport::MysqlAdmin();
-    dac::Connection c("MySQL");
-    c.SetServer(server.host);
-    c.SetPort(server.port);
-    c.SetUsername(server.user);
-    c.SetPassword(server.password);
-    c.Connect();
-    return c;
-  }
+  static dac::Connection Admin() { return testsupport::ConnectAs(testsupport::MysqlAdmin()); }
 
   dac::Connection admin;
   std::string name;

@@ -22,6 +22,13 @@ public:
   virtual std::string BlobType() const = 0;
 };
 
+/// name between two quote characters, inner quote characters doubled.
+inline std::string QuoteWith(const std::string& name, char quote) {
+  std::string quoted(1, quote);
+  for (char c : name) quoted += c == quote ? std::string(2, c) : std::string(1, c);
+  return quoted + quote;
+}
+
 /// Binary test data holding every byte value.
 inline std::string TestBytes(std::size_t size) {
   std::string bytes(size, '\0');

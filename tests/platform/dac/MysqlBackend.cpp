@@ -11,11 +11,7 @@ class MysqlBackend final : public Backend {
 public:
   MysqlBackend() : connection_(schema_.Connect()) {}
   dac::Connection& Connection() override { return connection_; }
-  std::string Quote(const std::string& name) const override {
-    std::string quoted = "`";
-    for (char c : name) quoted += c == '`' ? std::string("``") : std::string(1, c);
-    return quoted + "`";
-  }
+  std::string Quote(const std::string& name) const override { return QuoteWith(name, '`'); }
   std::string BlobType() const override { return "longblob"; }
 
 private:

@@ -1,44 +1,26 @@
-#include "Backend.h"
+#include "SharedSuites.h"
 #include "platform/dac/Connection.h"
 #include "platform/dac/Query.h"
 #include "platform/dac/Script.h"
 #include "platform/dac/Transaction.h"
 #include "platform/rtl/Exception.h"
+#include "support/MysqlKiller.h"
 #include "support/MysqlSchema.h"
 #include "support/TestServices.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <thread>
 
 namespace {
 
 using dac::FieldType;
 
-class MysqlQuery : public testing::Test {
-protected:
-  MysqlQuery() : connection(schema.Connect()) {}
-
-  std::int64_t Count(const std::string& table) {
-    dac::Query query(connection);
-    query.SetSQL("select count(*) from " + table);
-    query.Open();
-    return std::stoll(query.AsString(0));
-  }
-
-  testsupport::MysqlSchema schema;
-  dac::Connection connection;
-};
+using MysqlQuery = dactest::EngineOnlyTest<dactest::MysqlParam>;
 
 TEST_F(MysqlQuery, ValuesOfEveryKindRoundTripByteExactThroughBothProtocols) {
-  using Set = std::function<void(dac::Param&)>;
-  struct Case {
-    const char* name;
-    const char* column;
-    Set set;
-    std::string expected;
-    bool isNull;
-  } cases[] = {
+  const dactest::ValueCase cases[] = {
       {"largest int64", "bigint", [](dac::Param& p) { p.SetInt64(INT64_MAX); }, "9223372036854775807", false},
       {"smallest int64", "bigint", [](dac::Param& p) { p.SetInt64(INT64_MIN); }, "-9223372036854775808", false},
       {"decimal of 30 digits", "decimal(40,10)", [](dac::Param& p) { p.SetString("12345678901234567890.1234567890"); },
@@ -253,6 +235,85 @@ TEST_F(MysqlQuery, StrictModeIsKeptAndTransactionsRollBackUnlessCommitted) {
   }
   EXPECT_FALSE(connection.InTransaction());
   EXPECT_EQ(Count("x"), 0);
+}
+
+enum class Loss { ConnectionLost, CommitInDoubt };
+
+/// Runs the statement and tells which kind of lost connection it raised; fails on anything else.
+Loss LossOf(const std::function<void()>& statement, std::string& message) {
+  try {
+    statement();
+  } catch (const rtl::ECommitInDoubt& e) {
+    message = e.Message();
+    return Loss::CommitInDoubt;
+  } catch (const rtl::EConnectionLost& e) {
+    message = e.Message();
+    return Loss::ConnectionLost;
+  }
+  throw std::runtime_error("the statement did not lose its connection");
+}
+
+// The session is killed from an administrator session, before a statement or while it runs. The
+// error says whether the server may have committed: only a commit that was on its way when the
+// connection went, an explicit COMMIT or a statement committing on its own, leaves it unknown.
+TEST(MysqlConnection, ALostConnectionRaisesItsOwnErrorAndACommitInFlightIsInDoubt) {
+  testsupport::MysqlSchema schema;
+  schema.Connect().ExecSQL("create table lost (v int) engine=InnoDB");
+  const struct {
+    const char* name;
+    bool inTransaction;
+    bool killWhileRunning;
+    const char* statement;
+    Loss expected;
+  } cases[] = {
+      {"statement after the kill, in a transaction", true, false, "insert into lost values (1)", Loss::ConnectionLost},
+      {"COMMIT after the kill", true, false, "COMMIT", Loss::ConnectionLost},
+      {"autocommit statement after the kill", false, false, "insert into lost values (1)", Loss::ConnectionLost},
+      {"statement killed while it runs, in a transaction", true, true, "insert into lost select sleep(30)",
+       Loss::ConnectionLost},
+      {"autocommit statement killed while it runs", false, true, "insert into lost select sleep(30)",
+       Loss::CommitInDoubt},
+  };
+  testsupport::MysqlKiller killer;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    dac::Connection victim = schema.Connect();
+    const auto id = testsupport::MysqlKiller::IdOf(victim);
+    if (c.inTransaction) victim.StartTransaction();
+    std::thread killing;
+    if (c.killWhileRunning)
+      killing = std::thread([&] {
+        if (killer.WaitUntilRunning(id, "sleep(30)", "User sleep")) killer.Kill(id);
+      });
+    else
+      killer.Kill(id);
+    std::string message;
+    const auto run = [&] { c.statement == std::string("COMMIT") ? victim.Commit() : victim.ExecSQL(c.statement); };
+    const Loss loss = LossOf(run, message);
+    if (killing.joinable()) killing.join();
+    EXPECT_EQ(loss, c.expected);
+    EXPECT_EQ(message, "Lost connection to server during query");
+    // Whatever follows on the dead connection fails as lost too, without reaching the server.
+    EXPECT_EQ(LossOf([&] { victim.ExecSQL("select 1"); }, message), Loss::ConnectionLost);
+    EXPECT_EQ(message, "Server has gone away");
+  }
+}
+
+TEST(MysqlConnection, ATransactionWhoseConnectionIsLostEndsWithIt) {
+  testsupport::MysqlSchema schema;
+  dac::Connection connection = schema.Connect();
+  connection.ExecSQL("create table lost (v int) engine=InnoDB");
+  dac::Transaction transaction(connection, "lost rows");
+  connection.ExecSQL("insert into lost values (1)");
+  testsupport::MysqlKiller().Kill(testsupport::MysqlKiller::IdOf(connection));
+  EXPECT_THROW(transaction.Commit(), rtl::EConnectionLost);
+  EXPECT_FALSE(transaction.Active());
+  transaction.Rollback(); // nothing left to undo: the server did it
+  dac::Connection other = schema.Connect();
+  dac::Query count(other);
+  count.SetSQL("select count(*) from lost");
+  count.Open();
+  EXPECT_EQ(count.AsString(0), "0");
 }
 
 TEST_F(MysqlQuery, LocalInfileRequestsGetNoFileOfThisMachine) {

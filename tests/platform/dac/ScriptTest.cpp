@@ -6,13 +6,6 @@
 
 namespace dactest {
 
-std::int64_t SharedSuite::Count(const std::string& table) {
-  dac::Query query(connection);
-  query.SetSQL("select count(*) from " + table);
-  query.Open();
-  return std::stoll(query.AsString(0));
-}
-
 TEST_P(ScriptSuite, FailingStatementIsReportedAndTheErrorActionDecidesTheRest) {
   struct Case {
     const char* name;

@@ -18,12 +18,6 @@ public:
   std::string Quote(const std::string& name) const override { return QuoteWith(name, '"'); }
   std::string BlobType() const override { return "blob"; }
 
-  static std::string QuoteWith(const std::string& name, char quote) {
-    std::string quoted(1, quote);
-    for (char c : name) quoted += c == quote ? std::string(2, c) : std::string(1, c);
-    return quoted + quote;
-  }
-
 private:
   testsupport::TempDir dir_;
   dac::Connection connection_;

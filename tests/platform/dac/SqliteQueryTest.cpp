@@ -1,4 +1,4 @@
-#include "Backend.h"
+#include "SharedSuites.h"
 #include "platform/dac/Connection.h"
 #include "platform/dac/Query.h"
 #include "platform/dac/Transaction.h"
@@ -9,39 +9,16 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 
 namespace {
 
 using dac::FieldType;
 
-class SqliteQuery : public testing::Test {
-protected:
-  SqliteQuery() : connection("SQLite") {
-    connection.SetDatabase(dir.File("test.db"));
-    connection.SetSpecificOption("ForceCreateDatabase", "True");
-    connection.Connect();
-  }
-
-  std::int64_t Count(const std::string& table) {
-    dac::Query query(connection);
-    query.SetSQL("select count(*) from " + table);
-    query.Open();
-    return std::stoll(query.AsString(0));
-  }
-
-  testsupport::TempDir dir;
-  dac::Connection connection;
-};
+using SqliteQuery = dactest::EngineOnlyTest<dactest::SqliteParam>;
 
 TEST_F(SqliteQuery, ValuesOfEveryKindRoundTripByteExact) {
-  using Set = std::function<void(dac::Param&)>;
-  struct Case {
-    const char* name;
-    const char* column;
-    Set set;
-    std::string expected;
-    bool isNull;
-  } cases[] = {
+  const dactest::ValueCase cases[] = {
       {"largest int64", "integer", [](dac::Param& p) { p.SetInt64(INT64_MAX); }, "9223372036854775807", false},
       {"smallest int64", "integer", [](dac::Param& p) { p.SetInt64(INT64_MIN); }, "-9223372036854775808", false},
       {"decimal as text", "text", [](dac::Param& p) { p.SetString("12345678901234567890.1234567890"); },
@@ -161,6 +138,80 @@ TEST_F(SqliteQuery, TransactionCommitsOnlyWhenToldAndRollsBackOtherwise) {
     transaction.Commit();
   }
   EXPECT_EQ(Count("tx"), 1);
+}
+
+TEST_F(SqliteQuery, TransactionMisuseIsAUsageErrorNamingTheTransaction) {
+  connection.ExecSQL("create table tx (v integer)");
+  const struct {
+    const char* name;
+    std::function<void(dac::Transaction&)> misuse;
+    std::string expected;
+  } cases[] = {
+      {"second Commit",
+       [](dac::Transaction& t) {
+         t.Commit();
+         t.Commit();
+       },
+       "The transaction \"rows 1-50\" was committed already; it cannot be committed again."},
+      {"Rollback after Commit",
+       [](dac::Transaction& t) {
+         t.Commit();
+         t.Rollback();
+       },
+       "The transaction \"rows 1-50\" was committed already; it cannot be rolled back."},
+      {"Commit after Rollback",
+       [](dac::Transaction& t) {
+         t.Rollback();
+         t.Commit();
+       },
+       "The transaction \"rows 1-50\" was rolled back; it cannot be committed."},
+      {"Commit after the connection closed",
+       [this](dac::Transaction& t) {
+         connection.Disconnect();
+         t.Commit();
+       },
+       "The transaction \"rows 1-50\" ended when its connection closed; it cannot be committed."},
+      {"a second transaction inside the first",
+       [this](dac::Transaction&) { dac::Transaction inner(connection, "inner"); },
+       "The transaction \"inner\" cannot start: the connection is in a transaction already."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    connection.Connect();
+    dac::Transaction transaction(connection, "rows 1-50");
+    connection.ExecSQL("insert into tx values (1)");
+    try {
+      c.misuse(transaction);
+      ADD_FAILURE() << "no usage error";
+    } catch (const rtl::Exception& e) {
+      EXPECT_EQ(e.Message(), c.expected);
+    }
+  }
+}
+
+// The connection goes first: the transaction left behind is harmless, and its destruction touches
+// no freed memory (the test also runs under valgrind).
+TEST_F(SqliteQuery, TransactionOutlivingItsConnectionIsHarmless) {
+  testsupport::TempDir dir;
+  auto owned = std::make_unique<dac::Connection>("SQLite");
+  owned->SetDatabase(dir.File("outlived.db"));
+  owned->SetSpecificOption("ForceCreateDatabase", "True");
+  owned->Connect();
+  owned->ExecSQL("create table t (v integer)");
+  dac::Transaction transaction(*owned, "outlived");
+  owned->ExecSQL("insert into t values (1)");
+  owned.reset();
+  EXPECT_FALSE(transaction.Active());
+  EXPECT_THROW(transaction.Commit(), rtl::Exception);
+  transaction.Rollback();
+
+  dac::Connection reopened("SQLite");
+  reopened.SetDatabase(dir.File("outlived.db"));
+  reopened.Connect();
+  dac::Query rows(reopened);
+  rows.SetSQL("select count(*) from t");
+  rows.Open();
+  EXPECT_EQ(rows.AsString(0), "0");
 }
 
 TEST_F(SqliteQuery, FetchRowsOutsideTheRangeIsRefused) {

@@ -170,3 +170,10 @@ TEST(Convert, BankersRoundSendsHalvesToEven) {
   EXPECT_THROW(rtl::BankersRound(1e19), rtl::EConvertError);
   EXPECT_THROW(rtl::BankersRound(std::nan("")), rtl::EConvertError);
 }
+
+TEST(Convert, ToHexWritesTwoDigitsPerByteInTheAskedCase) {
+  const std::string bytes("\x00\x01\xAB\x7F\xFF", 5);
+  EXPECT_EQ(rtl::ToHex(bytes), "0001AB7FFF");
+  EXPECT_EQ(rtl::ToHex(bytes, rtl::HexCase::Lower), "0001ab7fff");
+  EXPECT_EQ(rtl::ToHex(""), "");
+}

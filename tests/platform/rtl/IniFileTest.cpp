@@ -77,6 +77,19 @@ TEST_F(IniFileTest, MissingFileSectionOrKeyGivesTheDefault) {
   EXPECT_EQ(ini.ReadString("T", "other", "dflt"), "dflt");
 }
 
+TEST_F(IniFileTest, AFolderInTheFilesPlaceIsAnIOErrorNamingIt) {
+  std::filesystem::create_directory(Path());
+  const rtl::IniFile ini(Path());
+  rtl::StringList sections;
+  EXPECT_THROW(ini.ReadSections(sections), rtl::EIOError);
+  try {
+    ini.ReadString("S", "k", "dflt");
+    ADD_FAILURE() << "no exception";
+  } catch (const rtl::EIOError& e) {
+    EXPECT_NE(e.Message().find(Path()), std::string::npos) << e.Message();
+  }
+}
+
 class IniFileLineEnds : public testing::TestWithParam<const char*> {};
 
 TEST_P(IniFileLineEnds, ReadsAcceptEveryLineBreakKind) {

@@ -1,0 +1,144 @@
+#include "BenchSupport.h"
+
+#include "platform/dac/Query.h"
+#include "platform/dac/Transaction.h"
+#include "platform/rtl/Encoding.h"
+#include "support/TestServices.h"
+
+#include <sys/resource.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <stdexcept>
+
+namespace bench {
+namespace {
+
+/// Rows bound per array execution while the source is filled.
+constexpr std::size_t kSourceBatch = 1000;
+constexpr std::size_t kNoteBaseLength = 50;
+constexpr std::int64_t kNoteLengths = 500;
+constexpr int kLabelWidth = 42;
+
+/// 300 times "Lorem ä ": 2400 characters, longer than the longest note.
+const std::string& NotePattern() {
+  static const std::string pattern = [] {
+    std::string text;
+    for (int i = 0; i < 300; ++i) text += "Lorem \xC3\xA4 ";
+    return text;
+  }();
+  return pattern;
+}
+
+void PrintRateFigures(std::string_view label, std::int64_t rows, double seconds) {
+  const std::string labelColon = std::string(label) + ":";
+  std::printf("%-*s %9.0f rows/s (%.2f s)", kLabelWidth, labelColon.c_str(), static_cast<double>(rows) / seconds,
+              seconds);
+}
+
+} // namespace
+
+Row MakeRow(std::int64_t n) {
+  Row row;
+  row.id = n;
+  char buffer[64];
+  std::snprintf(buffer, sizeof buffer, "%lld.%04lld", static_cast<long long>((n * 7919) % 10000),
+                static_cast<long long>(n % 10000));
+  row.amount = buffer;
+  row.name = "customer " + std::to_string(n % 50000);
+  std::snprintf(buffer, sizeof buffer, "2024-%02lld-%02lld %02lld:%02lld:%02lld", static_cast<long long>(n % 12 + 1),
+                static_cast<long long>(n % 28 + 1), static_cast<long long>(n % 24), static_cast<long long>(n % 60),
+                static_cast<long long>((n / 60) % 60));
+  row.created = buffer;
+  row.noteLength = rtl::Utf8PrefixBytes(NotePattern(), kNoteBaseLength + static_cast<std::size_t>(n % kNoteLengths));
+  return row;
+}
+
+std::string_view Note(const Row& row) { return std::string_view(NotePattern()).substr(0, row.noteLength); }
+
+void CreateSource(dac::Connection& sqlite, std::int64_t count) {
+  sqlite.ExecSQL("create table source (id integer primary key, amount numeric, name varchar(100), "
+                 "created datetime, note text)");
+  dac::Transaction transaction(sqlite);
+  dac::Query insert(sqlite);
+  insert.SetSQL(InsertSql("source"));
+  insert.SetArraySize(kSourceBatch);
+  auto& params = insert.GetParams();
+  std::size_t k = 0;
+  for (std::int64_t n = 1; n <= count; ++n) {
+    const Row row = MakeRow(n);
+    params[0].SetInt64(row.id, k);
+    params[1].SetString(row.amount, k);
+    params[2].SetString(row.name, k);
+    params[3].SetString(row.created, k);
+    params[4].SetString(std::string(Note(row)), k);
+    if (++k == kSourceBatch) {
+      insert.ExecuteArray(k);
+      k = 0;
+    }
+  }
+  insert.ExecuteArray(k);
+  transaction.Commit();
+}
+
+std::string CreateTargetSql(const std::string& table) {
+  return "create table " + table +
+         " (id bigint primary key, amount decimal(18,4), name varchar(100), created datetime, note longtext)"
+         " character set utf8mb4 engine=InnoDB";
+}
+
+std::string InsertSql(const std::string& table) {
+  return "insert into " + table + " (" + kColumns + ") values (:id, :amount, :name, :created, :note)";
+}
+
+dac::Connection CreateSqliteDatabase(const std::string& path) {
+  dac::Connection connection("SQLite");
+  connection.SetDatabase(path);
+  connection.SetSpecificOption("ForceCreateDatabase", "True");
+  connection.Connect();
+  return connection;
+}
+
+void LoadDataLocalInfile(const testsupport::MysqlServer& server, const std::string& schema, const std::string& path,
+                         const std::string& table) {
+  setenv("MYSQL_PWD", server.password.c_str(), 1);
+  const std::string command = "mariadb --no-defaults --local-infile=1 --protocol=tcp -h" + server.host + " -P" +
+                              std::to_string(server.port) + " -u" + server.user + " " + schema +
+                              " -e \"LOAD DATA LOCAL INFILE '" + path + "' INTO TABLE " + table +
+                              " CHARACTER SET utf8mb4 (" + kColumns + ")\"";
+  if (std::system(command.c_str()) != 0) throw std::runtime_error("the reference LOAD DATA failed");
+}
+
+std::int64_t CountRows(dac::Connection& connection, const std::string& table) {
+  dac::Query query(connection);
+  query.SetSQL("select count(*) from " + table);
+  query.Open();
+  return std::stoll(query.AsString(0));
+}
+
+double Seconds(const std::function<void()>& work) {
+  const auto start = std::chrono::steady_clock::now();
+  work();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+long PeakMemoryKiB() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_maxrss;
+}
+
+long PeakMemoryMiB() { return PeakMemoryKiB() / 1024; }
+
+void PrintRate(std::string_view label, std::int64_t rows, double seconds) {
+  PrintRateFigures(label, rows, seconds);
+  std::printf("\n");
+}
+
+void PrintRate(std::string_view label, std::int64_t rows, double seconds, double referenceSeconds) {
+  PrintRateFigures(label, rows, seconds);
+  std::printf("  ratio %.2f\n", referenceSeconds / seconds);
+}
+
+} // namespace bench

@@ -1,0 +1,65 @@
+#pragma once
+
+// What the benchmark programs share: the row mix they move, the LOAD DATA LOCAL INFILE
+// reference, the row count that checks a run, timing and peak memory.
+
+#include "platform/dac/Connection.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace testsupport {
+struct MysqlServer;
+} // namespace testsupport
+
+namespace bench {
+
+/// The columns of the mix, in order.
+inline constexpr char kColumns[] = "id, amount, name, created, note";
+
+/// One row of the mix: an integer, a decimal, a short text, a date-time and a long text with
+/// some two-byte UTF-8 letters. The long text is a prefix of one shared pattern, so that a
+/// million rows held in memory hold no copies of it.
+struct Row {
+  std::int64_t id = 0;
+  std::string amount, name, created;
+  std::size_t noteLength = 0;
+};
+
+/// Row n of the mix, counting from 1: its note has 50 to 549 characters.
+Row MakeRow(std::int64_t n);
+std::string_view Note(const Row& row);
+
+/// Creates the SQLite table source and fills it with rows 1 to count of the mix.
+void CreateSource(dac::Connection& sqlite, std::int64_t count);
+/// A MySQL table for the mix, in utf8mb4 and InnoDB.
+std::string CreateTargetSql(const std::string& table);
+/// A single-row INSERT into table with one named parameter per column of the mix.
+std::string InsertSql(const std::string& table);
+
+/// A connected SQLite connection on a new database file at path.
+dac::Connection CreateSqliteDatabase(const std::string& path);
+
+/// The reference of the writes: the mariadb client loads the tab-separated file at path into
+/// table of schema with LOAD DATA LOCAL INFILE, reading it as utf8mb4.
+void LoadDataLocalInfile(const testsupport::MysqlServer& server, const std::string& schema, const std::string& path,
+                         const std::string& table);
+
+std::int64_t CountRows(dac::Connection& connection, const std::string& table);
+
+/// Wall-clock seconds that work takes.
+double Seconds(const std::function<void()>& work);
+
+/// The peak resident memory of the process so far.
+long PeakMemoryKiB();
+long PeakMemoryMiB();
+
+/// "label  N rows/s (S s)", the label padded so that the figures of one program line up.
+void PrintRate(std::string_view label, std::int64_t rows, double seconds);
+/// PrintRate followed by the ratio of the reference's time to this one's: above 1 is faster.
+void PrintRate(std::string_view label, std::int64_t rows, double seconds, double referenceSeconds);
+
+} // namespace bench

@@ -1,0 +1,104 @@
+#include "convert/ConvertTypeOptions.h"
+
+#include "base/StringUtils.h"
+#include "platform/rtl/Convert.h"
+
+#include <array>
+
+TConvertTypeOptions* CurrentConvertTypeOptions = nullptr;
+
+namespace {
+
+constexpr std::string_view kTypeJoint = "To";
+constexpr std::string_view kSetMarker = "Set";
+constexpr std::string_view kLegacySection = "Unload";
+constexpr std::string_view kLegacySelectFile = "SelectFile";
+constexpr std::string_view kLegacyCsv = "CSV";
+constexpr std::string_view kTextFileType = "Txt";
+/// Section names in the order in which they decide, when a file holds several.
+constexpr std::array<std::string_view, 5> kSessionSections = {"Load", "Unload", "Import", "Export", "Convert"};
+
+} // namespace
+
+TConvertTypeOptions::TConvertTypeOptions(std::string convertType)
+    : ConvertType(std::move(convertType)), SourceType(TextBefore(ConvertType, kTypeJoint)),
+      DestType(TextAfter(ConvertType, kTypeJoint)) {}
+
+void TConvertTypeOptions::SaveToFile(const std::string& fileName, const std::string& section) const {
+  rtl::IniFile ini = OpenSessionFile(fileName);
+  ini.WriteString(section, "ConvertType", ConvertType);
+  ini.WriteString(section, "SourceType", SourceType);
+  ini.WriteString(section, "DestType", DestType);
+  ini.WriteString(section, "SourceStoreType", SourceStoreType);
+}
+
+void TConvertTypeOptions::LoadFromFile(const std::string& fileName, const std::string& section) {
+  const rtl::IniFile ini = OpenSessionFile(fileName);
+  ConvertType = ini.ReadString(section, "ConvertType", "");
+  SourceType = ini.ReadString(section, "SourceType", "");
+  DestType = ini.ReadString(section, "DestType", "");
+  SourceStoreType = ini.ReadString(section, "SourceStoreType", "");
+}
+
+bool TConvertTypeOptions::IsSame(const TDataConvertModel& other) const {
+  const auto& options = ModelAs<TConvertTypeOptions>(other);
+  return ConvertType == options.ConvertType && SourceType == options.SourceType && DestType == options.DestType &&
+         SourceStoreType == options.SourceStoreType;
+}
+
+std::unique_ptr<TConvertTypeOptions> TConvertTypeOptions::Clone() const {
+  auto copy = std::make_unique<TConvertTypeOptions>(ConvertType);
+  if (!SourceType.empty()) copy->SourceType = SourceType;
+  if (!DestType.empty()) copy->DestType = DestType;
+  copy->SourceStoreType = SourceStoreType;
+  return copy;
+}
+
+bool TConvertTypeOptions::Is1To1() const { return !IsSetType(SourceType) && !IsSetType(DestType); }
+
+bool TConvertTypeOptions::IsNTo1() const { return IsSetType(SourceType) && !IsSetType(DestType); }
+
+bool TConvertTypeOptions::IsNToN() const { return IsSetType(SourceType) && IsSetType(DestType); }
+
+std::string TConvertTypeOptions::AsString() const {
+  return "ConvertType: " + ConvertType + ", SourceType: " + SourceType + ", DestType: " + DestType +
+         ", SourceStoreType: " + SourceStoreType;
+}
+
+std::unique_ptr<TConvertTypeOptions> TConvertTypeOptions::LoadFromSessionFile(const std::string& fileName) {
+  const std::string section = DetectSection(fileName);
+  if (section.empty()) return nullptr;
+  auto options = std::make_unique<TConvertTypeOptions>();
+  options->LoadFromFile(fileName, section);
+  if (options->SourceType.empty() || options->DestType.empty()) return nullptr;
+  return options;
+}
+
+std::string TConvertTypeOptions::DetectSection(const std::string& fileName) {
+  rtl::StringList sections;
+  OpenSessionFile(fileName).ReadSections(sections);
+  for (const std::string_view section : kSessionSections)
+    if (sections.IndexOf(section) >= 0) return std::string(section);
+  return {};
+}
+
+std::string TConvertTypeOptions::GetLegacyDestType(const std::string& fileName) {
+  const rtl::IniFile ini = OpenSessionFile(fileName);
+  std::string type = ini.ReadString(kLegacySection, "DestType", "");
+  if (type.empty() || type == kLegacySelectFile) type = ini.ReadString(kLegacySection, "FileType", "");
+  return rtl::UpperCase(type) == kLegacyCsv ? std::string(kTextFileType) : type;
+}
+
+bool IsSetType(std::string_view type) { return ContainsString(type, kSetMarker); }
+
+std::string StripSetSuffix(std::string_view type) {
+  return IsSetType(type) ? TextBefore(type, kSetMarker) : std::string(type);
+}
+
+std::string GetItemNoun(std::string_view type) {
+  if (type == "TableSet") return "tables";
+  if (type == "MongoCollectionSet") return "collections";
+  return "files";
+}
+
+bool IsFileSetType(std::string_view type) { return GetItemNoun(type) == "files"; }

@@ -1,0 +1,54 @@
+#include "db/DBTableStruct.h"
+
+#include "base/Log.h"
+#include "db/DBObjectFactory.h"
+#include "db/schema/DBDictionary.h"
+#include "platform/dac/Query.h"
+#include "platform/rtl/Exception.h"
+
+namespace {
+
+/// Describes the result only: no row is wanted, so none is counted or fetched ahead.
+constexpr int kDescribeFetchRows = 1;
+
+} // namespace
+
+void TDBTableStruct::SetDBObjectFactory(TDBObjectFactory& factory) {
+  FDBObjectFactory = &factory;
+  SetDBType(factory.GetDBType());
+}
+
+TDBObjectFactory& TDBTableStruct::Factory() const {
+  if (!FDBObjectFactory) throw rtl::Exception("TDBTableStruct: no database object factory");
+  return *FDBObjectFactory;
+}
+
+void TDBTableStruct::FillStruct() {
+  TLogger& log = TLog::GetDefaultLogger();
+  TDBDictionary& dictionary = Factory().GetDictionary();
+  log.Info("TDBTableStruct.FillStruct, DBType: " + DBType());
+  FieldDBTypes = dictionary.GetDBFieldTypes(Schema, TableName);
+  log.Info("TDBTableStruct.FillStruct, GetFieldDBTypes: " + Schema + "." + TableName);
+  const std::string sql = dictionary.GetSelectAllSql(Schema, TableName) + " where 1=0";
+  FetchFieldNamesAndTypes(sql);
+  log.Info("TDBTableStruct.FillStruct, FetchFieldNamesAndTypes: " + sql);
+}
+
+void TDBTableStruct::FetchFieldNamesAndTypes(const std::string& sql) {
+  TableFieldNames.Clear();
+  FieldNames.Clear();
+  FieldTypes.Clear();
+  dac::Query query(Factory().GetConnection());
+  query.SetQueryRecCount(false);
+  query.SetFetchRows(kDescribeFetchRows);
+  query.SetSQL(sql);
+  query.Open();
+  for (const auto& field : query.Fields()) {
+    if (FieldNames.IndexOf(field.Name) >= 0)
+      throw rtl::Exception("The query returns more than one column named \"" + field.Name +
+                           "\"; give each column its own name.");
+    TableFieldNames.Add(field.Name);
+    FieldNames.Add(field.Name);
+    FieldTypes.SetType(field.Name, field.DataType);
+  }
+}

@@ -1,0 +1,188 @@
+#include "db/schema/SqliteColumnProfile.h"
+
+#include "db/dialects/SqliteDBHelper.h"
+#include "platform/dac/Connection.h"
+#include "platform/dac/Query.h"
+#include "platform/rtl/Convert.h"
+#include "platform/rtl/Exception.h"
+
+#include <algorithm>
+#include <charconv>
+
+namespace {
+
+using TKind = TMysqlColumnRoom::TKind;
+
+/// SQLite allows 2000 result columns by default; a table wider than this many aggregates is
+/// measured in several passes.
+constexpr std::size_t kMaxAggregatesPerQuery = 1000;
+/// The scale a real is given when it has no exact short decimal form.
+constexpr int kInexactScale = 1000;
+/// The longest text of a double ("-2.2250738585072014e-308").
+constexpr int kLongestRealText = 24;
+
+// The storage classes present in a column, as the bits of one sum over distinct values.
+constexpr int kIntegerBit = 1;
+constexpr int kRealBit = 2;
+constexpr int kTextBit = 4;
+constexpr int kBlobBit = 8;
+
+enum class TFact { Storage, MinInteger, MaxInteger, MaxRealAbs, MinRealAbs, MaxRealScale, MaxChars };
+
+/// What a room asks about its column's values.
+std::vector<TFact> FactsFor(const TMysqlColumnRoom& room) {
+  switch (room.Kind) {
+  case TKind::Binary:
+  case TKind::Unjudged:
+    return {};
+  case TKind::Text:
+    if (!room.MaxChars) return {TFact::Storage};
+    return {TFact::Storage, TFact::MaxChars};
+  case TKind::Integer:
+  case TKind::Decimal: {
+    std::vector<TFact> facts = {TFact::Storage, TFact::MinInteger, TFact::MaxInteger, TFact::MaxRealAbs};
+    // A narrow scale needs the decimals of every real; a wide one only the smallest real.
+    facts.push_back(room.Scale < kWidestRealScale ? TFact::MaxRealScale : TFact::MinRealAbs);
+    return facts;
+  }
+  case TKind::Floating:
+    return {TFact::Storage, TFact::MinInteger, TFact::MaxInteger};
+  case TKind::Temporal:
+    return {TFact::Storage};
+  }
+  return {};
+}
+
+std::string Bit(int bit) { return rtl::IntToStr(bit); }
+
+std::string OfType(const std::string& q, std::string_view storage, const std::string& value) {
+  return "case when typeof(" + q + ")='" + std::string(storage) + "' then " + value + " end";
+}
+
+// SQLite writes a real with up to 15 significant digits (an exponent outside 1e-4 to 1e15). A
+// real that this text reads back as exactly needs no more decimals than the text shows; the
+// reader may write it shorter, never longer. Any other real only a double holds exactly.
+
+/// Whether the real q reads back from SQLite's text of it, written without an exponent.
+std::string ExactRealText(const std::string& q) {
+  return "abs(" + q + ") < 1e15 and (abs(" + q + ") >= 1e-4 or " + q + " = 0) and cast(cast(" + q +
+         " as text) as real) = " + q;
+}
+
+/// The decimals of SQLite's text of the real q: its length less the integer part, the point and,
+/// for a value between -1 and 0, the sign the integer part lacks.
+std::string RealTextScale(const std::string& q) {
+  return "length(cast(" + q + " as text)) - length(cast(" + q + " as integer)) - 1 - (" + q + " > -1 and " + q +
+         " < 0)";
+}
+
+/// The aggregate expression of a fact about the quoted column q.
+std::string AggregateOf(TFact fact, const std::string& q) {
+  switch (fact) {
+  case TFact::Storage:
+    return "sum(distinct case typeof(" + q + ") when 'integer' then " + Bit(kIntegerBit) + " when 'real' then " +
+           Bit(kRealBit) + " when 'text' then " + Bit(kTextBit) + " when 'blob' then " + Bit(kBlobBit) + " else 0 end)";
+  case TFact::MinInteger:
+    return "min(" + OfType(q, "integer", q) + ")";
+  case TFact::MaxInteger:
+    return "max(" + OfType(q, "integer", q) + ")";
+  case TFact::MaxRealAbs:
+    return "max(" + OfType(q, "real", "abs(" + q + ")") + ")";
+  case TFact::MinRealAbs:
+    return "min(case when typeof(" + q + ")='real' and " + q + " <> 0 then abs(" + q + ") end)";
+  case TFact::MaxRealScale:
+    return "max(" +
+           OfType(q, "real",
+                  "case when " + ExactRealText(q) + " then " + RealTextScale(q) + " else " +
+                      rtl::IntToStr(kInexactScale) + " end") +
+           ")";
+  case TFact::MaxChars:
+    // length() counts characters up to a NUL; a text holding one counts its bytes, never fewer.
+    return "max(case typeof(" + q + ") when 'text' then case when instr(" + q + ", char(0)) > 0 then length(cast(" + q +
+           " as blob)) else length(" + q + ") end when 'integer' then length(" + q +
+           ") when 'real' then case when cast(cast(" + q + " as text) as real) = " + q + " then length(" + q +
+           ") else " + rtl::IntToStr(kLongestRealText) + " end end)";
+  }
+  return {};
+}
+
+double ToDouble(const std::string& text) {
+  double value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc() || end != text.data() + text.size())
+    throw rtl::EConvertError("'" + text + "' is not a valid floating point value");
+  return value;
+}
+
+void Apply(TFact fact, const std::string& value, TSqliteColumnProfile& profile) {
+  switch (fact) {
+  case TFact::Storage: {
+    const auto bits = rtl::StrToInt(value);
+    profile.HasIntegers = (bits & kIntegerBit) != 0;
+    profile.HasReals = (bits & kRealBit) != 0;
+    profile.HasTexts = (bits & kTextBit) != 0;
+    profile.HasBlobs = (bits & kBlobBit) != 0;
+    break;
+  }
+  case TFact::MinInteger:
+    profile.MinInteger = rtl::StrToInt64(value);
+    break;
+  case TFact::MaxInteger:
+    profile.MaxInteger = rtl::StrToInt64(value);
+    break;
+  case TFact::MaxRealAbs:
+    profile.MaxRealAbs = ToDouble(value);
+    break;
+  case TFact::MinRealAbs:
+    profile.MinRealAbs = ToDouble(value);
+    break;
+  case TFact::MaxRealScale: {
+    const int scale = rtl::StrToInt(value);
+    profile.HasInexactReals = scale >= kInexactScale;
+    if (!profile.HasInexactReals) profile.MaxRealScale = scale;
+    break;
+  }
+  case TFact::MaxChars:
+    profile.MaxChars = rtl::StrToInt64(value);
+    break;
+  }
+}
+
+struct TAggregate {
+  std::size_t column;
+  TFact fact;
+};
+
+/// Runs one query over the table for the aggregates and applies their values to the profiles.
+void RunPass(dac::Connection& connection, const std::string& from, const std::vector<std::string>& quoted,
+             const std::vector<TAggregate>& aggregates, std::vector<TSqliteColumnProfile>& profiles) {
+  std::string sql = "select ";
+  for (std::size_t i = 0; i < aggregates.size(); ++i)
+    sql += (i > 0 ? ", " : "") + AggregateOf(aggregates[i].fact, quoted[aggregates[i].column]);
+  dac::Query query(connection);
+  query.SetSQL(sql + " from " + from);
+  query.Open();
+  for (std::size_t i = 0; i < aggregates.size(); ++i)
+    if (!query.IsNull(i)) Apply(aggregates[i].fact, query.AsString(i), profiles[aggregates[i].column]);
+}
+
+} // namespace
+
+std::vector<TSqliteColumnProfile> MeasureSqliteColumns(dac::Connection& connection, const std::string& table,
+                                                       const std::vector<std::string>& columns,
+                                                       const std::vector<TMysqlColumnRoom>& rooms) {
+  const TSqliteDBHelper helper;
+  std::vector<std::string> quoted;
+  for (const auto& column : columns) quoted.push_back(helper.QuoteRawName(column));
+  std::vector<TSqliteColumnProfile> profiles(columns.size());
+  std::vector<TAggregate> aggregates;
+  for (std::size_t c = 0; c < columns.size(); ++c) {
+    for (const TFact fact : FactsFor(rooms.at(c))) aggregates.push_back({c, fact});
+  }
+  const std::string from = helper.QuoteRawName(table);
+  for (std::size_t start = 0; start < aggregates.size(); start += kMaxAggregatesPerQuery) {
+    const std::size_t end = std::min(aggregates.size(), start + kMaxAggregatesPerQuery);
+    RunPass(connection, from, quoted, {aggregates.begin() + start, aggregates.begin() + end}, profiles);
+  }
+  return profiles;
+}

@@ -1,0 +1,62 @@
+#include "ui/DialogPrompter.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QMessageBox>
+
+namespace {
+
+QString ToQt(const std::string& text) { return QString::fromStdString(text); }
+
+QString Caption() { return QApplication::applicationDisplayName(); }
+
+} // namespace
+
+void TDialogPrompter::ShowMessage(TMessageKind kind, const std::string& text) {
+  QWidget* parent = QApplication::activeWindow();
+  switch (kind) {
+  case TMessageKind::Information:
+    QMessageBox::information(parent, Caption(), ToQt(text));
+    break;
+  case TMessageKind::Warning:
+    QMessageBox::warning(parent, Caption(), ToQt(text));
+    break;
+  case TMessageKind::Error:
+    QMessageBox::critical(parent, Caption(), ToQt(text));
+    break;
+  }
+}
+
+bool TDialogPrompter::Confirm(const std::string& text) {
+  return QMessageBox::question(QApplication::activeWindow(), Caption(), ToQt(text),
+                               QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Ok) == QMessageBox::Ok;
+}
+
+std::optional<std::string> TDialogPrompter::ChooseFile(const TFileChoice& choice) {
+  QWidget* parent = QApplication::activeWindow();
+  const QString filter = ToQt(QtFileFilter(choice.Filter));
+  const QString chosen = choice.MustExist ? QFileDialog::getOpenFileName(parent, {}, ToQt(choice.Folder), filter)
+                                          : QFileDialog::getSaveFileName(parent, {}, ToQt(choice.Folder), filter,
+                                                                         nullptr, QFileDialog::DontConfirmOverwrite);
+  if (chosen.isEmpty()) return std::nullopt;
+  return chosen.toStdString();
+}
+
+std::string QtFileFilter(const std::string& filter) {
+  std::string result;
+  std::size_t pos = 0;
+  while (pos < filter.size()) {
+    const auto bar = filter.find('|', pos);
+    const auto end = bar == std::string::npos ? filter.size() : filter.find('|', bar + 1);
+    std::string description = filter.substr(pos, (bar == std::string::npos ? filter.size() : bar) - pos);
+    std::string patterns = bar == std::string::npos ? "*" : filter.substr(bar + 1, end - bar - 1);
+    // Qt reads the patterns from the last parentheses of the description.
+    if (const auto open = description.rfind(" ("); open != std::string::npos && description.back() == ')')
+      description.erase(open);
+    for (char& c : patterns)
+      if (c == ';') c = ' ';
+    result += (result.empty() ? "" : ";;") + description + " (" + patterns + ")";
+    pos = end == std::string::npos ? filter.size() : end + 1;
+  }
+  return result;
+}

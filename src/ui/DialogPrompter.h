@@ -1,0 +1,14 @@
+#pragma once
+
+#include "ui/Prompter.h"
+
+/// The prompter of a user at the screen: Qt message boxes and file dialogs over the active window.
+class TDialogPrompter : public TPrompter {
+public:
+  void ShowMessage(TMessageKind kind, const std::string& text) override;
+  bool Confirm(const std::string& text) override;
+  std::optional<std::string> ChooseFile(const TFileChoice& choice) override;
+};
+
+/// A filter of file choices in Qt's form: "description (*.a *.b)" entries joined by ";;".
+std::string QtFileFilter(const std::string& filter);

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+/// Opens address in the system's browser or mail program, but only an "http://", "https://" or
+/// "mailto:" address; anything else (a local file, a program) is refused. False when refused.
+bool OpenWebAddress(const std::string& address);
+
+/// Replaces the program that opens addresses for its lifetime, so that tests see what is opened.
+class TScopedUrlOpener {
+public:
+  explicit TScopedUrlOpener(std::function<void(const std::string&)> opener);
+  ~TScopedUrlOpener();
+  TScopedUrlOpener(const TScopedUrlOpener&) = delete;
+  TScopedUrlOpener& operator=(const TScopedUrlOpener&) = delete;
+
+private:
+  std::function<void(const std::string&)> FPrevious;
+};
+
+/// Whether a help address ("HelpUrl" of the settings) is set up; without one there is no help.
+bool HelpAvailable();
+/// The help page of a database kind's logon: the "HelpUrl" setting + the provider's name in lower
+/// case ("mssql" for SQL Server) + "_logon.html". Empty when no help address is set up.
+std::string LogonHelpAddress(const std::string& providerName);

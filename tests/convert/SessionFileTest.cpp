@@ -1,0 +1,196 @@
+#include "convert/ConvertMiscOptions.h"
+#include "convert/ConvertRowsSelectOptions.h"
+#include "convert/ConvertTypeOptions.h"
+#include "convert/QuerySourceOptions.h"
+#include "convert/TableSourceOptions.h"
+
+#include "SqliteSourceSide.h"
+#include "platform/rtl/IniFile.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+const std::string kOtherSections = "[SourceDB]\nDatabase=source.db\n\n[Load]\nUnknownKey=kept\n";
+
+std::vector<std::string> HostileTexts() {
+  return {"\"both\"",
+          "'single'",
+          "\"half",
+          "=first",
+          "[first]",
+          ";first",
+          "\xF0\x9F\x98\x80 four-byte \xF0\x9F\x98\x80",
+          " \t blanks and tabs \t ",
+          "",
+          std::string(1 << 20, 'M'),
+          "\r\nselect 1\r\n",
+          "\nselect\n1\n",
+          "\rselect\r1\r",
+          "\r\n\n\r select\r\r\n1\n\n\r\n \r",
+          "a|b",
+          "\"quoted\"|x"};
+}
+
+/// Every model of a task.
+struct TaskModels {
+  explicit TaskModels(std::unique_ptr<TSourceOptions> sourceOptions) : source(std::move(sourceOptions)) {}
+
+  TConvertTypeOptions convertType;
+  std::unique_ptr<TSourceOptions> source;
+  TConvertRowsSelectOptions rowsSelect;
+  TConvertMiscOptions misc;
+
+  std::vector<TDataConvertModel*> All() { return {&convertType, source.get(), &rowsSelect, &misc}; }
+};
+
+struct SourceKind {
+  std::string name;
+  std::function<std::unique_ptr<TSourceOptions>()> create;
+  /// The keys every model writes, the source's included.
+  std::vector<std::string> keys;
+};
+
+const std::vector<std::string> kCommonKeys = {
+    "ConvertType", "SourceType",   "DestType", "SourceStoreType", "Columns",       "SelectedColumnNames",
+    "MapColumns",  "LoadRowsType", "LoadRows", "SkipRows",        "ErrorsToAllow", "LogFile"};
+
+std::vector<std::string> KeysWith(std::vector<std::string> own) {
+  std::vector<std::string> keys = kCommonKeys;
+  keys.insert(keys.end(), own.begin(), own.end());
+  return keys;
+}
+
+bool HoldsLineBreak(const std::string& text) { return text.find_first_of("\r\n") != std::string::npos; }
+
+/// Every text key holds text, or a plain text where text holds a line break and the key is not
+/// "Sql" (only the query keeps its line breaks; any other value refuses them).
+void Fill(TaskModels& models, const std::string& sqlText) {
+  const std::string text = HoldsLineBreak(sqlText) ? "plain" : sqlText;
+  models.convertType.ConvertType = text;
+  models.convertType.SourceType = text + "S";
+  models.convertType.DestType = "D" + text;
+  models.convertType.SourceStoreType = text;
+  // The two lists are written each from itself, even when their lengths differ.
+  models.source->Columns = {"0", "3", "-1"};
+  models.source->SelectedColumnNames = {text, "a|b", "\"q", text + "|"};
+  models.source->MapColumns = true;
+  if (auto* table = dynamic_cast<TTableSourceOptions*>(models.source.get())) {
+    table->SetSchema(text);
+    table->SetShowViews(true);
+    table->SetTableName(text);
+  } else {
+    static_cast<TQuerySourceOptions&>(*models.source).SetSql(sqlText);
+  }
+  models.rowsSelect.LoadRowsType = text;
+  models.rowsSelect.LoadRows = INT_MAX;
+  models.rowsSelect.SkipRows = -5;
+  models.misc.ErrorsToAllow = INT_MIN;
+  models.misc.LogFile = text;
+}
+
+void ExpectSameFields(TaskModels& loaded, TaskModels& saved) {
+  EXPECT_EQ(loaded.convertType.AsString(), saved.convertType.AsString());
+  EXPECT_EQ(loaded.source->Columns, saved.source->Columns);
+  EXPECT_EQ(loaded.source->SelectedColumnNames, saved.source->SelectedColumnNames);
+  EXPECT_EQ(loaded.source->MapColumns, saved.source->MapColumns);
+  if (const auto* table = dynamic_cast<const TTableSourceOptions*>(saved.source.get())) {
+    const auto& loadedTable = static_cast<const TTableSourceOptions&>(*loaded.source);
+    EXPECT_EQ(loadedTable.GetSchema(), table->GetSchema());
+    EXPECT_EQ(loadedTable.TableOptions.Schema, table->GetSchema());
+    EXPECT_EQ(loadedTable.GetShowViews(), table->GetShowViews());
+    EXPECT_EQ(loadedTable.GetTableName(), table->GetTableName());
+  } else {
+    EXPECT_EQ(static_cast<const TQuerySourceOptions&>(*loaded.source).GetSql(),
+              static_cast<const TQuerySourceOptions&>(*saved.source).GetSql());
+  }
+  EXPECT_EQ(loaded.rowsSelect.LoadRowsType, saved.rowsSelect.LoadRowsType);
+  EXPECT_EQ(loaded.rowsSelect.LoadRows, saved.rowsSelect.LoadRows);
+  EXPECT_EQ(loaded.rowsSelect.SkipRows, saved.rowsSelect.SkipRows);
+  EXPECT_EQ(loaded.misc.ErrorsToAllow, saved.misc.ErrorsToAllow);
+  EXPECT_EQ(loaded.misc.LogFile, saved.misc.LogFile);
+}
+
+std::vector<std::string> FileLines(const std::string& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+TEST(SessionFile, EveryKeyOfTheModelsRoundTripsHostileTextsByteExactOnOneLineEach) {
+  converttest::SqliteSourceSide side;
+  const std::vector<SourceKind> kinds = {
+      {"table source", [] { return std::make_unique<TTableSourceOptions>(); },
+       KeysWith({"SourceSchema", "ShowViews", "SourceTable"})},
+      {"query source", [] { return std::make_unique<TQuerySourceOptions>(); }, KeysWith({"Sql"})},
+  };
+  for (const auto& kind : kinds) {
+    for (const std::string& text : HostileTexts()) {
+      SCOPED_TRACE(kind.name + ": " + testing::PrintToString(text.substr(0, 40)));
+      const std::string file = side.File("task.uld");
+      std::ofstream(file, std::ios::binary) << kOtherSections;
+      TaskModels saved(kind.create());
+      Fill(saved, text);
+      for (const auto* model : saved.All()) model->SaveToFile(file, "Load");
+
+      TaskModels loaded(kind.create());
+      for (auto* model : loaded.All()) model->LoadFromFile(file, "Load");
+      ExpectSameFields(loaded, saved);
+      for (std::size_t i = 0; i < saved.All().size(); ++i) EXPECT_TRUE(loaded.All()[i]->IsSame(*saved.All()[i])) << i;
+
+      const std::vector<std::string> lines = FileLines(file);
+      EXPECT_EQ(lines.size(), 5 + kind.keys.size()) << "one line per key, the other lines kept";
+      rtl::StringList keyLines;
+      for (const std::string& line : lines) keyLines.Add(line);
+      for (const std::string& key : kind.keys) EXPECT_GE(keyLines.IndexOfName(key), 5) << key;
+      const rtl::IniFile ini(file);
+      EXPECT_EQ(ini.ReadString("SourceDB", "Database", ""), "source.db");
+      EXPECT_EQ(ini.ReadString("Load", "UnknownKey", ""), "kept");
+    }
+  }
+}
+
+TEST(SessionFile, RowsSelectAndMiscOptionsReadDefaultsForMissingOrMalformedNumbers) {
+  struct Case {
+    std::string keys;
+    int loadRows;
+    int errorsToAllow;
+  };
+  const Case cases[] = {
+      {"", 0, 50},
+      {"LoadRows=12abc\nErrorsToAllow=0\n", 0, 0},
+      {"LoadRows=99999999999\nErrorsToAllow=99999999999\n", 0, 50},
+      {"LoadRows= 7 \nErrorsToAllow=\"-3\"\n", 7, -3},
+  };
+  converttest::SqliteSourceSide side;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.keys);
+    const std::string file = side.File("numbers.uld");
+    std::ofstream(file, std::ios::binary) << "[Load]\n" + c.keys;
+    TConvertRowsSelectOptions rowsSelect;
+    rowsSelect.LoadFromFile(file, "Load");
+    TConvertMiscOptions misc;
+    misc.LoadFromFile(file, "Load");
+    EXPECT_EQ(rowsSelect.LoadRows, c.loadRows);
+    EXPECT_EQ(misc.ErrorsToAllow, c.errorsToAllow);
+  }
+}
+
+TEST(SessionFile, RowsSelectModelsDifferingInLetterCaseAreNotTheSame) {
+  TConvertRowsSelectOptions part;
+  part.LoadRowsType = "Part";
+  TConvertRowsSelectOptions capitals;
+  capitals.LoadRowsType = "PART";
+  EXPECT_FALSE(part.IsSame(capitals));
+  EXPECT_THROW(part.IsSame(TConvertMiscOptions()), rtl::EInvalidCast);
+}
+
+} // namespace

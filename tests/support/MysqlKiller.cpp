@@ -1,0 +1,61 @@
+#include "support/MysqlKiller.h"
+
+#include "platform/dac/Query.h"
+#include "support/MysqlSchema.h"
+
+#include <chrono>
+#include <thread>
+
+namespace testsupport {
+namespace {
+
+constexpr auto kWaitStep = std::chrono::milliseconds(20);
+constexpr int kWaitSteps = 1500;
+
+} // namespace
+
+MysqlKiller::MysqlKiller() : MysqlKiller(MysqlAdmin()) {}
+
+MysqlKiller::MysqlKiller(const MysqlServer& admin) : admin_(ConnectAs(admin)) {}
+
+std::int64_t MysqlKiller::IdOf(dac::Connection& connection) {
+  dac::Query query(connection);
+  query.SetSQL("select connection_id()");
+  query.Open();
+  return std::stoll(query.AsString(0));
+}
+
+void MysqlKiller::Kill(std::int64_t connectionId) {
+  admin_.ExecSQL("KILL CONNECTION " + std::to_string(connectionId));
+  // The session is gone, and its socket closed, once the server lists it no more.
+  dac::Query query(admin_);
+  query.SetSQL("select count(*) from information_schema.processlist where id = :id");
+  query.ParamByName("id").SetInt64(connectionId);
+  for (int step = 0; step < kWaitSteps; ++step) {
+    query.Open();
+    const bool gone = query.AsString(0) == "0";
+    query.Close();
+    if (gone) return;
+    std::this_thread::sleep_for(kWaitStep);
+  }
+}
+
+bool MysqlKiller::WaitUntilRunning(std::int64_t connectionId, const std::string& statementPart,
+                                   const std::string& statePart) {
+  dac::Query query(admin_);
+  query.SetSQL("select count(*) from information_schema.processlist where id = :id and command in ('Query', "
+               "'Execute') and info like :part and state like :state");
+  query.ParamByName("id").SetInt64(connectionId);
+  query.ParamByName("part").SetString("%" + statementPart + "%");
+  query.ParamByName("state").SetString("%" + statePart + "%");
+  for (int step = 0; step < kWaitSteps; ++step) {
+    query.Open();
+    const bool running = query.AsString(0) != "0";
+    query.Close();
+    if (running) return true;
+    std::this_thread::sleep_for(kWaitStep);
+  }
+  return false;
+}
+
+} // namespace testsupport

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "platform/dac/Connection.h"
+#include "support/TestServices.h"
+
+#include <cstdint>
+#include <string>
+
+namespace testsupport {
+
+/// An administrator session that ends other sessions the way a DBA or a failing network would:
+/// KILL CONNECTION. It kills only the connections it is given, so tests that use it on the shared
+/// server disturb nothing else.
+class MysqlKiller {
+public:
+  /// An administrator session on the shared server, or on the given one.
+  MysqlKiller();
+  explicit MysqlKiller(const MysqlServer& admin);
+
+  /// The server's id of an open connection (CONNECTION_ID()).
+  static std::int64_t IdOf(dac::Connection& connection);
+  /// Kills the connection and waits (some seconds at most) until the server has let it go.
+  void Kill(std::int64_t connectionId);
+  /// Waits until the connection runs (not prepares) a statement whose text contains the given
+  /// part, in a state that names the given part (what it waits for); false after a bound of some
+  /// seconds without it.
+  bool WaitUntilRunning(std::int64_t connectionId, const std::string& statementPart, const std::string& statePart);
+
+private:
+  dac::Connection admin_;
+};
+
+} // namespace testsupport

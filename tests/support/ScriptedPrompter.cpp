@@ -1,0 +1,49 @@
+#include "support/ScriptedPrompter.h"
+
+#include <gtest/gtest.h>
+
+namespace testsupport {
+
+ScriptedPrompter::ScriptedPrompter() = default;
+
+ScriptedPrompter::~ScriptedPrompter() {
+  EXPECT_TRUE(answers_.empty()) << answers_.size() << " planned answer(s) were never asked for";
+  EXPECT_TRUE(files_.empty()) << files_.size() << " planned file choice(s) were never made";
+}
+
+void ScriptedPrompter::ShowMessage(TMessageKind kind, const std::string& text) {
+  Messages.emplace_back(kind, text);
+  Shown.push_back(text);
+}
+
+bool ScriptedPrompter::Confirm(const std::string& text) {
+  Questions.push_back(text);
+  Shown.push_back(text);
+  if (answers_.empty()) {
+    ADD_FAILURE() << "unplanned question: " << text;
+    return false;
+  }
+  const bool answer = answers_.front();
+  answers_.pop_front();
+  return answer;
+}
+
+std::optional<std::string> ScriptedPrompter::ChooseFile(const TFileChoice& choice) {
+  FileChoices.push_back(choice);
+  if (files_.empty()) {
+    ADD_FAILURE() << "unplanned file choice in " << choice.Folder;
+    return std::nullopt;
+  }
+  auto fileName = files_.front();
+  files_.pop_front();
+  return fileName;
+}
+
+void ScriptedPrompter::Clear() {
+  Messages.clear();
+  Questions.clear();
+  FileChoices.clear();
+  Shown.clear();
+}
+
+} // namespace testsupport

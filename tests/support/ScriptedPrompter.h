@@ -1,0 +1,46 @@
+#pragma once
+
+#include "ui/Prompter.h"
+
+#include <deque>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace testsupport {
+
+/// The prompter of a test, installed while it lives: questions get the answers the test planned,
+/// in order (an unplanned question fails the test and is answered Cancel), file choices the files
+/// it planned, and every text shown is recorded.
+class ScriptedPrompter : public TPrompter {
+public:
+  ScriptedPrompter();
+  /// Fails the test when a planned answer was not asked for.
+  ~ScriptedPrompter() override;
+  ScriptedPrompter(const ScriptedPrompter&) = delete;
+  ScriptedPrompter& operator=(const ScriptedPrompter&) = delete;
+
+  void PlanAnswer(bool ok) { answers_.push_back(ok); }
+  void PlanFile(std::optional<std::string> fileName) { files_.push_back(std::move(fileName)); }
+
+  void ShowMessage(TMessageKind kind, const std::string& text) override;
+  bool Confirm(const std::string& text) override;
+  std::optional<std::string> ChooseFile(const TFileChoice& choice) override;
+
+  std::vector<std::pair<TMessageKind, std::string>> Messages;
+  std::vector<std::string> Questions;
+  std::vector<TFileChoice> FileChoices;
+  /// Messages and questions, in the order they were shown.
+  std::vector<std::string> Shown;
+
+  /// Forgets what was shown so far.
+  void Clear();
+
+private:
+  std::deque<bool> answers_;
+  std::deque<std::optional<std::string>> files_;
+  TScopedPrompter scope_{*this};
+};
+
+} // namespace testsupport

@@ -1,0 +1,178 @@
+// Opens the logon dialog on a real display, logs on as a user would (a SQLite file, the private
+// MariaDB directly and through the private sshd, a wrong password) and saves pictures of the
+// dialog and of the real message boxes into the folder given as the only argument. Exits 0 only
+// when every picture was written.
+
+#include "db/DBGlobalStore.h"
+#include "db/DBObjectFactory.h"
+#include "db/logon/DBLogon.h"
+#include "db/logon/SSHConnection.h"
+#include "platform/dac/Connection.h"
+#include "support/LocalSockets.h"
+#include "support/MysqlSchema.h"
+#include "support/TestServices.h"
+#include "ui/DBLogonForm.h"
+#include "ui/DBToDBLogonForm.h"
+#include "ui/MysqlLogonForm.h"
+#include "ui/SqliteLogonForm.h"
+#include "ui_DBToDBLogonForm.h"
+#include "ui_MysqlLogonForm.h"
+#include "ui_SqliteLogonForm.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QMessageBox>
+#include <QPainter>
+#include <QPushButton>
+#include <QScreen>
+#include <QTest>
+#include <QTimer>
+
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <iostream>
+#include <stdexcept>
+
+namespace {
+
+constexpr int kBoxWaitMs = 60000;
+
+std::filesystem::path gOutput;
+
+void Save(const QPixmap& picture, const char* name) {
+  const std::string path = (gOutput / name).string();
+  if (picture.isNull() || !picture.save(QString::fromStdString(path)))
+    throw std::runtime_error(std::string("could not write ") + path);
+  std::cout << "wrote " << path << "\n";
+}
+
+void Settle() {
+  for (int i = 0; i < 5; ++i) {
+    QApplication::processEvents();
+    QTest::qWait(20);
+  }
+}
+
+void Type(QLineEdit& edit, const std::string& text) {
+  edit.selectAll();
+  QTest::keyClick(&edit, Qt::Key_Delete);
+  QTest::keyClicks(&edit, QString::fromStdString(text));
+}
+
+/// The picture of the screen where the widgets are, as the user sees them together.
+QPixmap GrabScreen(const std::vector<QWidget*>& widgets) {
+  QRect area;
+  for (QWidget* widget : widgets) area = area.united(widget->frameGeometry());
+  return QGuiApplication::primaryScreen()->grabWindow(0, area.x(), area.y(), area.width(), area.height());
+}
+
+/// Clicks button; the message box it opens is handed to onBox while it is shown, then closed
+/// with its default button.
+void ClickAndAnswer(QAbstractButton& button, const std::function<void(QMessageBox&)>& onBox) {
+  bool seen = false;
+  QTimer poll;
+  QElapsedTimer waited;
+  waited.start();
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (box && box->isVisible()) {
+      poll.stop();
+      seen = true;
+      Settle();
+      onBox(*box);
+      box->defaultButton() ? box->defaultButton()->click() : box->accept();
+    } else if (waited.elapsed() > kBoxWaitMs) {
+      poll.stop();
+    }
+  });
+  poll.start(50);
+  button.click();
+  poll.stop();
+  if (!seen) throw std::runtime_error("no message box was shown");
+}
+
+void Run() {
+  const std::filesystem::path work = std::filesystem::temp_directory_path() / "lithomere-screenshots";
+  std::filesystem::remove_all(work);
+  std::filesystem::create_directories(work / "home");
+  ::setenv("HOME", (work / "home").c_str(), 1);
+  ::setenv("XDG_CONFIG_HOME", (work / "config").c_str(), 1);
+  const std::string sqliteFile = (work / "orders.db").string();
+  {
+    dac::Connection sqlite("SQLite");
+    sqlite.SetDatabase(sqliteFile);
+    sqlite.SetSpecificOption("ForceCreateDatabase", "True");
+    sqlite.Connect();
+    sqlite.ExecSQL("create table orders (id integer primary key, customer text)");
+  }
+  const testsupport::MysqlSchema schema;
+  const auto mysql = testsupport::MysqlUser();
+  const auto ssh = testsupport::Ssh();
+
+  TDBObjectFactory source("SQLite");
+  TDBObjectFactory target("MySQL");
+  TDBGlobalStore::SourceDBObjectFactory = &source;
+  TDBGlobalStore::TargetDBObjectFactory = &target;
+  {
+    TDBToDBLogonForm dialog;
+    dialog.show();
+    if (!QTest::qWaitForWindowExposed(&dialog)) throw std::runtime_error("the dialog was not shown");
+    auto& sqliteFrame = dynamic_cast<TSqliteLogonForm&>(dialog.SourceFrame());
+    auto& mysqlFrame = dynamic_cast<TMysqlLogonForm&>(dialog.TargetFrame());
+    Ui::TMysqlLogonForm& my = mysqlFrame.Controls();
+
+    Type(*sqliteFrame.Controls().edtSqliteFile, sqliteFile);
+    sqliteFrame.Controls().btnConnect->click();
+    Settle();
+    Save(dialog.grab(), "logon-source-sqlite.png");
+
+    dialog.Controls().pgcDB->setCurrentWidget(dialog.Controls().tsDest);
+    Type(*my.edUsername, mysql.user);
+    Type(*my.edPassword, mysql.password);
+    Type(*my.edServer, mysql.host);
+    Type(*my.edPort, std::to_string(mysql.port));
+    Type(*my.cbbDatabase->lineEdit(), schema.Name());
+    my.btnConnect->click();
+    Settle();
+    Save(dialog.grab(), "logon-target-mysql.png");
+
+    my.pgcLogon->setCurrentWidget(my.tsSSH);
+    my.chkUseSSH->setChecked(true);
+    Type(*my.edSSHHost, ssh.host);
+    my.seSSHPort->setValue(ssh.port);
+    Type(*my.edSSHUserName, ssh.user);
+    Type(*my.edSSHPassword, ssh.password);
+    dialog.TargetLogon().SSHConnection->LocalPort = localsockets::FreePortRun(4);
+    Settle();
+    Save(dialog.grab(), "logon-target-ssh.png");
+    ClickAndAnswer(*my.btnConnect, [](QMessageBox& box) { Save(box.grab(), "ssh-host-key.png"); });
+    if (!dialog.TargetLogon().IsConnected()) throw std::runtime_error("the logon through the tunnel failed");
+
+    my.pgcLogon->setCurrentWidget(my.tsMySQL);
+    Type(*my.edPassword, mysql.password + "-wrong");
+    ClickAndAnswer(*my.btnConnect, [&](QMessageBox& box) { Save(GrabScreen({&dialog, &box}), "connect-error.png"); });
+  }
+  TDBGlobalStore::SourceDBObjectFactory = nullptr;
+  TDBGlobalStore::TargetDBObjectFactory = nullptr;
+  std::filesystem::remove_all(work);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::cerr << "usage: " << argv[0] << " <folder for the pictures>\n";
+    return 2;
+  }
+  gOutput = argv[1];
+  std::filesystem::create_directories(gOutput);
+  QApplication application(argc, argv);
+  try {
+    Run();
+  } catch (const std::exception& e) {
+    std::cerr << "screenshots: " << e.what() << "\n";
+    return 1;
+  }
+  return 0;
+}

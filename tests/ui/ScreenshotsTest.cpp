@@ -1,0 +1,40 @@
+#include <QImage>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <set>
+#include <string>
+
+namespace {
+
+constexpr int kMinWidth = 200;
+constexpr int kMinHeight = 100;
+constexpr std::size_t kMinColours = 8;
+
+std::size_t ColoursOf(const QImage& image) {
+  std::set<QRgb> colours;
+  for (int y = 0; y < image.height(); y += 2)
+    for (int x = 0; x < image.width(); x += 2) colours.insert(image.pixel(x, y));
+  return colours.size();
+}
+
+TEST(Screenshots, ProgramWritesEveryPictureOnARealDisplay) {
+  const std::string folder = LITHOMERE_SCREENSHOT_DIR;
+  std::filesystem::remove_all(folder);
+  const std::string command =
+      std::string("xvfb-run -a env QT_QPA_PLATFORM=xcb '") + LITHOMERE_SCREENSHOT_PROGRAM + "' '" + folder + "'";
+  ASSERT_EQ(std::system(command.c_str()), 0) << command;
+  for (const char* name : {"logon-source-sqlite.png", "logon-target-mysql.png", "logon-target-ssh.png",
+                           "ssh-host-key.png", "connect-error.png"}) {
+    SCOPED_TRACE(name);
+    const QImage image(QString::fromStdString(folder + "/" + name));
+    ASSERT_FALSE(image.isNull());
+    EXPECT_GE(image.width(), kMinWidth);
+    EXPECT_GE(image.height(), kMinHeight);
+    EXPECT_GE(ColoursOf(image), kMinColours);
+  }
+}
+
+} // namespace
