@@ -148,7 +148,10 @@ void TBatchOperateExecutor::BindElement(int column, std::size_t element, const s
 void TBatchOperateExecutor::WriteRow(int rowIndex) {
   FRowIndex = rowIndex;
   ++FRowsInBatch;
-  if (FRowsInBatch == FBatchSize) ExecureBatch(FBatchSize);
+  if (FRowsInBatch == FBatchSize)
+    ExecureBatch(FBatchSize);
+  else
+    FQuery->ArrayRowsFilled(static_cast<std::size_t>(FRowsInBatch));
 }
 
 void TBatchOperateExecutor::WriteRest() {

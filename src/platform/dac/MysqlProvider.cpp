@@ -14,6 +14,7 @@
 #include <charconv>
 #include <cmath>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace dac::detail {
@@ -138,6 +139,9 @@ MysqlSession::MysqlSession(const ConnectionSettings& settings) : mysql_(mysql_in
     const unsigned int tcp = MYSQL_PROTOCOL_TCP;
     mysql_optionsv(m, MYSQL_OPT_PROTOCOL, &tcp);
   }
+  // Lets a statement send its work and read the reply later (see RunArrayAhead); the usual
+  // calls wait for their reply as before.
+  mysql_options(m, MYSQL_OPT_NONBLOCK, nullptr);
   const unsigned int localInfile = 1;
   mysql_optionsv(m, MYSQL_OPT_LOCAL_INFILE, &localInfile);
   const std::size_t clientPacket = kProtocolMaxPacket;
@@ -159,7 +163,8 @@ MysqlSession::MysqlSession(const ConnectionSettings& settings) : mysql_(mysql_in
   mysql_optionsv(m, MYSQL_OPT_MAX_ALLOWED_PACKET, &serverPacket);
 }
 
-void MysqlSession::EnsureIdle() const {
+void MysqlSession::EnsureIdle() {
+  if (MysqlAheadWork* ahead = std::exchange(ahead_, nullptr)) ahead->Undo();
   if (streaming_)
     throw rtl::EDatabaseError("The MySQL connection is busy: another query is still reading its result. "
                               "Read it to the end or close it first");
@@ -230,7 +235,11 @@ void MysqlSession::RunCommand(const std::string& sql, bool commitInFlight) {
 
 void MysqlSession::Rollback() { ExecuteDirect("ROLLBACK"); }
 
-bool MysqlSession::InTransaction() { return (ServerStatus() & SERVER_STATUS_IN_TRANS) != 0; }
+bool MysqlSession::InTransaction() {
+  // A transaction begun for work ahead is none of the caller's.
+  if (MysqlAheadWork* ahead = std::exchange(ahead_, nullptr)) ahead->Undo();
+  return (ServerStatus() & SERVER_STATUS_IN_TRANS) != 0;
+}
 
 void MysqlSession::ExecuteDirect(const std::string& sql) {
   std::int64_t affected = 0;

@@ -54,6 +54,17 @@ private:
   std::string error_;
 };
 
+/// Statements a statement began on the connection before it was asked for them (see
+/// Statement::RunArrayAhead). Any other use of the connection undoes them first, so that
+/// nothing of them is ever seen.
+class MysqlAheadWork {
+public:
+  virtual void Undo() noexcept = 0;
+
+protected:
+  ~MysqlAheadWork() = default;
+};
+
 class MysqlSession final : public Session {
 public:
   explicit MysqlSession(const ConnectionSettings& settings);
@@ -77,8 +88,12 @@ public:
   /// The server's max_allowed_packet: no statement we send may be longer.
   unsigned long MaxPacket() const { return maxPacket_; }
 
-  /// Raises while a streamed result still occupies the connection.
-  void EnsureIdle() const;
+  /// Undoes the work begun ahead, if any; raises while a streamed result still occupies the
+  /// connection.
+  void EnsureIdle();
+  bool Streaming() const { return streaming_ != nullptr; }
+  /// The work begun ahead on the connection, or none; not owned.
+  void SetAheadWork(MysqlAheadWork* work) { ahead_ = work; }
   /// Whether the next command would commit on its own (autocommit outside a transaction) on a
   /// connection the server has not closed yet: the outcome of such a command whose connection is
   /// lost after it was sent is not known. Asked before the command is sent.
@@ -106,6 +121,7 @@ private:
   MysqlHandle mysql_;
   unsigned long maxPacket_ = 0;
   const ResultSet* streaming_ = nullptr;
+  MysqlAheadWork* ahead_ = nullptr;
   std::unique_ptr<LocalInfile> infile_;
 };
 

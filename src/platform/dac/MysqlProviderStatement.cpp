@@ -3,8 +3,13 @@
 #include "platform/rtl/Exception.h"
 
 #include <mysqld_error.h>
+#include <poll.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <exception>
 #include <map>
+#include <utility>
 #include <vector>
 
 namespace dac::detail {
@@ -18,6 +23,12 @@ constexpr std::size_t kPacketReserve = 4096;
 constexpr std::size_t kValueOverhead = 12;
 /// Multi-row statements kept prepared: the full batch and the remainder.
 constexpr std::size_t kCachedRowCounts = 2;
+/// An array runs ahead in parts of this share of its elements: the server inserts one part
+/// while the caller fills the next, and only the last part is left for ExecuteArray.
+constexpr std::size_t kAheadParts = 8;
+/// A part smaller than this is not worth a statement of its own.
+constexpr std::size_t kMinAheadRows = 16;
+constexpr std::string_view kAheadSavepoint = "dac_ahead";
 
 MYSQL_BIND BindOf(const Value& value) {
   MYSQL_BIND bind{};
@@ -53,6 +64,29 @@ std::size_t WireSize(const Value& value) {
   return kValueOverhead + (sized ? value.text.size() : sizeof(double));
 }
 
+/// Waits until the socket is ready for what the client library waits for; gives what happened
+/// in the library's terms. A failed poll gives the wait back, so the library meets the error.
+int WaitForSocket(MYSQL* mysql, int status) {
+  pollfd fd{};
+  fd.fd = mysql_get_socket(mysql);
+  if (status & MYSQL_WAIT_READ) fd.events |= POLLIN;
+  if (status & MYSQL_WAIT_WRITE) fd.events |= POLLOUT;
+  if (status & MYSQL_WAIT_EXCEPT) fd.events |= POLLPRI;
+  const int timeout = (status & MYSQL_WAIT_TIMEOUT) ? static_cast<int>(mysql_get_timeout_value_ms(mysql)) : -1;
+  int ready = 0;
+  do {
+    ready = poll(&fd, 1, timeout);
+  } while (ready < 0 && errno == EINTR);
+  if (ready == 0) return MYSQL_WAIT_TIMEOUT;
+  if (ready < 0 || (fd.revents & (POLLERR | POLLHUP | POLLNVAL)) != 0)
+    return status & (MYSQL_WAIT_READ | MYSQL_WAIT_WRITE | MYSQL_WAIT_EXCEPT);
+  int happened = 0;
+  if (fd.revents & POLLIN) happened |= MYSQL_WAIT_READ;
+  if (fd.revents & POLLOUT) happened |= MYSQL_WAIT_WRITE;
+  if (fd.revents & POLLPRI) happened |= MYSQL_WAIT_EXCEPT;
+  return happened;
+}
+
 /// Where the "?" placeholders of a native statement stand, outside literals and comments.
 std::vector<std::size_t> PlaceholderPositions(const std::string& native, SqlSyntax syntax) {
   const auto mask = MaskSql(native, syntax);
@@ -65,7 +99,14 @@ std::vector<std::size_t> PlaceholderPositions(const std::string& native, SqlSynt
 /// A statement on MySQL. Without parameters it runs as plain text. With parameters it is
 /// prepared on the server, unless it returns rows: results are always read as the server's
 /// own text, so such a statement gets its values as literals escaped by the client library.
-class MysqlStatement final : public Statement {
+///
+/// An insert of one values group runs an array as multi-row statements. Told that elements
+/// are filled (RunArrayAhead), it sends them ahead in parts inside a transaction (a savepoint
+/// within the caller's), reading each part's reply only when the next part goes out, so the
+/// server inserts while the caller fills the rest. RunArray sends the rest and commits, or
+/// rolls every part back and raises the first failure; any other use of the connection rolls
+/// the parts back first. What the caller sees is the same as without the head start.
+class MysqlStatement final : public Statement, private MysqlAheadWork {
 public:
   MysqlStatement(MysqlSession& session, const ParsedSql& sql)
       : Statement(session), session_(session), syntax_(session.Syntax()), native_(sql.native),
@@ -76,10 +117,16 @@ public:
     if (prepared_ && mysql_stmt_field_count(prepared_.get()) > 0) prepared_.reset();
     if (prepared_) {
       RequireMarks(mysql_stmt_param_count(prepared_.get()), placeholders_, native_);
+      const auto group = FindValuesGroup(native_, syntax_);
+      if (group && group->placeholdersBefore == 0 && group->placeholdersInside != 0) group_ = group;
     } else {
       positions_ = PlaceholderPositions(native_, syntax_);
       RequireMarks(positions_.size(), placeholders_, native_);
     }
+  }
+
+  ~MysqlStatement() override {
+    if (ahead_.open) Undo();
   }
 
   std::unique_ptr<ResultSet> Run(const Slots& slots) override {
@@ -98,26 +145,58 @@ public:
 
   std::int64_t RunArray(const std::vector<std::size_t>& placeholders, const Params& params,
                         std::size_t count) override {
-    const auto group = prepared_ ? FindValuesGroup(native_, syntax_) : std::nullopt;
-    if (!group || group->placeholdersBefore != 0 || group->placeholdersInside == 0)
-      return Statement::RunArray(placeholders, params, count);
-    const auto chunks = Chunks(placeholders, params, count);
+    if (!group_) return Statement::RunArray(placeholders, params, count);
+    if (ahead_.open) return FinishAhead(placeholders, params, count);
+    ahead_ = {};
+    const auto chunks = Chunks(placeholders, params, 0, count);
     std::optional<AtomicScope> scope;
     if (chunks.size() > 1) scope.emplace(session_);
-    std::int64_t affected = 0;
-    std::size_t row = 0;
-    for (const std::size_t rows : chunks) {
-      binds_.clear();
-      for (std::size_t r = row; r < row + rows; ++r)
-        for (std::size_t p : placeholders) binds_.push_back(BindOf(params[p].Element(r)));
-      affected += Execute(MultiRow(*group, rows), native_);
-      row += rows;
-    }
+    const std::int64_t affected = RunChunks(placeholders, params, 0, chunks);
     if (scope) scope->Commit();
     return affected;
   }
 
+  void RunArrayAhead(const std::vector<std::size_t>& placeholders, const Params& params, std::size_t rows) override {
+    if (!group_) return;
+    // Fewer rows than were told before: they are no longer meant, so nothing sent of them counts.
+    if (rows == 0 || rows < ahead_.sent) return Undo();
+    if (ahead_.stopped) return;
+    const std::size_t part = std::max(params[placeholders.front()].ElementCount() / kAheadParts, kMinAheadRows);
+    if (rows < ahead_.sent + part) return;
+    try {
+      if (!ahead_.open && !BeginAhead()) {
+        ahead_.stopped = true;
+        return;
+      }
+      FinishPart();
+      // A part the packet cannot take whole goes with RunArray, which splits it.
+      if (ahead_.failure || Chunks(placeholders, params, ahead_.sent, part).size() != 1) {
+        ahead_.stopped = true;
+        return;
+      }
+      StartPart(placeholders, params, part);
+    } catch (const std::exception&) {
+      // The part never reached the server whole; RunArray meets the failure again.
+      ahead_.failure = std::current_exception();
+      ahead_.stopped = true;
+    }
+  }
+
 private:
+  /// The parts sent ahead of RunArray and the transaction that holds them.
+  struct Ahead {
+    bool open = false;
+    bool savepoint = false;
+    bool stopped = false;
+    std::size_t sent = 0;
+    std::int64_t affected = 0;
+    /// The part whose reply is still to be read, and the client library's state of it.
+    MYSQL_STMT* inFlight = nullptr;
+    int status = 0;
+    int result = 0;
+    std::exception_ptr failure;
+  };
+
   MysqlStatementHandle PrepareNative(const std::string& sql, bool allowUnsupported) {
     MysqlStatementHandle stmt(mysql_stmt_init(session_.Handle()));
     if (!stmt) RaiseMysql(session_.Handle(), sql);
@@ -134,6 +213,123 @@ private:
     return static_cast<std::int64_t>(mysql_stmt_affected_rows(stmt));
   }
 
+  void BindRows(const std::vector<std::size_t>& placeholders, const Params& params, std::size_t first,
+                std::size_t rows) {
+    binds_.clear();
+    for (std::size_t r = first; r < first + rows; ++r)
+      for (std::size_t p : placeholders) binds_.push_back(BindOf(params[p].Element(r)));
+  }
+
+  /// Runs the chunks one after the other, starting at element first.
+  std::int64_t RunChunks(const std::vector<std::size_t>& placeholders, const Params& params, std::size_t first,
+                         const std::vector<std::size_t>& chunks) {
+    std::int64_t affected = 0;
+    for (const std::size_t rows : chunks) {
+      BindRows(placeholders, params, first, rows);
+      affected += Execute(MultiRow(*group_, rows), native_);
+      first += rows;
+    }
+    return affected;
+  }
+
+  /// Opens the transaction (or savepoint) of the parts; false when the connection is busy
+  /// with a result, which RunArray then reports as it would have.
+  bool BeginAhead() {
+    if (session_.Streaming()) return false;
+    session_.EnsureIdle();
+    ahead_.savepoint = session_.InTransaction();
+    if (ahead_.savepoint)
+      session_.ExecuteDirect("SAVEPOINT " + std::string(kAheadSavepoint));
+    else
+      session_.StartTransaction();
+    ahead_.open = true;
+    session_.SetAheadWork(this);
+    return true;
+  }
+
+  /// Sends the next part whole and leaves its reply to be read later.
+  void StartPart(const std::vector<std::size_t>& placeholders, const Params& params, std::size_t rows) {
+    MYSQL_STMT* stmt = MultiRow(*group_, rows);
+    BindRows(placeholders, params, ahead_.sent, rows);
+    if (mysql_stmt_bind_param(stmt, binds_.data()) != 0) RaiseMysqlStatement(stmt, native_);
+    ahead_.inFlight = stmt;
+    ahead_.sent += rows;
+    ahead_.status = mysql_stmt_execute_start(&ahead_.result, stmt);
+    // The server starts on a part only when all of it has arrived.
+    while (ahead_.status & MYSQL_WAIT_WRITE)
+      ahead_.status = mysql_stmt_execute_cont(&ahead_.result, stmt, WaitForSocket(session_.Handle(), ahead_.status));
+    if (ahead_.status == 0) EndPart();
+  }
+
+  /// Waits for the reply of the part in flight, if any.
+  void FinishPart() {
+    if (!ahead_.inFlight) return;
+    while (ahead_.status != 0)
+      ahead_.status =
+          mysql_stmt_execute_cont(&ahead_.result, ahead_.inFlight, WaitForSocket(session_.Handle(), ahead_.status));
+    EndPart();
+  }
+
+  void EndPart() {
+    MYSQL_STMT* stmt = std::exchange(ahead_.inFlight, nullptr);
+    if (ahead_.result == 0) {
+      ahead_.affected += static_cast<std::int64_t>(mysql_stmt_affected_rows(stmt));
+      return;
+    }
+    ahead_.stopped = true;
+    if (ahead_.failure) return;
+    try {
+      RaiseMysqlStatement(stmt, native_);
+    } catch (const std::exception&) {
+      ahead_.failure = std::current_exception();
+    }
+  }
+
+  std::int64_t FinishAhead(const std::vector<std::size_t>& placeholders, const Params& params, std::size_t count) {
+    session_.SetAheadWork(nullptr);
+    std::int64_t affected = 0;
+    try {
+      FinishPart();
+      if (ahead_.failure) std::rethrow_exception(ahead_.failure);
+      if (count < ahead_.sent) {
+        // More was sent than is asked for now: none of it counts, the asked elements run anew.
+        Undo();
+        return RunArray(placeholders, params, count);
+      }
+      affected = ahead_.affected + RunChunks(placeholders, params, ahead_.sent,
+                                             Chunks(placeholders, params, ahead_.sent, count - ahead_.sent));
+      if (ahead_.savepoint)
+        session_.ExecuteDirect("RELEASE SAVEPOINT " + std::string(kAheadSavepoint));
+      else
+        session_.Commit();
+    } catch (...) {
+      Undo();
+      throw;
+    }
+    ahead_ = {};
+    return affected;
+  }
+
+  /// Reads any reply still due and rolls every part back; errors are dropped, as the
+  /// caller goes on as if nothing had been sent.
+  void Undo() noexcept override {
+    if (ahead_.open) {
+      session_.SetAheadWork(nullptr);
+      try {
+        FinishPart();
+        if (ahead_.savepoint) {
+          session_.ExecuteDirect("ROLLBACK TO SAVEPOINT " + std::string(kAheadSavepoint));
+          session_.ExecuteDirect("RELEASE SAVEPOINT " + std::string(kAheadSavepoint));
+        } else {
+          session_.Rollback();
+        }
+      } catch (...) {
+        // A connection that fails here is broken; the server drops the transaction with it.
+      }
+    }
+    ahead_ = {};
+  }
+
   std::string WithLiterals(const Slots& slots) const {
     std::string text;
     std::size_t from = 0;
@@ -145,8 +341,9 @@ private:
     return text.append(native_, from);
   }
 
-  /// Rows per statement: as many as the placeholder limit and the server's packet allow.
-  std::vector<std::size_t> Chunks(const std::vector<std::size_t>& placeholders, const Params& params,
+  /// Rows per statement for count elements from first: as many as the placeholder limit and
+  /// the server's packet allow.
+  std::vector<std::size_t> Chunks(const std::vector<std::size_t>& placeholders, const Params& params, std::size_t first,
                                   std::size_t count) const {
     const std::size_t maxRows = kMaxPlaceholders / placeholders.size();
     const std::size_t budget = session_.MaxPacket() > kPacketReserve + native_.size()
@@ -154,7 +351,7 @@ private:
                                    : 0;
     std::vector<std::size_t> chunks;
     std::size_t rows = 0, bytes = 0;
-    for (std::size_t r = 0; r < count; ++r) {
+    for (std::size_t r = first; r < first + count; ++r) {
       std::size_t rowBytes = native_.size();
       for (std::size_t p : placeholders) rowBytes += WireSize(params[p].Element(r));
       if (rows > 0 && (rows == maxRows || bytes + rowBytes > budget)) {
@@ -168,6 +365,8 @@ private:
     return chunks;
   }
 
+  /// The statement of rows values groups; never called while a part is in flight, as it may
+  /// close a statement it no longer keeps.
   MYSQL_STMT* MultiRow(const ValuesGroup& group, std::size_t rows) {
     if (rows == 1) return prepared_.get();
     auto it = multiRow_.find(rows);
@@ -187,10 +386,13 @@ private:
   std::string native_;
   std::size_t placeholders_;
   MysqlStatementHandle prepared_;
+  /// The values group a prepared insert repeats for many rows; none for other statements.
+  std::optional<ValuesGroup> group_;
   std::map<std::size_t, MysqlStatementHandle> multiRow_;
   std::vector<MYSQL_BIND> binds_;
   std::vector<std::size_t> positions_;
   std::int64_t affected_ = 0;
+  Ahead ahead_;
 };
 
 } // namespace

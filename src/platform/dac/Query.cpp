@@ -286,9 +286,22 @@ void Query::ExecuteArray(std::size_t count) {
     Params& params;
     ~ResetElements() { params.Clear(); }
   } reset{impl_->params};
-  if (count == 0) return;
+  if (count == 0) {
+    // Rows told filled are not written after all: whatever was sent of them is undone.
+    if (impl_->statement) impl_->statement->RunArrayAhead(impl_->parsed.placeholders, impl_->params, 0);
+    return;
+  }
   auto& stmt = impl_->Statement();
   impl_->rowsAffected = stmt.RunArray(impl_->parsed.placeholders, impl_->params, count);
+}
+
+void Query::ArrayRowsFilled(std::size_t rows) {
+  if (rows == 0 || rows >= impl_->arraySize || !impl_->core) return;
+  try {
+    impl_->Statement().RunArrayAhead(impl_->parsed.placeholders, impl_->params, rows);
+  } catch (const std::exception&) {
+    // Only the head start is lost: ExecuteArray meets the same failure and raises it.
+  }
 }
 
 } // namespace dac

@@ -90,6 +90,12 @@ public:
   /// succeeds or fails as a whole. Afterwards every element is NULL again, so a value never
   /// carries over into the next round.
   void ExecuteArray(std::size_t count);
+  /// Tells that the first rows elements hold their final values for the next ExecuteArray. The
+  /// query may start running them on the server meanwhile, so that the server works while the
+  /// caller fills the rest. Nothing of it is seen before ExecuteArray: that still succeeds or
+  /// fails for all its elements as one unit and leaves none written when it fails, and any other
+  /// use of the connection first undoes what was started. Never raises.
+  void ArrayRowsFilled(std::size_t rows);
 
 private:
   struct Impl;

@@ -47,6 +47,8 @@ std::int64_t Statement::RunArray(const std::vector<std::size_t>& placeholders, c
   return affected;
 }
 
+void Statement::RunArrayAhead(const std::vector<std::size_t>&, const Params&, std::size_t) {}
+
 AtomicScope::AtomicScope(Session& session) : session_(session), savepoint_(session.InTransaction()) {
   if (savepoint_)
     session_.ExecuteDirect(std::string("SAVEPOINT ") + kSavepoint);

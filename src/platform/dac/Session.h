@@ -68,6 +68,11 @@ public:
   /// Runs over the first count elements of the parameter arrays, all or nothing; returns the
   /// rows affected. By default row after row inside a savepoint or transaction.
   virtual std::int64_t RunArray(const std::vector<std::size_t>& placeholders, const Params& params, std::size_t count);
+  /// The first rows elements hold their final values for the next RunArray. A provider may start
+  /// running them meanwhile, as long as RunArray still succeeds or fails for all its elements as
+  /// one unit and nothing of it is seen before; fewer rows than told before undo what was started.
+  /// By default nothing runs before RunArray.
+  virtual void RunArrayAhead(const std::vector<std::size_t>& placeholders, const Params& params, std::size_t rows);
 
 protected:
   Session& session_;

@@ -134,6 +134,70 @@ TEST_F(MysqlQuery, FailingArrayElementStoresNothingOfTheRoundEvenWhenSplit) {
   }
 }
 
+// Rows told filled may reach the server before ExecuteArray; what the caller and the table show
+// is the same as without: all rows or none at ExecuteArray, nothing before it.
+TEST_F(MysqlQuery, ArrayRowsFilledAheadShowOnlyThroughExecuteArray) {
+  connection.ExecSQL("create table a (k int primary key, v text)");
+  constexpr std::size_t kRows = 1000;
+  constexpr std::size_t kNone = kRows;
+  enum class End { Execute, ExecuteNone, DropQuery };
+  struct Case {
+    const char* name;
+    std::size_t duplicateAt;
+    bool inTransaction;
+    bool otherStatementMidway;
+    End end;
+    std::int64_t stored;
+  } cases[] = {
+      {"all rows stored", kNone, false, false, End::Execute, kRows},
+      {"failure in an early part", 130, false, false, End::Execute, 0},
+      {"failure in the last part", 990, false, false, End::Execute, 0},
+      {"failure inside the caller's transaction", 130, true, false, End::Execute, 1},
+      {"another statement midway sees nothing", kNone, false, true, End::Execute, kRows},
+      {"an array of no rows executed after all", kNone, false, false, End::ExecuteNone, 0},
+      {"query dropped before ExecuteArray", kNone, false, false, End::DropQuery, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    connection.ExecSQL("delete from a");
+    if (c.inTransaction) {
+      connection.StartTransaction();
+      connection.ExecSQL("insert into a values (-1, 'kept')");
+    }
+    {
+      dac::Query query(connection);
+      query.SetSQL("insert into a (k, v) values (:k, :v)");
+      query.SetArraySize(kRows);
+      for (std::size_t i = 0; i < kRows; ++i) {
+        query.ParamByName("k").SetInt64(static_cast<std::int64_t>(i == c.duplicateAt ? 0 : i), i);
+        query.ParamByName("v").SetString(std::string(i % 300, 'x'), i);
+        query.ArrayRowsFilled(i + 1);
+        if (c.otherStatementMidway && i == kRows / 2) {
+          EXPECT_FALSE(connection.InTransaction());
+          EXPECT_EQ(Count("a"), 0);
+        }
+      }
+      if (c.end == End::ExecuteNone) {
+        query.ExecuteArray(0);
+      } else if (c.end == End::Execute && c.duplicateAt < kRows) {
+        try {
+          query.ExecuteArray(kRows);
+          ADD_FAILURE() << "the duplicate key was accepted";
+        } catch (const rtl::EDatabaseError& e) {
+          EXPECT_EQ(e.ErrorCode(), 1062) << e.Message();
+        }
+      } else if (c.end == End::Execute) {
+        query.ExecuteArray(kRows);
+        EXPECT_EQ(query.RowsAffected(), static_cast<std::int64_t>(kRows));
+      }
+      EXPECT_EQ(connection.InTransaction(), c.inTransaction);
+    }
+    EXPECT_EQ(connection.InTransaction(), c.inTransaction);
+    if (c.inTransaction) connection.Commit();
+    EXPECT_EQ(Count("a"), c.stored);
+  }
+}
+
 TEST_F(MysqlQuery, StreamedResultKeepsTheConnectionBusyUntilReadOrClosed) {
   connection.ExecSQL("create table s (v int)");
   connection.ExecSQL("insert into s values (1), (2)");
