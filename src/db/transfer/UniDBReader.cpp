@@ -200,10 +200,7 @@ void TUniDBReader::Next() {
 void TUniDBReader::LoadCurrentRecord() {
   if (!FQuery->Active() || FQuery->Eof()) return;
   const std::size_t columns = std::min(FValues.size(), FFieldForms.size());
-  for (std::size_t i = 0; i < columns; ++i) {
-    FNulls[i] = FQuery->IsNull(i) ? 1 : 0;
-    FieldText(i, FValues[i]);
-  }
+  for (std::size_t i = 0; i < columns; ++i) FNulls[i] = FieldText(i, FValues[i]) ? 1 : 0;
 }
 
 TUniDBReader::TFieldForm TUniDBReader::FieldFormOf(dac::FieldType type) {
@@ -212,17 +209,19 @@ TUniDBReader::TFieldForm TUniDBReader::FieldFormOf(dac::FieldType type) {
   return TFieldForm::Stored;
 }
 
-void TUniDBReader::FieldText(std::size_t column, std::string& out) const {
+bool TUniDBReader::FieldText(std::size_t column, std::string& out) const {
   const std::string_view value = FQuery->Value(column);
+  // A NULL reads as the empty text, so only an empty text needs asking.
+  const bool isNull = value.empty() && FQuery->IsNull(column);
   switch (FFieldForms[column]) {
   case TFieldForm::Hex:
     out = BytesToHex(value);
-    return;
+    return isNull;
   case TFieldForm::Date:
-    if (UseStandardDateTimeFormat && !FKeepStoredDates && !FQuery->IsNull(column)) {
+    if (UseStandardDateTimeFormat && !FKeepStoredDates && !isNull) {
       try {
         out = FieldValueToText(*FQuery, column);
-        return;
+        return isNull;
       } catch (const std::exception& e) {
         LogDebug(std::string("TUniDBReader.ConvertFieldToWide: ") + e.what());
       }
@@ -232,6 +231,7 @@ void TUniDBReader::FieldText(std::size_t column, std::string& out) const {
     break;
   }
   out.assign(value);
+  return isNull;
 }
 
 void TUniDBReader::GotoIndex(std::int64_t index) {

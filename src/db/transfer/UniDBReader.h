@@ -73,8 +73,8 @@ private:
   enum class TFieldForm { Stored, Hex, Date };
   static TFieldForm FieldFormOf(dac::FieldType type);
   void LoadCurrentRecord();
-  /// The text of the current record's value in column, written into out.
-  void FieldText(std::size_t column, std::string& out) const;
+  /// The text of the current record's value in column, written into out; true when it is NULL.
+  bool FieldText(std::size_t column, std::string& out) const;
   /// Raises when the statement still is the one a preview put in place: opening it again
   /// would silently read only the preview rows.
   void RequireNoPreviewStatement(const char* operation) const;
