@@ -169,7 +169,9 @@ TEST_P(LogonFailureTest, FailureShowsTheMessageAndLeavesEverythingAsItWas) {
   EXPECT_FALSE(Logon(c.side).IsConnected());
   EXPECT_FALSE(Logon(c.side).SSHConnection->IsConnected());
   EXPECT_EQ(testsupport::FolderSnapshot(AppFolder()), before);
-  if (!mustNotExist.empty()) EXPECT_FALSE(std::filesystem::exists(mustNotExist));
+  if (!mustNotExist.empty()) {
+    EXPECT_FALSE(std::filesystem::exists(mustNotExist));
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -135,7 +135,9 @@ TEST_F(SshLogonTest, MissingFieldsAreNamedBeforeAnythingIsTried) {
     c.fill();
     ConnectSide(c.side);
     EXPECT_EQ(prompter.Shown, std::vector<std::string>{c.message});
-    if (QWidget* page = c.page()) EXPECT_EQ(ui.pgcLogon->currentWidget(), page);
+    if (QWidget* page = c.page()) {
+      EXPECT_EQ(ui.pgcLogon->currentWidget(), page);
+    }
     EXPECT_TRUE(c.focused()->hasFocus());
     EXPECT_EQ(StatusText(c.side), "Not Connected.");
     EXPECT_FALSE(Logon(c.side).IsConnected());
