@@ -81,7 +81,8 @@ std::string TMysqlDateFormatParser::ToDBFormat(const std::string& format) {
 }
 
 std::string TMysqlDateFormatParser::GetSqlDateFormat(const std::string& format, dac::FieldType) {
-  if (rtl::SameText(format, DateFormatText::DetectPerRecord)) return std::string(kPerRecordSqlFormat);
+  if (rtl::SameText(format, DateFormatText::DetectPerRecord) || ResolveConversion(format).OneForm)
+    return std::string(kPerRecordSqlFormat);
   std::string result = ReplaceEach(ResolveDBFormat(format), {{DateFormatText::ExcelDateTime, "%Y-%m-%d %H:%i:%s"},
                                                              {DateFormatText::ExcelDate, "%Y-%m-%d"},
                                                              {DateFormatText::ExcelTime, "%H:%i:%s"},
@@ -124,7 +125,7 @@ void TMysqlDateFormatParser::RewriteValue() {
 }
 
 void TMysqlDateFormatParser::NormalizeValue() {
-  if (rtl::SameText(FFormatSetting, DateFormatText::DetectPerRecord)) {
+  if (FWriteOneForm) {
     FCurrentValue = PerRecordText();
     return;
   }
@@ -151,9 +152,8 @@ std::string TMysqlDateFormatParser::PerRecordText() {
   }
   if (rtl::SameText(format, DateFormatText::CannotDetect))
     throw rtl::EConvertError("'" + FGivenValue + "' fits no date format");
-  const rtl::TDateTime dateTime = ParseDateTime(value, format);
   TDateTextParts parts;
-  CaptureDateParts(value, format, parts);
+  const rtl::TDateTime dateTime = ReadDateTime(value, format, parts);
   // The fraction goes as written (str_to_date takes up to microseconds); a spreadsheet number
   // has no written fraction, only the milliseconds it comes to.
   const rtl::FormatSettings invariant = rtl::FormatSettings::Invariant();

@@ -1,5 +1,6 @@
 #include "db/transfer/MysqlWriter.h"
 
+#include "db/schema/MysqlDBDictionary.h"
 #include "db/transfer/UniDBReader.h"
 #include "formats/TableStruct.h"
 #include "platform/dac/Connection.h"
@@ -264,16 +265,35 @@ const ValueCase kValueCases[] = {
     {"d", "-", "<null>"},
     {"d", "", "<null>"},
     {"d", "0000-00-00 00:00:00.0", "<null>"},
-    {"d", "1900-01-01", "1900-01-01 00:00:00"},
-    {"d", "1899-12-31 00:00:00", "1899-12-31 00:00:00"},
+    {"d", "1900-01-01", "1900-01-01 00:00:00.000000"},
+    {"d", "1899-12-31 00:00:00", "1899-12-31 00:00:00.000000"},
+    // The column's format was detected from samples without fractions, "T" or zone: a value
+    // that carries one is read by its own format, and stored exactly.
+    {"d", "2024-02-01 03:04:05.1", "2024-02-01 03:04:05.100000"},
+    {"d", "2024-02-01 03:04:05.12", "2024-02-01 03:04:05.120000"},
+    {"d", "2024-02-01 03:04:05.123", "2024-02-01 03:04:05.123000"},
+    {"d", "2024-02-01 03:04:05.1234", "2024-02-01 03:04:05.123400"},
+    {"d", "2024-02-01 03:04:05.12345", "2024-02-01 03:04:05.123450"},
+    {"d", "2024-02-01 03:04:05.123456", "2024-02-01 03:04:05.123456"},
+    {"d", "2024-02-01T03:04:05", "2024-02-01 03:04:05.000000"},
+    {"d", "2024-02-01T03:04:05Z", "2024-02-01 03:04:05.000000"},
+    {"d", "2024-02-01T03:04:05.123Z", "2024-02-01 03:04:05.123000"},
+    {"d", "2024-02-01T03:04:05.123456", "2024-02-01 03:04:05.123456"},
+    {"d", "2024-02-01", "2024-02-01 00:00:00.000000"},
+    {"d", "2024-02-30 03:04:05", nullptr},
+    {"d", "yesterday", nullptr},
     {"m", "123.45", "123.45"},
+    {"m", "-999.99", "-999.99"},
+    {"m", "1.230", "1.23"},
+    {"m", "1.239", nullptr},
     {"m", "123456.789", nullptr},
+    {"m", "1234", nullptr},
 };
 
 class ValueCases : public MysqlTarget, public testing::WithParamInterface<std::string> {};
 
 TEST_P(ValueCases, AreStoredAsTheyStandOrRejectTheirRow) {
-  connection.ExecSQL("create table t (id int, txt varchar(30), n bigint, d datetime, m decimal(5,2)) engine=InnoDB");
+  connection.ExecSQL("create table t (id int, txt varchar(30), n bigint, d datetime(6), m decimal(5,2)) engine=InnoDB");
   dbtest::WriterOfMethodOn<TMysqlWriter> writer(GetParam());
   Bind(writer, "t", "Append",
        {{"id", FieldType::ftInteger},
@@ -281,13 +301,20 @@ TEST_P(ValueCases, AreStoredAsTheyStandOrRejectTheirRow) {
         {"n", FieldType::ftLargeint},
         {"d", FieldType::ftDateTime},
         {"m", FieldType::ftBCD}});
+  // The column types as a run reads them from the destination, and the date format as ten
+  // sample rows give it.
+  TMysqlDBDictionary dictionary;
+  dictionary.SetConnection(connection);
+  tableStruct.FieldDBTypes = dictionary.GetDBFieldTypes(schema.Name(), "t");
+  const std::vector<rtl::StringList> samples(10, rtl::StringList{"2000-01-01 00:00:00"});
+  tableStruct.DateFormats.SetValues("d", tableStruct.DateFormatParser().DetectColumnDBFormat(samples, 0));
   std::vector<Row> rows;
   std::vector<Row> expected;
   for (std::size_t i = 0; i < std::size(kValueCases); ++i) {
     const ValueCase& c = kValueCases[i];
     const std::string column = c.column;
-    Row row{std::to_string(i), "x", "0", "2000-01-01", "1"};
-    Row stored{std::to_string(i), "x", "0", "2000-01-01 00:00:00", "1.00"};
+    Row row{std::to_string(i), "x", "0", "2000-01-01 00:00:00", "1"};
+    Row stored{std::to_string(i), "x", "0", "2000-01-01 00:00:00.000000", "1.00"};
     const std::size_t at = column == "txt" ? 1 : column == "n" ? 2 : column == "d" ? 3 : 4;
     row[at] = c.value;
     if (c.stored) stored[at] = c.stored;
@@ -306,7 +333,12 @@ TEST_P(ValueCases, AreStoredAsTheyStandOrRejectTheirRow) {
   EXPECT_THAT(reported, HasSubstr("Column n: '12.5' is no whole number an integer column can hold"));
   EXPECT_THAT(reported, HasSubstr("Column n: '12abc' is not a number"));
   EXPECT_THAT(reported, HasSubstr("Out of range value for column 'n'"));
-  EXPECT_THAT(reported, HasSubstr("Out of range value for column 'm'"));
+  EXPECT_THAT(reported, HasSubstr("Column m: '1.239' has 3 digits after the decimal point, the column (5,2) holds 2"));
+  EXPECT_THAT(reported,
+              HasSubstr("Column m: '123456.789' has 3 digits after the decimal point, the column (5,2) holds 2"));
+  EXPECT_THAT(reported, HasSubstr("Column m: '1234' has 4 digits before the decimal point, the column (5,2) holds 3"));
+  EXPECT_THAT(reported, HasSubstr("Column d: 'yesterday' fits no date format"));
+  EXPECT_THAT(reported, HasSubstr("Column d: Cannot read '2024-02-30 03:04:05'"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Strategies, ValueCases, testing::Values("one_by_one", "batch_operate"));
