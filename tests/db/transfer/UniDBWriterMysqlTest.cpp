@@ -1,6 +1,12 @@
 #include "db/transfer/MysqlWriter.h"
 
+#include "base/FieldTypeClasses.h"
+#include "db/schema/DBFieldTypeMap.h"
 #include "db/schema/MysqlDBDictionary.h"
+#include "db/schema/MysqlTableCreator.h"
+#include "db/schema/SqliteDBDictionary.h"
+#include "db/schema/StoredValueWidening.h"
+#include "db/sql/UniSqlExecutor.h"
 #include "db/transfer/UniDBReader.h"
 #include "formats/TableStruct.h"
 #include "platform/dac/Connection.h"
@@ -232,10 +238,16 @@ TEST_P(NullsAndEmptyTexts, CopiedFromSqliteStayApart) {
 
 INSTANTIATE_TEST_SUITE_P(Strategies, NullsAndEmptyTexts, testing::Values("one_by_one", "batch_operate"));
 
+/// A case whose stored value in a created table is the one in an existing table.
+constexpr const char* kAsInExisting = "as in an existing table";
+
 struct ValueCase {
   const char* column; // "txt", "n", "d" or "m"
   const char* value;
   const char* stored; // nullptr: the row is rejected
+  /// In a table created from a SQLite table that holds the value; nullptr: rejected. A created
+  /// table is widened where its rows need it (numeric(5,2) holding 123456.789 is created wider).
+  const char* created = kAsInExisting;
 };
 
 // What a text looks like decides nothing in a text column; in number and date columns the
@@ -285,9 +297,9 @@ const ValueCase kValueCases[] = {
     {"m", "123.45", "123.45"},
     {"m", "-999.99", "-999.99"},
     {"m", "1.230", "1.23"},
-    {"m", "1.239", nullptr},
-    {"m", "123456.789", nullptr},
-    {"m", "1234", nullptr},
+    {"m", "1.239", nullptr, "1.239"},
+    {"m", "123456.789", nullptr, "123456.789"},
+    {"m", "1234", nullptr, "1234"},
 };
 
 class ValueCases : public MysqlTarget, public testing::WithParamInterface<std::string> {};
@@ -342,6 +354,170 @@ TEST_P(ValueCases, AreStoredAsTheyStandOrRejectTheirRow) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Strategies, ValueCases, testing::Values("one_by_one", "batch_operate"));
+
+/// Creates the MySQL table of a SQLite table as a run does: its dictionary entry widened to the
+/// values its rows store, mapped to MySQL types; then describes the created table the way a run
+/// reads its destination, with the date formats of the first ten source rows.
+void CreateFromSqlite(dac::Connection& sqlite, dac::Connection& mysql, const std::string& table,
+                      const std::string& schema, TTableStruct& target) {
+  TSqliteDBDictionary sqliteDictionary;
+  sqliteDictionary.SetConnection(sqlite);
+  auto info = sqliteDictionary.GetTableInfo("", table);
+  TDBFieldTypeMap map;
+  map.SelectSourceDBType("SQLite");
+  map.SelectDestDBType("MySQL");
+  WidenToStoredValues(sqlite, table, *info, map);
+  info->ColumnTypes = map.ConvertTypes(info->ColumnTypes);
+  TUniSqlExecutor executor;
+  executor.SetConnection(mysql);
+  TMysqlTableCreator creator;
+  creator.SetSqlExecutor(&executor);
+  ASSERT_TRUE(creator.CreateTable(info.get()));
+
+  target.SetDBType("MySQL");
+  target.Schema = schema;
+  target.TableName = table;
+  target.LoadType = "Append";
+  dac::Query describe(mysql);
+  describe.SetSQL("select * from " + table + " where 1=0");
+  describe.Open();
+  for (const auto& field : describe.Fields()) {
+    target.FieldNames.Add(field.Name);
+    target.FieldTypes.SetType(field.Name, field.DataType);
+  }
+  describe.Close();
+  TMysqlDBDictionary mysqlDictionary;
+  mysqlDictionary.SetConnection(mysql);
+  target.FieldDBTypes = mysqlDictionary.GetDBFieldTypes(schema, table);
+  const std::vector<Row> samples = dbtest::SelectRows(sqlite, "select * from " + table + " order by 1 limit 10");
+  std::vector<rtl::StringList> sampleRows;
+  for (const Row& row : samples) {
+    rtl::StringList values;
+    for (const std::string& value : row) values.Add(value);
+    sampleRows.push_back(std::move(values));
+  }
+  for (int i = 0; i < target.FieldNames.Count(); ++i)
+    if (IsDateTimeFieldType(target.FieldTypes.GetType(target.FieldNames[i])))
+      target.DateFormats.SetValues(target.FieldNames[i], target.DateFormatParser().DetectColumnDBFormat(sampleRows, i));
+}
+
+/// A decimal as MySQL prints it, without the zeros its scale adds after the point.
+std::string WithoutScaleZeros(std::string text) {
+  if (text.find('.') == std::string::npos) return text;
+  text.erase(text.find_last_not_of('0') + 1);
+  if (text.back() == '.') text.pop_back();
+  return text;
+}
+
+class CreatedValueCases : public MysqlTarget, public testing::WithParamInterface<std::string> {};
+
+// The same cases, held by a SQLite table and copied into the MySQL table created from it: ten
+// sample rows first, as a run detects the date format from them.
+TEST_P(CreatedValueCases, AreStoredAsTheyStandOrRejectTheirRow) {
+  testsupport::TempDir dir;
+  dac::Connection source = dbtest::ConnectSqliteFile(dir, "source.db");
+  source.ExecSQL("create table src (id integer primary key, txt text, d datetime, m numeric(5,2))");
+  dac::Query fill(source);
+  fill.SetSQL("insert into src values (:id, :txt, :d, :m)");
+  const auto insert = [&fill](std::size_t id, const Row& row) {
+    fill.ParamByName("id").SetInt64(static_cast<std::int64_t>(id));
+    fill.ParamByName("txt").SetString(row[0]);
+    fill.ParamByName("d").SetString(row[1]);
+    fill.ParamByName("m").SetString(row[2]);
+    fill.Execute();
+  };
+  constexpr std::size_t kSamples = 10;
+  const Row plain{"x", "2000-01-01 00:00:00", "1"};
+  const Row plainStored{"x", "2000-01-01 00:00:00.000000", "1"};
+  std::vector<Row> expected;
+  for (std::size_t id = 0; id < kSamples; ++id) {
+    insert(id, plain);
+    expected.push_back({std::to_string(id), plainStored[0], plainStored[1], plainStored[2]});
+  }
+  std::size_t cases = 0;
+  for (std::size_t i = 0; i < std::size(kValueCases); ++i) {
+    const ValueCase& c = kValueCases[i];
+    const std::string column = c.column;
+    if (column == "n") continue; // SQLite keeps an INTEGER column's texts as numbers where it can
+    const std::size_t at = column == "txt" ? 0 : column == "d" ? 1 : 2;
+    Row row = plain;
+    row[at] = c.value;
+    const std::size_t id = kSamples + i;
+    insert(id, row);
+    ++cases;
+    const char* stored = c.created == kAsInExisting ? c.stored : c.created;
+    if (!stored) continue;
+    Row storedRow = plainStored;
+    storedRow[at] = column == "m" ? WithoutScaleZeros(stored) : stored;
+    expected.push_back({std::to_string(id), storedRow[0], storedRow[1], storedRow[2]});
+  }
+  CreateFromSqlite(source, connection, "src", schema.Name(), tableStruct);
+  TUniDBReader reader;
+  reader.SetConnection(source);
+  reader.SetSourceKind("Table");
+  reader.SetSql("select id, txt, d, m from src order by id");
+  reader.Open();
+  const std::vector<Row> rows = dbtest::ReadAll(reader);
+  dbtest::WriterOfMethodOn<TMysqlWriter> writer(GetParam());
+  writer.SetTableStruct(tableStruct);
+  writer.SetConnection(connection);
+  writer.BeforeWork();
+  const auto outcome = WriteRows(writer, rows);
+  writer.AfterWork();
+
+  std::vector<Row> arrived = Committed("select id, txt, d, m from src order by id");
+  for (Row& row : arrived) row[3] = WithoutScaleZeros(row[3]);
+  EXPECT_EQ(arrived, expected);
+  EXPECT_EQ(outcome.rejected, static_cast<std::int64_t>(kSamples + cases - expected.size()));
+  std::string reported;
+  for (const auto& text : outcome.messages) reported += text + "\n";
+  EXPECT_THAT(reported, HasSubstr("Column d: 'yesterday' fits no date format"));
+  EXPECT_THAT(reported, HasSubstr("Column d: Cannot read '2024-02-30 03:04:05'"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Strategies, CreatedValueCases, testing::Values("one_by_one", "batch_operate"));
+
+class SampleDatabase : public MysqlTarget, public testing::WithParamInterface<std::string> {};
+
+// A database like the ones users move: nullable columns of every kind holding NULLs and empty
+// texts side by side, copied into the tables created from it. A NULL arrives as NULL, an
+// empty text as an empty text, each value as its source holds it.
+TEST_P(SampleDatabase, CopiedIntoCreatedTablesKeepsNullsApartFromEmptyTexts) {
+  testsupport::TempDir dir;
+  dac::Connection source = dbtest::ConnectSqliteFile(dir, "sample.db");
+  source.ExecSQL("create table customers (id integer primary key, company nvarchar(80), fax text, "
+                 "visits integer, balance real, since datetime, photo blob, note)");
+  // SQLite stores what it is given: the empty texts in the INTEGER and REAL columns make the
+  // created columns texts, which hold them. A date column cannot hold an empty text (it names
+  // no day), so it has none.
+  source.ExecSQL("insert into customers values "
+                 "(1, 'Acme', '+1 555', 3, 12.5, '2020-01-02 03:04:05', x'00ff10', 'n'), "
+                 "(2, null, null, null, null, null, null, null), "
+                 "(3, '', '', '', '', '2021-05-06 07:08:09', x'', ''), "
+                 "(4, null, '', null, '', null, x'', null), "
+                 "(5, '', null, 0, 0.0, null, null, ''), "
+                 "(6, 'null', '(null)', null, null, '1900-01-01 00:00:00', x'6e756c6c', 'NULL')");
+  CreateFromSqlite(source, connection, "customers", schema.Name(), tableStruct);
+  TUniDBReader reader;
+  reader.SetConnection(source);
+  reader.SetSourceKind("Table");
+  reader.SetSql("select * from customers order by id");
+  WriterOfMethod writer(GetParam());
+  writer.SetTableStruct(tableStruct);
+  writer.SetConnection(connection);
+  testsupport::RowCopyConverter converter(reader, writer);
+  converter.Execute();
+
+  EXPECT_EQ(converter.GetStatus().ErrorRows, 0);
+  // Read as "<null>" where the server says NULL, binary data as hex; dates as the source wrote them.
+  const std::string photo = "case when photo is null then null else hex(photo) end";
+  EXPECT_EQ(Committed("select id, company, fax, visits, balance, date_format(since, '%Y-%m-%d %H:%i:%s'), " + photo +
+                      ", note from customers order by id"),
+            dbtest::SelectRows(source, "select id, company, fax, visits, balance, since, " + photo +
+                                           ", note from customers order by id"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Strategies, SampleDatabase, testing::Values("one_by_one", "batch_operate"));
 
 class PerRecordDates : public MysqlTarget, public testing::WithParamInterface<std::string> {};
 
