@@ -13,7 +13,9 @@ TValueConverter::TValueConverter(TTableStruct& tableStruct, const TNumberFormatP
     : FTableStruct(&tableStruct), FNumberParser(&numberParser), FName(name), FFieldType(fieldType) {
   const int nullIf = tableStruct.NullIfs.IndexOfName(name);
   if (nullIf >= 0) FNullIf = tableStruct.NullIfs.ValueFromIndex(nullIf);
-  FDecimalDigits = DecimalDigitsOfType(ValueOfName(tableStruct.FieldDBTypes, name));
+  const std::string columnType = ValueOfName(tableStruct.FieldDBTypes, name);
+  FDecimalDigits = DecimalDigitsOfType(columnType);
+  FTemporalColumn = TemporalColumnOfType(columnType);
   ReadDateFormat();
 }
 
@@ -33,8 +35,18 @@ bool TValueConverter::IsNullDate(std::string_view value) {
 }
 
 const std::string& TValueConverter::ConvertDate(std::string_view value) const {
+  if (!FDateConversion.OneForm) return FTableStruct->DateFormatParser().ConvertValue(value, FDateConversion);
+  const std::string& converted = ConvertDateInOneForm(value);
+  if (FTemporalColumn) {
+    // The server would store what fits and drop the rest, without a word.
+    const std::string excess = TemporalExcess(converted, *FTemporalColumn);
+    if (!excess.empty()) throw rtl::EConvertError("Column " + FName + ": '" + std::string(value) + "' " + excess);
+  }
+  return converted;
+}
+
+const std::string& TValueConverter::ConvertDateInOneForm(std::string_view value) const {
   TDateFormatParser& parser = FTableStruct->DateFormatParser();
-  if (!FDateConversion.OneForm) return parser.ConvertValue(value, FDateConversion);
   // The column's format was detected from a few samples; a later value may carry a fraction,
   // a "T" or a zone they did not. Written in the one form, it goes exactly as it is.
   try {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "db/sql/DecimalDigits.h"
+#include "db/sql/TemporalColumn.h"
 #include "formats/DateFormatParser.h"
 #include "formats/NumberFormatParser.h"
 #include "platform/dac/FieldType.h"
@@ -37,8 +38,10 @@ public:
   /// The text that the destination's string-to-date conversion accepts. Where the kind writes
   /// every date in one form, a value that the column's format does not read is read by its own
   /// format, as "detect per record" reads every value; one that no format reads raises
-  /// EConvertError naming the column, the value and why. The text stays valid until the
-  /// structure's date parser converts another value.
+  /// EConvertError naming the column, the value and why, and so does one that holds more than
+  /// the column's type (a time of day for a date column, fraction digits beyond its own),
+  /// which a server would cut without a word. The text stays valid until the structure's date
+  /// parser converts another value.
   const std::string& ConvertDate(std::string_view value) const;
   /// The value as a date-time; a column without a date format learns the value's format
   /// first, and keeps it in the structure.
@@ -53,6 +56,9 @@ public:
   void ReadDateFormat();
 
 private:
+  /// The column's value in the one form, read by its column's format or else by its own.
+  const std::string& ConvertDateInOneForm(std::string_view value) const;
+
   TTableStruct* FTableStruct;
   const TNumberFormatParser* FNumberParser;
   std::string FName;
@@ -64,4 +70,6 @@ private:
   TNumberFormat FNumberFormat = TNumberFormat::nfUndefined;
   /// The digits of a fixed-point column's type; nothing for other columns.
   std::optional<TDecimalDigits> FDecimalDigits;
+  /// What a date or time column's type holds; nothing for other columns.
+  std::optional<TTemporalColumn> FTemporalColumn;
 };

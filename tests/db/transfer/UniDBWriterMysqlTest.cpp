@@ -240,6 +240,9 @@ INSTANTIATE_TEST_SUITE_P(Strategies, NullsAndEmptyTexts, testing::Values("one_by
 
 /// A case whose stored value in a created table is the one in an existing table.
 constexpr const char* kAsInExisting = "as in an existing table";
+/// A case whose value a created table stores as the SQLite table holds it: SQLite keeps the
+/// texts of an INTEGER column that are no numbers, so the created column is a text column.
+constexpr const char* kAsSource = "as the SQLite table holds it";
 
 struct ValueCase {
   const char* column; // "txt", "n", "d" or "m"
@@ -260,17 +263,17 @@ const ValueCase kValueCases[] = {
     {"txt", "N/A", "N/A"},
     {"txt", "-", "-"},
     {"txt", "", ""},
-    {"n", "null", "<null>"},
-    {"n", "(null)", "<null>"},
-    {"n", "N/A", "<null>"},
-    {"n", "-", "<null>"},
-    {"n", "", "<null>"},
-    {"n", "NULL", nullptr},
-    {"n", "12.5", nullptr},
-    {"n", "1e3", "1000"},
-    {"n", "9223372036854775807", "9223372036854775807"},
-    {"n", "9223372036854775808", nullptr},
-    {"n", "12abc", nullptr},
+    {"n", "null", "<null>", kAsSource},
+    {"n", "(null)", "<null>", kAsSource},
+    {"n", "N/A", "<null>", kAsSource},
+    {"n", "-", "<null>", kAsSource},
+    {"n", "", "<null>", kAsSource},
+    {"n", "NULL", nullptr, kAsSource},
+    {"n", "12.5", nullptr, kAsSource},
+    {"n", "1e3", "1000", kAsSource},
+    {"n", "9223372036854775807", "9223372036854775807", kAsSource},
+    {"n", "9223372036854775808", nullptr, kAsSource},
+    {"n", "12abc", nullptr, kAsSource},
     {"d", "null", "<null>"},
     {"d", "(null)", "<null>"},
     {"d", "N/A", "<null>"},
@@ -355,6 +358,76 @@ TEST_P(ValueCases, AreStoredAsTheyStandOrRejectTheirRow) {
 
 INSTANTIATE_TEST_SUITE_P(Strategies, ValueCases, testing::Values("one_by_one", "batch_operate"));
 
+struct NarrowDateCase {
+  const char* column; // "day" (date), "at" (datetime) or "tm" (time(3))
+  const char* value;
+  const char* stored; // nullptr: the row is rejected, with this reason
+  const char* reason = nullptr;
+};
+
+// A server stores into a date, a datetime without fraction or a time column what the type
+// holds and drops the rest without a word; such a value rejects its row instead.
+const NarrowDateCase kNarrowDateCases[] = {
+    {"day", "2024-02-01", "2024-02-01"},
+    {"day", "2024-02-01 00:00:00", "2024-02-01"},
+    {"day", "2024-02-01T00:00:00Z", "2024-02-01"},
+    {"day", "2024-02-01 03:04:05", nullptr, "Column day: '2024-02-01 03:04:05' has a time of day"},
+    {"at", "2024-02-01 03:04:05", "2024-02-01 03:04:05"},
+    {"at", "2024-02-01 03:04:05.000", "2024-02-01 03:04:05"},
+    {"at", "2024-02-01T03:04:05Z", "2024-02-01 03:04:05"},
+    {"at", "2024-02-01 03:04:05.5", nullptr,
+     "Column at: '2024-02-01 03:04:05.5' has a second's fraction of 1 digits, the date-time column holds 0"},
+    {"tm", "03:04:05", "03:04:05.000"},
+    {"tm", "23:59:59:999", "23:59:59.999"},
+    {"tm", "2024-02-01 03:04:05", nullptr, "Column tm: '2024-02-01 03:04:05' has a day, the time column holds none"},
+};
+
+class NarrowDateColumns : public MysqlTarget, public testing::WithParamInterface<std::string> {};
+
+TEST_P(NarrowDateColumns, RejectValuesTheirTypeWouldCut) {
+  connection.ExecSQL("create table t (id int, day date, at datetime, tm time(3)) engine=InnoDB");
+  dbtest::WriterOfMethodOn<TMysqlWriter> writer(GetParam());
+  Bind(writer, "t", "Append",
+       {{"id", FieldType::ftInteger},
+        {"day", FieldType::ftDate},
+        {"at", FieldType::ftDateTime},
+        {"tm", FieldType::ftTime}});
+  TMysqlDBDictionary dictionary;
+  dictionary.SetConnection(connection);
+  tableStruct.FieldDBTypes = dictionary.GetDBFieldTypes(schema.Name(), "t");
+  const std::vector<rtl::StringList> samples(10, rtl::StringList{"x", "2000-01-01", "2000-01-01 00:00:00", "00:00:00"});
+  TDateFormatParser& parser = tableStruct.DateFormatParser();
+  tableStruct.DateFormats.SetValues("day", parser.DetectColumnDBFormat(samples, 1));
+  tableStruct.DateFormats.SetValues("at", parser.DetectColumnDBFormat(samples, 2));
+  tableStruct.DateFormats.SetValues("tm", parser.DetectColumnDBFormat(samples, 3));
+  std::vector<Row> rows;
+  std::vector<Row> expected;
+  for (std::size_t i = 0; i < std::size(kNarrowDateCases); ++i) {
+    const NarrowDateCase& c = kNarrowDateCases[i];
+    const std::string column = c.column;
+    const std::size_t at = column == "day" ? 1 : column == "at" ? 2 : 3;
+    Row row{std::to_string(i), "2000-01-01", "2000-01-01 00:00:00", "00:00:00"};
+    Row stored{std::to_string(i), "2000-01-01", "2000-01-01 00:00:00", "00:00:00.000"};
+    row[at] = c.value;
+    rows.push_back(row);
+    if (!c.stored) continue;
+    stored[at] = c.stored;
+    expected.push_back(stored);
+  }
+  writer.BeforeWork();
+  const auto outcome = WriteRows(writer, rows);
+  writer.AfterWork();
+
+  EXPECT_EQ(Committed("select id, day, at, tm from t order by id"), expected);
+  EXPECT_EQ(outcome.rejected, static_cast<std::int64_t>(std::size(kNarrowDateCases) - expected.size()));
+  std::string reported;
+  for (const auto& text : outcome.messages) reported += text + "\n";
+  for (const NarrowDateCase& c : kNarrowDateCases)
+    if (c.reason) EXPECT_THAT(reported, HasSubstr(c.reason));
+}
+
+INSTANTIATE_TEST_SUITE_P(Strategies, NarrowDateColumns, testing::Values("one_by_one", "batch_operate"));
+
 /// Creates the MySQL table of a SQLite table as a run does: its dictionary entry widened to the
 /// values its rows store, mapped to MySQL types; then describes the created table the way a run
 /// reads its destination, with the date formats of the first ten source rows.
@@ -374,18 +447,8 @@ void CreateFromSqlite(dac::Connection& sqlite, dac::Connection& mysql, const std
   creator.SetSqlExecutor(&executor);
   ASSERT_TRUE(creator.CreateTable(info.get()));
 
-  target.SetDBType("MySQL");
+  dbtest::DescribeMysqlTable(target, mysql, table);
   target.Schema = schema;
-  target.TableName = table;
-  target.LoadType = "Append";
-  dac::Query describe(mysql);
-  describe.SetSQL("select * from " + table + " where 1=0");
-  describe.Open();
-  for (const auto& field : describe.Fields()) {
-    target.FieldNames.Add(field.Name);
-    target.FieldTypes.SetType(field.Name, field.DataType);
-  }
-  describe.Close();
   TMysqlDBDictionary mysqlDictionary;
   mysqlDictionary.SetConnection(mysql);
   target.FieldDBTypes = mysqlDictionary.GetDBFieldTypes(schema, table);
@@ -416,46 +479,47 @@ class CreatedValueCases : public MysqlTarget, public testing::WithParamInterface
 TEST_P(CreatedValueCases, AreStoredAsTheyStandOrRejectTheirRow) {
   testsupport::TempDir dir;
   dac::Connection source = dbtest::ConnectSqliteFile(dir, "source.db");
-  source.ExecSQL("create table src (id integer primary key, txt text, d datetime, m numeric(5,2))");
+  source.ExecSQL("create table src (id integer primary key, txt text, n integer, d datetime, m numeric(5,2))");
   dac::Query fill(source);
-  fill.SetSQL("insert into src values (:id, :txt, :d, :m)");
+  fill.SetSQL("insert into src values (:id, :txt, :n, :d, :m)");
   const auto insert = [&fill](std::size_t id, const Row& row) {
     fill.ParamByName("id").SetInt64(static_cast<std::int64_t>(id));
     fill.ParamByName("txt").SetString(row[0]);
-    fill.ParamByName("d").SetString(row[1]);
-    fill.ParamByName("m").SetString(row[2]);
+    fill.ParamByName("n").SetString(row[1]);
+    fill.ParamByName("d").SetString(row[2]);
+    fill.ParamByName("m").SetString(row[3]);
     fill.Execute();
   };
   constexpr std::size_t kSamples = 10;
-  const Row plain{"x", "2000-01-01 00:00:00", "1"};
-  const Row plainStored{"x", "2000-01-01 00:00:00.000000", "1"};
+  const Row plain{"x", "0", "2000-01-01 00:00:00", "1"};
+  const Row plainStored{"x", "0", "2000-01-01 00:00:00.000000", "1"};
   std::vector<Row> expected;
   for (std::size_t id = 0; id < kSamples; ++id) {
     insert(id, plain);
-    expected.push_back({std::to_string(id), plainStored[0], plainStored[1], plainStored[2]});
+    expected.push_back({std::to_string(id), plainStored[0], plainStored[1], plainStored[2], plainStored[3]});
   }
-  std::size_t cases = 0;
   for (std::size_t i = 0; i < std::size(kValueCases); ++i) {
     const ValueCase& c = kValueCases[i];
     const std::string column = c.column;
-    if (column == "n") continue; // SQLite keeps an INTEGER column's texts as numbers where it can
-    const std::size_t at = column == "txt" ? 0 : column == "d" ? 1 : 2;
+    const std::size_t at = column == "txt" ? 0 : column == "n" ? 1 : column == "d" ? 2 : 3;
     Row row = plain;
     row[at] = c.value;
     const std::size_t id = kSamples + i;
     insert(id, row);
-    ++cases;
     const char* stored = c.created == kAsInExisting ? c.stored : c.created;
     if (!stored) continue;
     Row storedRow = plainStored;
-    storedRow[at] = column == "m" ? WithoutScaleZeros(stored) : stored;
-    expected.push_back({std::to_string(id), storedRow[0], storedRow[1], storedRow[2]});
+    if (stored == kAsSource)
+      storedRow[at] = dbtest::SelectRows(source, "select n from src where id = " + std::to_string(id)).at(0).at(0);
+    else
+      storedRow[at] = column == "m" ? WithoutScaleZeros(stored) : stored;
+    expected.push_back({std::to_string(id), storedRow[0], storedRow[1], storedRow[2], storedRow[3]});
   }
   CreateFromSqlite(source, connection, "src", schema.Name(), tableStruct);
   TUniDBReader reader;
   reader.SetConnection(source);
   reader.SetSourceKind("Table");
-  reader.SetSql("select id, txt, d, m from src order by id");
+  reader.SetSql("select id, txt, n, d, m from src order by id");
   reader.Open();
   const std::vector<Row> rows = dbtest::ReadAll(reader);
   dbtest::WriterOfMethodOn<TMysqlWriter> writer(GetParam());
@@ -465,10 +529,10 @@ TEST_P(CreatedValueCases, AreStoredAsTheyStandOrRejectTheirRow) {
   const auto outcome = WriteRows(writer, rows);
   writer.AfterWork();
 
-  std::vector<Row> arrived = Committed("select id, txt, d, m from src order by id");
-  for (Row& row : arrived) row[3] = WithoutScaleZeros(row[3]);
+  std::vector<Row> arrived = Committed("select id, txt, n, d, m from src order by id");
+  for (Row& row : arrived) row[4] = WithoutScaleZeros(row[4]);
   EXPECT_EQ(arrived, expected);
-  EXPECT_EQ(outcome.rejected, static_cast<std::int64_t>(kSamples + cases - expected.size()));
+  EXPECT_EQ(outcome.rejected, static_cast<std::int64_t>(kSamples + std::size(kValueCases) - expected.size()));
   std::string reported;
   for (const auto& text : outcome.messages) reported += text + "\n";
   EXPECT_THAT(reported, HasSubstr("Column d: 'yesterday' fits no date format"));
