@@ -270,6 +270,8 @@ std::vector<std::string> TDateFormatParser::GenericFormatsOf(std::string_view fo
 }
 
 const std::string& TDateFormatParser::ReadingFormat(std::string_view value, const TConversion& conversion) {
+  // A single format needs no trial: reading by it tells whether it fits.
+  if (conversion.ReadFormats.size() == 1) return conversion.ReadFormats.front();
   TDateTextParts parts;
   for (const std::string& format : conversion.ReadFormats)
     if (CaptureDateParts(value, format, parts)) return format;

@@ -69,7 +69,11 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         // A format read here, per record or the column's own, gives the one fixed form, so a
         // value of another format can be written beside its column's values.
-        ConvertCase{"2014-01-02 10:11:12", "%Y-%m-%d %H:%i:%s", "2014-01-02 10:11:12.000", "%Y-%m-%d %H:%i:%s.%f"},
+        ConvertCase{"2014-01-02 10:11:12", "%Y-%m-%d %H:%i:%s", "2014-01-02 10:11:12", "%Y-%m-%d %H:%i:%s.%f"},
+        // A value already in that form goes as it is, whichever fraction its format names.
+        ConvertCase{"2014-01-02 10:11:12.5", "%Y-%m-%d %H:%i:%s", "2014-01-02 10:11:12.5", "%Y-%m-%d %H:%i:%s.%f"},
+        ConvertCase{"2014-01-02", "yyyy-mm-dd", "2014-01-02 00:00:00", "%Y-%m-%d %H:%i:%s.%f"},
+        ConvertCase{"2014-1-2 10:11:12", "%Y-%m-%d %H:%i:%s", "2014-01-02 10:11:12.000", "%Y-%m-%d %H:%i:%s.%f"},
         // Every fraction length shares one DB format; str_to_date takes at most six digits.
         ConvertCase{"2014-01-02 10:11:12.9081726", "%Y-%m-%d %H:%i:%s.%f", "2014-01-02 10:11:12.908172",
                     "%Y-%m-%d %H:%i:%s.%f"},
@@ -103,11 +107,18 @@ INSTANTIATE_TEST_SUITE_P(
         // A user's own str_to_date text, which no format here spells, reads the value as written.
         ConvertCase{"2/1/2014", "%e/%c/%Y", "2/1/2014", "%e/%c/%Y"}));
 
-TEST(MysqlDateFormatParser, PerRecordValueThatFitsNoFormatOrNoCalendarIsAConversionError) {
+TEST(MysqlDateFormatParser, ValueThatFitsNoFormatOrNoCalendarIsAConversionError) {
   auto parser = TDateFormatParser::Create<TMysqlDateFormatParser>();
-  for (const std::string value : {"not a date", "2014-02-30 10:11:12", "2014-13-02"}) {
+  for (const std::string setting : {"detect per record", "%Y-%m-%d %H:%i:%s"}) {
+    for (const std::string value : {"not a date", "2014-02-30 10:11:12", "2014-13-02", "2014-02-29 10:11:12"}) {
+      SCOPED_TRACE(value + " as " + setting);
+      EXPECT_THROW(parser->ConvertValue(value, setting), rtl::EConvertError);
+    }
+  }
+  // Read by the column's format, no field may run past its range either.
+  for (const std::string value : {"2014-01-02 10:11:60", "2014-01-02 24:00:00", "2014-01-02 10:11:12.1234567"}) {
     SCOPED_TRACE(value);
-    EXPECT_THROW(parser->ConvertValue(value, "detect per record"), rtl::EConvertError);
+    EXPECT_THROW(parser->ConvertValue(value, "%Y-%m-%d %H:%i:%s"), rtl::EConvertError);
   }
 }
 
@@ -131,7 +142,7 @@ TEST(MysqlDateFormatParser, AutoDetectedColumnWritesItsValuesInTheOneForm) {
   const std::vector<rtl::StringList> samples{{"2014-01-02 10:11:12"}, {"N/A"}, {"2015-11-30 23:59:59"}};
   const std::string dbFormat = parser->DetectColumnDBFormat(samples, 0);
   EXPECT_EQ(dbFormat, "%Y-%m-%d %H:%i:%s");
-  EXPECT_EQ(parser->ConvertValue("2015-11-30 23:59:59", dbFormat), "2015-11-30 23:59:59.000");
+  EXPECT_EQ(parser->ConvertValue("2015-11-30 23:59:59", dbFormat), "2015-11-30 23:59:59");
   EXPECT_EQ(parser->GetSqlDateFormat(dbFormat, dac::FieldType::ftDateTime), "%Y-%m-%d %H:%i:%s.%f");
 }
 

@@ -112,7 +112,7 @@ TEST(SqlCreator, MysqlDateColumnGetsTheStringToDateExpression) {
   EXPECT_EQ(d.creator.GetColumnParamExpression(1), ":p_e_0");
   const std::string statement = d.creator.BuildSql();
   EXPECT_EQ(d.creator.ReplaceParamWithValue(statement, 0, "2020-01-31"),
-            "insert into `t` (`d`,`e`) \r\n  values (str_to_date('2020-01-31 00:00:00.000','%Y-%m-%d %H:%i:%s.%f'),"
+            "insert into `t` (`d`,`e`) \r\n  values (str_to_date('2020-01-31 00:00:00','%Y-%m-%d %H:%i:%s.%f'),"
             ":p_e_0) ");
   EXPECT_EQ(d.creator.ReplaceParamWithValue(statement, 0, "2020-01-31T10:11:12.250Z"),
             "insert into `t` (`d`,`e`) \r\n  values (str_to_date('2020-01-31 10:11:12.250','%Y-%m-%d %H:%i:%s.%f'),"
