@@ -1,0 +1,108 @@
+#include "convert/TableDestOptions.h"
+
+#include "base/StringUtils.h"
+#include "convert/DestDBObjects.h"
+#include "convert/DestFieldsText.h"
+#include "convert/SqlWriter.h"
+#include "db/DBObjectFactory.h"
+#include "db/DBTableStruct.h"
+#include "db/logon/DBLogon.h"
+#include "db/transfer/UniDBWriter.h"
+#include "formats/DateFormatDetector.h"
+#include "platform/rtl/Convert.h"
+
+TTableDestOptions::TTableDestOptions()
+    : SchemaOptions(PublishedTargetDBObjectFactory()), FDBObjectFactory(&PublishedTargetDBObjectFactory()),
+      FDBTableStruct(std::make_unique<TDBTableStruct>()), FDBWriter(NewTargetDBWriter()),
+      FSqlWriter(std::make_unique<TSqlWriter>()) {
+  TableOptions.Schema = SchemaOptions.DestSchema;
+  FDBTableStruct->SetDBObjectFactory(*FDBObjectFactory);
+  DateFormatMatcher = std::make_unique<TTableDateFormatMatcher>(*FDBTableStruct);
+}
+
+TTableDestOptions::~TTableDestOptions() = default;
+
+void TTableDestOptions::SaveToFile(const std::string& fileName, const std::string& section) const {
+  SchemaOptions.SaveToFile(fileName, section);
+  TableOptions.SaveToFile(fileName, section);
+  OpenSessionFile(fileName).WriteString(section, "DestFields", DestFieldsText(*this, GetDestFieldDBTypes()));
+}
+
+void TTableDestOptions::LoadFromFile(const std::string& fileName, const std::string& section) {
+  SchemaOptions.LoadFromFile(fileName, section);
+  TableOptions.LoadFromFile(fileName, section);
+  TableOptions.Schema = SchemaOptions.DestSchema;
+  const rtl::IniFile ini = OpenSessionFile(fileName);
+  std::string fields = ini.ReadString(section, "DestFields", "");
+  if (fields.empty()) fields = ini.ReadString(section, "Fields", "");
+  AddDestFieldsFromText(*this, fields);
+}
+
+bool TTableDestOptions::IsSame(const TDataConvertModel& other) const {
+  const auto& options = ModelAs<TTableDestOptions>(other);
+  return SchemaOptions.IsSame(options.SchemaOptions) && TableOptions.IsSame(options.TableOptions) &&
+         TDestOptions::IsSame(other);
+}
+
+void TTableDestOptions::Refresh() {
+  TDBTableStruct& tableStruct = *FDBTableStruct;
+  tableStruct.Clear();
+  if (rtl::Trim(GetTableName()).empty()) return;
+  tableStruct.Schema = GetSchema();
+  tableStruct.TableName = GetTableName();
+  tableStruct.LoadType = GetLoadType();
+  tableStruct.UpdateKey = GetUpdateKey();
+  tableStruct.FillStruct();
+  if (DestFieldNames.Empty()) return;
+  tableStruct.SetFieldNames(DestFieldNames);
+  tableStruct.DateFormats = DateFormats;
+  tableStruct.NullIfs = NullIfs;
+}
+
+std::string TTableDestOptions::GetDescription() const {
+  const std::string lineBreak(rtl::CRLF);
+  return TDestOptions::GetDescription() + lineBreak + "Dest Field Types:" + lineBreak +
+         FDBTableStruct->GetFieldTypes().Text(true) + lineBreak + "Dest All Field DB Type:" + lineBreak +
+         GetDestFieldDBTypes().Text(true);
+}
+
+rtl::StringList TTableDestOptions::GetDestFieldNames() const { return FDBTableStruct->TableFieldNames; }
+
+const rtl::StringList& TTableDestOptions::GetDestFieldDBTypes() const { return FDBTableStruct->FieldDBTypes; }
+
+void TTableDestOptions::PrepareDataWriter() {
+  if (IsSaveToSqlFile() && !GetSaveToSqlFile().empty()) {
+    FSqlWriter->SetFileName(GetSaveToSqlFile());
+    FSqlWriter->SetEncoding(GetSqlToSqlEncoding());
+    FSqlWriter->SetTableStruct(*FDBTableStruct);
+    DataWriter = FSqlWriter.get();
+    return;
+  }
+  FDBWriter->SetTableStruct(*FDBTableStruct);
+  DataWriter = FDBWriter.get();
+}
+
+bool TTableDestOptions::NeedConvertData() const { return GetLoadType() != "Struct Only"; }
+
+std::string TTableDestOptions::GetCaption() const {
+  if (IsSaveToSqlFile()) return GetSaveToSqlFile();
+  std::string table = rtl::Trim(GetTableName());
+  if (const std::string schema = rtl::Trim(GetSchema()); !schema.empty()) table = schema + "." + table;
+  return "DB: " + FDBObjectFactory->GetDBLogon().GetDescription() + ", Table: " + table;
+}
+
+std::string TTableDestOptions::GetItemName() const { return rtl::Trim(GetTableName()); }
+
+void TTableDestOptions::AddAllFieldsAutoDetect() {
+  for (const std::string& name : GetDestFieldNames()) {
+    TDestItemInfo item;
+    item.Name = name;
+    item.DateFormat = std::string(DateFormatText::AutoDetect);
+    AddDestItem(item);
+  }
+}
+
+void TTableDestOptions::SetSchema(const std::string& schema) {
+  SchemaOptions.DestSchema = schema;
+  TableOptions.Schema = schema;
+}
