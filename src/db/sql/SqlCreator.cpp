@@ -316,6 +316,12 @@ std::string TSqlCreator::ReplaceParamWithNull(const std::string& statement, int 
   return literalTemplate.Render();
 }
 
+std::string TSqlCreator::ReplaceParamWithLiteral(const std::string& statement, int i, std::string_view literal) {
+  TSqlLiteralTemplate& literalTemplate = LiteralTemplateFor(statement);
+  literalTemplate.Fill(i, literal, false);
+  return literalTemplate.Render();
+}
+
 std::string TSqlCreator::ReplaceParamWithValue(const std::string& statement, int i, std::string_view value) {
   const TValueConverter& converter = GetConverter(i);
   const std::string& column = converter.Name();
