@@ -1,5 +1,6 @@
 #include "convert/TableDestOptions.h"
 
+#include "base/DBKind.h"
 #include "base/StringUtils.h"
 #include "convert/DestDBObjects.h"
 #include "convert/DestFieldsText.h"
@@ -7,9 +8,11 @@
 #include "db/DBObjectFactory.h"
 #include "db/DBTableStruct.h"
 #include "db/logon/DBLogon.h"
+#include "db/schema/DBDictionary.h"
 #include "db/transfer/UniDBWriter.h"
 #include "formats/DateFormatDetector.h"
 #include "platform/rtl/Convert.h"
+#include "platform/rtl/Exception.h"
 
 TTableDestOptions::TTableDestOptions()
     : SchemaOptions(PublishedTargetDBObjectFactory()), FDBObjectFactory(&PublishedTargetDBObjectFactory()),
@@ -71,6 +74,7 @@ rtl::StringList TTableDestOptions::GetDestFieldNames() const { return FDBTableSt
 const rtl::StringList& TTableDestOptions::GetDestFieldDBTypes() const { return FDBTableStruct->FieldDBTypes; }
 
 void TTableDestOptions::PrepareDataWriter() {
+  CheckUpsertKey();
   if (IsSaveToSqlFile() && !GetSaveToSqlFile().empty()) {
     FSqlWriter->SetFileName(GetSaveToSqlFile());
     FSqlWriter->SetEncoding(GetSqlToSqlEncoding());
@@ -80,6 +84,16 @@ void TTableDestOptions::PrepareDataWriter() {
   }
   FDBWriter->SetTableStruct(*FDBTableStruct);
   DataWriter = FDBWriter.get();
+}
+
+void TTableDestOptions::CheckUpsertKey() const {
+  if (!rtl::SameText(GetLoadType(), "Upsert") || FDBObjectFactory->GetDBType() != DBTypeMysql) return;
+  if (rtl::Trim(GetTableName()).empty()) return;
+  const std::string& key = GetUpdateKey();
+  for (const rtl::StringList& columns : FDBObjectFactory->GetDictionary().GetUniqueKeys(GetSchema(), GetTableName()))
+    if (columns.Count() == 1 && rtl::SameText(columns[0], key)) return;
+  throw rtl::Exception("Upsert into table " + GetSchema() + "." + GetTableName() + " needs its update key \"" + key +
+                       "\" to be the table's primary key or a unique index of exactly that column.");
 }
 
 bool TTableDestOptions::NeedConvertData() const { return GetLoadType() != "Struct Only"; }

@@ -34,7 +34,10 @@ public:
   std::string GetDescription() const override;
   /// Every column of the target table in table order, as the last Refresh read them.
   rtl::StringList GetDestFieldNames() const override;
-  /// The script writer for "SQL File" with a file name, else the database writer.
+  /// The script writer for "SQL File" with a file name, else the database writer. "Upsert" into a
+  /// MySQL table raises naming table and key unless the update key is the primary key or a
+  /// unique index of that column alone: the server matches any unique key, so with another key
+  /// every row would be inserted again.
   void PrepareDataWriter() override;
   /// False for "Struct Only".
   bool NeedConvertData() const override;
@@ -69,6 +72,8 @@ public:
   TDestTableOptions TableOptions;
 
 private:
+  void CheckUpsertKey() const;
+
   TDBObjectFactory* FDBObjectFactory;
   std::unique_ptr<TDBTableStruct> FDBTableStruct;
   std::unique_ptr<TUniDBWriter> FDBWriter;
