@@ -2,6 +2,7 @@
 
 #include "base/DBKind.h"
 #include "base/FileEncoding.h"
+#include "base/SameFile.h"
 #include "db/DBObjectFactory.h"
 #include "db/dialects/DBHelper.h"
 #include "db/sql/SqlCreator.h"
@@ -50,9 +51,17 @@ void TSqlWriter::BeforeWork() {
     FFieldTypes.push_back(FSqlCreator->GetFieldType(i));
     FBindKinds.push_back(BindKindOf(FFieldTypes.back()));
   }
+  CheckNotProtected();
   OpenFile();
   if (kind == DBTypeMysql && IsUtf8Text(FEncoding)) WriteText(std::string("SET NAMES utf8mb4;") + rtl::CRLF);
   if (rtl::LowerCase(FTableStruct->LoadType) == "replace") WriteText(FSqlCreator->GetDeleteSql() + ";" + rtl::CRLF);
+}
+
+void TSqlWriter::CheckNotProtected() const {
+  for (const std::string& file : FProtectedFiles)
+    if (IsSameFile(FFileName, file))
+      throw rtl::EIOError("The SQL file \"" + FFileName + "\" is the task's file \"" + file +
+                          "\"; the script needs a file of its own.");
 }
 
 void TSqlWriter::BeginRecord() {

@@ -30,8 +30,11 @@ public:
   bool NeedReadSourceSample() const override;
   /// Detects the "auto detect" date formats; chosen formats stay.
   void ReadSourceSample(const TSampleRows& samples) override;
+  /// Files of the task that the script may never replace, not even by moving them to ".bak".
+  void SetProtectedFiles(const rtl::StringList& files) { FProtectedFiles = files; }
   /// Builds the statement, then opens the file (an older one becomes ".bak"): a MySQL script in
-  /// UTF-8 starts with "SET NAMES utf8mb4;", a "Replace" one then empties the table.
+  /// UTF-8 starts with "SET NAMES utf8mb4;", a "Replace" one then empties the table. Raises
+  /// before touching any file when the script's file is one of the protected files.
   void BeforeWork() override;
   /// Every field starts as NULL, so a field that receives no value is written as null.
   void BeginRecord() override;
@@ -45,7 +48,10 @@ private:
   /// The field's literal of value, as the database writer would bind it.
   std::string LiteralOf(int column, std::string_view value);
 
+  void CheckNotProtected() const;
+
   std::unique_ptr<TSqlCreator> FSqlCreator;
+  rtl::StringList FProtectedFiles;
   std::unique_ptr<TDBHelper> FDBHelper;
   std::string FStatementTemplate;
   std::vector<TBindKind> FBindKinds;

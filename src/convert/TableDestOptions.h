@@ -70,12 +70,20 @@ public:
 
   TDestSchemaOptions SchemaOptions;
   TDestTableOptions TableOptions;
+  /// Files of the task that a script may not replace, such as its log file; the session file
+  /// this destination was last loaded from or saved into and the SQLite files of both sides
+  /// are added by the destination itself.
+  rtl::StringList TaskFiles;
 
 private:
   void CheckUpsertKey() const;
+  /// TaskFiles, the session file and the database files of SQLite sides.
+  rtl::StringList ProtectedFiles() const;
 
   TDBObjectFactory* FDBObjectFactory;
   std::unique_ptr<TDBTableStruct> FDBTableStruct;
   std::unique_ptr<TUniDBWriter> FDBWriter;
   std::unique_ptr<TSqlWriter> FSqlWriter;
+  /// The session file of the last LoadFromFile or SaveToFile.
+  mutable std::string FSessionFileName;
 };
