@@ -89,9 +89,4 @@ std::string TSqlWriter::LiteralOf(int column, std::string_view value) {
   return FDBHelper->GetScriptLiteral(bound);
 }
 
-void TSqlWriter::Write() {
-  std::string statement = FStatementTemplate;
-  for (int i = 0; i < GetFieldCount(); ++i)
-    statement = FSqlCreator->ReplaceParamWithLiteral(statement, i, FLiterals[static_cast<std::size_t>(i)]);
-  WriteText(statement);
-}
+void TSqlWriter::Write() { WriteText(FSqlCreator->FillParamsWithLiterals(FStatementTemplate, FLiterals)); }

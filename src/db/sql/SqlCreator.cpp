@@ -316,9 +316,10 @@ std::string TSqlCreator::ReplaceParamWithNull(const std::string& statement, int 
   return literalTemplate.Render();
 }
 
-std::string TSqlCreator::ReplaceParamWithLiteral(const std::string& statement, int i, std::string_view literal) {
+const std::string& TSqlCreator::FillParamsWithLiterals(const std::string& statement,
+                                                       const std::vector<std::string>& literals) {
   TSqlLiteralTemplate& literalTemplate = LiteralTemplateFor(statement);
-  literalTemplate.Fill(i, literal, false);
+  for (std::size_t i = 0; i < literals.size(); ++i) literalTemplate.Fill(static_cast<int>(i), literals[i], false);
   return literalTemplate.Render();
 }
 
