@@ -66,6 +66,30 @@ TEST_F(SqlWriterTest, ReplaceEmptiesTheTableFirst) {
             "SET NAMES utf8mb4;\r\ndelete from `t`;\r\n" + kInsert + "'x',null) ;\r\n");
 }
 
+TEST_F(SqlWriterTest, ChosenDateFormatsStayAndOnlyAutoDetectIsDetectedFromTheSamples) {
+  dbtest::DescribeTable(structure_, "MySQL", "t", "Append",
+                        {{"d", dac::FieldType::ftDate}, {"e", dac::FieldType::ftDateTime}});
+  structure_.DateFormats.Add("d=dd/mm/yyyy");
+  structure_.DateFormats.Add("e=auto detect");
+  TSqlWriter writer;
+  writer.SetEncoding("UTF-8");
+  writer.SetFileName(file_);
+  writer.SetTableStruct(structure_);
+  ASSERT_TRUE(writer.NeedReadSourceSample());
+  // Both parts of these days could be months: detection would be free to read them either way.
+  writer.ReadSourceSample({{"01/02/2024", "2024-01-02 03:04:05"}, {"03/04/2024", "2024-05-06 07:08:09"}});
+  writer.BeforeWork();
+  writer.BeginRecord();
+  writer.SetValue(0, "01/02/2024");
+  writer.SetValue(1, "2024-01-02 03:04:05");
+  writer.Write();
+  writer.AfterWork();
+  EXPECT_EQ(rtl::ReadFileBytes(file_),
+            "SET NAMES utf8mb4;\r\ninsert into `t` (`d`,`e`) \r\n  values "
+            "(str_to_date('01/02/2024','%d/%m/%Y'),str_to_date('2024-01-02 03:04:05','%Y-%m-%d "
+            "%H:%i:%s')) ;\r\n");
+}
+
 TEST_F(SqlWriterTest, AValueTheScriptCannotHoldRejectsItsRowAndWritesNothingOfIt) {
   dbtest::DescribeTable(structure_, "MySQL", "t", "Append",
                         {{"a", dac::FieldType::ftString}, {"b", dac::FieldType::ftInteger}});
