@@ -84,10 +84,12 @@ TEST_F(SqlWriterTest, ChosenDateFormatsStayAndOnlyAutoDetectIsDetectedFromTheSam
   writer.SetValue(1, "2024-01-02 03:04:05");
   writer.Write();
   writer.AfterWork();
-  EXPECT_EQ(rtl::ReadFileBytes(file_),
-            "SET NAMES utf8mb4;\r\ninsert into `t` (`d`,`e`) \r\n  values "
-            "(str_to_date('01/02/2024','%d/%m/%Y'),str_to_date('2024-01-02 03:04:05','%Y-%m-%d "
-            "%H:%i:%s')) ;\r\n");
+  // Read by its chosen format, day first, every date is written in the one form MySQL reads.
+  EXPECT_EQ(
+      rtl::ReadFileBytes(file_),
+      "SET NAMES utf8mb4;\r\ninsert into `t` (`d`,`e`) \r\n  values "
+      "(str_to_date('2024-02-01 00:00:00.000','%Y-%m-%d %H:%i:%s.%f'),str_to_date('2024-01-02 03:04:05','%Y-%m-%d "
+      "%H:%i:%s.%f')) ;\r\n");
 }
 
 TEST_F(SqlWriterTest, AValueTheScriptCannotHoldRejectsItsRowAndWritesNothingOfIt) {
