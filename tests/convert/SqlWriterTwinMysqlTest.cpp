@@ -67,6 +67,7 @@ const std::vector<std::vector<Value>> kRows = {
     {"9", "(null)", "(null)", "9", "9", "9", "09/09/2009", "2009-09-09 09:09:09", "9"},
     {"10", "NIX", "NIX", "10", "10", "10", "10/10/2010", "2010-10-10 10:10:10", "10"},
     {"11", "rejected", "", "abc", "11", "11", "11/11/2011", "2011-11-11 11:11:11", "11"},
+    {"12", "bad date", "", "12", "12", "12", "32/13/2024", "2012-12-12 12:12:12", "12"},
 };
 
 /// Rows the destination holds before each run, so that "Replace", "Update" and "Upsert" meet
@@ -191,7 +192,7 @@ TEST_F(SqlWriterTwinMysqlTest, ScriptStoresWhatTheDatabaseWriterStoresUnderAnyCl
     TTableDestOptions direct;
     Configure(direct, target_.Schema(), loadType);
     const TConvertStatus directStatus = Copy(direct);
-    EXPECT_EQ(directStatus.ErrorRows, 1);
+    EXPECT_EQ(directStatus.ErrorRows, 2);
     const std::vector<dbtest::Row> expected = HexDump(target_.Schema());
     if (loadType != "Update") {
       ASSERT_EQ(expected.size(), loadType == "Replace" ? 10u : 11u);
@@ -212,7 +213,7 @@ TEST_F(SqlWriterTwinMysqlTest, ScriptStoresWhatTheDatabaseWriterStoresUnderAnyCl
         scripted.TableOptions.SaveToSqlFile = dir_.File("twin.sql");
         scripted.TableOptions.SqlToSqlEncoding = encoding;
         const TConvertStatus scriptStatus = Copy(scripted);
-        EXPECT_EQ(scriptStatus.ErrorRows, 1);
+        EXPECT_EQ(scriptStatus.ErrorRows, 2);
         EXPECT_EQ(ValueMessage(scriptStatus.ErrorText), ValueMessage(directStatus.ErrorText));
         const std::string errors = dir_.File("client.err");
         EXPECT_EQ(std::system(ClientCommand(locale, dir_.File("twin.sql"), errors).c_str()), 0)
