@@ -79,6 +79,12 @@ public:
       FieldDef def =
           MysqlFieldDef({fields[i].type, fields[i].length, fields[i].decimals, fields[i].flags, fields[i].charsetnr});
       def.Name.assign(fields[i].name, fields[i].name_length);
+      // A derived table or view names itself in table but no base table in org_table.
+      if (fields[i].org_table_length > 0 && fields[i].org_name_length > 0) {
+        def.OriginSchema.assign(fields[i].db, fields[i].db_length);
+        def.OriginTable.assign(fields[i].org_table, fields[i].org_table_length);
+        def.OriginColumn.assign(fields[i].org_name, fields[i].org_name_length);
+      }
       fields_.push_back(std::move(def));
     }
   }
