@@ -41,6 +41,7 @@ std::string TByteTextEdit::Bytes() const {
 }
 
 bool TByteTextEdit::IsModified() const { return editor_->SendScintilla(QsciScintillaBase::SCI_GETMODIFY) != 0; }
+QWidget& TByteTextEdit::Editor() const { return *editor_; }
 void TByteTextEdit::MarkSaved() { editor_->SendScintilla(QsciScintillaBase::SCI_SETSAVEPOINT); }
 void TByteTextEdit::SetReadOnly(bool readOnly) { editor_->setReadOnly(readOnly); }
 bool TByteTextEdit::IsReadOnly() const { return editor_->isReadOnly(); }

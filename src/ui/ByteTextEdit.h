@@ -40,7 +40,8 @@ public:
   /// Replaces the current match.
   void Replace(const QString& text);
 
-  QsciScintilla& Editor() const { return *editor_; }
+  /// The widget that takes the key presses.
+  QWidget& Editor() const;
 
 signals:
   /// The user changed the text.
