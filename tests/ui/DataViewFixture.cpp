@@ -1,8 +1,13 @@
 #include "DataViewFixture.h"
 
+#include "db/ResultRows.h"
+#include "db/RowEditor.h"
+#include "db/dialects/DBHelper.h"
 #include "platform/dac/Connection.h"
 #include "platform/dac/Query.h"
 #include "support/TestServices.h"
+#include "ui/DataSource.h"
+#include "ui/QueryTableModel.h"
 
 namespace uitest {
 
@@ -134,5 +139,21 @@ void CreateHardTable(dac::Connection& connection) {
     insert.Execute();
   }
 }
+
+} // namespace uitest
+
+namespace uitest {
+
+ShownRows::ShownRows(TDBObjectFactory& side, const std::string& sql)
+    : helper(TDBObjectFactory::CreateDBHelper(side.GetDBType())) {
+  helper->SetConnection(side.GetConnection());
+  rows = std::make_unique<ResultRows>(side.GetConnection(), helper.get());
+  rows->Open(sql, true, QueryTableModel::kFetchStep);
+  editor = std::make_unique<RowEditor>(*rows, *helper, side.GetDictionary());
+  model = std::make_unique<QueryTableModel>(*rows, editor.get());
+  source = std::make_unique<DataSource>(*model);
+}
+
+ShownRows::~ShownRows() = default;
 
 } // namespace uitest

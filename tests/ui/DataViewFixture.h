@@ -12,6 +12,12 @@ namespace dac {
 class Connection;
 } // namespace dac
 
+class DataSource;
+class QueryTableModel;
+class ResultRows;
+class RowEditor;
+class TDBHelper;
+
 namespace uitest {
 
 /// A side on a new SQLite database file, connected.
@@ -45,5 +51,21 @@ struct HardValue {
 std::vector<HardValue> HardValues(bool mysql);
 /// Creates "hard" (id, then one column per type) with one row per hard value, id from 1 on.
 void CreateHardTable(dac::Connection& connection);
+
+} // namespace uitest
+
+namespace uitest {
+
+/// The rows of a statement as the SQL window holds them: rows, editor, model and data source.
+struct ShownRows {
+  ShownRows(TDBObjectFactory& side, const std::string& sql);
+  ~ShownRows();
+
+  std::unique_ptr<TDBHelper> helper;
+  std::unique_ptr<ResultRows> rows;
+  std::unique_ptr<RowEditor> editor;
+  std::unique_ptr<QueryTableModel> model;
+  std::unique_ptr<DataSource> source;
+};
 
 } // namespace uitest

@@ -33,24 +33,7 @@
 
 namespace {
 
-/// The rows of a statement as the SQL window holds them: rows, editor, model and data source.
-struct ShownRows {
-  ShownRows(TDBObjectFactory& side, const std::string& sql)
-      : helper(TDBObjectFactory::CreateDBHelper(side.GetDBType())) {
-    helper->SetConnection(side.GetConnection());
-    rows = std::make_unique<ResultRows>(side.GetConnection(), helper.get());
-    rows->Open(sql, true, QueryTableModel::kFetchStep);
-    editor = std::make_unique<RowEditor>(*rows, *helper, side.GetDictionary());
-    model = std::make_unique<QueryTableModel>(*rows, editor.get());
-    source = std::make_unique<DataSource>(*model);
-  }
-
-  std::unique_ptr<TDBHelper> helper;
-  std::unique_ptr<ResultRows> rows;
-  std::unique_ptr<RowEditor> editor;
-  std::unique_ptr<QueryTableModel> model;
-  std::unique_ptr<DataSource> source;
-};
+using uitest::ShownRows;
 
 class FieldEditor : public testing::Test {
 protected:
