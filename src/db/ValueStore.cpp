@@ -5,6 +5,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -63,10 +64,16 @@ void ValueStore::OpenFile() {
 
 void ValueStore::Append(const RowValues& row) {
   const std::size_t pageLimit = std::clamp(memoryBound_ / 8, kMinPageBytes, kPageBytes);
-  // A page once written out stays as written; rows after it start a new page.
-  if (pages_.empty() || pages_.back().onDisk || pages_.back().bytes >= pageLimit) {
+  std::size_t rowBytes = 0;
+  for (const auto& value : row) rowBytes += 1 + (value ? sizeof(std::uint64_t) + value->size() : 0);
+  // A page once written out stays as written; a row that would take a page past its size
+  // starts a new one, unless it is the page's first.
+  const bool full = !pages_.empty() && pages_.back().bytes > 0 && pages_.back().bytes + rowBytes > pageLimit;
+  if (pages_.empty() || pages_.back().onDisk || full) {
     Page page;
     page.firstRow = rowCount_;
+    // Reserved at once: grown step by step, the buffer would hold up to twice its bytes.
+    page.data.reserve(std::max(pageLimit, rowBytes));
     pages_.push_back(std::move(page));
     Touch(pages_.size() - 1);
   }
@@ -149,6 +156,8 @@ void ValueStore::Load(Page& page) {
 
 void ValueStore::Touch(std::size_t pageIndex) {
   Page& page = pages_[pageIndex];
+  // Rows mostly come one after the other from one page: that page is the newest already.
+  if (page.cached && page.lru == std::prev(lru_.end())) return;
   if (page.cached) lru_.erase(page.lru);
   lru_.push_back(pageIndex);
   page.lru = std::prev(lru_.end());
@@ -166,8 +175,9 @@ void ValueStore::EvictOver(std::size_t keep) {
     Page& page = pages_[pageIndex];
     if (!page.onDisk) WriteOut(page);
     inMemory_ -= Footprint(page);
-    page.data = {};
-    page.rowOffsets = {};
+    // Swapped out, not assigned: an assignment of nothing would keep the buffers allocated.
+    std::string().swap(page.data);
+    std::vector<std::size_t>().swap(page.rowOffsets);
     page.cached = false;
     it = lru_.erase(it);
   }
@@ -175,16 +185,30 @@ void ValueStore::EvictOver(std::size_t keep) {
 
 void ValueStore::WriteOut(Page& page) {
   if (fd_ < 0) OpenFile();
-  std::string block = page.data;
-  for (const std::size_t offset : page.rowOffsets) AppendLength(block, offset);
+  std::vector<std::uint64_t> offsets(page.rowOffsets.begin(), page.rowOffsets.end());
+  const std::size_t offsetBytes = offsets.size() * sizeof(std::uint64_t);
+  iovec parts[2] = {{page.data.data(), page.bytes}, {offsets.data(), offsetBytes}};
   std::size_t done = 0;
-  while (done < block.size()) {
-    const ssize_t put = pwrite(fd_, block.data() + done, block.size() - done, static_cast<off_t>(fileEnd_ + done));
+  const std::size_t total = page.bytes + offsetBytes;
+  while (done < total) {
+    // What is left of the two parts after done bytes.
+    iovec left[2];
+    int count = 0;
+    std::size_t skip = done;
+    for (const iovec& part : parts) {
+      if (skip >= part.iov_len) {
+        skip -= part.iov_len;
+        continue;
+      }
+      left[count++] = {static_cast<char*>(part.iov_base) + skip, part.iov_len - skip};
+      skip = 0;
+    }
+    const ssize_t put = pwritev(fd_, left, count, static_cast<off_t>(fileEnd_ + done));
     if (put < 0 && errno == EINTR) continue;
     if (put <= 0) RaiseStoreError("cannot write it");
     done += static_cast<std::size_t>(put);
   }
   page.fileOffset = fileEnd_;
   page.onDisk = true;
-  fileEnd_ += block.size();
+  fileEnd_ += total;
 }
