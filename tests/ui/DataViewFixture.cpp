@@ -69,7 +69,7 @@ std::string AllBytes() {
 }
 
 const std::string kLineBreaks = "a\r\nb\rc\td";
-const std::string kFourByte = "\xF0\x9F\x98\x80 \xE2\x80\xA8\xC2\xA0";
+const std::string kFourByte = "\xEF\xBB\xBF\xF0\x9F\x98\x80 \xE2\x80\xA8\xC2\xA0";
 const std::string kLong = std::string(3 << 20, 'L');
 const std::string kBigBlob = std::string(5 << 20, '\x7F');
 
@@ -83,7 +83,8 @@ std::vector<HardValue> HardValues(bool mysql) {
       {"t", "", std::string(), false, std::string(), ""},
       {"t", "", std::string("NULL"), false, std::string("NULL"), "NULL"},
       {"t", "", kLineBreaks, false, kLineBreaks, "a\u21B5b\u240Dc\u2192d"},
-      {"t", "", kFourByte, false, kFourByte, kFourByte},
+      // The cell drops a leading byte-order mark as Qt reads UTF-8; the value keeps it.
+      {"t", "", kFourByte, false, kFourByte, kFourByte.substr(3)},
       {"t", "", kLong, false, kLong, cut},
       {"b", "", AllBytes(), true, AllBytes(), allHex},
       {"b", "", kBigBlob, true, kBigBlob, "(5242880 bytes) " + Repeated("7F", 32) + "\u2026"},

@@ -23,6 +23,7 @@
 #include "ui_MemoDBViewForm.h"
 
 #include <QDateTimeEdit>
+#include <QLineEdit>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTest>
@@ -168,6 +169,31 @@ TEST_F(FieldEditor, ADateTimeWithItsDayChangedKeepsItsSixFractionDigits) {
   Close(editor);
   EXPECT_EQ(uitest::SelectValue(side->GetConnection(), "select dt from hard where id = " + std::to_string(row + 1)),
             "2021-03-06 14:07:09.123456");
+}
+
+TEST_F(FieldEditor, TheDatePageHoldsEarlyYearsAndShowsWhatItCannotHoldAsReadOnlyText) {
+  auto side = uitest::SqliteSide(dir.File("dates.db"));
+  side->GetConnection().ExecSQL("create table d (id integer primary key, v datetime)");
+  side->GetConnection().ExecSQL("insert into d values (1, '0100-01-02 03:04:05.5'), (2, '0000-00-00 00:00:00'), "
+                                "(3, '2021-03-05T14:07:09'), (4, null)");
+  uitest::CountUpdates(side->GetConnection(), "d");
+  ShownRows shown(*side, "select * from d order by id");
+  TDateEditor& editor = OpenEditor<TDateEditor>(shown, "v", 0);
+  auto& page = Date(editor).Controls();
+  EXPECT_TRUE(page.DateTimePicker->isVisibleTo(&editor.EditForm()));
+  EXPECT_EQ(page.DateTimePicker->date(), QDate(100, 1, 2));
+  EXPECT_EQ(page.DateTimePicker->time(), QTime(3, 4, 5, 500));
+  for (const char* text : {"0000-00-00 00:00:00", "2021-03-05T14:07:09"}) {
+    editor.EditForm().GoNext();
+    EXPECT_FALSE(page.DateTimePicker->isVisibleTo(&editor.EditForm()));
+    EXPECT_TRUE(page.edtValueText->isReadOnly());
+    EXPECT_EQ(page.edtValueText->text().toStdString(), text);
+  }
+  editor.EditForm().GoNext();
+  EXPECT_TRUE(page.DateTimePicker->isVisibleTo(&editor.EditForm()));
+  Close(editor);
+  EXPECT_EQ(uitest::UpdateCount(side->GetConnection()), "0");
+  EXPECT_EQ(uitest::SelectValue(side->GetConnection(), "select v from d where id = 4"), std::nullopt);
 }
 
 TEST_F(FieldEditor, AResultThatCannotBeChangedSaysWhyAndTakesNoChange) {
