@@ -29,8 +29,9 @@ public:
   ResultRows(const ResultRows&) = delete;
   ResultRows& operator=(const ResultRows&) = delete;
 
-  /// Runs sql and reads its first step of rows. With count asked and allowed by the dialect, the
-  /// rows are counted first; a count that fails leaves the count unknown and the rows show.
+  /// Runs sql and reads its first step of rows; an object shows one statement, opened once. With
+  /// count asked and allowed by the dialect, the rows are counted first; a count that fails
+  /// leaves the count unknown and the rows show.
   void Open(const std::string& sql, bool count, std::size_t firstRows);
   /// Closes the result; rows read so far stay readable.
   void Close();
