@@ -106,16 +106,18 @@ void LargeRun(const std::filesystem::path& folder, long long rows) {
     count.SetSQL(std::string("select count(*) from (") + kSql + ")");
     count.Open();
   });
+  const long before = CurrentMemoryKiB();
   TViewDataForm smallView;
   smallView.SetHelper(*small);
   smallView.OpenSql(kSql);
-  const long smallMemory = CurrentMemoryKiB();
+  const long smallMemory = CurrentMemoryKiB() - before;
   TViewDataForm view;
   view.SetHelper(*side);
+  const long beforeLarge = CurrentMemoryKiB();
   const double firstRows = bench::Seconds([&] { view.OpenSql(kSql); });
-  const long largeMemory = CurrentMemoryKiB();
-  std::printf("%lld rows: first rows after %.3f s, the count query alone %.3f s; memory %ld KiB beside %ld KiB "
-              "with a 10-row view\n",
+  const long largeMemory = CurrentMemoryKiB() - beforeLarge;
+  std::printf("%lld rows: first rows after %.3f s, the count query alone %.3f s; the open view takes %ld KiB, "
+              "a 10-row view %ld KiB\n",
               rows, firstRows, countSeconds, largeMemory, smallMemory);
 }
 
@@ -150,6 +152,8 @@ int main(int argc, char** argv) {
   const auto folder = std::filesystem::temp_directory_path() / ("data_view_bench_" + std::to_string(::getpid()));
   std::filesystem::create_directories(folder);
   ::setenv("XDG_CACHE_HOME", (folder / "cache").c_str(), 1);
+  // First, while the process has held no other rows, so that its memory figures compare.
+  if (largeRows > 0) LargeRun(folder, largeRows);
   {
     auto connection = bench::CreateSqliteDatabase((folder / "mix.db").string());
     bench::CreateSource(connection, rows);
@@ -167,7 +171,6 @@ int main(int argc, char** argv) {
               openSeconds, openPeak, shown, endSeconds, bench::PeakMemoryKiB());
   std::printf("ratio reference/view (open + to the end): %.2f\n", referenceSeconds / (openSeconds + endSeconds));
 
-  if (largeRows > 0) LargeRun(folder, largeRows);
   MariadbCloseRun();
   std::filesystem::remove_all(folder);
   return shown == rows ? 0 : 1;

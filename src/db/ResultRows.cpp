@@ -45,13 +45,11 @@ std::size_t ResultRows::FetchMore(std::size_t rows) {
   while (read < rows && !atEnd_) {
     row_.resize(fields_.size());
     for (std::size_t i = 0; i < fields_.size(); ++i) {
-      // Assigned into the buffers of the row before, so a step of rows allocates almost nothing.
+      // Views of the query's current record: the store copies each value once.
       if (query_->IsNull(i))
         row_[i].reset();
-      else if (row_[i])
-        row_[i]->assign(query_->Value(i));
       else
-        row_[i].emplace(query_->Value(i));
+        row_[i] = query_->Value(i);
     }
     store_.Append(row_);
     ++read;

@@ -62,5 +62,5 @@ private:
   std::vector<dac::FieldDef> fields_;
   std::int64_t count_ = -1;
   bool atEnd_ = true;
-  RowValues row_;
+  RowView row_;
 };

@@ -63,6 +63,13 @@ void ValueStore::OpenFile() {
 }
 
 void ValueStore::Append(const RowValues& row) {
+  RowView view;
+  view.reserve(row.size());
+  for (const auto& value : row) view.push_back(value ? std::optional<std::string_view>(*value) : std::nullopt);
+  Append(view);
+}
+
+void ValueStore::Append(const RowView& row) {
   const std::size_t pageLimit = std::clamp(memoryBound_ / 8, kMinPageBytes, kPageBytes);
   std::size_t rowBytes = 0;
   for (const auto& value : row) rowBytes += 1 + (value ? sizeof(std::uint64_t) + value->size() : 0);

@@ -6,10 +6,13 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 /// One row's values, byte-exact, NULL apart from every text.
 using RowValues = std::vector<std::optional<std::string>>;
+/// One row's values as views of bytes held elsewhere.
+using RowView = std::vector<std::optional<std::string_view>>;
 
 /// The rows of a result, appended one after the other and read back by number in any order.
 /// At most a fixed number of bytes stay in memory; the rest goes to an anonymous temporary file
@@ -24,6 +27,7 @@ public:
   ValueStore(const ValueStore&) = delete;
   ValueStore& operator=(const ValueStore&) = delete;
 
+  void Append(const RowView& row);
   void Append(const RowValues& row);
   std::size_t RowCount() const { return rowCount_; }
   /// The row's values, valid until the next call of the store.

@@ -171,6 +171,25 @@ TEST_F(FieldEditor, ADateTimeWithItsDayChangedKeepsItsSixFractionDigits) {
             "2021-03-06 14:07:09.123456");
 }
 
+TEST_F(FieldEditor, NextAfterAnEditAsksAndNoDiscardsTheEdit) {
+  auto side = uitest::SqliteSide(dir.File("next.db"));
+  side->GetConnection().ExecSQL("create table t (id integer primary key, v text)");
+  side->GetConnection().ExecSQL("insert into t values (1, 'a'), (2, 'b')");
+  uitest::CountUpdates(side->GetConnection(), "t");
+  ShownRows shown(*side, "select * from t order by id");
+  TStringEditor& editor = OpenEditor<TStringEditor>(shown, "v", 0);
+  AppendTyped(editor, "!");
+  prompter.PlanAnswer(false);
+  editor.EditForm().GoNext();
+  EXPECT_EQ(prompter.Questions, std::vector<std::string>{"Save Changes?"});
+  EXPECT_EQ(editor.EditForm().RecNo(), 2);
+  EXPECT_EQ(Memo(editor).Controls().DBMemo->Bytes(), "b");
+  EXPECT_FALSE(editor.DataLink().Editing());
+  Close(editor);
+  EXPECT_EQ(uitest::UpdateCount(side->GetConnection()), "0");
+  EXPECT_EQ(uitest::SelectValue(side->GetConnection(), "select v from t where id = 1"), "a");
+}
+
 TEST_F(FieldEditor, TheDatePageHoldsEarlyYearsAndShowsWhatItCannotHoldAsReadOnlyText) {
   auto side = uitest::SqliteSide(dir.File("dates.db"));
   side->GetConnection().ExecSQL("create table d (id integer primary key, v datetime)");
