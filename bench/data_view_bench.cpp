@@ -17,6 +17,7 @@
 #include "support/MysqlSchema.h"
 #include "support/TestServices.h"
 #include "ui/DataGridView.h"
+#include "ui/DataViewFixture.h"
 #include "ui/QueryTableModel.h"
 #include "ui/ViewDataForm.h"
 #include "ui_ViewDataForm.h"
@@ -43,13 +44,6 @@ long CurrentMemoryKiB() {
   while (std::getline(status, line))
     if (line.rfind("VmRSS:", 0) == 0) return std::atol(line.c_str() + 6);
   return -1;
-}
-
-std::unique_ptr<TDBObjectFactory> SqliteSide(const std::string& file) {
-  auto side = std::make_unique<TDBObjectFactory>("SQLite");
-  side->GetConnection().SetDatabase(file);
-  side->GetConnection().Connect();
-  return side;
 }
 
 long long ReadThroughReader(dac::Connection& connection) {
@@ -99,8 +93,8 @@ void LargeRun(const std::filesystem::path& folder, long long rows) {
     auto small = bench::CreateSqliteDatabase((folder / "small.db").string());
     bench::CreateSource(small, 10);
   }
-  auto side = SqliteSide((folder / "large.db").string());
-  auto small = SqliteSide((folder / "small.db").string());
+  auto side = uitest::SqliteSide((folder / "large.db").string());
+  auto small = uitest::SqliteSide((folder / "small.db").string());
   double countSeconds = bench::Seconds([&] {
     dac::Query count(side->GetConnection());
     count.SetSQL(std::string("select count(*) from (") + kSql + ")");
@@ -123,15 +117,8 @@ void LargeRun(const std::filesystem::path& folder, long long rows) {
 
 void MariadbCloseRun() {
   const testsupport::MysqlSchema schema;
-  auto side = std::make_unique<TDBObjectFactory>("MySQL");
-  const auto user = testsupport::MysqlUser();
+  auto side = uitest::MysqlSide(schema);
   dac::Connection& connection = side->GetConnection();
-  connection.SetServer(user.host);
-  connection.SetPort(user.port);
-  connection.SetUsername(user.user);
-  connection.SetPassword(user.password);
-  connection.SetDatabase(schema.Name());
-  connection.Connect();
   connection.ExecSQL("create table source (id int primary key, note varchar(200))");
   connection.ExecSQL("insert into source select seq, repeat('x', 150) from seq_1_to_1000000");
   TViewDataForm view;
@@ -158,7 +145,7 @@ int main(int argc, char** argv) {
     auto connection = bench::CreateSqliteDatabase((folder / "mix.db").string());
     bench::CreateSource(connection, rows);
   }
-  auto side = SqliteSide((folder / "mix.db").string());
+  auto side = uitest::SqliteSide((folder / "mix.db").string());
 
   long long read = 0;
   const double referenceSeconds = bench::Seconds([&] { read = ReadThroughReader(side->GetConnection()); });

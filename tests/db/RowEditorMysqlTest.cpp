@@ -1,5 +1,7 @@
 #include "db/RowEditor.h"
 
+#include "RowEditorFixture.h"
+
 #include "db/DBObjectFactory.h"
 #include "db/ResultRows.h"
 #include "db/dialects/DBHelper.h"
@@ -17,34 +19,15 @@
 
 namespace {
 
-class RowEditorMysql : public testing::Test {
+/// The schema, made before the fixture that connects to it.
+struct OwnSchema {
+  testsupport::MysqlSchema schema;
+};
+
+/// A MariaDB schema of the test's own.
+class RowEditorMysql : protected OwnSchema, public dbtest::RowEditorFixture {
 protected:
-  RowEditorMysql()
-      : connection(schema.Connect()), helper(TDBObjectFactory::CreateDBHelper("MySQL")),
-        dictionary(TDBObjectFactory::CreateDictionary(connection)) {
-    helper->SetConnection(connection);
-  }
-
-  RowEditor& Show(const std::string& sql, std::size_t firstRows = 100) {
-    editor.reset();
-    rows = std::make_unique<ResultRows>(connection, helper.get(), ValueStore::kDefaultMemoryBound, dir.Path().string());
-    rows->Open(sql, true, firstRows);
-    editor = std::make_unique<RowEditor>(*rows, *helper, *dictionary);
-    return *editor;
-  }
-
-  std::string Dump(const std::string& sql) {
-    dac::Query query(connection);
-    query.SetSQL(sql);
-    query.Open();
-    std::string text;
-    for (; !query.Eof(); query.Next()) {
-      for (std::size_t i = 0; i < query.Fields().size(); ++i)
-        text += (query.IsNull(i) ? std::string("<NULL>") : query.AsString(i)) + "|";
-      text += "\n";
-    }
-    return text;
-  }
+  RowEditorMysql() : RowEditorFixture(schema.Connect()) {}
 
   std::string ApplyError(std::size_t row, const RowChanges& changes) {
     try {
@@ -54,14 +37,6 @@ protected:
     }
     return "(no error)";
   }
-
-  testsupport::TempDir dir;
-  testsupport::MysqlSchema schema;
-  dac::Connection connection;
-  std::unique_ptr<TDBHelper> helper;
-  std::unique_ptr<TDBDictionary> dictionary;
-  std::unique_ptr<ResultRows> rows;
-  std::unique_ptr<RowEditor> editor;
 };
 
 TEST_F(RowEditorMysql, KeysComparedThroughADoubleMakeTheResultReadOnly) {
@@ -77,8 +52,9 @@ TEST_F(RowEditorMysql, KeysComparedThroughADoubleMakeTheResultReadOnly) {
     SCOPED_TRACE(c.table);
     RowEditor& e = Show(std::string("select * from ") + c.table);
     EXPECT_EQ(e.CanEdit(), c.editable) << e.ReadOnlyReason();
-    if (!c.editable)
+    if (!c.editable) {
       EXPECT_EQ(e.ReadOnlyReason(), "Read-only: the key column \"k\" holds decimal or floating-point numbers.");
+    }
   }
   RowEditor& join = Show("select d.v, i.v from d join i on d.k = i.k");
   EXPECT_EQ(join.ReadOnlyReason(), "Read-only: the columns come from more than one table.");

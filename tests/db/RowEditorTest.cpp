@@ -1,5 +1,7 @@
 #include "db/RowEditor.h"
 
+#include "RowEditorFixture.h"
+
 #include "db/DBObjectFactory.h"
 #include "db/ResultRows.h"
 #include "db/dialects/DBHelper.h"
@@ -16,42 +18,15 @@
 
 namespace {
 
-class RowEditorSqlite : public testing::Test {
+/// The folder of the database file, made before the fixture that connects to it.
+struct DatabaseFolder {
+  testsupport::TempDir files;
+};
+
+/// A SQLite file of the test's own.
+class RowEditorSqlite : protected DatabaseFolder, public dbtest::RowEditorFixture {
 protected:
-  RowEditorSqlite()
-      : connection(dbtest::ConnectSqliteFile(dir, "edit.db")), helper(TDBObjectFactory::CreateDBHelper("SQLite")),
-        dictionary(TDBObjectFactory::CreateDictionary(connection)) {
-    helper->SetConnection(connection);
-  }
-
-  /// The rows of sql, all read, with an editor over them.
-  RowEditor& Show(const std::string& sql) {
-    rows = std::make_unique<ResultRows>(connection, helper.get(), ValueStore::kDefaultMemoryBound, dir.Path().string());
-    rows->Open(sql, true, 100);
-    editor = std::make_unique<RowEditor>(*rows, *helper, *dictionary);
-    return *editor;
-  }
-
-  /// Every row of the table, in key order, as one text for comparison; NULL as "<NULL>".
-  std::string Dump(const std::string& sql) {
-    dac::Query query(connection);
-    query.SetSQL(sql);
-    query.Open();
-    std::string text;
-    for (; !query.Eof(); query.Next()) {
-      for (std::size_t i = 0; i < query.Fields().size(); ++i)
-        text += (query.IsNull(i) ? std::string("<NULL>") : query.AsString(i)) + "|";
-      text += "\n";
-    }
-    return text;
-  }
-
-  testsupport::TempDir dir;
-  dac::Connection connection;
-  std::unique_ptr<TDBHelper> helper;
-  std::unique_ptr<TDBDictionary> dictionary;
-  std::unique_ptr<ResultRows> rows;
-  std::unique_ptr<RowEditor> editor;
+  RowEditorSqlite() : RowEditorFixture(dbtest::ConnectSqliteFile(files, "edit.db")) {}
 };
 
 TEST_F(RowEditorSqlite, ReadOnlyReasonsNameWhatIsMissing) {

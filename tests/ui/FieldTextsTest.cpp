@@ -70,7 +70,9 @@ TEST(DateValueText, ThePickerHoldsYears100To9999AndShowsOtherValuesAsText) {
     SCOPED_TRACE(c.text);
     const auto value = ParseDateValue(c.text);
     EXPECT_EQ(value.has_value(), c.held);
-    if (value) EXPECT_EQ(DateValueText(*value), c.text);
+    if (value) {
+      EXPECT_EQ(DateValueText(*value), c.text);
+    }
   }
 }
 
