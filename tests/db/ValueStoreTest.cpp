@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <malloc.h>
+
 #include <filesystem>
 #include <string>
 
@@ -53,6 +55,28 @@ TEST(ValueStore, AReplacedRowReadsItsNewValuesAndItsNeighboursStay) {
   EXPECT_EQ(store.Row(9), RowNumber(9));
   EXPECT_EQ(store.Row(11), RowNumber(11));
   EXPECT_THROW(store.Row(2000), std::exception);
+}
+
+/// Bytes the process has allocated from the heap and by mmap now.
+std::size_t AllocatedBytes() {
+  const struct mallinfo2 info = mallinfo2();
+  return info.uordblks + info.hblkhd;
+}
+
+TEST(ValueStore, RowsWrittenOutFreeTheirMemory) {
+  testsupport::TempDir dir;
+  constexpr std::size_t kBound = 4 << 20;
+  const std::size_t before = AllocatedBytes();
+  ValueStore store(kBound, dir.Path().string());
+  const std::string note(300, 'n');
+  std::size_t peak = 0;
+  for (int i = 0; i < 150000; ++i) {
+    store.Append(RowValues{std::to_string(i), note});
+    if (i % 1000 == 0) peak = std::max(peak, AllocatedBytes() - before);
+  }
+  // About 45 MB went through the store; what stays allocated is its bound, its page index and
+  // at most one page being filled, not the pages written out.
+  EXPECT_LT(peak, 3 * kBound) << "allocated " << peak << " bytes";
 }
 
 } // namespace
