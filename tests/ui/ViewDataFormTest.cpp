@@ -9,6 +9,7 @@
 #include "support/MysqlSchema.h"
 #include "support/TempDir.h"
 #include "ui/DataGridView.h"
+#include "ui/NavigatorBar.h"
 #include "ui/QueryTableModel.h"
 #include "ui_ViewDataForm.h"
 
@@ -122,6 +123,24 @@ TEST_F(ViewDataForm, TablesWhoseNamesLookQuotedOpenExactlyOnBothDatabases) {
       EXPECT_EQ(view.Model()->Value(0, 0), name);
     }
   }
+}
+
+TEST_F(ViewDataForm, TheNavigatorReachesTheLastRowAtOnceAndTheViewTakesNoChange) {
+  auto side = uitest::SqliteSide(dir.File("nav.db"));
+  side->GetConnection().ExecSQL("create table t (id integer primary key)");
+  side->GetConnection().ExecSQL("with recursive n(i) as (select 1 union all select i + 1 from n where i < 1000) "
+                                "insert into t select i from n");
+  TViewDataForm& view = Open(*side, "select * from t order by id");
+  NavigatorBar& navigator = *view.Controls().dbnvgr1;
+  EXPECT_FALSE(navigator.Post()->isVisible());
+  EXPECT_FALSE(navigator.Prior()->isEnabled());
+  navigator.Last()->trigger();
+  EXPECT_EQ(view.Model()->rowCount(), 1000);
+  EXPECT_EQ(view.Controls().grdData->currentIndex().row(), 999);
+  EXPECT_FALSE(navigator.Next()->isEnabled());
+  navigator.First()->trigger();
+  EXPECT_EQ(view.Controls().grdData->currentIndex().row(), 0);
+  EXPECT_THROW(view.Model()->ApplyRow(0, {{0, std::string("5")}}), std::exception);
 }
 
 TEST_F(ViewDataForm, AMillionRowsOpenWithOneStepAndTheStoreKeepsItsBoundAndLeavesNoFile) {
