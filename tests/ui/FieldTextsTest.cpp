@@ -1,4 +1,5 @@
 #include "platform/rtl/Exception.h"
+#include "ui/DataCellText.h"
 #include "ui/DateValueText.h"
 #include "ui/FontText.h"
 
@@ -84,6 +85,44 @@ TEST(DateValueText, APickedDateKeepsTheFormAndTheFractionUnlessTheTimeChanges) {
   EXPECT_EQ(DateValueText(WithPickedTime(date, 1999, 12, 31, 0, 0, 0, 0)), "1999-12-31");
   const auto plain = *ParseDateValue("2021-03-05 14:07:09");
   EXPECT_EQ(DateValueText(WithPickedTime(plain, 2021, 3, 5, 14, 7, 9, 250)), "2021-03-05 14:07:09.250");
+}
+
+} // namespace
+
+namespace {
+
+TEST(DataCellText, NumbersKeepTheDatabasesTextAndLoseOnlyTrailingZerosTheFormatCovers) {
+  const struct {
+    const char* number;
+    const char* format;
+    const char* shown;
+  } cases[] = {
+      {"12.50", "#0.##", "12.5"},
+      {"12.00", "#0.##", "12"},
+      {"12.345", "#0.##", "12.345"},
+      {"3.75", "#0.", "3.75"},
+      {"1.5e-20", "#0.####", "1.5e-20"},
+      {"-0.10", "#0.##", "-0.1"},
+      {"9223372036854775807", "#0", "9223372036854775807"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.number) + " " + c.format);
+    EXPECT_EQ(ApplyNumberFormat(c.number, c.format), c.shown);
+  }
+}
+
+TEST(DataCellText, TextShowsItsBreaksAndTabsAsMarksAndIsCutWithoutSplittingACharacter) {
+  dac::FieldDef text{"t", dac::FieldType::ftWideMemo};
+  EXPECT_EQ(DataCellText(std::string("a\tb\r\nc\nd\re"), text, ""), "a\u2192b\u21B5c\u21B5d\u240De");
+  std::string accents;
+  for (int i = 0; i < 300; ++i) accents += "\xC3\xA9";
+  const std::string shown = DataCellText(accents, text, "");
+  EXPECT_EQ(shown, accents.substr(0, 2 * kCellChars) + "\u2026");
+  EXPECT_EQ(DataCellText(std::nullopt, text, ""), "NULL");
+  EXPECT_EQ(DataCellText(std::string("\xC3"), text, ""), "(1 bytes) C3");
+  dac::FieldDef blob{"b", dac::FieldType::ftBlob};
+  EXPECT_EQ(DataCellText(std::string("AB"), blob, ""), "(2 bytes) 4142");
+  EXPECT_EQ(DataCellText(std::string(), blob, ""), "(0 bytes)");
 }
 
 } // namespace
