@@ -1,0 +1,173 @@
+#include "convert/GridDataConverter.h"
+
+#include "MysqlTargetSide.h"
+#include "SqliteSourceSide.h"
+#include "convert/ConvertItem.h"
+#include "convert/ConvertMiscOptions.h"
+#include "convert/ConvertRowsSelectOptions.h"
+#include "convert/ConvertTypeOptions.h"
+#include "convert/TableDestOptions.h"
+#include "convert/TableSourceOptions.h"
+#include "db/DBObjectFactory.h"
+#include "db/transfer/UniDBWriter.h"
+#include "platform/dac/Connection.h"
+#include "platform/dac/Query.h"
+#include "platform/rtl/Exception.h"
+#include "support/ConfigHome.h"
+#include "support/MysqlKiller.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+// Real items: a SQLite file of a few thousand rows copied into the private MariaDB through the
+// convert item and the grid converter, with real source and destination options.
+
+namespace {
+
+using testing::HasSubstr;
+
+constexpr int kRows = 3000;
+/// Source rows whose code the target already holds, in the first and the third batch.
+constexpr int kCollidingIds[] = {5, 2500};
+/// The source row whose quantity is no number.
+constexpr int kNonNumberId = 1700;
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+std::string SourceLine(int id) {
+  const std::string qty = id == kNonNumberId ? "abc" : std::to_string(id);
+  return "\"" + std::to_string(id) + "\",\"c" + std::to_string(id) + "\",\"" + qty + "\",\"name " + std::to_string(id) +
+         "\"\r\n";
+}
+
+struct ItemOutcome {
+  bool failed = false;
+  std::string error;
+  std::int64_t converted = 0;
+  std::int64_t rejected = 0;
+  std::int64_t inDoubt = 0;
+  std::string errorText;
+  std::vector<std::string> errors;
+};
+
+class GridDataConverterMysqlTest : public testing::Test {
+protected:
+  GridDataConverterMysqlTest() {
+    source_.Exec("create table src (id integer, code text, qty text, name text)");
+    source_.Exec("insert into src with recursive n(i) as (select 1 union all select i + 1 from n where i < " +
+                 std::to_string(kRows) + ") select i, 'c' || i, case when i = " + std::to_string(kNonNumberId) +
+                 " then 'abc' else i end, 'name ' || i from n");
+  }
+
+  /// dst with a UNIQUE code already holding the colliding codes; blob adds a binary column that
+  /// makes the writer go row by row.
+  void CreateTarget(bool blob) {
+    target_.Exec("create table dst (id int not null, code varchar(20) not null, qty int, name varchar(50)" +
+                 std::string(blob ? ", pic longblob" : "") + ", unique key (code)) engine=InnoDB");
+    for (int id : kCollidingIds)
+      target_.Exec("insert into dst (id, code, qty, name) values (" + std::to_string(-id) + ", 'c" +
+                   std::to_string(id) + "', 0, 'seed')");
+  }
+
+  std::unique_ptr<TTableDestOptions> Dest(const std::string& loadType = "Append") {
+    auto dest = std::make_unique<TTableDestOptions>();
+    dest->SetTableName("dst");
+    dest->SetLoadType(loadType);
+    dest->Refresh();
+    dest->AddAllFieldsAutoDetect();
+    return dest;
+  }
+
+  std::unique_ptr<TTableSourceOptions> Source(const std::string& table = "src") {
+    auto source = std::make_unique<TTableSourceOptions>();
+    source->SetTableName(table);
+    return source;
+  }
+
+  ItemOutcome RunItem(TSourceOptions& source, TDestOptions& dest, bool multi = false) {
+    item_.Config(convertType_, source, dest, rowsSelect_, misc_, multi);
+    ItemOutcome outcome;
+    converter_.GetStatus().OnError = [&](TConvertStatus& status) { outcome.errors.push_back(status.ErrorText); };
+    try {
+      converter_.Execute();
+    } catch (const std::exception& e) {
+      outcome.failed = true;
+      outcome.error = e.what();
+    }
+    const TConvertStatus& status = converter_.GetStatus();
+    outcome.converted = status.ConvertedRows;
+    outcome.rejected = status.ErrorRows;
+    outcome.inDoubt = status.InDoubtRows;
+    outcome.errorText = status.ErrorText;
+    return outcome;
+  }
+
+  std::int64_t Count(const std::string& where = "name <> 'seed'") {
+    dac::Connection check = target_.Connect();
+    dac::Query query(check);
+    query.SetSQL("select count(*) from dst where " + where);
+    query.Open();
+    return std::stoll(query.AsString(0));
+  }
+
+  std::string BadFile() const { return home_.AppFolder() + "src_bad.csv"; }
+
+  testsupport::ConfigHome home_;
+  converttest::SqliteSourceSide source_;
+  converttest::MysqlTargetSide target_;
+  TConvertTypeOptions convertType_{"TableToTable"};
+  TConvertRowsSelectOptions rowsSelect_;
+  TConvertMiscOptions misc_;
+  TConvertItem item_;
+  TGridDataConverter converter_{item_};
+};
+
+TEST_F(GridDataConverterMysqlTest, EveryOtherRowIsStoredOnceAndTheRejectedOnesAreCountedTextedAndFiled) {
+  for (const bool blob : {false, true}) {
+    SCOPED_TRACE(blob ? "one by one (blob column)" : "batch");
+    target_.Exec("drop table if exists dst");
+    CreateTarget(blob);
+    auto source = Source();
+    auto dest = Dest();
+    const ItemOutcome outcome = RunItem(*source, *dest);
+    ASSERT_FALSE(outcome.failed) << outcome.error;
+    EXPECT_EQ(static_cast<TUniDBWriter*>(dest->DataWriter)->GetWriteMethod(), blob ? "one_by_one" : "batch_operate");
+    EXPECT_EQ(outcome.rejected, 3);
+    EXPECT_EQ(outcome.converted, kRows - 3);
+    EXPECT_EQ(Count(), kRows - 3);
+    EXPECT_EQ(Count("name <> 'seed' and id in (5, 1700, 2500)"), 0);
+    EXPECT_EQ(outcome.errorText, "On record index 3000, Please see the Bad File: " + BadFile() + ".");
+    ASSERT_EQ(outcome.errors.size(), 4u);
+    EXPECT_THAT(outcome.errors[0], HasSubstr("Duplicate entry 'c5'"));
+    EXPECT_EQ(outcome.errors[1], "Set Value Error, at  Row 1700, Col: 2 [qty], Value: abc\r\n" +
+                                     std::string(blob ? "TOneByOneExecutor" : "TBatchOperateExecutor") +
+                                     ".SetValue qty\r\nColumn qty: 'abc' is not a number");
+    EXPECT_THAT(outcome.errors[2], HasSubstr("Duplicate entry 'c2500'"));
+    EXPECT_EQ(ReadFile(BadFile()), "\xEF\xBB\xBF\"id\",\"code\",\"qty\",\"name\"\r\n" + SourceLine(5) +
+                                       SourceLine(kNonNumberId) + SourceLine(2500));
+    if (blob) EXPECT_EQ(Count("name <> 'seed' and pic is null"), kRows - 3);
+  }
+  // A clean rerun deletes the rejected-rows file of the run before.
+  target_.Exec("delete from dst");
+  source_.Exec("update src set qty = id");
+  auto source = Source();
+  auto dest = Dest();
+  const ItemOutcome clean = RunItem(*source, *dest);
+  EXPECT_EQ(clean.rejected, 0);
+  EXPECT_EQ(Count(), kRows);
+  EXPECT_FALSE(std::filesystem::exists(BadFile()));
+}
+
+} // namespace
