@@ -19,6 +19,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -124,6 +125,58 @@ protected:
 
   std::string BadFile() const { return home_.AppFolder() + "src_bad.csv"; }
 
+  /// Lines of the rejected-rows file after its header; 0 without a file.
+  std::int64_t BadFileRows() const {
+    if (!std::filesystem::exists(BadFile())) return 0;
+    std::istringstream lines(ReadFile(BadFile()));
+    std::int64_t count = -1;
+    for (std::string line; std::getline(lines, line);) ++count;
+    return count;
+  }
+
+  /// Overwrites the table leaf page of the source file that holds text, and moves the file's
+  /// change counter on so that no connection keeps the page from its cache.
+  void DamageSourcePage(const std::string& text) {
+    constexpr std::size_t kPageSize = 4096;
+    constexpr unsigned char kTableLeafPage = 0x0D;
+    const std::string path = source_.File("source.db");
+    std::string file = ReadFile(path);
+    ASSERT_EQ(static_cast<unsigned char>(file[16]) * 256 + static_cast<unsigned char>(file[17]), int(kPageSize));
+    std::size_t page = 0;
+    for (std::size_t at = file.find(text); at != std::string::npos; at = file.find(text, at + 1)) {
+      page = at / kPageSize;
+      if (page > 0 && static_cast<unsigned char>(file[page * kPageSize]) == kTableLeafPage) break;
+      page = 0;
+    }
+    ASSERT_NE(page, 0u) << "no table leaf page holds " << text;
+    std::fill_n(file.begin() + static_cast<std::ptrdiff_t>(page * kPageSize), kPageSize, '\xFF');
+    ++file[27];
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << file;
+  }
+
+  /// Runs the item; when OnProgress has fired killAtProgress times, the writer's connection is
+  /// killed from an administrator session.
+  ItemOutcome RunKilling(TSourceOptions& source, TDestOptions& dest, int killAtProgress) {
+    testsupport::MysqlKiller killer;
+    const std::int64_t writerConnection = testsupport::MysqlKiller::IdOf(target_.Factory().GetConnection());
+    int progress = 0;
+    converter_.GetStatus().OnProgress = [&](TConvertStatus&) {
+      if (++progress == killAtProgress) killer.Kill(writerConnection);
+    };
+    ItemOutcome outcome = RunItem(source, dest);
+    converter_.GetStatus().OnProgress = nullptr;
+    return outcome;
+  }
+
+  /// The target holds exactly the rows counted as written, plus any of those in doubt, and the
+  /// rejected-rows file names every rejected row.
+  void ExpectStoredAsCounted(const ItemOutcome& outcome) {
+    const std::int64_t stored = Count();
+    EXPECT_GE(stored, outcome.converted);
+    EXPECT_LE(stored, outcome.converted + outcome.inDoubt);
+    EXPECT_EQ(BadFileRows(), outcome.rejected);
+  }
+
   testsupport::ConfigHome home_;
   converttest::SqliteSourceSide source_;
   converttest::MysqlTargetSide target_;
@@ -168,6 +221,55 @@ TEST_F(GridDataConverterMysqlTest, EveryOtherRowIsStoredOnceAndTheRejectedOnesAr
   EXPECT_EQ(clean.rejected, 0);
   EXPECT_EQ(Count(), kRows);
   EXPECT_FALSE(std::filesystem::exists(BadFile()));
+}
+
+TEST_F(GridDataConverterMysqlTest, AKilledTargetConnectionFailsTheItemWithTheStoredRowsCounted) {
+  struct Case {
+    std::string name;
+    bool blob;
+    /// OnProgress fires once per record, and once more after a batch writer's last rows.
+    int killAtProgress;
+  };
+  const Case cases[] = {
+      {"batch, after a few batches", false, 1500},
+      {"one by one, after a few commits", true, 2500},
+      {"batch, just before the final commit", false, kRows + 1},
+      {"one by one, just before the final commit", true, kRows},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    dac::Connection& writerConnection = target_.Factory().GetConnection();
+    if (!writerConnection.Connected()) writerConnection.Connect();
+    target_.Exec("drop table if exists dst");
+    CreateTarget(c.blob);
+    auto source = Source();
+    auto dest = Dest();
+    const ItemOutcome outcome = RunKilling(*source, *dest, c.killAtProgress);
+    EXPECT_TRUE(outcome.failed);
+    EXPECT_THAT(outcome.error, HasSubstr("The connection was lost after "));
+    ExpectStoredAsCounted(outcome);
+    writerConnection.Disconnect();
+  }
+}
+
+TEST_F(GridDataConverterMysqlTest, ASourceDamagedHalfWayFailsTheItemAfterStoringAndCountingTheRowsBefore) {
+  source_.Exec("update src set qty = id, name = printf('%.*c', 300, 'x')");
+  source_.Exec("create index src_id on src (id)");
+  DamageSourcePage("c1500");
+  for (const bool blob : {false, true}) {
+    SCOPED_TRACE(blob ? "one by one" : "batch");
+    target_.Exec("drop table if exists dst");
+    CreateTarget(blob);
+    target_.Exec("alter table dst modify name text");
+    auto source = Source();
+    auto dest = Dest();
+    const ItemOutcome outcome = RunItem(*source, *dest);
+    EXPECT_TRUE(outcome.failed);
+    EXPECT_THAT(outcome.error, HasSubstr("malformed"));
+    EXPECT_GT(outcome.converted, 100);
+    EXPECT_LT(outcome.converted, kRows / 2 + 500);
+    ExpectStoredAsCounted(outcome);
+  }
 }
 
 } // namespace
