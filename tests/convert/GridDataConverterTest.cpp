@@ -7,10 +7,17 @@
 #include "convert/ConvertRowsSelectOptions.h"
 #include "convert/ConvertTypeOptions.h"
 #include "convert/DestOptions.h"
+#include "convert/TableDestOptions.h"
 #include "convert/TableSourceOptions.h"
+#include "db/DBConvertObjectFactory.h"
+#include "db/DBGlobalStore.h"
+#include "db/DBObjectFactory.h"
+#include "platform/dac/Connection.h"
+#include "platform/dac/Query.h"
 #include "platform/rtl/Exception.h"
 #include "support/ConfigHome.h"
 #include "support/MemoryDataWriter.h"
+#include "support/TempDir.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -258,6 +265,73 @@ TEST_F(GridDataConverterTest, AReaderFailingMidwayStillEndsTheWriterSoTheCounted
   // The reader fetches one row ahead: its failure at row 6 comes while row 5 is asked for.
   EXPECT_EQ(outcome.converted, 4);
   EXPECT_EQ(dest_.Writer.Written().size(), 4u);
+}
+
+/// A SQLite database as target side, published as the application object publishes it.
+class SqliteTargetSide {
+public:
+  SqliteTargetSide() {
+    dac::Connection& connection = factory_.GetConnection();
+    connection.SetDatabase(dir_.File("target.db"));
+    connection.SetSpecificOption("ForceCreateDatabase", "True");
+    connection.Connect();
+    convertFactory_.SetConnection(connection);
+    TDBGlobalStore::TargetDBObjectFactory = &factory_;
+    TargetDBConvertObjectFactory = &convertFactory_;
+  }
+  ~SqliteTargetSide() {
+    TDBGlobalStore::TargetDBObjectFactory = nullptr;
+    TargetDBConvertObjectFactory = nullptr;
+  }
+  SqliteTargetSide(const SqliteTargetSide&) = delete;
+  SqliteTargetSide& operator=(const SqliteTargetSide&) = delete;
+
+  void Exec(const std::string& sql) { factory_.GetConnection().ExecSQL(sql); }
+  std::int64_t Count(const std::string& table) {
+    dac::Query query(factory_.GetConnection());
+    query.SetSQL("select count(*) from " + table);
+    query.Open();
+    return std::stoll(query.AsString(0));
+  }
+
+private:
+  testsupport::TempDir dir_;
+  TDBObjectFactory factory_{"SQLite"};
+  TDBConvertObjectFactory convertFactory_;
+};
+
+TEST_F(GridDataConverterTest, AFailingFinalCommitRejectsTheRowsItLostAndTheItemEndsPartly) {
+  constexpr int kRows = 1500;
+  MakeTable("src", kRows);
+  SqliteTargetSide target;
+  target.Exec("pragma foreign_keys = on");
+  target.Exec("create table parent (id integer primary key)");
+  target.Exec("insert into parent with recursive n(i) as (select 1 union all select i + 1 from n where i < 1500) "
+              "select i from n where i <> 1450");
+  target.Exec("create table dst (id integer references parent (id) deferrable initially deferred, name text, "
+              "amount numeric)");
+  TTableDestOptions dest;
+  dest.SetTableName("dst");
+  dest.SetLoadType("Append");
+  dest.Refresh();
+  dest.AddAllFieldsAutoDetect();
+  auto source = Source("src");
+  bool finished = false;
+  converter_.GetStatus().OnFinish = [&](TConvertStatus&) { finished = true; };
+
+  const ItemOutcome outcome = RunItem(*source, dest);
+  ASSERT_FALSE(outcome.failed) << outcome.error;
+  EXPECT_TRUE(finished);
+  // The rows after the last periodic commit went with the final one.
+  EXPECT_EQ(outcome.rejected, 500);
+  EXPECT_EQ(outcome.converted, 1000);
+  EXPECT_EQ(target.Count("dst"), 1000);
+  const std::string badFile = home_.AppFolder() + "src_bad.csv";
+  EXPECT_EQ(outcome.errorText, "On record index 1500, Please see the Bad File: " + badFile + ".");
+  std::istringstream lines(ReadFile(badFile));
+  int lineCount = 0;
+  for (std::string line; std::getline(lines, line);) ++lineCount;
+  EXPECT_EQ(lineCount, 1 + 500);
 }
 
 /// Three sources into one destination through one shared writer.
