@@ -37,6 +37,7 @@ TGridDataConverter::TGridDataConverter(TConvertItem& convertItem) : FConvertItem
 TGridDataConverter::~TGridDataConverter() = default;
 
 void TGridDataConverter::StartRun() {
+  FStopped = false;
   FOpenWriter = nullptr;
   FNTo1Begun = false;
   FConnectionLost = false;

@@ -2,6 +2,7 @@
 
 #include "MysqlTargetSide.h"
 #include "SqliteSourceSide.h"
+#include "base/DBSettings.h"
 #include "convert/ConvertItem.h"
 #include "convert/ConvertMiscOptions.h"
 #include "convert/ConvertRowsSelectOptions.h"
@@ -269,6 +270,81 @@ TEST_F(GridDataConverterMysqlTest, ASourceDamagedHalfWayFailsTheItemAfterStoring
     EXPECT_GT(outcome.converted, 100);
     EXPECT_LT(outcome.converted, kRows / 2 + 500);
     ExpectStoredAsCounted(outcome);
+  }
+}
+
+/// Three sources into one MariaDB table through one shared writer, run as the session executor
+/// runs them; the table holds rows from before that "Replace" empties.
+class NTo1MysqlTest : public GridDataConverterMysqlTest {
+protected:
+  NTo1MysqlTest() {
+    convertType_.ConvertType = "TableSetToTable";
+    convertType_.SourceType = "TableSet";
+    for (const std::string name : {"a", "b", "c"})
+      source_.Exec("create table " + name + " as select id, '" + name + "' || id as code, qty, name from src");
+    source_.Exec("update b set qty = 1");
+    source_.Exec("create table e as select * from a where 0");
+    source_.Exec("create view bad as select id, case when id = 1200 then json('not json') else code end as code, "
+                 "qty, name from b");
+  }
+  ~NTo1MysqlTest() override { TDBExportSettings::NotCreateEmptyExportFile = false; }
+
+  /// Runs the first itemsToRun of the tables as one run; stopInItem (1-based) presses Stop
+  /// after 700 records of that item and the run stops after it. Returns the rows counted.
+  std::int64_t Run(TTableDestOptions& dest, const std::vector<std::string>& tables, std::size_t itemsToRun,
+                   int stopInItem) {
+    std::int64_t counted = 0;
+    converter_.StartRun();
+    int current = 0;
+    int progress = 0;
+    converter_.GetStatus().OnProgress = [&](TConvertStatus&) {
+      if (current == stopInItem && ++progress == 700) converter_.Stop();
+    };
+    for (std::size_t i = 0; i < itemsToRun; ++i) {
+      current = static_cast<int>(i) + 1;
+      dest.IsFirstItem = i == 0;
+      dest.IsLastItem = i + 1 == tables.size();
+      auto source = Source(tables[i]);
+      const ItemOutcome outcome = RunItem(*source, dest, true);
+      counted += outcome.converted;
+      if (converter_.IsStopped()) break;
+    }
+    const TGridDataConverter::TRunEndReport end = converter_.EndRun();
+    EXPECT_EQ(end.FailedRows, 0);
+    converter_.GetStatus().OnProgress = nullptr;
+    return counted;
+  }
+};
+
+TEST_F(NTo1MysqlTest, EveryCountedRowIsStoredAndReplaceEmptiesOnceOnEveryRoad) {
+  struct Case {
+    std::string name;
+    std::vector<std::string> tables;
+    std::size_t itemsToRun;
+    int stopInItem;
+    bool skipEmpty;
+  };
+  const Case cases[] = {
+      {"first source missing", {"missing", "b", "c"}, 3, 0, false},
+      {"first source empty and skipped", {"e", "b", "c"}, 3, 0, true},
+      {"middle source failing", {"a", "bad", "c"}, 3, 0, false},
+      {"last source missing", {"a", "b", "missing"}, 3, 0, false},
+      {"last item never run", {"a", "b", "c"}, 2, 0, false},
+      {"stop in item 2", {"a", "b", "c"}, 3, 2, false},
+  };
+  for (const bool blob : {false, true}) {
+    target_.Exec("drop table if exists dst");
+    CreateTarget(blob);
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.name + (blob ? ", one by one" : ", batch"));
+      TDBExportSettings::NotCreateEmptyExportFile = c.skipEmpty;
+      target_.Exec("insert into dst (id, code, qty, name) values (0, 'old', 0, 'old')");
+      auto dest = Dest("Replace");
+      dest->IsNTo1Item = true;
+      const std::int64_t counted = Run(*dest, c.tables, c.itemsToRun, c.stopInItem);
+      EXPECT_GT(counted, 0);
+      EXPECT_EQ(Count("1"), counted);
+    }
   }
 }
 
