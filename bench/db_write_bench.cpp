@@ -124,8 +124,8 @@ int main(int argc, char** argv) try {
       [&] { CopyThroughEngine(source, target, batchWriter, "by_batches"); });
   const long peakAfterBatches = bench::PeakMemoryMiB();
   const auto [singleRows, oneByOne] = bench::BestOfPair(
-      target, "by_single_rows", [&] { bench::SingleRowReference(source, kSourceSql, target, "by_single_rows"); }, "by_one_by_one",
-      [&] { CopyThroughEngine(source, target, rowWriter, "by_one_by_one"); });
+      target, "by_single_rows", [&] { bench::SingleRowReference(source, kSourceSql, target, "by_single_rows"); },
+      "by_one_by_one", [&] { CopyThroughEngine(source, target, rowWriter, "by_one_by_one"); });
   if (batchWriter.GetWriteMethod() != "batch_operate" || rowWriter.GetWriteMethod() != "one_by_one")
     throw std::runtime_error("a writer chose another write method");
   for (const char* table : {"by_load_data", "by_batches", "by_single_rows", "by_one_by_one"})

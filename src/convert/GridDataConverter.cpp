@@ -55,7 +55,7 @@ TGridDataConverter::TRunEndReport TGridDataConverter::EndRun() {
     writer.AfterWork();
   } catch (const rtl::EConnectionLost& loss) {
     report = {writer.GetFailedRowCount(), writer.GetInDoubtRowCount(), loss.what(), writer.GetFailedRowsText()};
-  } catch (const std::exception& error) {
+  } catch (const std::exception&) {
     if (writer.GetFailedRowCount() == 0) throw;
     report = {writer.GetFailedRowCount(), 0, writer.GetErrorText(), writer.GetFailedRowsText()};
   }
@@ -183,7 +183,7 @@ void TGridDataConverter::ConvertOneRecord() {
   try {
     FDataWriter->Write();
   } catch (const rtl::EConnectionLost&) {
-    CountLostConnectionRows();
+    CountLostConnectionRows(*FDataWriter);
     throw;
   } catch (const std::exception& error) {
     if (FStatus->ErrorRows < kLoggedWriteErrors)
@@ -244,7 +244,7 @@ void TGridDataConverter::WriteRestAndCount() {
   try {
     FDataWriter->WriteRest();
   } catch (const rtl::EConnectionLost&) {
-    CountLostConnectionRows();
+    CountLostConnectionRows(*FDataWriter);
     throw;
   } catch (const std::exception& error) {
     HandleWriteError(error);
@@ -280,8 +280,7 @@ bool TGridDataConverter::EndWriterAndCount() {
     writer.AfterWork();
     return true;
   } catch (const rtl::EConnectionLost&) {
-    FConnectionLost = true;
-    CountLostConnectionRows();
+    CountLostConnectionRows(writer);
     throw;
   } catch (const std::exception& error) {
     // A final commit that failed lost the rows it names; without any, the destination could
@@ -294,9 +293,8 @@ bool TGridDataConverter::EndWriterAndCount() {
   }
 }
 
-void TGridDataConverter::CountLostConnectionRows() {
+void TGridDataConverter::CountLostConnectionRows(const TDataWriter& writer) {
   FConnectionLost = true;
-  TDataWriter& writer = FOpenWriter ? *FOpenWriter : *FDataWriter;
   FStatus->ErrorRows += writer.GetFailedRowCount();
   FStatus->InDoubtRows += writer.GetInDoubtRowCount();
   if (FBadFileCreator) FBadFileCreator->AppendRows(writer.GetFailedRowsText());

@@ -211,7 +211,9 @@ TEST_F(GridDataConverterMysqlTest, EveryOtherRowIsStoredOnceAndTheRejectedOnesAr
     EXPECT_THAT(outcome.errors[2], HasSubstr("Duplicate entry 'c2500'"));
     EXPECT_EQ(ReadFile(BadFile()), "\xEF\xBB\xBF\"id\",\"code\",\"qty\",\"name\"\r\n" + SourceLine(5) +
                                        SourceLine(kNonNumberId) + SourceLine(2500));
-    if (blob) EXPECT_EQ(Count("name <> 'seed' and pic is null"), kRows - 3);
+    if (blob) {
+      EXPECT_EQ(Count("name <> 'seed' and pic is null"), kRows - 3);
+    }
   }
   // A clean rerun deletes the rejected-rows file of the run before.
   target_.Exec("delete from dst");

@@ -412,6 +412,15 @@ TEST_F(NTo1RunTest, TheSharedWriterIsPreparedBegunAndEndedExactlyOnceOnEveryRoad
   }
 }
 
+TEST_F(NTo1RunTest, RowsTheEndOfARunLosesGoBackToTheExecutor) {
+  dest_.Writer.LoseConnection(0, {3, 1});
+  const RunOutcome run = Run(dest_, {"a", "b", "c"}, 2);
+  EXPECT_EQ(dest_.Writer.AfterWorkCalls(), 1);
+  EXPECT_EQ(run.end.FailedRows, 3);
+  EXPECT_EQ(run.end.InDoubtRows, 1);
+  EXPECT_THAT(run.end.ErrorText, HasSubstr("Server has gone away"));
+}
+
 TEST_F(NTo1RunTest, ASecondRunPreparesAndBeginsTheWriterAgain) {
   Run(dest_, {"a", "b", "c"}, 3);
   Run(dest_, {"a", "b", "c"}, 3);
