@@ -1,5 +1,6 @@
 #include "convert/GridDataConverter.h"
 
+#include "ItemRun.h"
 #include "MysqlTargetSide.h"
 #include "SqliteSourceSide.h"
 #include "base/DBSettings.h"
@@ -41,28 +42,14 @@ constexpr int kCollidingIds[] = {5, 2500};
 /// The source row whose quantity is no number.
 constexpr int kNonNumberId = 1700;
 
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 std::string SourceLine(int id) {
   const std::string qty = id == kNonNumberId ? "abc" : std::to_string(id);
   return "\"" + std::to_string(id) + "\",\"c" + std::to_string(id) + "\",\"" + qty + "\",\"name " + std::to_string(id) +
          "\"\r\n";
 }
 
-struct ItemOutcome {
-  bool failed = false;
-  std::string error;
-  std::int64_t converted = 0;
-  std::int64_t rejected = 0;
-  std::int64_t inDoubt = 0;
-  std::string errorText;
-  std::vector<std::string> errors;
-};
+using converttest::ItemOutcome;
+using converttest::ReadFile;
 
 class GridDataConverterMysqlTest : public testing::Test {
 protected:
@@ -90,30 +77,6 @@ protected:
     dest->Refresh();
     dest->AddAllFieldsAutoDetect();
     return dest;
-  }
-
-  std::unique_ptr<TTableSourceOptions> Source(const std::string& table = "src") {
-    auto source = std::make_unique<TTableSourceOptions>();
-    source->SetTableName(table);
-    return source;
-  }
-
-  ItemOutcome RunItem(TSourceOptions& source, TDestOptions& dest, bool multi = false) {
-    item_.Config(convertType_, source, dest, rowsSelect_, misc_, multi);
-    ItemOutcome outcome;
-    converter_.GetStatus().OnError = [&](TConvertStatus& status) { outcome.errors.push_back(status.ErrorText); };
-    try {
-      converter_.Execute();
-    } catch (const std::exception& e) {
-      outcome.failed = true;
-      outcome.error = e.what();
-    }
-    const TConvertStatus& status = converter_.GetStatus();
-    outcome.converted = status.ConvertedRows;
-    outcome.rejected = status.ErrorRows;
-    outcome.inDoubt = status.InDoubtRows;
-    outcome.errorText = status.ErrorText;
-    return outcome;
   }
 
   std::int64_t Count(const std::string& where = "name <> 'seed'") {
@@ -161,11 +124,11 @@ protected:
     testsupport::MysqlKiller killer;
     const std::int64_t writerConnection = testsupport::MysqlKiller::IdOf(target_.Factory().GetConnection());
     int progress = 0;
-    converter_.GetStatus().OnProgress = [&](TConvertStatus&) {
+    runner_.Converter.GetStatus().OnProgress = [&](TConvertStatus&) {
       if (++progress == killAtProgress) killer.Kill(writerConnection);
     };
-    ItemOutcome outcome = RunItem(source, dest);
-    converter_.GetStatus().OnProgress = nullptr;
+    ItemOutcome outcome = runner_.Run(source, dest);
+    runner_.Converter.GetStatus().OnProgress = nullptr;
     return outcome;
   }
 
@@ -181,11 +144,7 @@ protected:
   testsupport::ConfigHome home_;
   converttest::SqliteSourceSide source_;
   converttest::MysqlTargetSide target_;
-  TConvertTypeOptions convertType_{"TableToTable"};
-  TConvertRowsSelectOptions rowsSelect_;
-  TConvertMiscOptions misc_;
-  TConvertItem item_;
-  TGridDataConverter converter_{item_};
+  converttest::ItemRunner runner_;
 };
 
 TEST_F(GridDataConverterMysqlTest, EveryOtherRowIsStoredOnceAndTheRejectedOnesAreCountedTextedAndFiled) {
@@ -193,9 +152,9 @@ TEST_F(GridDataConverterMysqlTest, EveryOtherRowIsStoredOnceAndTheRejectedOnesAr
     SCOPED_TRACE(blob ? "one by one (blob column)" : "batch");
     target_.Exec("drop table if exists dst");
     CreateTarget(blob);
-    auto source = Source();
+    auto source = runner_.Source("src");
     auto dest = Dest();
-    const ItemOutcome outcome = RunItem(*source, *dest);
+    const ItemOutcome outcome = runner_.Run(*source, *dest);
     ASSERT_FALSE(outcome.failed) << outcome.error;
     EXPECT_EQ(static_cast<TUniDBWriter*>(dest->DataWriter)->GetWriteMethod(), blob ? "one_by_one" : "batch_operate");
     EXPECT_EQ(outcome.rejected, 3);
@@ -218,9 +177,9 @@ TEST_F(GridDataConverterMysqlTest, EveryOtherRowIsStoredOnceAndTheRejectedOnesAr
   // A clean rerun deletes the rejected-rows file of the run before.
   target_.Exec("delete from dst");
   source_.Exec("update src set qty = id");
-  auto source = Source();
+  auto source = runner_.Source("src");
   auto dest = Dest();
-  const ItemOutcome clean = RunItem(*source, *dest);
+  const ItemOutcome clean = runner_.Run(*source, *dest);
   EXPECT_EQ(clean.rejected, 0);
   EXPECT_EQ(Count(), kRows);
   EXPECT_FALSE(std::filesystem::exists(BadFile()));
@@ -245,7 +204,7 @@ TEST_F(GridDataConverterMysqlTest, AKilledTargetConnectionFailsTheItemWithTheSto
     if (!writerConnection.Connected()) writerConnection.Connect();
     target_.Exec("drop table if exists dst");
     CreateTarget(c.blob);
-    auto source = Source();
+    auto source = runner_.Source("src");
     auto dest = Dest();
     const ItemOutcome outcome = RunKilling(*source, *dest, c.killAtProgress);
     EXPECT_TRUE(outcome.failed);
@@ -264,9 +223,9 @@ TEST_F(GridDataConverterMysqlTest, ASourceDamagedHalfWayFailsTheItemAfterStoring
     target_.Exec("drop table if exists dst");
     CreateTarget(blob);
     target_.Exec("alter table dst modify name text");
-    auto source = Source();
+    auto source = runner_.Source("src");
     auto dest = Dest();
-    const ItemOutcome outcome = RunItem(*source, *dest);
+    const ItemOutcome outcome = runner_.Run(*source, *dest);
     EXPECT_TRUE(outcome.failed);
     EXPECT_THAT(outcome.error, HasSubstr("malformed"));
     EXPECT_GT(outcome.converted, 100);
@@ -280,8 +239,8 @@ TEST_F(GridDataConverterMysqlTest, ASourceDamagedHalfWayFailsTheItemAfterStoring
 class NTo1MysqlTest : public GridDataConverterMysqlTest {
 protected:
   NTo1MysqlTest() {
-    convertType_.ConvertType = "TableSetToTable";
-    convertType_.SourceType = "TableSet";
+    runner_.ConvertType.ConvertType = "TableSetToTable";
+    runner_.ConvertType.SourceType = "TableSet";
     for (const std::string name : {"a", "b", "c"})
       source_.Exec("create table " + name + " as select id, '" + name + "' || id as code, qty, name from src");
     source_.Exec("update b set qty = 1");
@@ -292,29 +251,16 @@ protected:
   ~NTo1MysqlTest() override { TDBExportSettings::NotCreateEmptyExportFile = false; }
 
   /// Runs the first itemsToRun of the tables as one run; stopInItem (1-based) presses Stop
-  /// after 700 records of that item and the run stops after it. Returns the rows counted.
+  /// after 700 records of that item. Returns the rows counted.
   std::int64_t Run(TTableDestOptions& dest, const std::vector<std::string>& tables, std::size_t itemsToRun,
                    int stopInItem) {
-    std::int64_t counted = 0;
-    converter_.StartRun();
-    int current = 0;
-    int progress = 0;
-    converter_.GetStatus().OnProgress = [&](TConvertStatus&) {
-      if (current == stopInItem && ++progress == 700) converter_.Stop();
-    };
-    for (std::size_t i = 0; i < itemsToRun; ++i) {
-      current = static_cast<int>(i) + 1;
-      dest.IsFirstItem = i == 0;
-      dest.IsLastItem = i + 1 == tables.size();
-      auto source = Source(tables[i]);
-      const ItemOutcome outcome = RunItem(*source, dest, true);
-      counted += outcome.converted;
-      if (converter_.IsStopped()) break;
-    }
-    const TGridDataConverter::TRunEndReport end = converter_.EndRun();
-    EXPECT_EQ(end.FailedRows, 0);
-    converter_.GetStatus().OnProgress = nullptr;
-    return counted;
+    const converttest::NTo1Outcome run =
+        converttest::RunNTo1(runner_.Converter, dest, tables.size(), itemsToRun, stopInItem, 700, [&](std::size_t i) {
+          auto source = runner_.Source(tables[i]);
+          return runner_.Run(*source, dest, true);
+        });
+    EXPECT_EQ(run.end.FailedRows, 0);
+    return run.converted;
   }
 };
 

@@ -1,5 +1,6 @@
 #include "convert/GridDataConverter.h"
 
+#include "ItemRun.h"
 #include "SqliteSourceSide.h"
 #include "base/DBSettings.h"
 #include "convert/ConvertItem.h"
@@ -9,15 +10,11 @@
 #include "convert/DestOptions.h"
 #include "convert/TableDestOptions.h"
 #include "convert/TableSourceOptions.h"
-#include "db/DBConvertObjectFactory.h"
-#include "db/DBGlobalStore.h"
-#include "db/DBObjectFactory.h"
 #include "platform/dac/Connection.h"
 #include "platform/dac/Query.h"
 #include "platform/rtl/Exception.h"
 #include "support/ConfigHome.h"
 #include "support/MemoryDataWriter.h"
-#include "support/TempDir.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -56,22 +53,8 @@ public:
   bool IsSame(const TDataConvertModel&) const override { return false; }
 };
 
-/// What one item's run left behind.
-struct ItemOutcome {
-  bool failed = false;
-  std::string error;
-  std::int64_t converted = 0;
-  std::int64_t rejected = 0;
-  std::string errorText;
-  std::string message;
-};
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+using converttest::ItemOutcome;
+using converttest::ReadFile;
 
 /// Items from tables of a SQLite file into a memory destination, run as the session executor
 /// runs them: one convert item and one converter for the whole run.
@@ -94,29 +77,6 @@ protected:
                " then json('not json') else name end as name, amount from " + table);
   }
 
-  std::unique_ptr<TTableSourceOptions> Source(const std::string& table) {
-    auto source = std::make_unique<TTableSourceOptions>();
-    source->SetTableName(table);
-    return source;
-  }
-
-  ItemOutcome RunItem(TSourceOptions& source, TDestOptions& dest, bool multi = false) {
-    item_.Config(convertType_, source, dest, rowsSelect_, misc_, multi);
-    ItemOutcome outcome;
-    try {
-      converter_.Execute();
-    } catch (const std::exception& e) {
-      outcome.failed = true;
-      outcome.error = e.what();
-    }
-    const TConvertStatus& status = converter_.GetStatus();
-    outcome.converted = status.ConvertedRows;
-    outcome.rejected = status.ErrorRows;
-    outcome.errorText = status.ErrorText;
-    outcome.message = status.Message;
-    return outcome;
-  }
-
   std::vector<std::string> Ids(const MemoryDestOptions& dest) const {
     std::vector<std::string> ids;
     for (const auto& row : dest.Writer.Written()) ids.push_back(row.at(0));
@@ -125,11 +85,7 @@ protected:
 
   testsupport::ConfigHome home_;
   converttest::SqliteSourceSide side_;
-  TConvertTypeOptions convertType_{"TableToTable"};
-  TConvertRowsSelectOptions rowsSelect_;
-  TConvertMiscOptions misc_;
-  TConvertItem item_;
-  TGridDataConverter converter_{item_};
+  converttest::ItemRunner runner_;
   MemoryDestOptions dest_{{"id", "name", "amount"}};
 };
 
@@ -148,15 +104,15 @@ TEST_F(GridDataConverterTest, RowsWindowCopiesTheRowsAfterTheSkippedOnesOrRefuse
       {"t13", 13, "All", {"1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11", "12", "13"}, ""},
       {"t3", 3, "", {"1", "2", "3"}, ""},
   };
-  rowsSelect_.SkipRows = 10;
-  rowsSelect_.LoadRows = 5;
+  runner_.RowsSelect.SkipRows = 10;
+  runner_.RowsSelect.LoadRows = 5;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.table + " " + c.loadRowsType);
     MakeTable(c.table, c.rows);
-    rowsSelect_.LoadRowsType = c.loadRowsType;
+    runner_.RowsSelect.LoadRowsType = c.loadRowsType;
     MemoryDestOptions dest({"id", "name", "amount"});
-    auto source = Source(c.table);
-    const ItemOutcome outcome = RunItem(*source, dest);
+    auto source = runner_.Source(c.table);
+    const ItemOutcome outcome = runner_.Run(*source, dest);
     EXPECT_EQ(outcome.error, c.error);
     EXPECT_EQ(Ids(dest), c.ids);
     EXPECT_EQ(outcome.converted, static_cast<std::int64_t>(c.ids.size()));
@@ -167,27 +123,26 @@ TEST_F(GridDataConverterTest, RowsWindowCopiesTheRowsAfterTheSkippedOnesOrRefuse
 
 TEST_F(GridDataConverterTest, AWriterWithFewerFieldsThanColumnsFailsWithTheCountsAndOneWithMoreIsAccepted) {
   MakeTable("t", 3);
-  auto source = Source("t");
+  auto source = runner_.Source("t");
   MemoryDestOptions narrow({"id", "name"});
-  const ItemOutcome refused = RunItem(*source, narrow);
+  const ItemOutcome refused = runner_.Run(*source, narrow);
   EXPECT_EQ(refused.error, "ReadColumnCount: 3 > WriteColumnCount: 2, SourceOptions.SelectedColumnCount: 3, "
                            "SourceOptions.OriginColumnCount: 3. ");
   EXPECT_EQ(narrow.Writer.BeforeWorkCalls(), 0);
 
   MemoryDestOptions wide({"id", "name", "amount", "extra"});
-  const ItemOutcome accepted = RunItem(*source, wide);
+  const ItemOutcome accepted = runner_.Run(*source, wide);
   EXPECT_FALSE(accepted.failed) << accepted.error;
   EXPECT_EQ(accepted.converted, 3);
 }
 
 TEST_F(GridDataConverterTest, RejectedWritesAreCountedTextedAndFiledAndACleanRerunDeletesTheFile) {
   MakeTable("Orders", 5);
-  auto source = Source("Orders");
+  auto source = runner_.Source("Orders");
   dest_.Writer.FailWrite(2);
   dest_.Writer.FailWrite(4);
-  std::vector<std::string> errors;
-  converter_.GetStatus().OnError = [&](TConvertStatus& status) { errors.push_back(status.ErrorText); };
-  const ItemOutcome outcome = RunItem(*source, dest_);
+  const ItemOutcome outcome = runner_.Run(*source, dest_);
+  const std::vector<std::string>& errors = outcome.errors;
   ASSERT_FALSE(outcome.failed) << outcome.error;
   EXPECT_EQ(outcome.rejected, 2);
   EXPECT_EQ(outcome.converted, 3);
@@ -201,17 +156,17 @@ TEST_F(GridDataConverterTest, RejectedWritesAreCountedTextedAndFiledAndACleanRer
             "\xEF\xBB\xBF\"id\",\"name\",\"amount\"\r\n\"2\",\"n2\",\"4\"\r\n\"4\",\"n4\",\"8\"\r\n");
 
   MemoryDestOptions clean({"id", "name", "amount"});
-  const ItemOutcome rerun = RunItem(*source, clean);
+  const ItemOutcome rerun = runner_.Run(*source, clean);
   EXPECT_EQ(rerun.rejected, 0);
   EXPECT_FALSE(std::filesystem::exists(badFile));
 }
 
 TEST_F(GridDataConverterTest, TheErrorLimitEndsTheLoopAfterTheRowBeyondIt) {
   MakeTable("t", 10);
-  auto source = Source("t");
-  misc_.ErrorsToAllow = 2;
+  auto source = runner_.Source("t");
+  runner_.Misc.ErrorsToAllow = 2;
   dest_.Writer.FailEveryWrite();
-  const ItemOutcome outcome = RunItem(*source, dest_);
+  const ItemOutcome outcome = runner_.Run(*source, dest_);
   EXPECT_FALSE(outcome.failed);
   EXPECT_EQ(outcome.rejected, 3);
   EXPECT_EQ(outcome.message, "Maxinum error count (2) exceeded. ");
@@ -220,19 +175,19 @@ TEST_F(GridDataConverterTest, TheErrorLimitEndsTheLoopAfterTheRowBeyondIt) {
 
 TEST_F(GridDataConverterTest, AnEmptySourceIsSkippedWithoutOpeningTheWriterOnlyWhenConfigured) {
   MakeTable("empty", 0);
-  auto source = Source("empty");
+  auto source = runner_.Source("empty");
   int events = 0;
-  converter_.GetStatus().OnStart = [&](TConvertStatus&) { ++events; };
-  converter_.GetStatus().OnFinish = [&](TConvertStatus&) { ++events; };
+  runner_.Converter.GetStatus().OnStart = [&](TConvertStatus&) { ++events; };
+  runner_.Converter.GetStatus().OnFinish = [&](TConvertStatus&) { ++events; };
 
   TDBExportSettings::NotCreateEmptyExportFile = true;
-  EXPECT_FALSE(RunItem(*source, dest_).failed);
+  EXPECT_FALSE(runner_.Run(*source, dest_).failed);
   EXPECT_EQ(dest_.Writer.BeforeWorkCalls(), 0);
   EXPECT_EQ(dest_.Writer.AfterWorkCalls(), 0);
   EXPECT_EQ(events, 0);
 
   TDBExportSettings::NotCreateEmptyExportFile = false;
-  EXPECT_FALSE(RunItem(*source, dest_).failed);
+  EXPECT_FALSE(runner_.Run(*source, dest_).failed);
   EXPECT_EQ(dest_.Writer.BeforeWorkCalls(), 1);
   EXPECT_EQ(dest_.Writer.AfterWorkCalls(), 1);
   EXPECT_EQ(events, 2);
@@ -240,16 +195,16 @@ TEST_F(GridDataConverterTest, AnEmptySourceIsSkippedWithoutOpeningTheWriterOnlyW
 
 TEST_F(GridDataConverterTest, StopEndsTheLoopAfterTheCurrentRecordAndStillFinishes) {
   MakeTable("t", 10);
-  auto source = Source("t");
+  auto source = runner_.Source("t");
   bool finished = false;
-  converter_.GetStatus().OnProgress = [&](TConvertStatus& status) {
-    if (status.ConvertedRows == 3) converter_.Stop();
+  runner_.Converter.GetStatus().OnProgress = [&](TConvertStatus& status) {
+    if (status.ConvertedRows == 3) runner_.Converter.Stop();
   };
-  converter_.GetStatus().OnFinish = [&](TConvertStatus&) { finished = true; };
-  const ItemOutcome outcome = RunItem(*source, dest_);
+  runner_.Converter.GetStatus().OnFinish = [&](TConvertStatus&) { finished = true; };
+  const ItemOutcome outcome = runner_.Run(*source, dest_);
   EXPECT_EQ(outcome.converted, 3);
   EXPECT_EQ(dest_.Writer.Written().size(), 3u);
-  EXPECT_EQ(converter_.GetStatus().TotalRows, 10);
+  EXPECT_EQ(runner_.Converter.GetStatus().TotalRows, 10);
   EXPECT_TRUE(finished);
   EXPECT_EQ(dest_.Writer.AfterWorkCalls(), 1);
 }
@@ -257,8 +212,8 @@ TEST_F(GridDataConverterTest, StopEndsTheLoopAfterTheCurrentRecordAndStillFinish
 TEST_F(GridDataConverterTest, AReaderFailingMidwayStillEndsTheWriterSoTheCountedRowsAreTheStoredOnes) {
   MakeTable("base", 10);
   MakeFailingView("broken", "base", 6);
-  auto source = Source("broken");
-  const ItemOutcome outcome = RunItem(*source, dest_);
+  auto source = runner_.Source("broken");
+  const ItemOutcome outcome = runner_.Run(*source, dest_);
   EXPECT_TRUE(outcome.failed);
   EXPECT_THAT(outcome.error, HasSubstr("malformed JSON"));
   EXPECT_EQ(dest_.Writer.AfterWorkCalls(), 1);
@@ -267,43 +222,18 @@ TEST_F(GridDataConverterTest, AReaderFailingMidwayStillEndsTheWriterSoTheCounted
   EXPECT_EQ(dest_.Writer.Written().size(), 4u);
 }
 
-/// A SQLite database as target side, published as the application object publishes it.
-class SqliteTargetSide {
-public:
-  SqliteTargetSide() {
-    dac::Connection& connection = factory_.GetConnection();
-    connection.SetDatabase(dir_.File("target.db"));
-    connection.SetSpecificOption("ForceCreateDatabase", "True");
-    connection.Connect();
-    convertFactory_.SetConnection(connection);
-    TDBGlobalStore::TargetDBObjectFactory = &factory_;
-    TargetDBConvertObjectFactory = &convertFactory_;
-  }
-  ~SqliteTargetSide() {
-    TDBGlobalStore::TargetDBObjectFactory = nullptr;
-    TargetDBConvertObjectFactory = nullptr;
-  }
-  SqliteTargetSide(const SqliteTargetSide&) = delete;
-  SqliteTargetSide& operator=(const SqliteTargetSide&) = delete;
-
-  void Exec(const std::string& sql) { factory_.GetConnection().ExecSQL(sql); }
-  std::int64_t Count(const std::string& table) {
-    dac::Query query(factory_.GetConnection());
-    query.SetSQL("select count(*) from " + table);
-    query.Open();
-    return std::stoll(query.AsString(0));
-  }
-
-private:
-  testsupport::TempDir dir_;
-  TDBObjectFactory factory_{"SQLite"};
-  TDBConvertObjectFactory convertFactory_;
-};
+/// Rows of a table on a connection.
+std::int64_t Count(dac::Connection& connection, const std::string& table) {
+  dac::Query query(connection);
+  query.SetSQL("select count(*) from " + table);
+  query.Open();
+  return std::stoll(query.AsString(0));
+}
 
 TEST_F(GridDataConverterTest, AFailingFinalCommitRejectsTheRowsItLostAndTheItemEndsPartly) {
   constexpr int kRows = 1500;
   MakeTable("src", kRows);
-  SqliteTargetSide target;
+  converttest::SqliteSourceSide target(converttest::SqliteSourceSide::Role::Target);
   target.Exec("pragma foreign_keys = on");
   target.Exec("create table parent (id integer primary key)");
   target.Exec("insert into parent with recursive n(i) as (select 1 union all select i + 1 from n where i < 1500) "
@@ -315,17 +245,17 @@ TEST_F(GridDataConverterTest, AFailingFinalCommitRejectsTheRowsItLostAndTheItemE
   dest.SetLoadType("Append");
   dest.Refresh();
   dest.AddAllFieldsAutoDetect();
-  auto source = Source("src");
+  auto source = runner_.Source("src");
   bool finished = false;
-  converter_.GetStatus().OnFinish = [&](TConvertStatus&) { finished = true; };
+  runner_.Converter.GetStatus().OnFinish = [&](TConvertStatus&) { finished = true; };
 
-  const ItemOutcome outcome = RunItem(*source, dest);
+  const ItemOutcome outcome = runner_.Run(*source, dest);
   ASSERT_FALSE(outcome.failed) << outcome.error;
   EXPECT_TRUE(finished);
   // The rows after the last periodic commit went with the final one.
   EXPECT_EQ(outcome.rejected, 500);
   EXPECT_EQ(outcome.converted, 1000);
-  EXPECT_EQ(target.Count("dst"), 1000);
+  EXPECT_EQ(Count(target.Factory().GetConnection(), "dst"), 1000);
   const std::string badFile = home_.AppFolder() + "src_bad.csv";
   EXPECT_EQ(outcome.errorText, "On record index 1500, Please see the Bad File: " + badFile + ".");
   std::istringstream lines(ReadFile(badFile));
@@ -338,8 +268,8 @@ TEST_F(GridDataConverterTest, AFailingFinalCommitRejectsTheRowsItLostAndTheItemE
 class NTo1RunTest : public GridDataConverterTest {
 protected:
   NTo1RunTest() {
-    convertType_.ConvertType = "TableSetToTable";
-    convertType_.SourceType = "TableSet";
+    runner_.ConvertType.ConvertType = "TableSetToTable";
+    runner_.ConvertType.SourceType = "TableSet";
     dest_.IsNTo1Item = true;
     MakeTable("a", 4);
     MakeTable("b", 5);
@@ -348,34 +278,14 @@ protected:
     MakeFailingView("bad", "b", 3);
   }
 
-  struct RunOutcome {
-    std::vector<ItemOutcome> items;
-    std::int64_t converted = 0;
-    TGridDataConverter::TRunEndReport end;
-  };
-
   /// Runs the first itemsToRun of the tables as one run; stopInItem (1-based) presses Stop
-  /// after two records of that item, and the run stops after it as the executor does.
-  RunOutcome Run(MemoryDestOptions& dest, const std::vector<std::string>& tables, std::size_t itemsToRun,
-                 int stopInItem = 0) {
-    RunOutcome run;
-    converter_.StartRun();
-    int current = 0;
-    converter_.GetStatus().OnProgress = [&](TConvertStatus& status) {
-      if (current == stopInItem && status.ConvertedRows == 2) converter_.Stop();
-    };
-    for (std::size_t i = 0; i < itemsToRun; ++i) {
-      current = static_cast<int>(i) + 1;
-      dest.IsFirstItem = i == 0;
-      dest.IsLastItem = i + 1 == tables.size();
-      auto source = Source(tables[i]);
-      ItemOutcome outcome = RunItem(*source, dest, true);
-      run.converted += outcome.converted;
-      run.items.push_back(outcome);
-      if (converter_.IsStopped()) break;
-    }
-    run.end = converter_.EndRun();
-    return run;
+  /// after two records of that item.
+  converttest::NTo1Outcome Run(MemoryDestOptions& dest, const std::vector<std::string>& tables, std::size_t itemsToRun,
+                               int stopInItem = 0) {
+    return converttest::RunNTo1(runner_.Converter, dest, tables.size(), itemsToRun, stopInItem, 2, [&](std::size_t i) {
+      auto source = runner_.Source(tables[i]);
+      return runner_.Run(*source, dest, true);
+    });
   }
 };
 
@@ -403,7 +313,7 @@ TEST_F(NTo1RunTest, TheSharedWriterIsPreparedBegunAndEndedExactlyOnceOnEveryRoad
     TDBExportSettings::NotCreateEmptyExportFile = c.skipEmpty;
     MemoryDestOptions dest({"id", "name", "amount"});
     dest.IsNTo1Item = true;
-    const RunOutcome run = Run(dest, c.tables, c.itemsToRun, c.stopInItem);
+    const converttest::NTo1Outcome run = Run(dest, c.tables, c.itemsToRun, c.stopInItem);
     EXPECT_EQ(dest.Prepared, 1);
     EXPECT_EQ(dest.Writer.BeforeWorkCalls(), 1);
     EXPECT_EQ(dest.Writer.AfterWorkCalls(), 1);
@@ -414,7 +324,7 @@ TEST_F(NTo1RunTest, TheSharedWriterIsPreparedBegunAndEndedExactlyOnceOnEveryRoad
 
 TEST_F(NTo1RunTest, RowsTheEndOfARunLosesGoBackToTheExecutor) {
   dest_.Writer.LoseConnection(0, {3, 1});
-  const RunOutcome run = Run(dest_, {"a", "b", "c"}, 2);
+  const converttest::NTo1Outcome run = Run(dest_, {"a", "b", "c"}, 2);
   EXPECT_EQ(dest_.Writer.AfterWorkCalls(), 1);
   EXPECT_EQ(run.end.FailedRows, 3);
   EXPECT_EQ(run.end.InDoubtRows, 1);
