@@ -7,9 +7,11 @@
 
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <stdexcept>
 
 namespace bench {
@@ -115,6 +117,56 @@ std::int64_t CountRows(dac::Connection& connection, const std::string& table) {
   query.SetSQL("select count(*) from " + table);
   query.Open();
   return std::stoll(query.AsString(0));
+}
+
+void WriteReferenceFile(dac::Connection& source, const std::string& sql, const std::string& path) {
+  std::ofstream out(path, std::ios::binary);
+  dac::Query query(source);
+  query.SetFetchRows(kFetchRows);
+  query.SetSQL(sql);
+  query.Open();
+  for (; !query.Eof(); query.Next()) {
+    for (std::size_t f = 0; f < query.Fields().size(); ++f) out << (f ? "\t" : "") << query.Value(f);
+    out << '\n';
+  }
+}
+
+void SingleRowReference(dac::Connection& source, const std::string& sql, dac::Connection& target,
+                        const std::string& table) {
+  dac::Query read(source);
+  read.SetFetchRows(kFetchRows);
+  read.SetSQL(sql);
+  read.Open();
+  dac::Query insert(target);
+  insert.SetSQL(InsertSql(table));
+  insert.Prepare();
+  auto& params = insert.GetParams();
+  target.StartTransaction();
+  long long rows = 0;
+  for (; !read.Eof(); read.Next()) {
+    params[0].SetInt64(std::stoll(read.AsString(0)));
+    for (std::size_t f = 1; f < 5; ++f) params[f].SetString(read.AsString(f));
+    insert.Execute();
+    if (++rows % kCommitEvery == 0) {
+      target.Commit();
+      target.StartTransaction();
+    }
+  }
+  target.Commit();
+}
+
+std::pair<double, double> BestOfPair(dac::Connection& target, const std::string& referenceTable,
+                                     const std::function<void()>& reference, const std::string& engineTable,
+                                     const std::function<void()>& engine) {
+  const auto timed = [&](const std::string& table, const std::function<void()>& work) {
+    target.ExecSQL("truncate table " + table);
+    return Seconds(work);
+  };
+  const double reference1 = timed(referenceTable, reference);
+  const double engine1 = timed(engineTable, engine);
+  const double engine2 = timed(engineTable, engine);
+  const double reference2 = timed(referenceTable, reference);
+  return {std::min(reference1, reference2), std::min(engine1, engine2)};
 }
 
 double Seconds(const std::function<void()>& work) {

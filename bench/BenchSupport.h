@@ -10,6 +10,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace testsupport {
 struct MysqlServer;
@@ -52,6 +53,25 @@ std::int64_t CountRows(dac::Connection& connection, const std::string& table);
 
 /// Wall-clock seconds that work takes.
 double Seconds(const std::function<void()>& work);
+
+/// Rows fetched per round trip by the readers of the benchmarks and their references.
+inline constexpr int kFetchRows = 500;
+/// Rows per commit of the single-row reference, as the row-by-row strategy commits.
+inline constexpr int kCommitEvery = 50;
+
+/// The rows of sql on source as a tab-separated file at path, the input of the LOAD DATA reference.
+void WriteReferenceFile(dac::Connection& source, const std::string& sql, const std::string& path);
+/// The bare pipeline: read a row of sql, bind it to one prepared single-row INSERT into table,
+/// commit every kCommitEvery rows.
+void SingleRowReference(dac::Connection& source, const std::string& sql, dac::Connection& target,
+                        const std::string& table);
+
+/// The better of two timings of a reference and of an engine run, in the order reference,
+/// engine, engine, reference; each run starts on an emptied table, so that load on the shared
+/// server at one moment does not decide a ratio. The tables keep the rows of the last runs.
+std::pair<double, double> BestOfPair(dac::Connection& target, const std::string& referenceTable,
+                                     const std::function<void()>& reference, const std::string& engineTable,
+                                     const std::function<void()>& engine);
 
 /// The peak resident memory of the process so far.
 long PeakMemoryKiB();

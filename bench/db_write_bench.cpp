@@ -38,8 +38,6 @@
 namespace {
 
 constexpr long long kDefaultRows = 1'000'000;
-constexpr int kCommitEvery = 50;
-constexpr int kFetchRows = 500;
 constexpr const char* kSourceSql = "select id, amount, name, created, note from source";
 
 /// The row-by-row writer of the MySQL target (the load type "Update" or a binary column picks
@@ -78,7 +76,7 @@ void CopyThroughEngine(dac::Connection& source, dac::Connection& target, TUniDBW
   reader.SetConnection(source);
   reader.SetSourceKind("Table");
   reader.SetSql(kSourceSql);
-  reader.SetFetchRows(kFetchRows);
+  reader.SetFetchRows(bench::kFetchRows);
   reader.Open();
   writer.BeforeWork();
   const int columns = reader.GetColumnCount();
@@ -91,59 +89,6 @@ void CopyThroughEngine(dac::Connection& source, dac::Connection& target, TUniDBW
   if (writer.IsBatchMode()) writer.WriteRest();
   writer.AfterWork();
   reader.Close();
-}
-
-void WriteReferenceFile(dac::Connection& source, const std::string& path) {
-  std::ofstream out(path, std::ios::binary);
-  dac::Query query(source);
-  query.SetFetchRows(kFetchRows);
-  query.SetSQL(kSourceSql);
-  query.Open();
-  for (; !query.Eof(); query.Next()) {
-    for (std::size_t f = 0; f < query.Fields().size(); ++f) out << (f ? "\t" : "") << query.Value(f);
-    out << '\n';
-  }
-}
-
-/// The bare pipeline: read a row, bind it to one prepared single-row INSERT, commit every 50.
-void SingleRowReference(dac::Connection& source, dac::Connection& target) {
-  dac::Query read(source);
-  read.SetFetchRows(kFetchRows);
-  read.SetSQL(kSourceSql);
-  read.Open();
-  dac::Query insert(target);
-  insert.SetSQL(bench::InsertSql("by_single_rows"));
-  insert.Prepare();
-  auto& params = insert.GetParams();
-  target.StartTransaction();
-  long long rows = 0;
-  for (; !read.Eof(); read.Next()) {
-    params[0].SetInt64(std::stoll(read.AsString(0)));
-    for (std::size_t f = 1; f < 5; ++f) params[f].SetString(read.AsString(f));
-    insert.Execute();
-    if (++rows % kCommitEvery == 0) {
-      target.Commit();
-      target.StartTransaction();
-    }
-  }
-  target.Commit();
-}
-
-/// The better of two timings of a reference and of an engine run, in the order reference,
-/// engine, engine, reference; each run starts on an emptied table. The tables keep the rows
-/// of the last runs.
-std::pair<double, double> BestOfPair(dac::Connection& target, const std::string& referenceTable,
-                                     const std::function<void()>& reference, const std::string& engineTable,
-                                     const std::function<void()>& engine) {
-  const auto timed = [&](const std::string& table, const std::function<void()>& work) {
-    target.ExecSQL("truncate table " + table);
-    return bench::Seconds(work);
-  };
-  const double reference1 = timed(referenceTable, reference);
-  const double engine1 = timed(engineTable, engine);
-  const double engine2 = timed(engineTable, engine);
-  const double reference2 = timed(referenceTable, reference);
-  return {std::min(reference1, reference2), std::min(engine1, engine2)};
 }
 
 /// What creating a MySQL table from the source spends measuring the source's rows.
@@ -170,20 +115,20 @@ int main(int argc, char** argv) try {
   for (const char* table : {"by_load_data", "by_batches", "by_single_rows", "by_one_by_one"})
     target.ExecSQL(bench::CreateTargetSql(table));
   const std::string file = dir.File("reference.tsv");
-  WriteReferenceFile(source, file);
+  bench::WriteReferenceFile(source, kSourceSql, file);
 
   const double measuringBefore = MeasuringSeconds(source);
 
   TMysqlWriter batchWriter;
   RowByRowWriter rowWriter;
-  const auto [loadData, batches] = BestOfPair(
+  const auto [loadData, batches] = bench::BestOfPair(
       target, "by_load_data",
       [&] { bench::LoadDataLocalInfile(testsupport::MysqlUser(), schema.Name(), file, "by_load_data"); }, "by_batches",
       [&] { CopyThroughEngine(source, target, batchWriter, "by_batches"); });
   const long peakAfterBatches = bench::PeakMemoryMiB();
-  const auto [singleRows, oneByOne] = BestOfPair(
-      target, "by_single_rows", [&] { SingleRowReference(source, target); }, "by_one_by_one",
-      [&] { CopyThroughEngine(source, target, rowWriter, "by_one_by_one"); });
+  const auto [singleRows, oneByOne] = bench::BestOfPair(
+      target, "by_single_rows", [&] { bench::SingleRowReference(source, kSourceSql, target, "by_single_rows"); },
+      "by_one_by_one", [&] { CopyThroughEngine(source, target, rowWriter, "by_one_by_one"); });
   if (batchWriter.GetWriteMethod() != "batch_operate" || rowWriter.GetWriteMethod() != "one_by_one")
     throw std::runtime_error("a writer chose another write method");
   for (const char* table : {"by_load_data", "by_batches", "by_single_rows", "by_one_by_one"})

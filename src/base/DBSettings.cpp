@@ -9,6 +9,7 @@
 std::string TDBImportSettings::DefaultFieldType;
 char TDBImportSettings::DecimalSeparator = '.';
 int TDBReadSettings::ReadBuffer = TDBReadSettings::kDefaultReadBuffer;
+bool TDBExportSettings::NotCreateEmptyExportFile = false;
 
 namespace {
 
@@ -39,4 +40,11 @@ void TDBReadSettings::Load() {
   if (!ini) return;
   ReadBuffer = ini->ReadInteger("DBRead", "ReadBuffer", kDefaultReadBuffer);
   if (ReadBuffer == kDefaultReadBuffer) ReadBuffer = ini->ReadInteger("Unload", "ReadBuffer", kDefaultReadBuffer);
+}
+
+void TDBExportSettings::Load() {
+  NotCreateEmptyExportFile = false;
+  const auto ini = OpenConfigFile();
+  if (!ini) return;
+  NotCreateEmptyExportFile = ini->ReadBool("DBExport", "NotCreateEmptyExportFile", false);
 }

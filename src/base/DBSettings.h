@@ -22,3 +22,12 @@ struct TDBReadSettings {
   /// [DBRead] "ReadBuffer", and [Unload] "ReadBuffer" when the first gave the default.
   static void Load();
 };
+
+struct TDBExportSettings {
+  /// An item whose source has no records is skipped: its destination is not opened, so no
+  /// empty output is created.
+  static bool NotCreateEmptyExportFile;
+
+  /// [DBExport] "NotCreateEmptyExportFile".
+  static void Load();
+};

@@ -21,9 +21,10 @@ protected:
 
   void RemoveConfig() { std::filesystem::remove(home_.AppFolder() + "config.ini"); }
 
-  void LoadBoth() {
+  void LoadAll() {
     TDBImportSettings::Load();
     TDBReadSettings::Load();
+    TDBExportSettings::Load();
   }
 
 private:
@@ -71,15 +72,36 @@ TEST_F(DBSettingsTest, AnEmptySeparatorKeepsTheRunTimeDefault) {
 }
 
 TEST_F(DBSettingsTest, WithoutTheFileEverySettingHasItsDefault) {
-  WriteConfig("[DBImport]\nDefaultFieldType=text\nDecimalSeparator=,\n[DBRead]\nReadBuffer=9\n");
-  LoadBoth();
+  WriteConfig("[DBImport]\nDefaultFieldType=text\nDecimalSeparator=,\n[DBRead]\nReadBuffer=9\n"
+              "[DBExport]\nNotCreateEmptyExportFile=1\n");
+  LoadAll();
   ASSERT_EQ(TDBReadSettings::ReadBuffer, 9);
+  ASSERT_TRUE(TDBExportSettings::NotCreateEmptyExportFile);
 
   RemoveConfig();
-  LoadBoth();
+  LoadAll();
   EXPECT_EQ(TDBReadSettings::ReadBuffer, 50);
   EXPECT_EQ(TDBImportSettings::DefaultFieldType, "");
   EXPECT_EQ(TDBImportSettings::DecimalSeparator, '.');
+  EXPECT_FALSE(TDBExportSettings::NotCreateEmptyExportFile);
+}
+
+TEST_F(DBSettingsTest, EmptyExportFilesAreSkippedOnlyWhenDBExportSaysSo) {
+  struct Case {
+    std::string config;
+    bool expected;
+  };
+  const Case cases[] = {
+      {"[DBExport]\nNotCreateEmptyExportFile=1\n", true},  {"[dbexport]\nnotcreateemptyexportfile=1\n", true},
+      {"[DBExport]\nNotCreateEmptyExportFile=0\n", false}, {"[DBExport]\n", false},
+      {"[DBImport]\nNotCreateEmptyExportFile=1\n", false},
+  };
+  for (const auto& [config, expected] : cases) {
+    SCOPED_TRACE(config);
+    WriteConfig(config);
+    TDBExportSettings::Load();
+    EXPECT_EQ(TDBExportSettings::NotCreateEmptyExportFile, expected);
+  }
 }
 
 } // namespace

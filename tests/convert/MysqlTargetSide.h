@@ -21,6 +21,8 @@ public:
   /// Runs a statement on the target schema.
   void Exec(const std::string& sql);
   const std::string& Schema() const { return schema_.Name(); }
+  /// A connection of its own to the target schema, connected.
+  dac::Connection Connect() const { return schema_.Connect(); }
   TDBObjectFactory& Factory() { return factory_; }
 
 private:

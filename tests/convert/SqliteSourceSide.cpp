@@ -8,19 +8,25 @@
 
 namespace converttest {
 
-SqliteSourceSide::SqliteSourceSide() {
+SqliteSourceSide::SqliteSourceSide(Role role) : role_(role) {
   dac::Connection& connection = factory_.GetConnection();
-  connection.SetDatabase(dir_.File("source.db"));
+  connection.SetDatabase(dir_.File(role == Role::Source ? "source.db" : "target.db"));
   connection.SetSpecificOption("ForceCreateDatabase", "True");
   connection.Connect();
   convertFactory_.SetConnection(connection);
-  TDBGlobalStore::SourceDBObjectFactory = &factory_;
-  SourceDBConvertObjectFactory = &convertFactory_;
+  Publish(&factory_, &convertFactory_);
 }
 
-SqliteSourceSide::~SqliteSourceSide() {
-  TDBGlobalStore::SourceDBObjectFactory = nullptr;
-  SourceDBConvertObjectFactory = nullptr;
+SqliteSourceSide::~SqliteSourceSide() { Publish(nullptr, nullptr); }
+
+void SqliteSourceSide::Publish(TDBObjectFactory* factory, TDBConvertObjectFactory* convertFactory) const {
+  if (role_ == Role::Source) {
+    TDBGlobalStore::SourceDBObjectFactory = factory;
+    SourceDBConvertObjectFactory = convertFactory;
+  } else {
+    TDBGlobalStore::TargetDBObjectFactory = factory;
+    TargetDBConvertObjectFactory = convertFactory;
+  }
 }
 
 void SqliteSourceSide::Exec(const std::string& sql) {

@@ -8,12 +8,13 @@
 
 namespace converttest {
 
-/// The source side of a task on a SQLite file in a temporary folder: its object factory,
-/// connected, and its conversion factory, both published process-wide as the application object
-/// publishes them, and withdrawn again at the end.
+/// The source side of a task on a SQLite file in a temporary folder (or, asked for, the target
+/// side): its object factory, connected, and its conversion factory, both published process-wide
+/// as the application object publishes them, and withdrawn again at the end.
 class SqliteSourceSide {
 public:
-  SqliteSourceSide();
+  enum class Role { Source, Target };
+  explicit SqliteSourceSide(Role role = Role::Source);
   ~SqliteSourceSide();
   SqliteSourceSide(const SqliteSourceSide&) = delete;
   SqliteSourceSide& operator=(const SqliteSourceSide&) = delete;
@@ -25,9 +26,12 @@ public:
   TDBObjectFactory& Factory() { return factory_; }
 
 private:
+  void Publish(TDBObjectFactory* factory, TDBConvertObjectFactory* convertFactory) const;
+
   testsupport::TempDir dir_;
   TDBObjectFactory factory_{"SQLite"};
   TDBConvertObjectFactory convertFactory_;
+  Role role_;
 };
 
 } // namespace converttest
