@@ -1,5 +1,6 @@
 #include "base/DBSettings.h"
 
+#include "platform/rtl/Convert.h"
 #include "platform/rtl/Files.h"
 #include "platform/rtl/FormatSettings.h"
 #include "platform/rtl/IniFile.h"
@@ -46,5 +47,6 @@ void TDBExportSettings::Load() {
   NotCreateEmptyExportFile = false;
   const auto ini = OpenConfigFile();
   if (!ini) return;
-  NotCreateEmptyExportFile = ini->ReadBool("DBExport", "NotCreateEmptyExportFile", false);
+  // "config.ini" holds the platform's Boolean texts ("-1", "True"), not the option models' "1"/"0".
+  NotCreateEmptyExportFile = rtl::StrToBoolDef(ini->ReadString("DBExport", "NotCreateEmptyExportFile", ""), false);
 }

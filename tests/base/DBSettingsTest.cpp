@@ -92,9 +92,16 @@ TEST_F(DBSettingsTest, EmptyExportFilesAreSkippedOnlyWhenDBExportSaysSo) {
     bool expected;
   };
   const Case cases[] = {
-      {"[DBExport]\nNotCreateEmptyExportFile=1\n", true},  {"[dbexport]\nnotcreateemptyexportfile=1\n", true},
-      {"[DBExport]\nNotCreateEmptyExportFile=0\n", false}, {"[DBExport]\n", false},
+      {"[DBExport]\nNotCreateEmptyExportFile=1\n", true},
+      {"[dbexport]\nnotcreateemptyexportfile=1\n", true},
+      {"[DBExport]\nNotCreateEmptyExportFile=0\n", false},
+      {"[DBExport]\n", false},
       {"[DBImport]\nNotCreateEmptyExportFile=1\n", false},
+      // The platform's Boolean texts: any non-zero number and the words, in any letter case.
+      {"[DBExport]\nNotCreateEmptyExportFile=-1\n", true},
+      {"[DBExport]\nNotCreateEmptyExportFile=true\n", true},
+      {"[DBExport]\nNotCreateEmptyExportFile=False\n", false},
+      {"[DBExport]\nNotCreateEmptyExportFile=yes\n", false},
   };
   for (const auto& [config, expected] : cases) {
     SCOPED_TRACE(config);

@@ -75,7 +75,9 @@ TEST_F(ScriptFileGuardTest, TheScriptNeverReplacesTheSessionTheLogOrADatabaseFil
     const std::string before = existed ? rtl::ReadFileBytes(c.guarded) : "";
     EXPECT_THROW(StartScript(options, c.file), rtl::EIOError);
     EXPECT_EQ(rtl::FileExists(c.guarded), existed);
-    if (existed) EXPECT_EQ(rtl::ReadFileBytes(c.guarded), before);
+    if (existed) {
+      EXPECT_EQ(rtl::ReadFileBytes(c.guarded), before);
+    }
     EXPECT_FALSE(rtl::FileExists(c.guarded + ".bak"));
     EXPECT_FALSE(rtl::FileExists(c.file + ".bak"));
   }
