@@ -62,6 +62,9 @@ void Describe(TTableStruct& tableStruct, const std::string& table) {
     tableStruct.FieldNames.Add(name);
     tableStruct.FieldTypes.SetType(name, type);
   }
+  // A run detects each date column's format from sample rows; the values then go through it.
+  const std::vector<rtl::StringList> samples{rtl::StringList{bench::MakeRow(0).created}};
+  tableStruct.DateFormats.SetValues("created", tableStruct.DateFormatParser().DetectColumnDBFormat(samples, 0));
 }
 
 /// The record loop: reader to writer, column by column, as the converter drives them.

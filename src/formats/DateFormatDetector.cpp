@@ -18,7 +18,7 @@ struct TFormatRow {
 // "ISODATE" in upper case. "[1|2]" and "[+|-]" also admit '|'; the unescaped dots of
 // "yyyy.mm.dd hh24:mi:ss.fff" match any character. The "dd-mm-yy hh24:mi" row reads its
 // first number as the day, as its name says.
-constexpr std::array<TFormatRow, 88> kFormatRows{{
+constexpr std::array<TFormatRow, 90> kFormatRows{{
     {R"re(^ISODATE)re", "ISODate"},
     {R"re(^(1[0-2]|0?[0-9])/([1|2][0-9]|3[0-1]|0?[0-9])/(\d{4})$)re", "mm/dd/yyyy"},
     {R"re(^(\d{4})\.(1[0-2]|0?[0-9])\.([1|2][0-9]|3[0-1]|0?[0-9])$)re", "yyyy.mm.dd"},
@@ -97,6 +97,11 @@ constexpr std::array<TFormatRow, 88> kFormatRows{{
     {R"re(^(2[0-4]|1[0-9]|0?[0-9]):([0-5]?[0-9]):(0?[0-9]|[1-5][0-9]):(\d{3})$)re", "hh24:mi:ss:fff"},
     {R"re(^(\d{4})-(1[0-2]|0?[0-9])-([1|2][0-9]|3[0-1]|0?[0-9])\s+(2[0-4]|1[0-9]|0?[0-9]):([0-5]?[0-9]):(0?[0-9]|[1-5][0-9])\.(\d{3})$)re",
      "yyyy-mm-dd hh24:mi:ss.fff"},
+    // Four and five digits of a second's fraction are as common as the others between one and six.
+    {R"re(^(\d{4})-(1[0-2]|0?[0-9])-([1|2][0-9]|3[0-1]|0?[0-9])\s+(2[0-4]|1[0-9]|0?[0-9]):([0-5]?[0-9]):(0?[0-9]|[1-5][0-9])\.([0-9]{4})$)re",
+     "yyyy-mm-dd hh24:mi:ss.ffff"},
+    {R"re(^(\d{4})-(1[0-2]|0?[0-9])-([1|2][0-9]|3[0-1]|0?[0-9])\s+(2[0-4]|1[0-9]|0?[0-9]):([0-5]?[0-9]):(0?[0-9]|[1-5][0-9])\.([0-9]{5})$)re",
+     "yyyy-mm-dd hh24:mi:ss.fffff"},
     {R"re(^(\d{4})-(1[0-2]|0?[0-9])-([1|2][0-9]|3[0-1]|0?[0-9])T(2[0-4]|1[0-9]|0?[0-9]):([0-5]?[0-9]):(0?[0-9]|[1-5][0-9])\.(\d{3})$)re",
      "yyyy-mm-ddThh24:mi:ss.fff"},
     {R"re(^(\d{4}).(1[0-2]|0?[0-9]).([1|2][0-9]|3[0-1]|0?[0-9])\s+(2[0-4]|1[0-9]|0?[0-9]):([0-5]?[0-9]):(0?[0-9]|[1-5][0-9])\.(\d{3})$)re",

@@ -17,7 +17,7 @@ struct TPieceEntry {
 // The sub-expressions the format expressions are built from and the date part each captures.
 // Two-digit runs after the second are fractions, not years, and a zone's hour and minute after
 // the time's own are ignored; ReadPieces applies that context.
-constexpr std::array<TPieceEntry, 17> kPieces{{
+constexpr std::array<TPieceEntry, 19> kPieces{{
     {R"((\d{4}))", TDatePiece::Year4},
     {R"((\d{2}))", TDatePiece::Year2},
     {R"((19|20))", TDatePiece::Century},
@@ -31,6 +31,9 @@ constexpr std::array<TPieceEntry, 17> kPieces{{
     {R"((0?[0-9]|[1-5][0-9]))", TDatePiece::Second},
     {R"((\d))", TDatePiece::Fraction},
     {R"((\d{3}))", TDatePiece::Fraction},
+    // Spelled apart from the four-digit year.
+    {R"(([0-9]{4}))", TDatePiece::Fraction},
+    {R"(([0-9]{5}))", TDatePiece::Fraction},
     {R"((\d{6}))", TDatePiece::Fraction},
     {R"((\d{7}))", TDatePiece::Fraction},
     {R"((\d{9}))", TDatePiece::Fraction},
@@ -155,6 +158,11 @@ void TDateFormatParser::InitDBFormats() {
   for (int row = 0; row < FDetector->Count(); ++row) {
     const std::string& format = FDetector->FormatName(row);
     const std::string dbFormat = ToDBFormat(format);
+    auto exact = std::find_if(FGenericFormatsOfDBFormat.begin(), FGenericFormatsOfDBFormat.end(),
+                              [&dbFormat](const auto& entry) { return entry.first == dbFormat; });
+    if (exact == FGenericFormatsOfDBFormat.end())
+      exact = FGenericFormatsOfDBFormat.insert(FGenericFormatsOfDBFormat.end(), {dbFormat, {}});
+    exact->second.push_back(format);
     // DB formats equal apart from letter case share the first one's line and spelling.
     const int index = FDBFormats.IndexOfName(dbFormat);
     if (index < 0)
@@ -235,6 +243,10 @@ TDateFormatParser::TConversion TDateFormatParser::ResolveConversion(std::string_
   if (!conversion.PerRecord) {
     const int index = FDBFormats.IndexOfName(formatSetting);
     conversion.Format = index >= 0 ? FDBFormats.ValueFromIndex(index) : conversion.Setting;
+    if (WritesOneForm()) {
+      conversion.ReadFormats = GenericFormatsOf(formatSetting);
+      conversion.OneForm = !conversion.ReadFormats.empty();
+    }
     conversion.Rewrite = NeedsRewrite(conversion.Format);
     conversion.Excel = IsExcelFormat(conversion.Format);
   }
@@ -245,11 +257,33 @@ std::string TDateFormatParser::ConvertValue(std::string_view value, std::string_
   return ConvertValue(value, ResolveConversion(formatSetting));
 }
 
+std::vector<std::string> TDateFormatParser::GenericFormatsOf(std::string_view formatSetting) const {
+  const int generic = FFormatExpressions.IndexOfName(formatSetting);
+  if (generic >= 0) return {FFormatExpressions.Names(generic)};
+  std::vector<std::string> formats;
+  // An exact spelling names its own formats; another letter case those of every spelling alike.
+  for (const auto& [dbFormat, generics] : FGenericFormatsOfDBFormat)
+    if (dbFormat == formatSetting) return generics;
+  for (const auto& [dbFormat, generics] : FGenericFormatsOfDBFormat)
+    if (rtl::SameText(dbFormat, formatSetting)) formats.insert(formats.end(), generics.begin(), generics.end());
+  return formats;
+}
+
+const std::string& TDateFormatParser::ReadingFormat(std::string_view value, const TConversion& conversion) {
+  // A single format needs no trial: reading by it tells whether it fits.
+  if (conversion.ReadFormats.size() == 1) return conversion.ReadFormats.front();
+  TDateTextParts parts;
+  for (const std::string& format : conversion.ReadFormats)
+    if (CaptureDateParts(value, format, parts)) return format;
+  return conversion.ReadFormats.front();
+}
+
 const std::string& TDateFormatParser::ConvertValue(std::string_view value, const TConversion& conversion) {
   FCurrentValue.assign(value);
   FGivenValue.assign(value);
   if (FCurrentValue.empty()) return FCurrentValue;
   FFormatSetting.assign(conversion.Setting);
+  FWriteOneForm = conversion.PerRecord || conversion.OneForm;
   if (conversion.PerRecord) {
     FCurrentFormat = FDetector->Detect(value);
     // The format of one value decides how that value is reshaped.
@@ -257,6 +291,9 @@ const std::string& TDateFormatParser::ConvertValue(std::string_view value, const
       RewriteValue();
     else if (IsExcelFormat(FCurrentFormat))
       ConvertExcelValue();
+  } else if (conversion.OneForm) {
+    // The value is read from the text as given, in NormalizeValue; no reshaping is needed.
+    FCurrentFormat.assign(ReadingFormat(value, conversion));
   } else {
     FCurrentFormat.assign(conversion.Format);
     if (conversion.Rewrite)
@@ -340,8 +377,12 @@ rtl::TDateTime TDateFormatParser::EncodeParts(const TDateTextParts& parts) {
 }
 
 rtl::TDateTime TDateFormatParser::ParseDateTime(std::string_view value, std::string_view format) {
-  const std::string context = "'" + std::string(value) + "' as " + std::string(format);
   TDateTextParts parts;
+  return ReadDateTime(value, format, parts);
+}
+
+rtl::TDateTime TDateFormatParser::ReadDateTime(std::string_view value, std::string_view format, TDateTextParts& parts) {
+  const std::string context = "'" + std::string(value) + "' as " + std::string(format);
   if (!CaptureDateParts(value, format, parts))
     throw rtl::EConvertError("Cannot read " + context + ": the value does not match the format");
   if (IsExcelFormat(format)) return ReadExcelNumber(value);

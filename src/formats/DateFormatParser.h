@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 /// The date parts of a value as its format's expression captured them, as texts without added
@@ -100,11 +101,19 @@ public:
     /// The generic format the values are read in; empty for "detect per record".
     std::string Format;
     bool PerRecord = false;
+    /// The values are read by Format here and written in the kind's one fixed form, the form
+    /// "detect per record" writes, so a value of another format can be written beside them.
+    bool OneForm = false;
+    /// Under OneForm, the generic formats the setting stands for, in table order: a DB format
+    /// may be spelled alike by several ("%Y" for "yy" and "yyyy"); a value is read by the
+    /// first that reads it.
+    std::vector<std::string> ReadFormats;
     bool Rewrite = false;
     bool Excel = false;
   };
   /// How ConvertValue reads values under formatSetting: a generic format, a DB format of this
-  /// kind (any letter case) or "detect per record".
+  /// kind (any letter case) or "detect per record". A format this side can read is written in
+  /// one form where the kind writes one (see WritesOneForm).
   TConversion ResolveConversion(std::string_view formatSetting) const;
 
   /// The text of value that the destination's string-to-date conversion accepts under the
@@ -126,6 +135,9 @@ public:
   const rtl::StringList& FormatExpressions() const { return FFormatExpressions; }
 
 protected:
+  /// The kind writes every value whose format this side reads in one fixed form, under one
+  /// string-to-date format text; base: no, values go as they are written.
+  virtual bool WritesOneForm() const { return false; }
   /// Fills the rewrite list with the generic formats whose values RewriteValue reshapes.
   virtual void InitRewriteFormats();
   /// Reshapes the current value of a format in the rewrite list; base: nothing.
@@ -137,6 +149,8 @@ protected:
   /// match or its month name reads as no month. Raises EConvertError for a format without an
   /// expression.
   bool CaptureDateParts(std::string_view value, std::string_view format, TDateTextParts& parts);
+  /// ParseDateTime, also giving the parts it read.
+  rtl::TDateTime ReadDateTime(std::string_view value, std::string_view format, TDateTextParts& parts);
 
   // Value helpers: each reads and rewrites FCurrentValue under FCurrentFormat.
   void ConvertExcelValue();
@@ -161,6 +175,8 @@ protected:
 
   rtl::StringList FRewriteFormats;
   std::string FFormatSetting;
+  /// The conversion in progress writes the one fixed form: per record, or a format read here.
+  bool FWriteOneForm = false;
   /// The value as given to ConvertValue, before any helper reshaped it.
   std::string FGivenValue;
   std::string FCurrentFormat;
@@ -182,11 +198,17 @@ private:
   void InitFormatList();
   std::vector<TDatePiece> ReadPieces(const std::string& expression);
   const TFormatPattern& PatternOf(std::string_view format) const;
+  /// The generic formats a format setting stands for (see TConversion::ReadFormats).
+  std::vector<std::string> GenericFormatsOf(std::string_view formatSetting) const;
+  /// The first of the conversion's read formats that reads value; the first when none does.
+  const std::string& ReadingFormat(std::string_view value, const TConversion& conversion);
   static rtl::TDateTime EncodeParts(const TDateTextParts& parts);
 
   rtl::StringList FFormatExpressions;
   std::vector<TFormatPattern> FFormatPatterns;
   rtl::StringList FDBFormats;
+  /// Every DB format as spelled exactly, with the generic formats that spell it so.
+  std::vector<std::pair<std::string, std::vector<std::string>>> FGenericFormatsOfDBFormat;
   rtl::StringList FLocalMonthCache;
   rtl::StringList FLocalAMPMCache;
   std::unique_ptr<TDateFormatDetector> FDetector;

@@ -61,6 +61,46 @@ std::string DropLastFractionDigitBeforeZone(const std::string& value) {
   return DropRight(rtl::TrimRight(trimmed.substr(0, blank)), 1) + trimmed.substr(blank);
 }
 
+constexpr std::string_view kOneFormTimeFormat = "yyyy-mm-dd hh24:mi:ss";
+constexpr std::size_t kOneFormDate = 10;     // "yyyy-mm-dd"
+constexpr std::size_t kOneFormDateTime = 19; // "yyyy-mm-dd hh:nn:ss"
+
+/// The formats whose values, written with every zero, are the one form as they stand.
+bool IsOneFormFamily(std::string_view format) {
+  return format.substr(0, kOneFormTimeFormat.size()) == kOneFormTimeFormat || format == "yyyy-mm-dd";
+}
+
+bool AreDigits(std::string_view text) {
+  return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+int Number(std::string_view digits) {
+  int result = 0;
+  for (char c : digits) result = result * 10 + (c - '0');
+  return result;
+}
+
+/// The value is "yyyy-mm-dd", or "yyyy-mm-dd hh:nn:ss" with up to six fraction digits,
+/// every field written whole and naming a real day and time: it is the one form already, as
+/// reading it would give it. Most dates of a SQLite table look so; they skip the reading.
+bool IsOneFormText(std::string_view value) {
+  constexpr std::size_t kDate = kOneFormDate, kDateTime = kOneFormDateTime;
+  if (value.size() != kDate && value.size() < kDateTime) return false;
+  if (value[4] != '-' || value[7] != '-') return false;
+  const std::string_view year = value.substr(0, 4), month = value.substr(5, 2), day = value.substr(8, 2);
+  if (!AreDigits(year) || !AreDigits(month) || !AreDigits(day)) return false;
+  const int y = Number(year), m = Number(month), d = Number(day);
+  if (y < 1 || m < 1 || m > 12 || d < 1 || d > rtl::DaysInMonth(y, m)) return false;
+  if (value.size() == kDate) return true;
+  if (value[10] != ' ' || value[13] != ':' || value[16] != ':') return false;
+  const std::string_view hour = value.substr(11, 2), minute = value.substr(14, 2), second = value.substr(17, 2);
+  if (!AreDigits(hour) || !AreDigits(minute) || !AreDigits(second)) return false;
+  if (Number(hour) > 23 || Number(minute) > 59 || Number(second) > 59) return false;
+  if (value.size() == kDateTime) return true;
+  const std::string_view fraction = value.substr(kDateTime + 1);
+  return value[kDateTime] == '.' && AreDigits(fraction) && fraction.size() <= kMicrosecondDigits;
+}
+
 } // namespace
 
 std::string TMysqlDateFormatParser::ToDBFormat(const std::string& format) {
@@ -81,7 +121,8 @@ std::string TMysqlDateFormatParser::ToDBFormat(const std::string& format) {
 }
 
 std::string TMysqlDateFormatParser::GetSqlDateFormat(const std::string& format, dac::FieldType) {
-  if (rtl::SameText(format, DateFormatText::DetectPerRecord)) return std::string(kPerRecordSqlFormat);
+  if (rtl::SameText(format, DateFormatText::DetectPerRecord) || ResolveConversion(format).OneForm)
+    return std::string(kPerRecordSqlFormat);
   std::string result = ReplaceEach(ResolveDBFormat(format), {{DateFormatText::ExcelDateTime, "%Y-%m-%d %H:%i:%s"},
                                                              {DateFormatText::ExcelDate, "%Y-%m-%d"},
                                                              {DateFormatText::ExcelTime, "%H:%i:%s"},
@@ -124,7 +165,7 @@ void TMysqlDateFormatParser::RewriteValue() {
 }
 
 void TMysqlDateFormatParser::NormalizeValue() {
-  if (rtl::SameText(FFormatSetting, DateFormatText::DetectPerRecord)) {
+  if (FWriteOneForm) {
     FCurrentValue = PerRecordText();
     return;
   }
@@ -140,6 +181,8 @@ void TMysqlDateFormatParser::NormalizeValue() {
 }
 
 std::string TMysqlDateFormatParser::PerRecordText() {
+  if (IsOneFormFamily(FCurrentFormat) && IsOneFormText(FGivenValue))
+    return FGivenValue.size() == kOneFormDate ? FGivenValue + " 00:00:00" : FGivenValue;
   std::string value = FGivenValue;
   std::string format = FCurrentFormat;
   if (IsISODate()) {
@@ -151,9 +194,8 @@ std::string TMysqlDateFormatParser::PerRecordText() {
   }
   if (rtl::SameText(format, DateFormatText::CannotDetect))
     throw rtl::EConvertError("'" + FGivenValue + "' fits no date format");
-  const rtl::TDateTime dateTime = ParseDateTime(value, format);
   TDateTextParts parts;
-  CaptureDateParts(value, format, parts);
+  const rtl::TDateTime dateTime = ReadDateTime(value, format, parts);
   // The fraction goes as written (str_to_date takes up to microseconds); a spreadsheet number
   // has no written fraction, only the milliseconds it comes to.
   const rtl::FormatSettings invariant = rtl::FormatSettings::Invariant();

@@ -11,20 +11,23 @@ public:
   using TDateFormatParser::TDateFormatParser;
 
   std::string ToDBFormat(const std::string& format) override;
-  /// The format text for str_to_date: spreadsheet forms as the date-time text they are turned
-  /// into, zones and day names dropped as the values lose them. "detect per record" gives the
-  /// one form every value of such a column is written in.
+  /// The format text for str_to_date: the one form every value is written in, for "detect per
+  /// record" and every format read here. Other texts (a user's own str_to_date format) go as
+  /// they are, zones and day names dropped as the values lose them.
   std::string GetSqlDateFormat(const std::string& format, dac::FieldType fieldType) override;
 
 protected:
+  /// One statement holds one format text for all values of a column; written in one form,
+  /// a value of another format than the column's can go beside the others.
+  bool WritesOneForm() const override { return true; }
   void InitRewriteFormats() override;
   void RewriteValue() override;
-  /// Under "detect per record" the value as given is read by its own format and written in
-  /// one fixed form instead, since one statement holds one format text for all of them.
+  /// Under "detect per record" the value as given is read by its own format, under a format
+  /// read here by that format, and written in the one fixed form.
   void NormalizeValue() override;
 
 private:
-  /// FGivenValue read by the current (detected) format as "yyyy-mm-dd hh:nn:ss" and its
+  /// FGivenValue read by the current (column's or detected) format as "yyyy-mm-dd hh:nn:ss" and its
   /// fraction of up to six digits. Raises EConvertError for a value that fits no format or
   /// whose parts form no date-time.
   std::string PerRecordText();

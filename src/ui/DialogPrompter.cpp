@@ -10,26 +10,32 @@ QString ToQt(const std::string& text) { return QString::fromStdString(text); }
 
 QString Caption() { return QApplication::applicationDisplayName(); }
 
+/// Runs a message box whose text is plain text; gives the button pressed.
+QMessageBox::StandardButton Ask(QMessageBox::Icon icon, const QString& caption, const std::string& text,
+                                QMessageBox::StandardButtons buttons, QMessageBox::StandardButton byDefault) {
+  QMessageBox box(icon, caption, ToQt(text), buttons, QApplication::activeWindow());
+  box.setTextFormat(Qt::PlainText);
+  box.setDefaultButton(byDefault);
+  return static_cast<QMessageBox::StandardButton>(box.exec());
+}
+
 } // namespace
 
 void TDialogPrompter::ShowMessage(TMessageKind kind, const std::string& text) {
-  QWidget* parent = QApplication::activeWindow();
-  switch (kind) {
-  case TMessageKind::Information:
-    QMessageBox::information(parent, Caption(), ToQt(text));
-    break;
-  case TMessageKind::Warning:
-    QMessageBox::warning(parent, Caption(), ToQt(text));
-    break;
-  case TMessageKind::Error:
-    QMessageBox::critical(parent, Caption(), ToQt(text));
-    break;
-  }
+  const QMessageBox::Icon icon = kind == TMessageKind::Information ? QMessageBox::Information
+                                 : kind == TMessageKind::Warning   ? QMessageBox::Warning
+                                                                   : QMessageBox::Critical;
+  Ask(icon, Caption(), text, QMessageBox::Ok, QMessageBox::Ok);
 }
 
 bool TDialogPrompter::Confirm(const std::string& text) {
-  return QMessageBox::question(QApplication::activeWindow(), Caption(), ToQt(text),
-                               QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Ok) == QMessageBox::Ok;
+  return Ask(QMessageBox::Question, Caption(), text, QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Ok) ==
+         QMessageBox::Ok;
+}
+
+bool TDialogPrompter::AskYesNo(const std::string& caption, const std::string& text) {
+  return Ask(QMessageBox::Question, ToQt(caption), text, QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes) ==
+         QMessageBox::Yes;
 }
 
 std::optional<std::string> TDialogPrompter::ChooseFile(const TFileChoice& choice) {

@@ -24,6 +24,8 @@ public:
   virtual void ShowMessage(TMessageKind kind, const std::string& text) = 0;
   /// A confirmation with OK and Cancel; true for OK.
   virtual bool Confirm(const std::string& text) = 0;
+  /// A question with Yes and No under its own caption; true for Yes.
+  virtual bool AskYesNo(const std::string& caption, const std::string& text) = 0;
   /// The chosen file's path, or nothing when the choice was cancelled.
   virtual std::optional<std::string> ChooseFile(const TFileChoice& choice) = 0;
 };

@@ -114,6 +114,8 @@ const DetectCase kDetectCases[] = {
     {"31 Dec 2014 23:59:59:999", "dd mon yyyy hh24:mi:ss:fff"},
     {"23:59:59:999", "hh24:mi:ss:fff"},
     {"2014-12-31 23:59:59.999", "yyyy-mm-dd hh24:mi:ss.fff"},
+    {"2014-12-31 23:59:59.9999", "yyyy-mm-dd hh24:mi:ss.ffff"},
+    {"2014-12-31 23:59:59.99999", "yyyy-mm-dd hh24:mi:ss.fffff"},
     {"2014-12-31T23:59:59.999", "yyyy-mm-ddThh24:mi:ss.fff"},
     {"2014.12.31 23:59:59.999", "yyyy.mm.dd hh24:mi:ss.fff"},
     {"2014-12-31T23:59:59.999999", "yyyy-mm-ddThh24:mi:ss.ffffff"},
@@ -160,7 +162,7 @@ TEST(DateFormatDetector, FirstMatchingRowOfTheNormalisedValueNamesTheFormat) {
 
 TEST(DateFormatDetector, EveryRowIsReachedByItsOwnValue) {
   TDateFormatDetector detector;
-  ASSERT_EQ(detector.Count(), 88);
+  ASSERT_EQ(detector.Count(), 90);
   for (int row = 0; row < detector.Count(); ++row) {
     SCOPED_TRACE("row " + std::to_string(row + 1) + ": " + detector.FormatName(row));
     bool reached = false;

@@ -73,15 +73,15 @@ std::vector<rtl::StringList> Column(std::initializer_list<std::string> values) {
 
 TEST(DateFormatParser, BaseParserOffersEveryGenericFormatOnceAfterAutoDetect) {
   const auto parser = TDateFormatParser::Create();
-  EXPECT_EQ(parser->FormatExpressions().Count(), 88);
-  EXPECT_EQ(parser->DBFormats().Count(), 88);
+  EXPECT_EQ(parser->FormatExpressions().Count(), 90);
+  EXPECT_EQ(parser->DBFormats().Count(), 90);
   const rtl::StringList& list = parser->FormatList();
-  ASSERT_EQ(list.Count(), 89);
+  ASSERT_EQ(list.Count(), 91);
   EXPECT_EQ(list[0], "Auto Detect");
   EXPECT_EQ(list[1], "ISODate");
   EXPECT_EQ(list[2], "mm/dd/yyyy");
   EXPECT_EQ(list[3], "yyyy.mm.dd");
-  EXPECT_EQ(list[88], "Excel DateTime");
+  EXPECT_EQ(list[90], "Excel DateTime");
 }
 
 TEST(DateFormatParser, DBFormatsEqualApartFromCaseShareTheFirstPlaceAndTheLastGenericFormat) {

@@ -67,14 +67,21 @@ TEST_P(MysqlConvertCases, ValueAndFormatTextFitTogether) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, MysqlConvertCases,
     testing::Values(
-        ConvertCase{"2014-01-02 10:11:12", "%Y-%m-%d %H:%i:%s", "2014-01-02 10:11:12", "%Y-%m-%d %H:%i:%s"},
+        // A format read here, per record or the column's own, gives the one fixed form, so a
+        // value of another format can be written beside its column's values.
+        ConvertCase{"2014-01-02 10:11:12", "%Y-%m-%d %H:%i:%s", "2014-01-02 10:11:12", "%Y-%m-%d %H:%i:%s.%f"},
+        // A value already in that form goes as it is, whichever fraction its format names.
+        ConvertCase{"2014-01-02 10:11:12.5", "%Y-%m-%d %H:%i:%s", "2014-01-02 10:11:12.5", "%Y-%m-%d %H:%i:%s.%f"},
+        ConvertCase{"2014-01-02", "yyyy-mm-dd", "2014-01-02 00:00:00", "%Y-%m-%d %H:%i:%s.%f"},
+        ConvertCase{"2014-1-2 10:11:12", "%Y-%m-%d %H:%i:%s", "2014-01-02 10:11:12.000", "%Y-%m-%d %H:%i:%s.%f"},
         // Every fraction length shares one DB format; str_to_date takes at most six digits.
         ConvertCase{"2014-01-02 10:11:12.9081726", "%Y-%m-%d %H:%i:%s.%f", "2014-01-02 10:11:12.908172",
                     "%Y-%m-%d %H:%i:%s.%f"},
         ConvertCase{"2014-01-02 10:11:12.123456789", "%Y-%m-%d %H:%i:%s.%f", "2014-01-02 10:11:12.123456",
                     "%Y-%m-%d %H:%i:%s.%f"},
         ConvertCase{"2014-01-02 10:11:12.12", "%Y-%m-%d %H:%i:%s.%f", "2014-01-02 10:11:12.12", "%Y-%m-%d %H:%i:%s.%f"},
-        // Per record, each value is read by its own format and written in the one fixed form.
+        // One DB format spelled alike for two-digit and four-digit years reads either.
+        ConvertCase{"01/02/2014", "%m/%d/%Y", "2014-01-02 00:00:00.000", "%Y-%m-%d %H:%i:%s.%f"},
         ConvertCase{"2014-01-02 10:11:12.9081726", "Detect Per Record", "2014-01-02 10:11:12.908172",
                     "%Y-%m-%d %H:%i:%s.%f"},
         ConvertCase{"Mon, 02 Jan 2014", "detect per record", "2014-01-02 00:00:00.000", "%Y-%m-%d %H:%i:%s.%f"},
@@ -84,32 +91,34 @@ INSTANTIATE_TEST_SUITE_P(
         ConvertCase{"40000.5", "detect per record", "2009-07-06 12:00:00.000", "%Y-%m-%d %H:%i:%s.%f"},
         ConvertCase{"2014-01-02 10:11:12.9081726 +01:00", "yyyy-mm-dd hh24:mi:ss.fffffff TZR",
                     "2014-01-02 10:11:12.908172", "%Y-%m-%d %H:%i:%s.%f"},
-        ConvertCase{"2014/01/02 PM 10:11:12", "yyyy/mm/dd AM hh:mi:ss", "2014/01/02 10:11:12 PM",
-                    "%Y/%m/%d %h:%i:%s %p"},
-        ConvertCase{"Mon, 02 Jan 2014", "dy, dd mon yyyy", "02 jan 2014", "%d %M %Y"},
-        ConvertCase{"Tue Jan 02 10:11:12 +0100 2014", "dy mon dd hh24:mi:ss TZR yyyy", "jan 02 10:11:12 2014",
-                    "%M %d %H:%i:%s %Y"},
-        ConvertCase{"Tue Jan 02 10:11:12 -05:00 2014", "dy mon dd hh24:mi:ss TZR yyyy", "jan 02 10:11:12 2014",
-                    "%M %d %H:%i:%s %Y"},
-        ConvertCase{"2014-01-02T10:11:12+01:00", "yyyy-mm-ddThh24:mi:ssTZR", "2014-01-02T10:11:12",
-                    "%Y-%m-%dT%H:%i:%s"},
-        ConvertCase{"ISODate(\"2014-01-02T10:11:12.345+0100\")", "ISODate", "2014-01-02T10:11:12.345",
-                    "%Y-%m-%dT%H:%i:%s.%f"},
+        ConvertCase{"2014/01/02 PM 10:11:12", "yyyy/mm/dd AM hh:mi:ss", "2014-01-02 22:11:12.000",
+                    "%Y-%m-%d %H:%i:%s.%f"},
+        ConvertCase{"Mon, 02 Jan 2014", "dy, dd mon yyyy", "2014-01-02 00:00:00.000", "%Y-%m-%d %H:%i:%s.%f"},
+        ConvertCase{"Tue Jan 02 10:11:12 -05:00 2014", "dy mon dd hh24:mi:ss TZR yyyy", "2014-01-02 10:11:12.000",
+                    "%Y-%m-%d %H:%i:%s.%f"},
+        ConvertCase{"2014-01-02T10:11:12+01:00", "yyyy-mm-ddThh24:mi:ssTZR", "2014-01-02 10:11:12.000",
+                    "%Y-%m-%d %H:%i:%s.%f"},
         // The usual ISODate text ends in "Z", with or without a fraction.
-        ConvertCase{"ISODate(\"2014-01-02T10:11:12.345Z\")", "ISODate", "2014-01-02T10:11:12.345",
-                    "%Y-%m-%dT%H:%i:%s.%f"},
-        ConvertCase{"ISODate(\"2014-01-02T10:11:12Z\")", "ISODate", "2014-01-02T10:11:12", "%Y-%m-%dT%H:%i:%s.%f"},
-        // str_to_date takes a designator only after the 12-hour clock's hour.
-        ConvertCase{"12:30:45 PM", "hh24:mi:ss AM", "12:30:45 PM", "%h:%i:%s %p"},
-        ConvertCase{"40000.5", "Excel DateTime", "2009-07-06 12:00:00", "%Y-%m-%d %H:%i:%s"},
-        ConvertCase{"40000", "Excel Date", "2009-07-06", "%Y-%m-%d"},
-        ConvertCase{"0.25", "Excel Time", "06:00:00", "%H:%i:%s"}));
+        ConvertCase{"ISODate(\"2014-01-02T10:11:12.345Z\")", "ISODate", "2014-01-02 10:11:12.345",
+                    "%Y-%m-%d %H:%i:%s.%f"},
+        ConvertCase{"ISODate(\"2014-01-02T10:11:12Z\")", "ISODate", "2014-01-02 10:11:12.000", "%Y-%m-%d %H:%i:%s.%f"},
+        ConvertCase{"12:30:45 PM", "hh24:mi:ss AM", "1900-01-01 12:30:45.000", "%Y-%m-%d %H:%i:%s.%f"},
+        ConvertCase{"40000", "Excel Date", "2009-07-06 00:00:00.000", "%Y-%m-%d %H:%i:%s.%f"},
+        // A user's own str_to_date text, which no format here spells, reads the value as written.
+        ConvertCase{"2/1/2014", "%e/%c/%Y", "2/1/2014", "%e/%c/%Y"}));
 
-TEST(MysqlDateFormatParser, PerRecordValueThatFitsNoFormatOrNoCalendarIsAConversionError) {
+TEST(MysqlDateFormatParser, ValueThatFitsNoFormatOrNoCalendarIsAConversionError) {
   auto parser = TDateFormatParser::Create<TMysqlDateFormatParser>();
-  for (const std::string value : {"not a date", "2014-02-30 10:11:12", "2014-13-02"}) {
+  for (const std::string setting : {"detect per record", "%Y-%m-%d %H:%i:%s"}) {
+    for (const std::string value : {"not a date", "2014-02-30 10:11:12", "2014-13-02", "2014-02-29 10:11:12"}) {
+      SCOPED_TRACE(value + " as " + setting);
+      EXPECT_THROW(parser->ConvertValue(value, setting), rtl::EConvertError);
+    }
+  }
+  // Read by the column's format, no field may run past its range either.
+  for (const std::string value : {"2014-01-02 10:11:60", "2014-01-02 24:00:00", "2014-01-02 10:11:12.1234567"}) {
     SCOPED_TRACE(value);
-    EXPECT_THROW(parser->ConvertValue(value, "detect per record"), rtl::EConvertError);
+    EXPECT_THROW(parser->ConvertValue(value, "%Y-%m-%d %H:%i:%s"), rtl::EConvertError);
   }
 }
 
@@ -128,13 +137,13 @@ TEST(MysqlDateFormatParser, FormatTextThatWouldBeTakenForAnExpressionIsRefused) 
   }
 }
 
-TEST(MysqlDateFormatParser, AutoDetectedColumnKeepsValuesAndGivesTheSameFormatText) {
+TEST(MysqlDateFormatParser, AutoDetectedColumnWritesItsValuesInTheOneForm) {
   auto parser = TDateFormatParser::Create<TMysqlDateFormatParser>();
   const std::vector<rtl::StringList> samples{{"2014-01-02 10:11:12"}, {"N/A"}, {"2015-11-30 23:59:59"}};
   const std::string dbFormat = parser->DetectColumnDBFormat(samples, 0);
   EXPECT_EQ(dbFormat, "%Y-%m-%d %H:%i:%s");
   EXPECT_EQ(parser->ConvertValue("2015-11-30 23:59:59", dbFormat), "2015-11-30 23:59:59");
-  EXPECT_EQ(parser->GetSqlDateFormat(dbFormat, dac::FieldType::ftDateTime), dbFormat);
+  EXPECT_EQ(parser->GetSqlDateFormat(dbFormat, dac::FieldType::ftDateTime), "%Y-%m-%d %H:%i:%s.%f");
 }
 
 } // namespace

@@ -186,7 +186,8 @@ TEST_F(MysqlDatePath, ValueThatDoesNotFitItsFormatIsAnErrorNotANull) {
   int id = 0;
   for (const std::string value : {"02/01/2014 10:11:12", "2014-02-30 10:11:12", "not a date", "2014-01-02 10:61:12"}) {
     SCOPED_TRACE(value);
-    EXPECT_THROW(StoreAndRead(table.DateFormatParser(), ++id, value, setting), rtl::EDatabaseError);
+    // Read here or by the server, a value its format does not read is an error, never a NULL.
+    EXPECT_THROW(StoreAndRead(table.DateFormatParser(), ++id, value, setting), rtl::Exception);
   }
   dac::Query count(connection_);
   count.SetSQL("SELECT count(*) FROM t");

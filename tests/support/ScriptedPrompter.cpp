@@ -28,6 +28,11 @@ bool ScriptedPrompter::Confirm(const std::string& text) {
   return answer;
 }
 
+bool ScriptedPrompter::AskYesNo(const std::string& caption, const std::string& text) {
+  Captions.push_back(caption);
+  return Confirm(text);
+}
+
 std::optional<std::string> ScriptedPrompter::ChooseFile(const TFileChoice& choice) {
   FileChoices.push_back(choice);
   if (files_.empty()) {
@@ -42,6 +47,7 @@ std::optional<std::string> ScriptedPrompter::ChooseFile(const TFileChoice& choic
 void ScriptedPrompter::Clear() {
   Messages.clear();
   Questions.clear();
+  Captions.clear();
   FileChoices.clear();
   Shown.clear();
 }

@@ -26,10 +26,13 @@ public:
 
   void ShowMessage(TMessageKind kind, const std::string& text) override;
   bool Confirm(const std::string& text) override;
+  /// Answered from the same planned answers as Confirm (true for Yes); the caption is recorded.
+  bool AskYesNo(const std::string& caption, const std::string& text) override;
   std::optional<std::string> ChooseFile(const TFileChoice& choice) override;
 
   std::vector<std::pair<TMessageKind, std::string>> Messages;
   std::vector<std::string> Questions;
+  std::vector<std::string> Captions;
   std::vector<TFileChoice> FileChoices;
   /// Messages and questions, in the order they were shown.
   std::vector<std::string> Shown;

@@ -83,6 +83,19 @@ void DescribeTable(TTableStruct& tableStruct, const std::string& kind, const std
   }
 }
 
+void DescribeMysqlTable(TTableStruct& tableStruct, dac::Connection& connection, const std::string& table) {
+  tableStruct.SetDBType("MySQL");
+  tableStruct.TableName = table;
+  tableStruct.LoadType = "Append";
+  dac::Query describe(connection);
+  describe.SetSQL("select * from `" + table + "` where 1=0");
+  describe.Open();
+  for (const auto& field : describe.Fields()) {
+    tableStruct.FieldNames.Add(field.Name);
+    tableStruct.FieldTypes.SetType(field.Name, field.DataType);
+  }
+}
+
 std::vector<Row> SelectRows(dac::Connection& connection, const std::string& sql) {
   dac::Query query(connection);
   query.SetSQL(sql);

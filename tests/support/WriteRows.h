@@ -47,6 +47,10 @@ void FinishWriter(TDataWriter& writer, WriteOutcome& outcome);
 void DescribeTable(TTableStruct& tableStruct, const std::string& kind, const std::string& table,
                    const std::string& loadType, const std::vector<std::pair<std::string, dac::FieldType>>& fields);
 
+/// A destination structure of an existing MySQL table (kind, table, "Append"), with the field
+/// names and types as the driver describes the table's columns.
+void DescribeMysqlTable(TTableStruct& tableStruct, dac::Connection& connection, const std::string& table);
+
 /// Every row of a statement, values as text and NULL as "<null>".
 std::vector<Row> SelectRows(dac::Connection& connection, const std::string& sql);
 

@@ -7,8 +7,11 @@
 #include "ui/WebAddress.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
+#include <QMessageBox>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -71,6 +74,31 @@ TEST(DialogPrompter, FileFilterBecomesQtsForm) {
   EXPECT_EQ(QtFileFilter("SQLite DB Files (*.db,*.db3,*.sqlite)|*.db;*.db3;*.sqlite"),
             "SQLite DB Files (*.db *.db3 *.sqlite)");
   EXPECT_EQ(QtFileFilter("Text|*.txt|All|*"), "Text (*.txt);;All (*)");
+}
+
+} // namespace
+
+namespace {
+
+TEST(DialogPrompter, MessageAndQuestionTextsShowAsPlainText) {
+  TDialogPrompter prompter;
+  std::vector<Qt::TextFormat> formats;
+  std::vector<QString> texts;
+  QTimer poll;
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+      formats.push_back(box->textFormat());
+      texts.push_back(box->text());
+      box->done(QMessageBox::Yes);
+    }
+  });
+  poll.start(20);
+  prompter.ShowMessage(TMessageKind::Error, "<b>x</b>");
+  prompter.AskYesNo("Save", "<i>Save Changes?</i>");
+  prompter.Confirm("<u>y</u>");
+  poll.stop();
+  EXPECT_EQ(formats, (std::vector<Qt::TextFormat>{Qt::PlainText, Qt::PlainText, Qt::PlainText}));
+  EXPECT_EQ(texts, (std::vector<QString>{"<b>x</b>", "<i>Save Changes?</i>", "<u>y</u>"}));
 }
 
 } // namespace

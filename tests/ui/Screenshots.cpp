@@ -1,8 +1,10 @@
 // Opens the logon dialog on a real display, logs on as a user would (a SQLite file, the private
 // MariaDB directly and through the private sshd, a wrong password) and saves pictures of the
-// dialog and of the real message boxes into the folder given as the only argument. Exits 0 only
-// when every picture was written.
+// dialog and of the real message boxes, then the View Data form over hard values and the field
+// editor's text and date pages, into the folder given as the only argument. Exits 0 only when every
+// picture was written.
 
+#include "DataViewFixture.h"
 #include "db/DBGlobalStore.h"
 #include "db/DBObjectFactory.h"
 #include "db/logon/DBLogon.h"
@@ -11,10 +13,14 @@
 #include "support/LocalSockets.h"
 #include "support/MysqlSchema.h"
 #include "support/TestServices.h"
+#include "ui/CommonFieldEditForm.h"
 #include "ui/DBLogonForm.h"
 #include "ui/DBToDBLogonForm.h"
+#include "ui/DataSource.h"
+#include "ui/FieldEditor.h"
 #include "ui/MysqlLogonForm.h"
 #include "ui/SqliteLogonForm.h"
+#include "ui/ViewDataForm.h"
 #include "ui_DBToDBLogonForm.h"
 #include "ui_MysqlLogonForm.h"
 #include "ui_SqliteLogonForm.h"
@@ -92,6 +98,47 @@ void ClickAndAnswer(QAbstractButton& button, const std::function<void(QMessageBo
   if (!seen) throw std::runtime_error("no message box was shown");
 }
 
+/// The View Data form over the hard values, and the field editor's text and date pages.
+void DataViews(const std::filesystem::path& work, const testsupport::MysqlSchema& schema) {
+  auto sqlite = uitest::SqliteSide((work / "hard.db").string());
+  auto mysql = uitest::MysqlSide(schema);
+  uitest::CreateHardTable(sqlite->GetConnection());
+  uitest::CreateHardTable(mysql->GetConnection());
+  {
+    TViewDataForm view;
+    view.SetHelper(*sqlite);
+    view.OpenSql("select * from hard order by id");
+    view.resize(900, 480);
+    view.show();
+    if (!QTest::qWaitForWindowExposed(&view)) throw std::runtime_error("the data view was not shown");
+    Settle();
+    Save(view.grab(), "view-data.png");
+  }
+  uitest::ShownRows texts(*sqlite, "select * from hard order by id");
+  TStringEditor text;
+  text.SetDataSource(texts.source.get());
+  text.SetDataField("t");
+  texts.source->SetRow(3);
+  text.EditForm().Open();
+  text.EditForm().show();
+  if (!QTest::qWaitForWindowExposed(&text.EditForm())) throw std::runtime_error("the text editor was not shown");
+  Settle();
+  Save(text.EditForm().grab(), "field-editor-text.png");
+  text.EditForm().hide();
+
+  uitest::ShownRows dates(*mysql, "select id, dt from hard where dt is not null");
+  TDateEditor date;
+  date.SetDataSource(dates.source.get());
+  date.SetDataField("dt");
+  date.EditForm().Open();
+  date.EditForm().resize(420, 200);
+  date.EditForm().show();
+  if (!QTest::qWaitForWindowExposed(&date.EditForm())) throw std::runtime_error("the date editor was not shown");
+  Settle();
+  Save(date.EditForm().grab(), "field-editor-date.png");
+  date.EditForm().hide();
+}
+
 void Run() {
   const std::filesystem::path work = std::filesystem::temp_directory_path() / "lithomere-screenshots";
   std::filesystem::remove_all(work);
@@ -155,6 +202,7 @@ void Run() {
   }
   TDBGlobalStore::SourceDBObjectFactory = nullptr;
   TDBGlobalStore::TargetDBObjectFactory = nullptr;
+  DataViews(work, schema);
   std::filesystem::remove_all(work);
 }
 

@@ -1,8 +1,10 @@
 #include "db/sql/ValueConverter.h"
 
+#include "base/ListText.h"
 #include "base/Log.h"
 #include "formats/TableStruct.h"
 #include "platform/rtl/Convert.h"
+#include "platform/rtl/Exception.h"
 
 #include <algorithm>
 
@@ -11,11 +13,16 @@ TValueConverter::TValueConverter(TTableStruct& tableStruct, const TNumberFormatP
     : FTableStruct(&tableStruct), FNumberParser(&numberParser), FName(name), FFieldType(fieldType) {
   const int nullIf = tableStruct.NullIfs.IndexOfName(name);
   if (nullIf >= 0) FNullIf = tableStruct.NullIfs.ValueFromIndex(nullIf);
+  const std::string columnType = ValueOfName(tableStruct.FieldDBTypes, name);
+  FDecimalDigits = DecimalDigitsOfType(columnType);
+  FTemporalColumn = TemporalColumnOfType(columnType);
   ReadDateFormat();
 }
 
 void TValueConverter::ReadDateFormat() {
-  FDateConversion = FTableStruct->DateFormatParser().ResolveConversion(FTableStruct->DateFormats.Values(FName));
+  const TDateFormatParser& parser = FTableStruct->DateFormatParser();
+  FDateConversion = parser.ResolveConversion(FTableStruct->DateFormats.Values(FName));
+  FOwnFormatConversion = parser.ResolveConversion(DateFormatText::DetectPerRecord);
 }
 
 bool TValueConverter::IsNullIfValue(std::string_view value) const { return FNullIf && rtl::SameText(*FNullIf, value); }
@@ -28,7 +35,28 @@ bool TValueConverter::IsNullDate(std::string_view value) {
 }
 
 const std::string& TValueConverter::ConvertDate(std::string_view value) const {
-  return FTableStruct->DateFormatParser().ConvertValue(value, FDateConversion);
+  if (!FDateConversion.OneForm) return FTableStruct->DateFormatParser().ConvertValue(value, FDateConversion);
+  const std::string& converted = ConvertDateInOneForm(value);
+  if (FTemporalColumn) {
+    // The server would store what fits and drop the rest, without a word.
+    const std::string excess = TemporalExcess(converted, *FTemporalColumn);
+    if (!excess.empty()) throw rtl::EConvertError("Column " + FName + ": '" + std::string(value) + "' " + excess);
+  }
+  return converted;
+}
+
+const std::string& TValueConverter::ConvertDateInOneForm(std::string_view value) const {
+  TDateFormatParser& parser = FTableStruct->DateFormatParser();
+  // The column's format was detected from a few samples; a later value may carry a fraction,
+  // a "T" or a zone they did not. Written in the one form, it goes exactly as it is.
+  try {
+    return parser.ConvertValue(value, FDateConversion);
+  } catch (const rtl::EConvertError&) {}
+  try {
+    return parser.ConvertValue(value, FOwnFormatConversion);
+  } catch (const rtl::EConvertError& e) {
+    throw rtl::EConvertError("Column " + FName + ": " + e.Message());
+  }
 }
 
 rtl::TDateTime TValueConverter::ParseDate(std::string_view value) {
@@ -47,5 +75,10 @@ std::string TValueConverter::ParseNumber(std::string_view value, std::string_vie
     TLog::GetDefaultLogger().Debug("In TSqlCreator.ParseNumber, " + FName + " => " +
                                    std::string(NumberFormatName(FNumberFormat)));
   }
-  return FNumberParser->Render(value, FNumberFormat, target);
+  std::string rendered = FNumberParser->Render(value, FNumberFormat, target);
+  if (FDecimalDigits) {
+    const std::string excess = DecimalExcess(rendered, *FDecimalDigits);
+    if (!excess.empty()) throw rtl::EConvertError("Column " + FName + ": '" + std::string(value) + "' " + excess);
+  }
+  return rendered;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "db/sql/DecimalDigits.h"
+#include "db/sql/TemporalColumn.h"
 #include "formats/DateFormatParser.h"
 #include "formats/NumberFormatParser.h"
 #include "platform/dac/FieldType.h"
@@ -33,24 +35,41 @@ public:
   /// zero dates of the usual forms, exactly as written. Real days such as 1899-12-31 and
   /// 1900-01-01 are dates, whatever some systems once meant by them.
   static bool IsNullDate(std::string_view value);
-  /// The text that the destination's string-to-date conversion accepts. It stays valid until
-  /// the structure's date parser converts another value.
+  /// The text that the destination's string-to-date conversion accepts. Where the kind writes
+  /// every date in one form, a value that the column's format does not read is read by its own
+  /// format, as "detect per record" reads every value; one that no format reads raises
+  /// EConvertError naming the column, the value and why, and so does one that holds more than
+  /// the column's type (a time of day for a date column, fraction digits beyond its own),
+  /// which a server would cut without a word. The text stays valid until the structure's date
+  /// parser converts another value.
   const std::string& ConvertDate(std::string_view value) const;
   /// The value as a date-time; a column without a date format learns the value's format
   /// first, and keeps it in the structure.
   rtl::TDateTime ParseDate(std::string_view value);
   /// The number text for target "DB" (bound parameters) or "SQL" (literals); the column's
-  /// number class is decided by the first value that reaches it.
+  /// number class is decided by the first value that reaches it. A fixed-point column
+  /// ("decimal(5,2)") refuses a number with more digits than it holds, before or after the
+  /// point, with EConvertError naming the column, the value and the digits: a server would
+  /// round the extra decimals.
   std::string ParseNumber(std::string_view value, std::string_view target);
   /// Reads the column's date format setting from the structure again, after it changed there.
   void ReadDateFormat();
 
 private:
+  /// The column's value in the one form, read by its column's format or else by its own.
+  const std::string& ConvertDateInOneForm(std::string_view value) const;
+
   TTableStruct* FTableStruct;
   const TNumberFormatParser* FNumberParser;
   std::string FName;
   dac::FieldType FFieldType;
   std::optional<std::string> FNullIf;
   TDateFormatParser::TConversion FDateConversion;
+  /// How a value is read when the column's format does not read it.
+  TDateFormatParser::TConversion FOwnFormatConversion;
   TNumberFormat FNumberFormat = TNumberFormat::nfUndefined;
+  /// The digits of a fixed-point column's type; nothing for other columns.
+  std::optional<TDecimalDigits> FDecimalDigits;
+  /// What a date or time column's type holds; nothing for other columns.
+  std::optional<TTemporalColumn> FTemporalColumn;
 };

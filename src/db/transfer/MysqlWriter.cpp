@@ -1,36 +1,13 @@
 #include "db/transfer/MysqlWriter.h"
 
 #include "db/sql/SqlCreator.h"
+#include "db/transfer/MysqlStrictMode.h"
 #include "platform/dac/Query.h"
 #include "platform/rtl/Convert.h"
 
 #include <exception>
 #include <string_view>
 #include <utility>
-
-namespace {
-
-constexpr std::string_view kStrictMode = "STRICT_ALL_TABLES";
-
-std::string SessionSqlMode(dac::Connection& connection) {
-  dac::Query query(connection);
-  query.SetSQL("SELECT @@SESSION.sql_mode");
-  query.Open();
-  std::string mode = query.AsString(0);
-  query.Close();
-  return mode;
-}
-
-/// The mode is bound, never put into the text: a mode such as NO_BACKSLASH_ESCAPES changes
-/// how the server reads a literal.
-void SetSessionSqlMode(dac::Connection& connection, const std::string& mode) {
-  dac::Query query(connection);
-  query.SetSQL("SET SESSION sql_mode = :sql_mode");
-  query.ParamByName("sql_mode").SetString(mode);
-  query.Execute();
-}
-
-} // namespace
 
 void TMysqlWriter::BeforeWork() {
   EnterStrictMode();
@@ -57,9 +34,7 @@ void TMysqlWriter::EnterStrictMode() {
   // Without a connection there is no session to change; the base raises for it.
   if (FPreviousSqlMode || !FConnection) return;
   std::string previous = SessionSqlMode(*FConnection);
-  // Only added to the session's mode: whatever else the session asked for stays in force.
-  SetSessionSqlMode(*FConnection,
-                    previous.empty() ? std::string(kStrictMode) : previous + "," + std::string(kStrictMode));
+  SetSessionSqlMode(*FConnection, WithStrictMode(previous));
   FPreviousSqlMode = std::move(previous);
 }
 

@@ -14,6 +14,12 @@ struct FieldDef {
   int Precision = 0; ///< digits of a decimal column
   int Scale = 0;     ///< decimal places of a decimal column
   bool Required = false;
+  /// Where a result column's values come from, as the driver tells before any row is read:
+  /// the schema (database), table and column of the base table, all three empty for an
+  /// expression, a constant or a column the driver cannot trace.
+  std::string OriginSchema{};
+  std::string OriginTable{};
+  std::string OriginColumn{};
 };
 
 } // namespace dac

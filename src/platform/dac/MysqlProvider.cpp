@@ -79,6 +79,12 @@ public:
       FieldDef def =
           MysqlFieldDef({fields[i].type, fields[i].length, fields[i].decimals, fields[i].flags, fields[i].charsetnr});
       def.Name.assign(fields[i].name, fields[i].name_length);
+      // A derived table or view names itself in table but no base table in org_table.
+      if (fields[i].org_table_length > 0 && fields[i].org_name_length > 0) {
+        def.OriginSchema.assign(fields[i].db, fields[i].db_length);
+        def.OriginTable.assign(fields[i].org_table, fields[i].org_table_length);
+        def.OriginColumn.assign(fields[i].org_name, fields[i].org_name_length);
+      }
       fields_.push_back(std::move(def));
     }
   }
@@ -110,9 +116,11 @@ public:
   }
 
 private:
-  /// Frees the result, reading what is left of it, and any further results a CALL sends.
+  /// Frees the result, reading what is left of it, and any further results a CALL sends. A
+  /// result left before its end has its statement stopped on the server first.
   void Finish() {
     if (!result_) return;
+    if (!mysql_eof(result_)) session_.StopRunningStatement();
     mysql_free_result(result_);
     result_ = nullptr;
     row_ = nullptr;
@@ -131,7 +139,7 @@ private:
   unsigned long* lengths_ = nullptr;
 };
 
-MysqlSession::MysqlSession(const ConnectionSettings& settings) : mysql_(mysql_init(nullptr)) {
+MysqlSession::MysqlSession(const ConnectionSettings& settings) : mysql_(mysql_init(nullptr)), settings_(settings) {
   if (!mysql_) throw rtl::EDatabaseError("Cannot create a MySQL client handle");
   MYSQL* m = mysql_.get();
   mysql_optionsv(m, MYSQL_SET_CHARSET_NAME, "utf8mb4");
@@ -161,6 +169,21 @@ MysqlSession::MysqlSession(const ConnectionSettings& settings) : mysql_(mysql_in
   packet.reset();
   const std::size_t serverPacket = maxPacket_;
   mysql_optionsv(m, MYSQL_OPT_MAX_ALLOWED_PACKET, &serverPacket);
+}
+
+void MysqlSession::StopRunningStatement() noexcept {
+  MysqlHandle killer(mysql_init(nullptr));
+  if (!killer) return;
+  MYSQL* k = killer.get();
+  if (settings_.port > 0) {
+    const unsigned int tcp = MYSQL_PROTOCOL_TCP;
+    mysql_optionsv(k, MYSQL_OPT_PROTOCOL, &tcp);
+  }
+  if (!mysql_real_connect(k, settings_.server.c_str(), settings_.username.c_str(), settings_.password.c_str(), nullptr,
+                          static_cast<unsigned int>(settings_.port), nullptr, 0))
+    return;
+  const std::string kill = "KILL QUERY " + std::to_string(mysql_thread_id(mysql_.get()));
+  mysql_real_query(k, kill.data(), kill.size());
 }
 
 void MysqlSession::EnsureIdle() {

@@ -105,6 +105,10 @@ public:
                                      const std::string* shown = nullptr);
   /// A value as an SQL literal, escaped by the client library for this connection.
   std::string Literal(const Value& value) const;
+  /// Asks the server, over a connection of its own, to stop the statement this session runs:
+  /// closing a result that is not read to its end would otherwise read all of its rest. Errors
+  /// are dropped: the rest is then read as before.
+  void StopRunningStatement() noexcept;
 
 private:
   friend class MysqlTextResult;
@@ -119,6 +123,8 @@ private:
   bool PeerClosed() const;
 
   MysqlHandle mysql_;
+  /// Kept to reach the server once more for StopRunningStatement.
+  ConnectionSettings settings_;
   unsigned long maxPacket_ = 0;
   const ResultSet* streaming_ = nullptr;
   MysqlAheadWork* ahead_ = nullptr;

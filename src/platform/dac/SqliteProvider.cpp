@@ -118,6 +118,12 @@ private:
       const auto storage = pending_ ? static_cast<SqliteStorage>(sqlite3_column_type(stmt_, i)) : SqliteStorage::None;
       FieldDef def = SqliteFieldDef(declared ? declared : "", storage);
       def.Name = sqlite3_column_name(stmt_, i);
+      if (const char* table = sqlite3_column_table_name(stmt_, i)) {
+        const char* column = sqlite3_column_origin_name(stmt_, i);
+        def.OriginSchema = sqlite3_column_database_name(stmt_, i);
+        def.OriginTable = table;
+        def.OriginColumn = column ? column : "";
+      }
       fields_.push_back(std::move(def));
     }
     floats_.assign(fields_.size(), std::string());

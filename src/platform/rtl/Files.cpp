@@ -209,6 +209,12 @@ std::string AppDataFolder() {
   return IncludeTrailingPathDelimiter(base) + std::string(kAppFolderName) + kSeparator;
 }
 
+std::string CacheFolder() {
+  std::string base = EnvironmentValue("XDG_CACHE_HOME");
+  if (base.empty() || base.front() != kSeparator) base = IncludeTrailingPathDelimiter(HomeFolder()) + ".cache";
+  return IncludeTrailingPathDelimiter(base) + std::string(kAppFolderName) + kSeparator;
+}
+
 std::string DocumentsFolder() {
   const std::string documents = EnvironmentValue("XDG_DOCUMENTS_DIR");
   if (!documents.empty()) return IncludeTrailingPathDelimiter(documents);

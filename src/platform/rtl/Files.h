@@ -42,6 +42,9 @@ void WritePrivateFileAtomically(std::string_view path, std::string_view bytes);
 
 /// $XDG_CONFIG_HOME/Lithomere/, else ~/.config/Lithomere/, with a trailing "/".
 std::string AppDataFolder();
+/// $XDG_CACHE_HOME/Lithomere/, else ~/.cache/Lithomere/, with a trailing "/": the per-user
+/// folder for data that may be lost, on disk where the system's temporary folder is often memory.
+std::string CacheFolder();
 /// $XDG_DOCUMENTS_DIR where set, else ~/Documents when it exists, else the home folder; trailing "/".
 std::string DocumentsFolder();
 

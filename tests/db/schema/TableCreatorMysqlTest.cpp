@@ -602,17 +602,7 @@ TEST_F(TableCreatorMysqlTest, CreatedTablesHoldEveryValueTheSqliteTableStores) {
     reader.Open();
     const std::vector<dbtest::Row> source = dbtest::ReadAll(reader);
     TTableStruct target;
-    target.SetDBType("MySQL");
-    target.TableName = table;
-    target.LoadType = "Append";
-    dac::Query describe(mysql_);
-    describe.SetSQL("select id, c from " + table + " where 1=0");
-    describe.Open();
-    for (const auto& field : describe.Fields()) {
-      target.FieldNames.Add(field.Name);
-      target.FieldTypes.SetType(field.Name, field.DataType);
-    }
-    describe.Close();
+    dbtest::DescribeMysqlTable(target, mysql_, table);
     TMysqlWriter writer;
     writer.SetTableStruct(target);
     writer.SetConnection(mysql_);

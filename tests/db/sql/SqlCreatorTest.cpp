@@ -107,11 +107,16 @@ TEST(SqlCreator, MysqlDateColumnGetsTheStringToDateExpression) {
   d.table.DateFormats.Add("d=yyyy-mm-dd");
   d.table.DateFormats.Add("e=auto detect");
   d.creator.Prepare();
-  EXPECT_EQ(d.creator.GetColumnParamExpression(0), "str_to_date(:p_d_0,'%Y-%m-%d')");
+  // A format read here is written in the one form, which a value of another format can take too.
+  EXPECT_EQ(d.creator.GetColumnParamExpression(0), "str_to_date(:p_d_0,'%Y-%m-%d %H:%i:%s.%f')");
   EXPECT_EQ(d.creator.GetColumnParamExpression(1), ":p_e_0");
   const std::string statement = d.creator.BuildSql();
   EXPECT_EQ(d.creator.ReplaceParamWithValue(statement, 0, "2020-01-31"),
-            "insert into `t` (`d`,`e`) \r\n  values (str_to_date('2020-01-31','%Y-%m-%d'),:p_e_0) ");
+            "insert into `t` (`d`,`e`) \r\n  values (str_to_date('2020-01-31 00:00:00','%Y-%m-%d %H:%i:%s.%f'),"
+            ":p_e_0) ");
+  EXPECT_EQ(d.creator.ReplaceParamWithValue(statement, 0, "2020-01-31T10:11:12.250Z"),
+            "insert into `t` (`d`,`e`) \r\n  values (str_to_date('2020-01-31 10:11:12.250','%Y-%m-%d %H:%i:%s.%f'),"
+            ":p_e_0) ");
   EXPECT_EQ(d.creator.ReplaceParamWithValue(statement, 0, " NULL "),
             "insert into `t` (`d`,`e`) \r\n  values (null,:p_e_0) ");
 }
@@ -232,9 +237,9 @@ TEST(SqlCreator, ScriptOutputWithoutFieldTypesTakesDateAndNumberColumnsFromTheSt
   EXPECT_TRUE(creator.IsNumberColumn("n"));
   EXPECT_FALSE(creator.IsNumberColumn("s"));
   EXPECT_TRUE(creator.IsDateColumn("d"));
-  EXPECT_EQ(creator.GetColumnParamExpression(2), "str_to_date(:p_d_0,'%Y-%m-%d')");
+  EXPECT_EQ(creator.GetColumnParamExpression(2), "str_to_date(:p_d_0,'%Y-%m-%d %H:%i:%s.%f')");
   EXPECT_EQ(creator.ReplaceParamWithValue(statement, 0, "007"),
-            "insert into `t` (`n`,`s`,`d`) \r\n  values (007,:p_s_0,str_to_date(:p_d_0,'%Y-%m-%d')) ");
+            "insert into `t` (`n`,`s`,`d`) \r\n  values (007,:p_s_0,str_to_date(:p_d_0,'%Y-%m-%d %H:%i:%s.%f')) ");
 }
 
 TEST(SqlCreator, ColumnNumberFormatIsDecidedByItsFirstValue) {

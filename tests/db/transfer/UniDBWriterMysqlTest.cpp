@@ -1,5 +1,12 @@
 #include "db/transfer/MysqlWriter.h"
 
+#include "base/FieldTypeClasses.h"
+#include "db/schema/DBFieldTypeMap.h"
+#include "db/schema/MysqlDBDictionary.h"
+#include "db/schema/MysqlTableCreator.h"
+#include "db/schema/SqliteDBDictionary.h"
+#include "db/schema/StoredValueWidening.h"
+#include "db/sql/UniSqlExecutor.h"
 #include "db/transfer/UniDBReader.h"
 #include "formats/TableStruct.h"
 #include "platform/dac/Connection.h"
@@ -231,10 +238,19 @@ TEST_P(NullsAndEmptyTexts, CopiedFromSqliteStayApart) {
 
 INSTANTIATE_TEST_SUITE_P(Strategies, NullsAndEmptyTexts, testing::Values("one_by_one", "batch_operate"));
 
+/// A case whose stored value in a created table is the one in an existing table.
+constexpr const char* kAsInExisting = "as in an existing table";
+/// A case whose value a created table stores as the SQLite table holds it: SQLite keeps the
+/// texts of an INTEGER column that are no numbers, so the created column is a text column.
+constexpr const char* kAsSource = "as the SQLite table holds it";
+
 struct ValueCase {
   const char* column; // "txt", "n", "d" or "m"
   const char* value;
   const char* stored; // nullptr: the row is rejected
+  /// In a table created from a SQLite table that holds the value; nullptr: rejected. A created
+  /// table is widened where its rows need it (numeric(5,2) holding 123456.789 is created wider).
+  const char* created = kAsInExisting;
 };
 
 // What a text looks like decides nothing in a text column; in number and date columns the
@@ -247,33 +263,52 @@ const ValueCase kValueCases[] = {
     {"txt", "N/A", "N/A"},
     {"txt", "-", "-"},
     {"txt", "", ""},
-    {"n", "null", "<null>"},
-    {"n", "(null)", "<null>"},
-    {"n", "N/A", "<null>"},
-    {"n", "-", "<null>"},
-    {"n", "", "<null>"},
-    {"n", "NULL", nullptr},
-    {"n", "12.5", nullptr},
-    {"n", "1e3", "1000"},
-    {"n", "9223372036854775807", "9223372036854775807"},
-    {"n", "9223372036854775808", nullptr},
-    {"n", "12abc", nullptr},
+    {"n", "null", "<null>", kAsSource},
+    {"n", "(null)", "<null>", kAsSource},
+    {"n", "N/A", "<null>", kAsSource},
+    {"n", "-", "<null>", kAsSource},
+    {"n", "", "<null>", kAsSource},
+    {"n", "NULL", nullptr, kAsSource},
+    {"n", "12.5", nullptr, kAsSource},
+    {"n", "1e3", "1000", kAsSource},
+    {"n", "9223372036854775807", "9223372036854775807", kAsSource},
+    {"n", "9223372036854775808", nullptr, kAsSource},
+    {"n", "12abc", nullptr, kAsSource},
     {"d", "null", "<null>"},
     {"d", "(null)", "<null>"},
     {"d", "N/A", "<null>"},
     {"d", "-", "<null>"},
     {"d", "", "<null>"},
     {"d", "0000-00-00 00:00:00.0", "<null>"},
-    {"d", "1900-01-01", "1900-01-01 00:00:00"},
-    {"d", "1899-12-31 00:00:00", "1899-12-31 00:00:00"},
+    {"d", "1900-01-01", "1900-01-01 00:00:00.000000"},
+    {"d", "1899-12-31 00:00:00", "1899-12-31 00:00:00.000000"},
+    // The column's format was detected from samples without fractions, "T" or zone: a value
+    // that carries one is read by its own format, and stored exactly.
+    {"d", "2024-02-01 03:04:05.1", "2024-02-01 03:04:05.100000"},
+    {"d", "2024-02-01 03:04:05.12", "2024-02-01 03:04:05.120000"},
+    {"d", "2024-02-01 03:04:05.123", "2024-02-01 03:04:05.123000"},
+    {"d", "2024-02-01 03:04:05.1234", "2024-02-01 03:04:05.123400"},
+    {"d", "2024-02-01 03:04:05.12345", "2024-02-01 03:04:05.123450"},
+    {"d", "2024-02-01 03:04:05.123456", "2024-02-01 03:04:05.123456"},
+    {"d", "2024-02-01T03:04:05", "2024-02-01 03:04:05.000000"},
+    {"d", "2024-02-01T03:04:05Z", "2024-02-01 03:04:05.000000"},
+    {"d", "2024-02-01T03:04:05.123Z", "2024-02-01 03:04:05.123000"},
+    {"d", "2024-02-01T03:04:05.123456", "2024-02-01 03:04:05.123456"},
+    {"d", "2024-02-01", "2024-02-01 00:00:00.000000"},
+    {"d", "2024-02-30 03:04:05", nullptr},
+    {"d", "yesterday", nullptr},
     {"m", "123.45", "123.45"},
-    {"m", "123456.789", nullptr},
+    {"m", "-999.99", "-999.99"},
+    {"m", "1.230", "1.23"},
+    {"m", "1.239", nullptr, "1.239"},
+    {"m", "123456.789", nullptr, "123456.789"},
+    {"m", "1234", nullptr, "1234"},
 };
 
 class ValueCases : public MysqlTarget, public testing::WithParamInterface<std::string> {};
 
 TEST_P(ValueCases, AreStoredAsTheyStandOrRejectTheirRow) {
-  connection.ExecSQL("create table t (id int, txt varchar(30), n bigint, d datetime, m decimal(5,2)) engine=InnoDB");
+  connection.ExecSQL("create table t (id int, txt varchar(30), n bigint, d datetime(6), m decimal(5,2)) engine=InnoDB");
   dbtest::WriterOfMethodOn<TMysqlWriter> writer(GetParam());
   Bind(writer, "t", "Append",
        {{"id", FieldType::ftInteger},
@@ -281,13 +316,20 @@ TEST_P(ValueCases, AreStoredAsTheyStandOrRejectTheirRow) {
         {"n", FieldType::ftLargeint},
         {"d", FieldType::ftDateTime},
         {"m", FieldType::ftBCD}});
+  // The column types as a run reads them from the destination, and the date format as ten
+  // sample rows give it.
+  TMysqlDBDictionary dictionary;
+  dictionary.SetConnection(connection);
+  tableStruct.FieldDBTypes = dictionary.GetDBFieldTypes(schema.Name(), "t");
+  const std::vector<rtl::StringList> samples(10, rtl::StringList{"2000-01-01 00:00:00"});
+  tableStruct.DateFormats.SetValues("d", tableStruct.DateFormatParser().DetectColumnDBFormat(samples, 0));
   std::vector<Row> rows;
   std::vector<Row> expected;
   for (std::size_t i = 0; i < std::size(kValueCases); ++i) {
     const ValueCase& c = kValueCases[i];
     const std::string column = c.column;
-    Row row{std::to_string(i), "x", "0", "2000-01-01", "1"};
-    Row stored{std::to_string(i), "x", "0", "2000-01-01 00:00:00", "1.00"};
+    Row row{std::to_string(i), "x", "0", "2000-01-01 00:00:00", "1"};
+    Row stored{std::to_string(i), "x", "0", "2000-01-01 00:00:00.000000", "1.00"};
     const std::size_t at = column == "txt" ? 1 : column == "n" ? 2 : column == "d" ? 3 : 4;
     row[at] = c.value;
     if (c.stored) stored[at] = c.stored;
@@ -306,10 +348,240 @@ TEST_P(ValueCases, AreStoredAsTheyStandOrRejectTheirRow) {
   EXPECT_THAT(reported, HasSubstr("Column n: '12.5' is no whole number an integer column can hold"));
   EXPECT_THAT(reported, HasSubstr("Column n: '12abc' is not a number"));
   EXPECT_THAT(reported, HasSubstr("Out of range value for column 'n'"));
-  EXPECT_THAT(reported, HasSubstr("Out of range value for column 'm'"));
+  EXPECT_THAT(reported, HasSubstr("Column m: '1.239' has 3 digits after the decimal point, the column (5,2) holds 2"));
+  EXPECT_THAT(reported,
+              HasSubstr("Column m: '123456.789' has 3 digits after the decimal point, the column (5,2) holds 2"));
+  EXPECT_THAT(reported, HasSubstr("Column m: '1234' has 4 digits before the decimal point, the column (5,2) holds 3"));
+  EXPECT_THAT(reported, HasSubstr("Column d: 'yesterday' fits no date format"));
+  EXPECT_THAT(reported, HasSubstr("Column d: Cannot read '2024-02-30 03:04:05'"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Strategies, ValueCases, testing::Values("one_by_one", "batch_operate"));
+
+struct NarrowDateCase {
+  const char* column; // "day" (date), "at" (datetime) or "tm" (time(3))
+  const char* value;
+  const char* stored; // nullptr: the row is rejected, with this reason
+  const char* reason = nullptr;
+};
+
+// A server stores into a date, a datetime without fraction or a time column what the type
+// holds and drops the rest without a word; such a value rejects its row instead.
+const NarrowDateCase kNarrowDateCases[] = {
+    {"day", "2024-02-01", "2024-02-01"},
+    {"day", "2024-02-01 00:00:00", "2024-02-01"},
+    {"day", "2024-02-01T00:00:00Z", "2024-02-01"},
+    {"day", "2024-02-01 03:04:05", nullptr, "Column day: '2024-02-01 03:04:05' has a time of day"},
+    {"at", "2024-02-01 03:04:05", "2024-02-01 03:04:05"},
+    {"at", "2024-02-01 03:04:05.000", "2024-02-01 03:04:05"},
+    {"at", "2024-02-01T03:04:05Z", "2024-02-01 03:04:05"},
+    {"at", "2024-02-01 03:04:05.5", nullptr,
+     "Column at: '2024-02-01 03:04:05.5' has a second's fraction of 1 digits, the date-time column holds 0"},
+    {"tm", "03:04:05", "03:04:05.000"},
+    {"tm", "23:59:59:999", "23:59:59.999"},
+    {"tm", "2024-02-01 03:04:05", nullptr, "Column tm: '2024-02-01 03:04:05' has a day, the time column holds none"},
+};
+
+class NarrowDateColumns : public MysqlTarget, public testing::WithParamInterface<std::string> {};
+
+TEST_P(NarrowDateColumns, RejectValuesTheirTypeWouldCut) {
+  connection.ExecSQL("create table t (id int, day date, at datetime, tm time(3)) engine=InnoDB");
+  dbtest::WriterOfMethodOn<TMysqlWriter> writer(GetParam());
+  Bind(writer, "t", "Append",
+       {{"id", FieldType::ftInteger},
+        {"day", FieldType::ftDate},
+        {"at", FieldType::ftDateTime},
+        {"tm", FieldType::ftTime}});
+  TMysqlDBDictionary dictionary;
+  dictionary.SetConnection(connection);
+  tableStruct.FieldDBTypes = dictionary.GetDBFieldTypes(schema.Name(), "t");
+  const std::vector<rtl::StringList> samples(10, rtl::StringList{"x", "2000-01-01", "2000-01-01 00:00:00", "00:00:00"});
+  TDateFormatParser& parser = tableStruct.DateFormatParser();
+  tableStruct.DateFormats.SetValues("day", parser.DetectColumnDBFormat(samples, 1));
+  tableStruct.DateFormats.SetValues("at", parser.DetectColumnDBFormat(samples, 2));
+  tableStruct.DateFormats.SetValues("tm", parser.DetectColumnDBFormat(samples, 3));
+  std::vector<Row> rows;
+  std::vector<Row> expected;
+  for (std::size_t i = 0; i < std::size(kNarrowDateCases); ++i) {
+    const NarrowDateCase& c = kNarrowDateCases[i];
+    const std::string column = c.column;
+    const std::size_t at = column == "day" ? 1 : column == "at" ? 2 : 3;
+    Row row{std::to_string(i), "2000-01-01", "2000-01-01 00:00:00", "00:00:00"};
+    Row stored{std::to_string(i), "2000-01-01", "2000-01-01 00:00:00", "00:00:00.000"};
+    row[at] = c.value;
+    rows.push_back(row);
+    if (!c.stored) continue;
+    stored[at] = c.stored;
+    expected.push_back(stored);
+  }
+  writer.BeforeWork();
+  const auto outcome = WriteRows(writer, rows);
+  writer.AfterWork();
+
+  EXPECT_EQ(Committed("select id, day, at, tm from t order by id"), expected);
+  EXPECT_EQ(outcome.rejected, static_cast<std::int64_t>(std::size(kNarrowDateCases) - expected.size()));
+  std::string reported;
+  for (const auto& text : outcome.messages) reported += text + "\n";
+  for (const NarrowDateCase& c : kNarrowDateCases)
+    if (c.reason) EXPECT_THAT(reported, HasSubstr(c.reason));
+}
+
+INSTANTIATE_TEST_SUITE_P(Strategies, NarrowDateColumns, testing::Values("one_by_one", "batch_operate"));
+
+/// Creates the MySQL table of a SQLite table as a run does: its dictionary entry widened to the
+/// values its rows store, mapped to MySQL types; then describes the created table the way a run
+/// reads its destination, with the date formats of the first ten source rows.
+void CreateFromSqlite(dac::Connection& sqlite, dac::Connection& mysql, const std::string& table,
+                      const std::string& schema, TTableStruct& target) {
+  TSqliteDBDictionary sqliteDictionary;
+  sqliteDictionary.SetConnection(sqlite);
+  auto info = sqliteDictionary.GetTableInfo("", table);
+  TDBFieldTypeMap map;
+  map.SelectSourceDBType("SQLite");
+  map.SelectDestDBType("MySQL");
+  WidenToStoredValues(sqlite, table, *info, map);
+  info->ColumnTypes = map.ConvertTypes(info->ColumnTypes);
+  TUniSqlExecutor executor;
+  executor.SetConnection(mysql);
+  TMysqlTableCreator creator;
+  creator.SetSqlExecutor(&executor);
+  ASSERT_TRUE(creator.CreateTable(info.get()));
+
+  dbtest::DescribeMysqlTable(target, mysql, table);
+  target.Schema = schema;
+  TMysqlDBDictionary mysqlDictionary;
+  mysqlDictionary.SetConnection(mysql);
+  target.FieldDBTypes = mysqlDictionary.GetDBFieldTypes(schema, table);
+  const std::vector<Row> samples = dbtest::SelectRows(sqlite, "select * from " + table + " order by 1 limit 10");
+  std::vector<rtl::StringList> sampleRows;
+  for (const Row& row : samples) {
+    rtl::StringList values;
+    for (const std::string& value : row) values.Add(value);
+    sampleRows.push_back(std::move(values));
+  }
+  for (int i = 0; i < target.FieldNames.Count(); ++i)
+    if (IsDateTimeFieldType(target.FieldTypes.GetType(target.FieldNames[i])))
+      target.DateFormats.SetValues(target.FieldNames[i], target.DateFormatParser().DetectColumnDBFormat(sampleRows, i));
+}
+
+/// A decimal as MySQL prints it, without the zeros its scale adds after the point.
+std::string WithoutScaleZeros(std::string text) {
+  if (text.find('.') == std::string::npos) return text;
+  text.erase(text.find_last_not_of('0') + 1);
+  if (text.back() == '.') text.pop_back();
+  return text;
+}
+
+class CreatedValueCases : public MysqlTarget, public testing::WithParamInterface<std::string> {};
+
+// The same cases, held by a SQLite table and copied into the MySQL table created from it: ten
+// sample rows first, as a run detects the date format from them.
+TEST_P(CreatedValueCases, AreStoredAsTheyStandOrRejectTheirRow) {
+  testsupport::TempDir dir;
+  dac::Connection source = dbtest::ConnectSqliteFile(dir, "source.db");
+  source.ExecSQL("create table src (id integer primary key, txt text, n integer, d datetime, m numeric(5,2))");
+  dac::Query fill(source);
+  fill.SetSQL("insert into src values (:id, :txt, :n, :d, :m)");
+  const auto insert = [&fill](std::size_t id, const Row& row) {
+    fill.ParamByName("id").SetInt64(static_cast<std::int64_t>(id));
+    fill.ParamByName("txt").SetString(row[0]);
+    fill.ParamByName("n").SetString(row[1]);
+    fill.ParamByName("d").SetString(row[2]);
+    fill.ParamByName("m").SetString(row[3]);
+    fill.Execute();
+  };
+  constexpr std::size_t kSamples = 10;
+  const Row plain{"x", "0", "2000-01-01 00:00:00", "1"};
+  const Row plainStored{"x", "0", "2000-01-01 00:00:00.000000", "1"};
+  std::vector<Row> expected;
+  for (std::size_t id = 0; id < kSamples; ++id) {
+    insert(id, plain);
+    expected.push_back({std::to_string(id), plainStored[0], plainStored[1], plainStored[2], plainStored[3]});
+  }
+  for (std::size_t i = 0; i < std::size(kValueCases); ++i) {
+    const ValueCase& c = kValueCases[i];
+    const std::string column = c.column;
+    const std::size_t at = column == "txt" ? 0 : column == "n" ? 1 : column == "d" ? 2 : 3;
+    Row row = plain;
+    row[at] = c.value;
+    const std::size_t id = kSamples + i;
+    insert(id, row);
+    const char* stored = c.created == kAsInExisting ? c.stored : c.created;
+    if (!stored) continue;
+    Row storedRow = plainStored;
+    if (stored == kAsSource)
+      storedRow[at] = dbtest::SelectRows(source, "select n from src where id = " + std::to_string(id)).at(0).at(0);
+    else
+      storedRow[at] = column == "m" ? WithoutScaleZeros(stored) : stored;
+    expected.push_back({std::to_string(id), storedRow[0], storedRow[1], storedRow[2], storedRow[3]});
+  }
+  CreateFromSqlite(source, connection, "src", schema.Name(), tableStruct);
+  TUniDBReader reader;
+  reader.SetConnection(source);
+  reader.SetSourceKind("Table");
+  reader.SetSql("select id, txt, n, d, m from src order by id");
+  reader.Open();
+  const std::vector<Row> rows = dbtest::ReadAll(reader);
+  dbtest::WriterOfMethodOn<TMysqlWriter> writer(GetParam());
+  writer.SetTableStruct(tableStruct);
+  writer.SetConnection(connection);
+  writer.BeforeWork();
+  const auto outcome = WriteRows(writer, rows);
+  writer.AfterWork();
+
+  std::vector<Row> arrived = Committed("select id, txt, n, d, m from src order by id");
+  for (Row& row : arrived) row[4] = WithoutScaleZeros(row[4]);
+  EXPECT_EQ(arrived, expected);
+  EXPECT_EQ(outcome.rejected, static_cast<std::int64_t>(kSamples + std::size(kValueCases) - expected.size()));
+  std::string reported;
+  for (const auto& text : outcome.messages) reported += text + "\n";
+  EXPECT_THAT(reported, HasSubstr("Column d: 'yesterday' fits no date format"));
+  EXPECT_THAT(reported, HasSubstr("Column d: Cannot read '2024-02-30 03:04:05'"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Strategies, CreatedValueCases, testing::Values("one_by_one", "batch_operate"));
+
+class SampleDatabase : public MysqlTarget, public testing::WithParamInterface<std::string> {};
+
+// A database like the ones users move: nullable columns of every kind holding NULLs and empty
+// texts side by side, copied into the tables created from it. A NULL arrives as NULL, an
+// empty text as an empty text, each value as its source holds it.
+TEST_P(SampleDatabase, CopiedIntoCreatedTablesKeepsNullsApartFromEmptyTexts) {
+  testsupport::TempDir dir;
+  dac::Connection source = dbtest::ConnectSqliteFile(dir, "sample.db");
+  source.ExecSQL("create table customers (id integer primary key, company nvarchar(80), fax text, "
+                 "visits integer, balance real, since datetime, photo blob, note)");
+  // SQLite stores what it is given: the empty texts in the INTEGER and REAL columns make the
+  // created columns texts, which hold them. A date column cannot hold an empty text (it names
+  // no day), so it has none.
+  source.ExecSQL("insert into customers values "
+                 "(1, 'Acme', '+1 555', 3, 12.5, '2020-01-02 03:04:05', x'00ff10', 'n'), "
+                 "(2, null, null, null, null, null, null, null), "
+                 "(3, '', '', '', '', '2021-05-06 07:08:09', x'', ''), "
+                 "(4, null, '', null, '', null, x'', null), "
+                 "(5, '', null, 0, 0.0, null, null, ''), "
+                 "(6, 'null', '(null)', null, null, '1900-01-01 00:00:00', x'6e756c6c', 'NULL')");
+  CreateFromSqlite(source, connection, "customers", schema.Name(), tableStruct);
+  TUniDBReader reader;
+  reader.SetConnection(source);
+  reader.SetSourceKind("Table");
+  reader.SetSql("select * from customers order by id");
+  WriterOfMethod writer(GetParam());
+  writer.SetTableStruct(tableStruct);
+  writer.SetConnection(connection);
+  testsupport::RowCopyConverter converter(reader, writer);
+  converter.Execute();
+
+  EXPECT_EQ(converter.GetStatus().ErrorRows, 0);
+  // Read as "<null>" where the server says NULL, binary data as hex; dates as the source wrote them.
+  const std::string photo = "case when photo is null then null else hex(photo) end";
+  EXPECT_EQ(Committed("select id, company, fax, visits, balance, date_format(since, '%Y-%m-%d %H:%i:%s'), " + photo +
+                      ", note from customers order by id"),
+            dbtest::SelectRows(source, "select id, company, fax, visits, balance, since, " + photo +
+                                           ", note from customers order by id"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Strategies, SampleDatabase, testing::Values("one_by_one", "batch_operate"));
 
 class PerRecordDates : public MysqlTarget, public testing::WithParamInterface<std::string> {};
 

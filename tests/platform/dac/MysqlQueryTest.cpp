@@ -414,3 +414,42 @@ TEST(MysqlConnection, WrongPasswordRaisesTheServersCodeAndMessage) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(MysqlQuery, ResultColumnsTellTheirBaseTableColumnBeforeAnyRowIsRead) {
+  connection.ExecSQL("create table `o``t` (`a b` int, c int)");
+  dac::Query database(connection);
+  database.SetSQL("select database()");
+  database.Open();
+  const std::string schemaName = database.AsString(0);
+  database.Close();
+  dac::Query query(connection);
+  query.SetSQL("select `a b` as x, c + 1, 5 from `o``t`");
+  query.Open();
+  const auto& fields = query.Fields();
+  ASSERT_EQ(fields.size(), 3u);
+  EXPECT_EQ(fields[0].OriginSchema, schemaName);
+  EXPECT_EQ(fields[0].OriginTable, "o`t");
+  EXPECT_EQ(fields[0].OriginColumn, "a b");
+  for (std::size_t i : {1u, 2u}) {
+    EXPECT_EQ(fields[i].OriginTable, "");
+    EXPECT_EQ(fields[i].OriginColumn, "");
+  }
+}
+
+TEST_F(MysqlQuery, ClosingAResultBeforeItsEndStopsTheStatementOnTheServer) {
+  dac::Query query(connection);
+  query.SetSQL("select @n := @n + 1 from seq_1_to_100000000");
+  connection.ExecSQL("set @n = 0");
+  query.Open();
+  query.Next();
+  query.Close();
+  // The server computed only the rows it had sent before it was stopped, not all of them.
+  dac::Query counted(connection);
+  counted.SetSQL("select @n");
+  counted.Open();
+  EXPECT_LT(std::stoll(counted.AsString(0)), 100000000);
+}
+
+} // namespace

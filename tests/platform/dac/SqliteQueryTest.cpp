@@ -279,3 +279,24 @@ TEST(SqliteConnection, DisconnectClosesOpenResultsOfItsQueries) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(SqliteQuery, ResultColumnsTellTheirBaseTableColumnEvenWithoutRows) {
+  connection.ExecSQL("create table \"[o]\" (\"a b\" int, c int)");
+  dac::Query query(connection);
+  query.SetSQL("select \"a b\" as x, c + 1, 5 from \"[o]\"");
+  query.Open();
+  ASSERT_TRUE(query.Eof());
+  const auto& fields = query.Fields();
+  ASSERT_EQ(fields.size(), 3u);
+  EXPECT_EQ(fields[0].OriginSchema, "main");
+  EXPECT_EQ(fields[0].OriginTable, "[o]");
+  EXPECT_EQ(fields[0].OriginColumn, "a b");
+  for (std::size_t i : {1u, 2u}) {
+    EXPECT_EQ(fields[i].OriginTable, "");
+    EXPECT_EQ(fields[i].OriginColumn, "");
+  }
+}
+
+} // namespace

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <string>
+
+namespace dac {
+class Connection;
+} // namespace dac
+
+/// The session's sql_mode.
+std::string SessionSqlMode(dac::Connection& connection);
+/// Sets the session's sql_mode; the mode is bound, never put into the text: a mode such as
+/// NO_BACKSLASH_ESCAPES changes how the server reads a literal.
+void SetSessionSqlMode(dac::Connection& connection, const std::string& mode);
+/// The mode with STRICT_ALL_TABLES added, so a value that does not fit fails instead of being
+/// cut; whatever else the session asked for stays in force.
+std::string WithStrictMode(const std::string& mode);

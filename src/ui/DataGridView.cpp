@@ -1,0 +1,32 @@
+#include "ui/DataGridView.h"
+
+#include "ui/QueryTableModel.h"
+
+#include <QHeaderView>
+
+DataGridView::DataGridView(QWidget* parent) : QTableView(parent) {
+  setSelectionBehavior(QAbstractItemView::SelectItems);
+  setEditTriggers(QAbstractItemView::NoEditTriggers);
+  setWordWrap(false);
+  verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
+}
+
+void DataGridView::FitColumns() {
+  resizeColumnsToContents();
+  for (int column = 0; column < horizontalHeader()->count(); ++column)
+    if (columnWidth(column) > kMaxColumnWidth) setColumnWidth(column, kMaxColumnWidth);
+}
+
+void DataGridView::GoToLast() {
+  if (auto* rows = qobject_cast<QueryTableModel*>(model())) rows->FetchAll();
+  if (!model() || model()->rowCount() == 0) return;
+  const int column = currentIndex().isValid() ? currentIndex().column() : 0;
+  setCurrentIndex(model()->index(model()->rowCount() - 1, column));
+  scrollToBottom();
+}
+
+QModelIndex DataGridView::moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) {
+  if (cursorAction == MoveEnd && (modifiers & Qt::ControlModifier))
+    if (auto* rows = qobject_cast<QueryTableModel*>(model())) rows->FetchAll();
+  return QTableView::moveCursor(cursorAction, modifiers);
+}
