@@ -3,7 +3,11 @@
 // the reference and the peak resident memory after each phase: reading streams when the peak
 // does not grow with the number of rows read.
 //
-// Usage: db_read_bench [rows] (default 10000000)
+// The two reads take turns over several rounds, each round's pair back to back and in the
+// other order than the round before, and the ratio given is the median of the rounds' ratios:
+// on a shared machine one pair alone says more about the load than about the reader.
+//
+// Usage: db_read_bench [rows] [rounds] (default 10000000 rows, 3 rounds)
 
 #include "BenchSupport.h"
 #include "db/transfer/UniDBReader.h"
@@ -12,14 +16,17 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace {
 
 constexpr long long kDefaultRows = 10'000'000;
+constexpr int kDefaultRounds = 3;
 constexpr int kFetchRows = 500;
 constexpr const char* kTableSql = "select id, label, amount from narrow";
 
@@ -43,7 +50,7 @@ std::size_t ReadReference(dac::Connection& connection, long long& rows) {
 }
 
 /// Reads every row through the reader the way the record loop does; prints the peak memory
-/// after the first tenth of the rows, so growth over the rest would show.
+/// after the first tenth of the rows when total is above 0, so growth over the rest would show.
 std::size_t ReadThroughReader(dac::Connection& connection, long long total, long long& rows) {
   TUniDBReader reader;
   reader.SetConnection(connection);
@@ -62,10 +69,17 @@ std::size_t ReadThroughReader(dac::Connection& connection, long long total, long
   return bytes;
 }
 
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  const std::size_t middle = values.size() / 2;
+  return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
   const long long rows = argc > 1 ? std::atoll(argv[1]) : kDefaultRows;
+  const int rounds = std::max(argc > 2 ? std::atoi(argv[2]) : kDefaultRounds, 1);
   const auto folder = std::filesystem::temp_directory_path() / ("db_read_bench_" + std::to_string(::getpid()));
   std::filesystem::create_directories(folder);
   auto connection = bench::CreateSqliteDatabase((folder / "narrow.db").string());
@@ -73,22 +87,48 @@ int main(int argc, char** argv) {
   const double createSeconds = bench::Seconds([&] { CreateTable(connection, rows); });
   std::printf("created %lld rows in %.1f s; peak %ld KiB\n", rows, createSeconds, bench::PeakMemoryKiB());
 
-  long long read = 0;
-  std::size_t referenceBytes = 0;
-  const double referenceSeconds = bench::Seconds([&] { referenceBytes = ReadReference(connection, read); });
-  const long referencePeak = bench::PeakMemoryKiB();
-  std::printf("reference (bare query): %lld rows, %.0f rows/s, peak %ld KiB\n", read, read / referenceSeconds,
-              referencePeak);
-
-  std::size_t readerBytes = 0;
-  const double readerSeconds = bench::Seconds([&] { readerBytes = ReadThroughReader(connection, rows, read); });
-  const long readerPeak = bench::PeakMemoryKiB();
-  std::printf("TUniDBReader: %lld rows, %.0f rows/s, peak %ld KiB\n", read, read / readerSeconds, readerPeak);
-  std::printf("speed ratio reader/reference: %.2f; peak growth over the reference: %ld KiB; bytes %s\n",
-              referenceSeconds / readerSeconds, readerPeak - referencePeak,
-              readerBytes == referenceBytes ? "equal" : "DIFFER");
+  std::vector<double> ratios;
+  bool bytesEqual = true;
+  long referencePeak = 0;
+  long readerPeak = 0;
+  for (int round = 0; round < rounds; ++round) {
+    long long referenceRows = 0;
+    long long readerRows = 0;
+    std::size_t referenceBytes = 0;
+    std::size_t readerBytes = 0;
+    double referenceSeconds = 0;
+    double readerSeconds = 0;
+    const auto reference = [&] {
+      referenceSeconds = bench::Seconds([&] { referenceBytes = ReadReference(connection, referenceRows); });
+      if (round == 0) referencePeak = bench::PeakMemoryKiB();
+    };
+    const auto reader = [&] {
+      const long long peakAt = round == 0 ? rows : 0;
+      readerSeconds = bench::Seconds([&] { readerBytes = ReadThroughReader(connection, peakAt, readerRows); });
+      if (round == 0) readerPeak = bench::PeakMemoryKiB();
+    };
+    if (round % 2 == 0) {
+      reference();
+      reader();
+    } else {
+      reader();
+      reference();
+    }
+    ratios.push_back(referenceSeconds / readerSeconds);
+    bytesEqual = bytesEqual && readerBytes == referenceBytes && readerRows == referenceRows;
+    std::printf("round %d: reference (bare query) %lld rows, %.0f rows/s; TUniDBReader %lld rows, %.0f rows/s; "
+                "ratio %.2f\n",
+                round + 1, referenceRows, referenceRows / referenceSeconds, readerRows, readerRows / readerSeconds,
+                ratios.back());
+  }
+  std::printf("reference peak %ld KiB, TUniDBReader peak %ld KiB\n", referencePeak, readerPeak);
+  std::printf("speed ratio reader/reference: %.2f (median of %d rounds, from %.2f to %.2f); peak growth over the "
+              "reference: %ld KiB; bytes %s\n",
+              Median(ratios), rounds, *std::min_element(ratios.begin(), ratios.end()),
+              *std::max_element(ratios.begin(), ratios.end()), readerPeak - referencePeak,
+              bytesEqual ? "equal" : "DIFFER");
 
   connection.Disconnect();
   std::filesystem::remove_all(folder);
-  return readerBytes == referenceBytes ? 0 : 1;
+  return bytesEqual ? 0 : 1;
 }

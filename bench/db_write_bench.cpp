@@ -83,7 +83,7 @@ void CopyThroughEngine(dac::Connection& source, dac::Connection& target, TUniDBW
   while (reader.HasNext()) {
     reader.Next();
     writer.BeginRecord();
-    for (int c = 0; c < columns; ++c) writer.SetValue(c, reader.FilteredValue(c));
+    for (int c = 0; c < columns; ++c) writer.SetValue(c, std::string(reader.FilteredValue(c)));
     writer.Write();
   }
   if (writer.IsBatchMode()) writer.WriteRest();

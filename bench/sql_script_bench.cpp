@@ -81,7 +81,7 @@ int main(int argc, char** argv) {
     writer.BeforeWork();
     scripted = ReadRows(connection, rows, [&](TUniDBReader& reader) {
       writer.BeginRecord();
-      for (int i = 0; i < reader.GetColumnCount(); ++i) writer.SetValue(i, reader.FilteredValue(i));
+      for (int i = 0; i < reader.GetColumnCount(); ++i) writer.SetValue(i, std::string(reader.FilteredValue(i)));
       writer.Write();
     });
     writer.AfterWork();

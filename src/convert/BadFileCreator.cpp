@@ -24,7 +24,8 @@ void TBadFileCreator::Init(TDataReader& reader) {
 void TBadFileCreator::WriteCurrentRow() {
   OpenFile();
   FWriter->BeginRecord();
-  for (int column = 0; column < FColumnCount; ++column) FWriter->SetValue(column, FReader->GetValue(column));
+  for (int column = 0; column < FColumnCount; ++column)
+    FWriter->SetValue(column, std::string(FReader->GetValue(column)));
   FWriter->Write();
   FHasRows = true;
 }

@@ -21,15 +21,6 @@ void LogDebug(std::string_view text) { TLog::GetDefaultLogger().Debug(text); }
 
 void LogInitStep(std::string_view step) { LogDebug("TGridDataConverter.Init " + std::string(step)); }
 
-/// The text without leading and trailing blanks and control characters.
-std::string TrimBlanks(const std::string& text) {
-  std::size_t first = 0;
-  std::size_t last = text.size();
-  while (first < last && static_cast<unsigned char>(text[first]) <= ' ') ++first;
-  while (last > first && static_cast<unsigned char>(text[last - 1]) <= ' ') --last;
-  return text.substr(first, last - first);
-}
-
 } // namespace
 
 TGridDataConverter::TGridDataConverter(TConvertItem& convertItem) : FConvertItem(convertItem) {}
@@ -176,7 +167,7 @@ void TGridDataConverter::ConvertOneRecord() {
     } catch (const std::exception& error) {
       LogDebug("TGridDataConverter.ConvertOneRecord DataWriter.SetValue(" + std::to_string(column) + ")");
       // The value was handed over; the reader still holds it for the message.
-      HandleSetValueError(error, column, isNull ? std::string() : FDataReader->FilteredValue(column));
+      HandleSetValueError(error, column, isNull ? std::string_view() : FDataReader->FilteredValue(column));
       return;
     }
   }
@@ -200,11 +191,11 @@ void TGridDataConverter::HandleReadError(const std::exception& error) {
   ReportError("Read Data Error, at: " + FDataReader->GetPositionText(), error);
 }
 
-void TGridDataConverter::HandleSetValueError(const std::exception& error, int column, const std::string& value) {
+void TGridDataConverter::HandleSetValueError(const std::exception& error, int column, std::string_view value) {
   ++FStatus->ErrorRows;
   const std::string text = "Set Value Error, at " + FDataReader->GetPositionText() +
                            ", Col: " + std::to_string(column) + " [" + FDataReader->GetFieldName(column) + "]" +
-                           ", Value: " + value;
+                           ", Value: " + std::string(value);
   FBadFileCreator->WriteCurrentRow();
   ReportError(text, error);
 }
@@ -221,7 +212,7 @@ void TGridDataConverter::HandleWriteError(const std::exception& error) {
     ++FStatus->ErrorRows;
     text = "Write Data Error, at: " + FDataReader->GetPositionText() + rtl::CRLF;
     for (int column = 0; column < FColumnCount; ++column) {
-      const std::string value = TrimBlanks(FDataReader->GetValue(column));
+      const std::string value = rtl::Trim(FDataReader->GetValue(column));
       text += "Col: " + std::to_string(column) + "  Value: " + value + "  Length: " + std::to_string(value.size()) +
               rtl::CRLF;
     }

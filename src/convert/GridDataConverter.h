@@ -60,7 +60,7 @@ protected:
   void CalcTotalRows() override;
 
   void HandleReadError(const std::exception& error);
-  void HandleSetValueError(const std::exception& error, int column, const std::string& value);
+  void HandleSetValueError(const std::exception& error, int column, std::string_view value);
   void HandleWriteError(const std::exception& error);
   void SetupNeedDebugOnRecordLevel();
 

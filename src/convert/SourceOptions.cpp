@@ -73,7 +73,7 @@ void TSourceOptions::Refresh() {
     for (std::int64_t row = 0; row < rows && reader.HasNext(); ++row) {
       reader.Next();
       rtl::StringList values;
-      for (int i = 0; i < columns; ++i) values.Add(reader.GetValue(i));
+      for (int i = 0; i < columns; ++i) values.Add(std::string(reader.GetValue(i)));
       Samples.push_back(std::move(values));
     }
   } catch (...) {

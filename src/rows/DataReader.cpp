@@ -17,7 +17,7 @@ void TDataReader::OpenAll() { Open(); }
 
 void TDataReader::OpenFirst(std::int64_t) { Open(); }
 
-std::string TDataReader::FilteredValue(int column) { return GetValue(column); }
+std::string_view TDataReader::FilteredValue(int column) { return GetValue(column); }
 
 bool TDataReader::IsNullValue(int) { return false; }
 

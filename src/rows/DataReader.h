@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 /// Abstract row reader: the converter takes records from it one by one, every value as text.
 /// Calling order the converter relies on: GetDescription, Open, GetColumnCount/GetFieldName,
@@ -33,12 +34,14 @@ public:
   /// checks that the reader is open and not at its end and sets the record index to 0.
   virtual void GotoIndex(std::int64_t index) = 0;
   virtual bool HasNext() = 0;
-  /// Loads the current record's values, advances the source and counts the record.
+  /// Makes the next record the current one and counts it.
   virtual void Next() = 0;
   virtual std::string GetFieldName(int column) const = 0;
-  virtual std::string GetValue(int column) = 0;
-  /// The value as it is handed to the writer.
-  virtual std::string FilteredValue(int column);
+  /// The current record's value. The text stays valid until the reader moves again (HasNext,
+  /// Next, GotoIndex, Close): a caller that keeps it copies it.
+  virtual std::string_view GetValue(int column) = 0;
+  /// The value as it is handed to the writer, valid as long as GetValue's.
+  virtual std::string_view FilteredValue(int column);
   /// The current record holds NULL in column; its text then reads "", which is also the text
   /// of an empty value, so the record loop asks this before it hands the text on.
   virtual bool IsNullValue(int column);

@@ -27,9 +27,9 @@ void TFilterDataReader::Next() { FInner->Next(); }
 
 std::string TFilterDataReader::GetFieldName(int column) const { return FInner->GetFieldName(column); }
 
-std::string TFilterDataReader::GetValue(int column) { return FInner->GetValue(column); }
+std::string_view TFilterDataReader::GetValue(int column) { return FInner->GetValue(column); }
 
-std::string TFilterDataReader::FilteredValue(int column) { return FInner->FilteredValue(column); }
+std::string_view TFilterDataReader::FilteredValue(int column) { return FInner->FilteredValue(column); }
 
 bool TFilterDataReader::IsNullValue(int column) { return FInner->IsNullValue(column); }
 

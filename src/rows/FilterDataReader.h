@@ -20,8 +20,8 @@ public:
   bool HasNext() override;
   void Next() override;
   std::string GetFieldName(int column) const override;
-  std::string GetValue(int column) override;
-  std::string FilteredValue(int column) override;
+  std::string_view GetValue(int column) override;
+  std::string_view FilteredValue(int column) override;
   bool IsNullValue(int column) override;
   std::int64_t GetRecordCount() override;
   int GetColumnCount() const override;

@@ -18,14 +18,14 @@ std::string TPartColumnDataReader::GetFieldName(int column) const {
   return inner == kNoSourceColumn ? std::string() : Inner().GetFieldName(inner);
 }
 
-std::string TPartColumnDataReader::GetValue(int column) {
+std::string_view TPartColumnDataReader::GetValue(int column) {
   const int inner = InnerColumn(column);
-  return inner == kNoSourceColumn ? std::string() : Inner().GetValue(inner);
+  return inner == kNoSourceColumn ? std::string_view() : Inner().GetValue(inner);
 }
 
-std::string TPartColumnDataReader::FilteredValue(int column) {
+std::string_view TPartColumnDataReader::FilteredValue(int column) {
   const int inner = InnerColumn(column);
-  return inner == kNoSourceColumn ? std::string() : Inner().FilteredValue(inner);
+  return inner == kNoSourceColumn ? std::string_view() : Inner().FilteredValue(inner);
 }
 
 bool TPartColumnDataReader::IsNullValue(int column) {

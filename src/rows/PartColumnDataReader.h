@@ -13,8 +13,8 @@ public:
 
   /// These raise rtl::EConvertError when the entry is not an integer.
   std::string GetFieldName(int column) const override;
-  std::string GetValue(int column) override;
-  std::string FilteredValue(int column) override;
+  std::string_view GetValue(int column) override;
+  std::string_view FilteredValue(int column) override;
   /// A column without a source column reads the empty text, never NULL.
   bool IsNullValue(int column) override;
   int GetColumnCount() const override;

@@ -217,9 +217,9 @@ TEST_F(GridDataConverterTest, AReaderFailingMidwayStillEndsTheWriterSoTheCounted
   EXPECT_TRUE(outcome.failed);
   EXPECT_THAT(outcome.error, HasSubstr("malformed JSON"));
   EXPECT_EQ(dest_.Writer.AfterWorkCalls(), 1);
-  // The reader fetches one row ahead: its failure at row 6 comes while row 5 is asked for.
-  EXPECT_EQ(outcome.converted, 4);
-  EXPECT_EQ(dest_.Writer.Written().size(), 4u);
+  // The failure comes when row 6 is fetched: the five rows before it are stored and counted.
+  EXPECT_EQ(outcome.converted, 5);
+  EXPECT_EQ(dest_.Writer.Written().size(), 5u);
 }
 
 /// Rows of a table on a connection.
@@ -302,7 +302,7 @@ TEST_F(NTo1RunTest, TheSharedWriterIsPreparedBegunAndEndedExactlyOnceOnEveryRoad
       {"all run", {"a", "b", "c"}, 3, 0, false, 15},
       {"first source missing", {"missing", "b", "c"}, 3, 0, false, 11},
       {"first source empty and skipped", {"e", "b", "c"}, 3, 0, true, 11},
-      {"middle source failing", {"a", "bad", "c"}, 3, 0, false, 11},
+      {"middle source failing", {"a", "bad", "c"}, 3, 0, false, 12},
       {"last source missing", {"a", "b", "missing"}, 3, 0, false, 9},
       {"last source empty and skipped", {"a", "b", "e"}, 3, 0, true, 9},
       {"last item never run", {"a", "b", "c"}, 2, 0, false, 9},

@@ -43,7 +43,7 @@ void MemoryDataReader::Next() {
 
 std::string MemoryDataReader::GetFieldName(int column) const { return fieldNames_.at(column); }
 
-std::string MemoryDataReader::GetValue(int column) {
+std::string_view MemoryDataReader::GetValue(int column) {
   for (const auto& cell : failingCells_)
     if (cell.record == FRecordIndex && cell.column == column) throw rtl::Exception(cell.message);
   return current_.at(column);

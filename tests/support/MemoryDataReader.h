@@ -32,7 +32,7 @@ public:
   bool HasNext() override;
   void Next() override;
   std::string GetFieldName(int column) const override;
-  std::string GetValue(int column) override;
+  std::string_view GetValue(int column) override;
   std::int64_t GetRecordCount() override;
   int GetColumnCount() const override;
   bool IsRecordCountEstimated() override;

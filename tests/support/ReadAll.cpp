@@ -7,7 +7,7 @@ std::vector<Row> ReadAll(TDataReader& reader) {
   while (reader.HasNext()) {
     reader.Next();
     Row row;
-    for (int i = 0; i < reader.GetColumnCount(); ++i) row.push_back(reader.FilteredValue(i));
+    for (int i = 0; i < reader.GetColumnCount(); ++i) row.emplace_back(reader.FilteredValue(i));
     rows.push_back(std::move(row));
   }
   return rows;

@@ -43,6 +43,7 @@ void TUniDBReader::SetConnection(dac::Connection& connection) {
   };
   FDBHelper = CreateDBHelper(connection.ProviderName());
   FKeepStoredDates = connection.ProviderName() == DBTypeSqlite;
+  FCountsBesideOpenResult = connection.ProviderName() == DBTypeSqlite;
 }
 
 void TUniDBReader::SetFetchRows(int rows) { FQuery->SetFetchRows(rows); }
@@ -53,7 +54,7 @@ void TUniDBReader::LogDebug(const std::string& text) const { TLog::GetDefaultLog
 
 void TUniDBReader::Open() {
   RequireNoPreviewStatement("Open");
-  FQuery->Close();
+  CloseQuery();
   LogDebug("TUniDBReader.Open");
   LogDebug(FSql);
   FRecordIndex = 0;
@@ -69,6 +70,7 @@ void TUniDBReader::Open() {
   } else {
     // Neither the driver nor a count query can count the result of a script.
     FDriverCounts = false;
+    FCountWhenAsked = false;
     FCountBeforeOpen = -1;
   }
   LogDebug("Query.Options.QueryRecCount: " + FlagText(FDriverCounts));
@@ -97,7 +99,7 @@ void TUniDBReader::OpenFirst(std::int64_t rowLimit) {
   FPreviewSql = FSql;
   LogDebug("TUniDBReader.OpenFirst");
   LogDebug(FSql);
-  FQuery->Close();
+  CloseQuery();
   PrepareRecordCount(FSql);
   FQuery->SetSQL(FSql);
   OpenCounting();
@@ -112,7 +114,8 @@ void TUniDBReader::RequireNoPreviewStatement(const char* operation) const {
 
 void TUniDBReader::PrepareRecordCount(const std::string& sql) {
   FDriverCounts = !FDBHelper || FDBHelper->CanQueryRecordCount(*FConnection, sql);
-  FQuery->SetQueryRecCount(FDriverCounts);
+  FCountWhenAsked = FDriverCounts && FCountsBesideOpenResult;
+  FQuery->SetQueryRecCount(FDriverCounts && !FCountWhenAsked);
   FCountBeforeOpen = FDriverCounts ? -1 : QueryCountStatement(sql);
 }
 
@@ -120,7 +123,7 @@ void TUniDBReader::OpenCounting() {
   try {
     FQuery->Open();
   } catch (const std::exception& e) {
-    if (!FDriverCounts) throw;
+    if (!FQuery->QueryRecCount()) throw;
     // The driver counts by wrapping the statement, and a valid statement may still make an
     // invalid wrapper (two result columns of one name are no valid derived table on MySQL).
     // Only a failed Open gets here, so the statement runs once more, uncounted.
@@ -158,15 +161,45 @@ void TUniDBReader::AfterQueryOpen() {
   if (FFieldNames.Count() == 0) {
     for (const auto& field : FQuery->Fields()) FFieldNames.Add(field.Name);
   }
-  ReadRecordCount();
-  FValues.assign(static_cast<std::size_t>(FFieldNames.Count()), std::string());
-  FNulls.assign(FValues.size(), 0);
+  FCountPending = true;
+  if (!FCountWhenAsked) {
+    ReadRecordCount();
+    FCountPending = false;
+  }
   FFieldForms.clear();
-  for (const auto& field : FQuery->Fields()) FFieldForms.push_back(FieldFormOf(field.DataType));
-  LoadCurrentRecord();
+  FMadeColumns.clear();
+  for (const auto& field : FQuery->Fields()) {
+    FFieldForms.push_back(FieldFormOf(field.DataType));
+    if (FFieldForms.back() != TFieldForm::Stored) FMadeColumns.push_back(FFieldForms.size() - 1);
+  }
+  FValues.assign(FFieldForms.size(), std::string());
+  // Before the first Next the values read are those of the first record.
+  if (!FQuery->Eof()) MakeTexts();
 }
 
-void TUniDBReader::ReadRecordCount() { FRecordCount = FDriverCounts ? FQuery->RecordCount() : FCountBeforeOpen; }
+std::int64_t TUniDBReader::GetRecordCount() {
+  if (FCountPending) {
+    FCountPending = false;
+    ReadRecordCount();
+  }
+  return FRecordCount;
+}
+
+void TUniDBReader::ReadRecordCount() {
+  if (!FDriverCounts)
+    FRecordCount = FCountBeforeOpen;
+  else
+    FRecordCount = FCountWhenAsked ? CountOpenStatement() : FQuery->RecordCount();
+}
+
+std::int64_t TUniDBReader::CountOpenStatement() const {
+  try {
+    return FQuery->CountRecords();
+  } catch (const std::exception& e) {
+    LogDebug("count query error: " + FQuery->SQL() + rtl::CRLF + e.what());
+    return -1;
+  }
+}
 
 std::int64_t TUniDBReader::QueryCountStatement(const std::string& sql) const {
   const std::string countSql = std::string(kCountStatementHead) + sql + std::string(kCountStatementTail);
@@ -184,57 +217,61 @@ std::int64_t TUniDBReader::QueryCountStatement(const std::string& sql) const {
 
 void TUniDBReader::Close() {
   FFieldNames.Clear();
-  FQuery->Close();
+  CloseQuery();
   FRecordCount = 0;
+  FCountPending = false;
 }
 
-bool TUniDBReader::HasNext() { return !FQuery->Eof(); }
+void TUniDBReader::CloseQuery() {
+  FQuery->Close();
+  FOnTakenRecord = false;
+}
+
+bool TUniDBReader::HasNext() {
+  LeaveTakenRecord();
+  return !FQuery->Eof();
+}
 
 void TUniDBReader::Next() {
+  LeaveTakenRecord();
   if (FQuery->Eof()) throw rtl::Exception("Query is end");
-  LoadCurrentRecord();
-  FQuery->Next();
+  MakeTexts();
+  FOnTakenRecord = true;
   ++FRecordIndex;
 }
 
-void TUniDBReader::LoadCurrentRecord() {
-  if (!FQuery->Active() || FQuery->Eof()) return;
-  const std::size_t columns = std::min(FValues.size(), FFieldForms.size());
-  for (std::size_t i = 0; i < columns; ++i) FNulls[i] = FieldText(i, FValues[i]) ? 1 : 0;
+void TUniDBReader::LeaveTakenRecord() {
+  if (!FOnTakenRecord) return;
+  FOnTakenRecord = false;
+  FQuery->Next();
 }
 
-TUniDBReader::TFieldForm TUniDBReader::FieldFormOf(dac::FieldType type) {
+TUniDBReader::TFieldForm TUniDBReader::FieldFormOf(dac::FieldType type) const {
   if (type == dac::FieldType::ftBytes || type == dac::FieldType::ftVarBytes) return TFieldForm::Hex;
-  if (IsDateTimeFieldType(type)) return TFieldForm::Date;
+  if (IsDateTimeFieldType(type) && UseStandardDateTimeFormat && !FKeepStoredDates) return TFieldForm::Date;
   return TFieldForm::Stored;
 }
 
-bool TUniDBReader::FieldText(std::size_t column, std::string& out) const {
+void TUniDBReader::MakeTexts() {
+  for (const std::size_t column : FMadeColumns) FValues[column] = MadeText(column);
+}
+
+std::string TUniDBReader::MadeText(std::size_t column) const {
   const std::string_view value = FQuery->Value(column);
+  if (FFieldForms[column] == TFieldForm::Hex) return BytesToHex(value);
   // A NULL reads as the empty text, so only an empty text needs asking.
-  const bool isNull = value.empty() && FQuery->IsNull(column);
-  switch (FFieldForms[column]) {
-  case TFieldForm::Hex:
-    out = BytesToHex(value);
-    return isNull;
-  case TFieldForm::Date:
-    if (UseStandardDateTimeFormat && !FKeepStoredDates && !isNull) {
-      try {
-        out = FieldValueToText(*FQuery, column);
-        return isNull;
-      } catch (const std::exception& e) {
-        LogDebug(std::string("TUniDBReader.ConvertFieldToWide: ") + e.what());
-      }
+  if (!value.empty() || !FQuery->IsNull(column)) {
+    try {
+      return FieldValueToText(*FQuery, column);
+    } catch (const std::exception& e) {
+      LogDebug(std::string("TUniDBReader.ConvertFieldToWide: ") + e.what());
     }
-    break;
-  case TFieldForm::Stored:
-    break;
   }
-  out.assign(value);
-  return isNull;
+  return std::string(value);
 }
 
 void TUniDBReader::GotoIndex(std::int64_t index) {
+  LeaveTakenRecord();
   LogDebug("TUniDBReader.GotoIndex, param index: " + rtl::IntToStr(index) +
            ", self index: " + rtl::IntToStr(FRecordIndex) + ", RecNo: " + rtl::IntToStr(FQuery->RecNo()));
   if (index != 0) {
@@ -253,8 +290,12 @@ std::string TUniDBReader::GetFieldName(int column) const {
   return fields[static_cast<std::size_t>(column)].Name;
 }
 
-std::string TUniDBReader::GetValue(int column) { return FValues.at(static_cast<std::size_t>(column)); }
+std::string_view TUniDBReader::GetValue(int column) { return FilteredValue(column); }
 
-std::string TUniDBReader::FilteredValue(int column) { return FValues.at(static_cast<std::size_t>(column)); }
+std::string_view TUniDBReader::FilteredValue(int column) {
+  const auto index = static_cast<std::size_t>(column);
+  if (index < FFieldForms.size() && FFieldForms[index] != TFieldForm::Stored) return FValues[index];
+  return FQuery->Value(index);
+}
 
-bool TUniDBReader::IsNullValue(int column) { return FNulls.at(static_cast<std::size_t>(column)) != 0; }
+bool TUniDBReader::IsNullValue(int column) { return FQuery->IsNull(static_cast<std::size_t>(column)); }

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace dac {
@@ -29,6 +30,9 @@ extern bool UseStandardDateTimeFormat;
 /// own, opens limited previews of table sources and gives every value as text: binary as
 /// upper-case hex, dates in the standard forms, everything else byte for byte. A source text
 /// that does not start with "select" runs as a script whose last result is read.
+///
+/// The query stays on the record Next made current until the reader moves again, so stored
+/// values are handed out in place, without a copy; only hex and date texts are made per record.
 class TUniDBReader : public TDBReader {
 public:
   TUniDBReader();
@@ -36,6 +40,9 @@ public:
 
   void Open() override;
   void Close() override;
+  /// Where the connection can count beside the open result, the count is taken on the first
+  /// ask, so a caller that never asks does not pay a pass over the source.
+  std::int64_t GetRecordCount() override;
   /// A table source opens a preview of its first rowLimit rows: the reader's statement is
   /// replaced by the limited one for good. A query source opens its query unchanged.
   void OpenFirst(std::int64_t rowLimit) override;
@@ -43,15 +50,16 @@ public:
   bool HasNext() override;
   void Next() override;
   std::string GetFieldName(int column) const override;
-  std::string GetValue(int column) override;
-  std::string FilteredValue(int column) override;
+  std::string_view GetValue(int column) override;
+  std::string_view FilteredValue(int column) override;
   bool IsNullValue(int column) override;
   /// Refuses values outside 1..65535 with "FetchRows must be 1..65535".
   void SetFetchRows(int rows) override;
   int GetFetchRows() const override;
 
   /// The record count from the driver when the dialect allows it, else from a count query,
-  /// else -1.
+  /// else -1. The driver counts when the statement opens, or when this is called where the
+  /// count waits for the first ask.
   virtual void ReadRecordCount();
   /// Binds the reader to a connection (not owned; it must outlive the reader's use of it).
   virtual void SetConnection(dac::Connection& connection);
@@ -61,6 +69,8 @@ private:
   void TryOpenQuery();
   /// Opens FQuery; when the driver's count of it fails, opens it without a count (-1).
   void OpenCounting();
+  /// The driver's count of the open statement, or -1 when it fails.
+  std::int64_t CountOpenStatement() const;
   /// Logs a failed statement of the script; the script then stops with the error.
   void ScriptError(const std::string& statement, const rtl::EDatabaseError& error);
   /// Field names, record count and the first record once the query is open.
@@ -69,21 +79,26 @@ private:
   void PrepareRecordCount(const std::string& sql);
   /// The count of "select count(1) from (sql) a", or -1 when it fails.
   std::int64_t QueryCountStatement(const std::string& sql) const;
-  /// How a field's values become text, by the field's type.
+  /// How a field's values become text, by the field's type: stored values are read in place,
+  /// the others are made into FValues once per record.
   enum class TFieldForm { Stored, Hex, Date };
-  static TFieldForm FieldFormOf(dac::FieldType type);
-  void LoadCurrentRecord();
-  /// The text of the current record's value in column, written into out; true when it is NULL.
-  bool FieldText(std::size_t column, std::string& out) const;
+  TFieldForm FieldFormOf(dac::FieldType type) const;
+  /// Moves the query off the record Next made current; its values are no longer read then.
+  void LeaveTakenRecord();
+  void CloseQuery();
+  /// Makes the hex and date texts of the query's current record, which must not be at its end.
+  void MakeTexts();
+  std::string MadeText(std::size_t column) const;
   /// Raises when the statement still is the one a preview put in place: opening it again
   /// would silently read only the preview rows.
   void RequireNoPreviewStatement(const char* operation) const;
 
+  /// The texts made for the current record, by column; unused for stored columns.
   std::vector<std::string> FValues;
-  /// Per column of the current record: the field is NULL (its text is then "").
-  std::vector<char> FNulls;
   /// The form of every field of the open result, read once when it opens.
   std::vector<TFieldForm> FFieldForms;
+  /// The columns whose form is not Stored.
+  std::vector<std::size_t> FMadeColumns;
   std::unique_ptr<dac::Query> FQuery;
   /// Runs source texts that are not a plain select; its last result lands in FQuery.
   std::unique_ptr<dac::Script> FScript;
@@ -94,6 +109,15 @@ private:
   /// Whether the driver counts the records of the open statement; when not, the count query
   /// ran before the statement opened (a MySQL connection streams one result at a time).
   bool FDriverCounts = true;
+  /// SQLite runs a count on the same connection while a result is open, seeing the same
+  /// rows, so there the driver's count waits until someone asks for it.
+  bool FCountsBesideOpenResult = false;
+  /// The driver counts on the first ask rather than when the statement opens.
+  bool FCountWhenAsked = false;
+  /// The count of the open statement has not been taken yet.
+  bool FCountPending = false;
   std::int64_t FCountBeforeOpen = -1;
+  /// The query still stands on the record Next made current.
+  bool FOnTakenRecord = false;
   std::string FPreviewSql;
 };

@@ -224,6 +224,7 @@ void Query::SetFetchRows(int rows) {
 int Query::FetchRows() const { return impl_->fetchRows; }
 void Query::SetQueryRecCount(bool count) { impl_->queryRecCount = count; }
 bool Query::QueryRecCount() const { return impl_->queryRecCount; }
+std::int64_t Query::CountRecords() { return impl_->CountRows(); }
 
 bool Query::Eof() const { return impl_->eof; }
 

@@ -64,6 +64,10 @@ public:
   /// Whether Open counts the rows of the result by a count query first.
   void SetQueryRecCount(bool count);
   bool QueryRecCount() const;
+  /// Counts the rows the statement returns by that count query, with the parameters' values
+  /// of now. On a MySQL connection it raises while a result is open; SQLite runs it beside an
+  /// open result, inside the same read, so it counts the rows that result reads.
+  std::int64_t CountRecords();
 
   bool Eof() const;
   void Next();

@@ -18,7 +18,7 @@ public:
   bool HasNext() override { return false; }
   void Next() override {}
   std::string GetFieldName(int) const override { return {}; }
-  std::string GetValue(int) override { return {}; }
+  std::string_view GetValue(int) override { return {}; }
   void SetFetchRows(int) override {}
   int GetFetchRows() const override { return 0; }
 };

@@ -85,6 +85,42 @@ TEST_F(UniDBReaderSqlite, RecordCountComesFromTheDriver) {
   EXPECT_EQ(ReadAll(reader).size(), 5u);
 }
 
+TEST_F(UniDBReaderSqlite, NullStandsApartFromEmptyTextAndEmptyBytes) {
+  connection.ExecSQL("create table v (t text, b blob)");
+  connection.ExecSQL("insert into v values (null, null), ('', x''), ('null', x'00')");
+  ReadTable("select t, b from v order by rowid");
+  reader.Open();
+  struct Cell {
+    std::string text;
+    bool isNull;
+  };
+  const std::vector<std::vector<Cell>> expected = {
+      {{"", true}, {"", true}}, {{"", false}, {"", false}}, {{"null", false}, {std::string(1, '\0'), false}}};
+  for (const auto& row : expected) {
+    ASSERT_TRUE(reader.HasNext());
+    reader.Next();
+    SCOPED_TRACE(reader.GetRecordIndex());
+    for (int i = 0; i < 2; ++i) {
+      EXPECT_EQ(reader.IsNullValue(i), row[i].isNull);
+      EXPECT_EQ(reader.FilteredValue(i), row[i].text);
+    }
+  }
+  EXPECT_FALSE(reader.HasNext());
+}
+
+TEST_F(UniDBReaderSqlite, ACountAskedWhileReadingIsTheWholeCountAndLeavesTheReadInPlace) {
+  MakeNumbers(5);
+  // The closing ";" and comment must not break the count's wrapping of the statement.
+  ReadTable("select n from numbers order by n; -- all of them");
+  reader.Open();
+  reader.Next();
+  reader.Next();
+  EXPECT_EQ(reader.GetRecordCount(), 5);
+  EXPECT_EQ(reader.GetValue(0), "2");
+  EXPECT_EQ(ReadAll(reader), (std::vector<Row>{{"3"}, {"4"}, {"5"}}));
+  EXPECT_EQ(reader.GetRecordCount(), 5);
+}
+
 TEST_F(UniDBReaderSqlite, FirstNextLoadsTheFirstRecordAndCountsIt) {
   MakeNumbers(3);
   ReadTable("SELECT n FROM numbers ORDER BY n");
@@ -138,6 +174,13 @@ TEST_F(UniDBReaderSqlite, GotoIndexSkipsRecordsAndChecksTheQuery) {
   EXPECT_EQ(ReadAll(reader), (std::vector<Row>{{"3"}, {"4"}}));
   EXPECT_THAT([&] { reader.GotoIndex(0); }, testing::ThrowsMessage<rtl::Exception>("Query is end"));
   EXPECT_THAT([&] { reader.Next(); }, testing::ThrowsMessage<rtl::Exception>("Query is end"));
+
+  // Taking the last record leaves nothing to go to, asked or not whether there is more.
+  reader.Open();
+  reader.GotoIndex(3);
+  reader.Next();
+  EXPECT_EQ(reader.GetValue(0), "4");
+  EXPECT_THAT([&] { reader.GotoIndex(0); }, testing::ThrowsMessage<rtl::Exception>("Query is end"));
 }
 
 TEST_F(UniDBReaderSqlite, GotoIndexBeyondTheEndStopsAtTheEnd) {
