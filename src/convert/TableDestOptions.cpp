@@ -1,15 +1,20 @@
 #include "convert/TableDestOptions.h"
 
+#include "base/DBKind.h"
 #include "base/StringUtils.h"
 #include "convert/DestDBObjects.h"
 #include "convert/DestFieldsText.h"
 #include "convert/SqlWriter.h"
+#include "db/DBGlobalStore.h"
 #include "db/DBObjectFactory.h"
 #include "db/DBTableStruct.h"
 #include "db/logon/DBLogon.h"
+#include "db/schema/DBDictionary.h"
 #include "db/transfer/UniDBWriter.h"
 #include "formats/DateFormatDetector.h"
+#include "platform/dac/Connection.h"
 #include "platform/rtl/Convert.h"
+#include "platform/rtl/Exception.h"
 
 TTableDestOptions::TTableDestOptions()
     : SchemaOptions(PublishedTargetDBObjectFactory()), FDBObjectFactory(&PublishedTargetDBObjectFactory()),
@@ -23,12 +28,14 @@ TTableDestOptions::TTableDestOptions()
 TTableDestOptions::~TTableDestOptions() = default;
 
 void TTableDestOptions::SaveToFile(const std::string& fileName, const std::string& section) const {
+  FSessionFileName = fileName;
   SchemaOptions.SaveToFile(fileName, section);
   TableOptions.SaveToFile(fileName, section);
   OpenSessionFile(fileName).WriteString(section, "DestFields", DestFieldsText(*this, GetDestFieldDBTypes()));
 }
 
 void TTableDestOptions::LoadFromFile(const std::string& fileName, const std::string& section) {
+  FSessionFileName = fileName;
   SchemaOptions.LoadFromFile(fileName, section);
   TableOptions.LoadFromFile(fileName, section);
   TableOptions.Schema = SchemaOptions.DestSchema;
@@ -71,15 +78,35 @@ rtl::StringList TTableDestOptions::GetDestFieldNames() const { return FDBTableSt
 const rtl::StringList& TTableDestOptions::GetDestFieldDBTypes() const { return FDBTableStruct->FieldDBTypes; }
 
 void TTableDestOptions::PrepareDataWriter() {
+  CheckUpsertKey();
   if (IsSaveToSqlFile() && !GetSaveToSqlFile().empty()) {
     FSqlWriter->SetFileName(GetSaveToSqlFile());
     FSqlWriter->SetEncoding(GetSqlToSqlEncoding());
     FSqlWriter->SetTableStruct(*FDBTableStruct);
+    FSqlWriter->SetProtectedFiles(ProtectedFiles());
     DataWriter = FSqlWriter.get();
     return;
   }
   FDBWriter->SetTableStruct(*FDBTableStruct);
   DataWriter = FDBWriter.get();
+}
+
+void TTableDestOptions::CheckUpsertKey() const {
+  if (!rtl::SameText(GetLoadType(), "Upsert") || FDBObjectFactory->GetDBType() != DBTypeMysql) return;
+  if (rtl::Trim(GetTableName()).empty()) return;
+  const std::string& key = GetUpdateKey();
+  for (const rtl::StringList& columns : FDBObjectFactory->GetDictionary().GetUniqueKeys(GetSchema(), GetTableName()))
+    if (columns.Count() == 1 && rtl::SameText(columns[0], key)) return;
+  throw rtl::Exception("Upsert into table " + GetSchema() + "." + GetTableName() + " needs its update key \"" + key +
+                       "\" to be the table's primary key or a unique index of exactly that column.");
+}
+
+rtl::StringList TTableDestOptions::ProtectedFiles() const {
+  rtl::StringList files = TaskFiles;
+  if (!FSessionFileName.empty()) files.Add(FSessionFileName);
+  for (const TDBObjectFactory* side : {TDBGlobalStore::SourceDBObjectFactory, TDBGlobalStore::TargetDBObjectFactory})
+    if (side && side->GetDBType() == DBTypeSqlite) files.Add(side->GetConnection().Database());
+  return files;
 }
 
 bool TTableDestOptions::NeedConvertData() const { return GetLoadType() != "Struct Only"; }

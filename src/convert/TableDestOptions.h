@@ -34,7 +34,10 @@ public:
   std::string GetDescription() const override;
   /// Every column of the target table in table order, as the last Refresh read them.
   rtl::StringList GetDestFieldNames() const override;
-  /// The script writer for "SQL File" with a file name, else the database writer.
+  /// The script writer for "SQL File" with a file name, else the database writer. "Upsert" into a
+  /// MySQL table raises naming table and key unless the update key is the primary key or a
+  /// unique index of that column alone: the server matches any unique key, so with another key
+  /// every row would be inserted again.
   void PrepareDataWriter() override;
   /// False for "Struct Only".
   bool NeedConvertData() const override;
@@ -67,10 +70,20 @@ public:
 
   TDestSchemaOptions SchemaOptions;
   TDestTableOptions TableOptions;
+  /// Files of the task that a script may not replace, such as its log file; the session file
+  /// this destination was last loaded from or saved into and the SQLite files of both sides
+  /// are added by the destination itself.
+  rtl::StringList TaskFiles;
 
 private:
+  void CheckUpsertKey() const;
+  /// TaskFiles, the session file and the database files of SQLite sides.
+  rtl::StringList ProtectedFiles() const;
+
   TDBObjectFactory* FDBObjectFactory;
   std::unique_ptr<TDBTableStruct> FDBTableStruct;
   std::unique_ptr<TUniDBWriter> FDBWriter;
   std::unique_ptr<TSqlWriter> FSqlWriter;
+  /// The session file of the last LoadFromFile or SaveToFile.
+  mutable std::string FSessionFileName;
 };

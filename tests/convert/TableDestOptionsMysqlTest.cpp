@@ -6,6 +6,7 @@
 #include "db/dialects/MysqlDBHelper.h"
 #include "db/logon/DBLogon.h"
 #include "db/transfer/UniDBWriter.h"
+#include "platform/rtl/Exception.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -143,6 +144,45 @@ TEST_F(TableDestOptionsMysqlTest, StructOnlyMovesNoRowsAndTheCaptionNamesLogonAn
   EXPECT_EQ(options.GetItemName(), kTable);
   EXPECT_EQ(options.GetCaption(),
             "DB: " + side_.Factory().GetDBLogon().GetDescription() + ", Table: " + side_.Schema() + "." + kTable);
+}
+
+} // namespace
+
+namespace {
+
+TEST(TableDestOptionsUpsertKey, UpsertIsPreparedOnlyOnThePrimaryKeyOrAUniqueIndexOfThatColumnAlone) {
+  converttest::MysqlTargetSide side;
+  side.Exec("create table k (id int primary key, code varchar(10), `a,b` int, a int, b int, n int, "
+            "unique key (code), unique key (`a,b`), unique key (a, b), key (n))");
+  const struct {
+    std::string loadType;
+    std::string key;
+    bool prepared;
+  } cases[] = {
+      {"Upsert", "id", true}, {"Upsert", "code", true}, {"Upsert", "CODE", true}, {"Upsert", "a,b", true},
+      {"Upsert", "a", false}, {"Upsert", "b", false},   {"Upsert", "n", false},   {"Upsert", "", false},
+      {"Update", "n", true},  {"Append", "", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.loadType + " on " + c.key);
+    TTableDestOptions options;
+    options.SetTableName("k");
+    options.SetLoadType(c.loadType);
+    options.TableOptions.UpdateKey = c.key;
+    if (c.prepared) {
+      EXPECT_NO_THROW(options.PrepareConvert());
+      continue;
+    }
+    try {
+      options.PrepareConvert();
+      ADD_FAILURE() << "prepared";
+    } catch (const rtl::Exception& e) {
+      EXPECT_EQ(std::string(e.what()),
+                "Upsert into table " + side.Schema() + ".k needs its update key \"" + c.key +
+                    "\" to be the table's primary key or a unique index of exactly that column.");
+    }
+    EXPECT_EQ(options.DataWriter, nullptr);
+  }
 }
 
 } // namespace

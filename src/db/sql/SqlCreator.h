@@ -101,6 +101,9 @@ public:
   /// statement with the expression of field i replaced by the NULL literal, whatever the
   /// field's type: the value is NULL, which no text stands for in a text column.
   std::string ReplaceParamWithNull(const std::string& statement, int i);
+  /// statement with the placeholder of every field i filled with literals[i], inside the field's
+  /// expression, as a bound value would stand there.
+  const std::string& FillParamsWithLiterals(const std::string& statement, const std::vector<std::string>& literals);
 
 private:
   /// The dialect; raises for a structure of a kind without one, or before SetTableStruct.

@@ -41,3 +41,22 @@ void BindDateValue(const TValueConverter& converter, dac::Param& param, std::siz
   if (TValueConverter::IsNullDate(date)) return;
   param.SetString(converter.ConvertDate(date), element);
 }
+
+void BindColumnValue(TValueConverter& converter, TBindKind kind, dac::FieldType type, dac::Param& param,
+                     std::size_t element, std::string_view value) {
+  param.SetNull(element);
+  if (converter.IsNullIfValue(value) || IsNullMarker(kind, value)) return;
+  switch (kind) {
+  case TBindKind::BinaryLob:
+    return param.SetBlob(value, element);
+  case TBindKind::Boolean:
+    return BindBooleanValue(param, element, value);
+  case TBindKind::Number:
+    return BindNumberValue(converter, param, element, type, value);
+  case TBindKind::Date:
+    return BindDateValue(converter, param, element, rtl::TrimmedView(value));
+  case TBindKind::CharacterLob:
+  case TBindKind::Text:
+    return param.SetString(value, element);
+  }
+}

@@ -31,3 +31,10 @@ void BindBooleanValue(dac::Param& param, std::size_t element, std::string_view v
 /// the element NULL; any other is converted by the column's converter to the form the column's
 /// statement reads.
 void BindDateValue(const TValueConverter& converter, dac::Param& param, std::size_t element, std::string_view date);
+
+/// One value of a column as every writer reads it, into one element of param: the column's
+/// NULLIF value and, where they cannot be values, the null markers leave the element NULL;
+/// binary data goes as bytes, Boolean, number and date texts as their column reads them, any
+/// other text as it is. A value its column cannot read raises EConvertError, which rejects its row.
+void BindColumnValue(TValueConverter& converter, TBindKind kind, dac::FieldType type, dac::Param& param,
+                     std::size_t element, std::string_view value);
