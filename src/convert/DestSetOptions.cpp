@@ -1,0 +1,51 @@
+#include "convert/DestSetOptions.h"
+
+#include "convert/ConvertSessionObjectFactory.h"
+#include "convert/DestOptions.h"
+
+TDestSetOptions::TDestSetOptions(std::string itemType)
+    : ItemType(std::move(itemType)), DestOptions(PublishedSessionObjectFactory().NewDestOptions(ItemType)) {}
+
+TDestSetOptions::~TDestSetOptions() = default;
+
+std::string T1ItemDestSetOptions::GetCaption() const { return DestOptions->GetCaption(); }
+
+void T1ItemDestSetOptions::SaveToFile(const std::string& fileName, const std::string& section) const {
+  DestOptions->SaveToFile(fileName, section);
+}
+
+void T1ItemDestSetOptions::LoadFromFile(const std::string& fileName, const std::string& section) {
+  DestOptions->LoadFromFile(fileName, section);
+  DestOptions->Refresh();
+}
+
+bool T1ItemDestSetOptions::IsSame(const TDataConvertModel& other) const {
+  return DestOptions->IsSame(*ModelAs<T1ItemDestSetOptions>(other).DestOptions);
+}
+
+TNItemDestSetOptions::TNItemDestSetOptions(std::string itemType)
+    : TDestSetOptions(std::move(itemType)),
+      ContainOptions(PublishedSessionObjectFactory().NewDestSetContainOptions(ItemType)) {}
+
+TNItemDestSetOptions::~TNItemDestSetOptions() = default;
+
+void TNItemDestSetOptions::SelectItem(const TReferableItems& items) {
+  ContainOptions->ConfigDestOptions(*DestOptions, items);
+  DestOptions->Refresh();
+}
+
+std::string TNItemDestSetOptions::GetCaption() const { return ContainOptions->GetCaption(); }
+
+void TNItemDestSetOptions::Refresh() { ContainOptions->Refresh(); }
+
+void TNItemDestSetOptions::SaveToFile(const std::string& fileName, const std::string& section) const {
+  ContainOptions->SaveToFile(fileName, section);
+}
+
+void TNItemDestSetOptions::LoadFromFile(const std::string& fileName, const std::string& section) {
+  ContainOptions->LoadFromFile(fileName, section);
+}
+
+bool TNItemDestSetOptions::IsSame(const TDataConvertModel& other) const {
+  return ContainOptions->IsSame(*ModelAs<TNItemDestSetOptions>(other).ContainOptions);
+}
