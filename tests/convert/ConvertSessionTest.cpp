@@ -204,6 +204,24 @@ TEST_F(SessionSaveTest, BackupHoldsThePreviousContentAndForeignKeysStay) {
   EXPECT_FALSE(rtl::FileExists(Task() + ".saving"));
 }
 
+TEST_F(SessionSaveTest, TheFileAndItsBackupArePrivateWithLogonSectionsElseKeepTheirMode) {
+  struct Case {
+    std::string text;
+    unsigned mode, expected;
+  };
+  for (const Case& c :
+       std::vector<Case>{{"[TargetDB]\nPassword=x\n\n[Load]\n", 0644, 0600}, {"[Load]\nExtraKey=kept\n", 0640, 0640}}) {
+    SCOPED_TRACE(c.text);
+    rtl::WriteFileAtomically(Task(), c.text);
+    fs::permissions(Task(), fs::perms(c.mode), fs::perm_options::replace);
+    fs::remove(Task() + ".bak");
+    session_->SaveToFile(Task());
+    EXPECT_EQ(FileMode(Task()), c.expected);
+    EXPECT_EQ(FileMode(Task() + ".bak"), c.expected);
+    EXPECT_EQ(rtl::ReadFileBytes(Task() + ".bak"), c.text);
+  }
+}
+
 TEST_F(SessionSaveTest, AFailingModelLeavesTheFileAsItWasAndNoCopy) {
   session_->SaveToFile(Task());
   const std::string before = rtl::ReadFileBytes(Task());

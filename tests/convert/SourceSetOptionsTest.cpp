@@ -141,6 +141,33 @@ TEST_F(SourceSetTest, NTo1ItemsMarkTheOneDestinationFirstAndLast) {
   }
 }
 
+TEST_F(SourceSetTest, AUsersColumnSelectionFollowsTheNextItemByName) {
+  source_.Exec("create table narrow (id integer, name text)");
+  source_.Exec("create table wide (name text, id integer, extra text)");
+  struct Case {
+    std::string setType;
+    bool mapColumns;
+    std::string columns, names;
+  };
+  // N-to-1 keeps the chosen column by name; N-to-N starts each table with all of its own
+  // columns unless the user mapped them.
+  for (const Case& c : std::vector<Case>{
+           {"SetTypeNTo1", false, "0", "name"}, {"SetTypeNToN", false, "", ""}, {"SetTypeNToN", true, "1", "name"}}) {
+    SCOPED_TRACE(c.setType + (c.mapColumns ? " mapped" : ""));
+    TNItemSourceSetOptions set("Table", c.setType);
+    dynamic_cast<TSchemaChoiceOptions&>(*set.ChoiceOptions).SetSelectedItems(ListOf({"narrow", "wide"}));
+    set.SelectItem(0);
+    TSourceOptions& options = *set.SourceOptions;
+    options.MapColumns = c.mapColumns;
+    options.ClearSelectedColumns();
+    options.AddSelectedColumn(1, "name");
+    set.SelectItem(1);
+    EXPECT_EQ(options.ColumnNames.CommaText(), "name,id,extra");
+    EXPECT_EQ(options.Columns.CommaText(), c.columns);
+    EXPECT_EQ(options.SelectedColumnNames.CommaText(), c.names);
+  }
+}
+
 /// An N-to-N task over five pairs, the second and the fourth not converted.
 class NToNMapTest : public SourceSetTest {
 protected:
