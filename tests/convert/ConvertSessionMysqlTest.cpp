@@ -8,6 +8,7 @@
 #include "convert/SourceSetOptions.h"
 #include "convert/TableDestOptions.h"
 
+#include "HostileTableNames.h"
 #include "ItemRun.h"
 #include "MysqlTargetSide.h"
 #include "PublishedSessionFactory.h"
@@ -29,11 +30,7 @@ namespace {
 /// Source tables with names that need quoting, holding 3, 4 and 5 rows.
 const std::vector<std::string> kTables = {"it's", "say \"hi\"", "a,b"};
 
-std::string QuoteIdentifier(const std::string& name) {
-  std::string quoted = "\"";
-  for (char c : name) quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
-  return quoted + "\"";
-}
+using converttest::QuoteIdentifier;
 
 class ConvertSessionMysqlTest : public testing::Test {
 protected:

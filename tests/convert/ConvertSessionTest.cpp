@@ -10,6 +10,7 @@
 #include "convert/TableDestOptions.h"
 #include "convert/TableSourceOptions.h"
 
+#include "HostileTableNames.h"
 #include "PublishedSessionFactory.h"
 #include "SqliteSourceSide.h"
 #include "base/MRUListFileStore.h"
@@ -28,29 +29,17 @@ namespace {
 
 namespace fs = std::filesystem;
 
-/// Every quote and bracket kind, commas, blanks at the start and inside, non-ASCII, one plain
-/// name; the first and the last need quotes in comma text.
-const std::vector<std::string> kHostileNames = {" lead", "it's",        "say \"hi\"", "[br]",  "back`q",
-                                                "a,b",   "caf\xC3\xA9", "plain",      "in ner"};
+using converttest::kHostileTableNames;
+using converttest::QuoteIdentifier;
 
-std::string QuoteIdentifier(const std::string& name) {
-  std::string quoted = "\"";
-  for (char c : name) quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
-  return quoted + "\"";
-}
-
-rtl::StringList HostileList() {
-  rtl::StringList list;
-  for (const std::string& name : kHostileNames) list.Add(name);
-  return list;
-}
+rtl::StringList HostileList() { return converttest::ListOf(kHostileTableNames); }
 
 unsigned FileMode(const std::string& path) { return static_cast<unsigned>(fs::status(path).permissions()) & 0777; }
 
 class ConvertSessionTest : public testing::Test {
 protected:
   ConvertSessionTest() {
-    for (const std::string& name : kHostileNames)
+    for (const std::string& name : kHostileTableNames)
       source_.Exec("create table " + QuoteIdentifier(name) + " (id integer, name text)");
     target_.Exec("create table target (id integer, name text)");
   }

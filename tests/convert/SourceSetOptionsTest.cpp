@@ -9,6 +9,7 @@
 #include "convert/TableDestOptions.h"
 #include "convert/TableSourceOptions.h"
 
+#include "HostileTableNames.h"
 #include "PublishedSessionFactory.h"
 #include "SqliteSourceSide.h"
 #include "platform/rtl/Exception.h"
@@ -21,29 +22,17 @@
 
 namespace {
 
-/// Table names a user may well have: every quote and bracket kind, commas, blanks at the start
-/// and inside, non-ASCII, and one plain name. The first and the last need quotes in comma text.
-const std::vector<std::string> kHostileNames = {" lead", "it's",        "say \"hi\"", "[br]",  "back`q",
-                                                "a,b",   "caf\xC3\xA9", "plain",      "in ner"};
-
-std::string QuoteIdentifier(const std::string& name) {
-  std::string quoted = "\"";
-  for (char c : name) quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
-  return quoted + "\"";
-}
-
-rtl::StringList ListOf(const std::vector<std::string>& names) {
-  rtl::StringList list;
-  for (const std::string& name : names) list.Add(name);
-  return list;
-}
+using converttest::kHostileTableNames;
+using converttest::ListOf;
+using converttest::QuoteIdentifier;
 
 class SourceSetTest : public testing::Test {
 protected:
   SourceSetTest() {
     // Each table's one column names its table's position, so a read shows which table was read.
-    for (std::size_t i = 0; i < kHostileNames.size(); ++i)
-      source_.Exec("create table " + QuoteIdentifier(kHostileNames[i]) + " (col" + std::to_string(i) + " integer)");
+    for (std::size_t i = 0; i < kHostileTableNames.size(); ++i)
+      source_.Exec("create table " + QuoteIdentifier(kHostileTableNames[i]) + " (col" + std::to_string(i) +
+                   " integer)");
   }
 
   std::string SessionFile() const { return source_.File("task.uls"); }
@@ -58,18 +47,19 @@ TEST_F(SourceSetTest, HostileTableNamesSurviveSaveAndLoadOfEitherSetType) {
   for (const std::string setType : {"SetTypeNTo1", "SetTypeNToN"}) {
     SCOPED_TRACE(setType);
     TNItemSourceSetOptions saved("Table", setType);
-    dynamic_cast<TSchemaChoiceOptions&>(*saved.ChoiceOptions).SetSelectedItems(ListOf(kHostileNames));
+    dynamic_cast<TSchemaChoiceOptions&>(*saved.ChoiceOptions).SetSelectedItems(ListOf(kHostileTableNames));
     saved.SaveToFile(SessionFile(), "Load");
-    EXPECT_NE(rtl::ReadFileBytes(SessionFile()).find("\nSelectedItems=" + ListOf(kHostileNames).CommaText() + "\n"),
-              std::string::npos);
+    EXPECT_NE(
+        rtl::ReadFileBytes(SessionFile()).find("\nSelectedItems=" + ListOf(kHostileTableNames).CommaText() + "\n"),
+        std::string::npos);
 
     TNItemSourceSetOptions loaded("Table", setType);
     loaded.LoadFromFile(SessionFile(), "Load");
     EXPECT_TRUE(loaded.IsSame(saved));
-    EXPECT_EQ(loaded.GetItems(), ListOf(kHostileNames));
+    EXPECT_EQ(loaded.GetItems(), ListOf(kHostileTableNames));
     for (int i = 0; i < loaded.GetItemCount(); ++i) {
       loaded.SelectItem(i);
-      EXPECT_EQ(loaded.SourceOptions->ItemName, kHostileNames[static_cast<std::size_t>(i)]);
+      EXPECT_EQ(loaded.SourceOptions->ItemName, kHostileTableNames[static_cast<std::size_t>(i)]);
       EXPECT_EQ(loaded.SourceOptions->ColumnNames.CommaText(), "col" + std::to_string(i));
     }
   }
