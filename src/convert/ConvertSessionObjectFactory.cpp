@@ -1,12 +1,16 @@
 #include "convert/ConvertSessionObjectFactory.h"
 
+#include "convert/1ItemDestSetOptions.h"
+#include "convert/1ItemSourceSetOptions.h"
+#include "convert/1To1ItemMapOptions.h"
 #include "convert/ConvertTypeOptions.h"
-#include "convert/DestSetOptions.h"
+#include "convert/NItemDestSetOptions.h"
+#include "convert/NItemSourceSetOptions.h"
+#include "convert/NTo1ItemMapOptions.h"
 #include "convert/NToNItemMapOptions.h"
 #include "convert/QuerySourceOptions.h"
 #include "convert/SchemaChoiceOptions.h"
 #include "convert/SchemaContainOptions.h"
-#include "convert/SourceSetOptions.h"
 #include "convert/TableDestOptions.h"
 #include "convert/TableSourceOptions.h"
 

@@ -1,17 +1,12 @@
 #include "convert/NToNItemMapOptions.h"
 
 #include "convert/DestOptions.h"
-#include "convert/DestSetOptions.h"
+#include "convert/NItemDestSetOptions.h"
+#include "convert/NItemSourceSetOptions.h"
 #include "convert/SourceOptions.h"
-#include "convert/SourceSetOptions.h"
 #include "platform/rtl/Convert.h"
 
 #include <algorithm>
-
-bool TItemMapItem::IsSameItem(const TItemMapItem& other) const {
-  return Selected == other.Selected && SourceName == other.SourceName &&
-         (DestName.empty() || DestName == other.DestName);
-}
 
 int TNToNItemMapOptions::GetItemCount() const {
   return static_cast<int>(std::count_if(Items.begin(), Items.end(), [](const auto& item) { return item->Selected; }));

@@ -1,23 +1,11 @@
 #pragma once
 
+#include "convert/ItemMapItem.h"
 #include "convert/ItemMapOptions.h"
 
 #include <memory>
 #include <string>
 #include <vector>
-
-/// One pair of an N-to-N task.
-class TItemMapItem {
-public:
-  /// The pair is converted.
-  bool Selected = true;
-  std::string SourceName;
-  /// The destination table, or "To Be Created" for a table named after its source.
-  std::string DestName;
-
-  /// Same Selected and SourceName; DestName counts only when this pair has one.
-  bool IsSameItem(const TItemMapItem& other) const;
-};
 
 /// Each chosen source table into its own destination table of the destination schema.
 class TNToNItemMapOptions : public TItemMapOptions {

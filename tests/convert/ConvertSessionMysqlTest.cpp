@@ -1,11 +1,11 @@
 #include "convert/ConvertSession.h"
 #include "convert/ConvertTypeOptions.h"
-#include "convert/DestSetOptions.h"
 #include "convert/GridDataConverter.h"
+#include "convert/NItemDestSetOptions.h"
+#include "convert/NItemSourceSetOptions.h"
 #include "convert/NToNItemMapOptions.h"
 #include "convert/SchemaChoiceOptions.h"
 #include "convert/SchemaContainOptions.h"
-#include "convert/SourceSetOptions.h"
 #include "convert/TableDestOptions.h"
 
 #include "HostileTableNames.h"

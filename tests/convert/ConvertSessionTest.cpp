@@ -2,11 +2,11 @@
 #include "convert/ConvertRowsSelectOptions.h"
 #include "convert/ConvertSession.h"
 #include "convert/ConvertTypeOptions.h"
-#include "convert/DestSetOptions.h"
+#include "convert/NItemDestSetOptions.h"
+#include "convert/NItemSourceSetOptions.h"
 #include "convert/QuerySourceOptions.h"
 #include "convert/SchemaChoiceOptions.h"
 #include "convert/SchemaContainOptions.h"
-#include "convert/SourceSetOptions.h"
 #include "convert/TableDestOptions.h"
 #include "convert/TableSourceOptions.h"
 
