@@ -17,6 +17,7 @@
 #include "platform/rtl/Exception.h"
 #include "support/ConfigHome.h"
 #include "support/MysqlKiller.h"
+#include "support/TempDir.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -293,6 +294,36 @@ TEST_F(NTo1MysqlTest, EveryCountedRowIsStoredAndReplaceEmptiesOnceOnEveryRoad) {
       EXPECT_GT(counted, 0);
       EXPECT_EQ(Count("1"), counted);
     }
+  }
+  // The same runs into one script: one delete line, one statement per counted row, complete.
+  target_.Exec("drop table if exists dst");
+  CreateTarget(false);
+  testsupport::TempDir dir;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name + ", script");
+    TDBExportSettings::NotCreateEmptyExportFile = c.skipEmpty;
+    auto dest = Dest("Replace");
+    dest->IsNTo1Item = true;
+    dest->TableOptions.SaveTo = "SQL File";
+    dest->TableOptions.SaveToSqlFile = dir.File("run.sql");
+    dest->TableOptions.SqlToSqlEncoding = "UTF-8";
+    const std::int64_t counted = Run(*dest, c.tables, c.itemsToRun, c.stopInItem);
+    EXPECT_GT(counted, 0);
+    std::istringstream script(ReadFile(dir.File("run.sql")));
+    std::int64_t deletes = 0;
+    std::int64_t inserts = 0;
+    std::int64_t statementEnds = 0;
+    std::string last;
+    for (std::string line; std::getline(script, line); last = line) {
+      deletes += line.starts_with("delete ") ? 1 : 0;
+      inserts += line.starts_with("insert ") ? 1 : 0;
+      statementEnds += line.ends_with(";\r") ? 1 : 0;
+    }
+    EXPECT_EQ(deletes, 1);
+    EXPECT_EQ(inserts, counted);
+    // "SET NAMES", the delete and every insert ended, the last one too.
+    EXPECT_EQ(statementEnds, 2 + counted);
+    EXPECT_TRUE(last.ends_with(") ;\r")) << last;
   }
 }
 
