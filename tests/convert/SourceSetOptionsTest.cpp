@@ -159,6 +159,31 @@ TEST_F(SourceSetTest, AUsersColumnSelectionFollowsTheNextItemByName) {
   }
 }
 
+TEST_F(SourceSetTest, AnNToNSetReadsItsColumnSelectionOnlyFromAFileThatHoldsMapColumns) {
+  TNItemSourceSetOptions saved("Table", "SetTypeNTo1");
+  dynamic_cast<TSchemaChoiceOptions&>(*saved.ChoiceOptions).SetSelectedItems(ListOf({"plain"}));
+  saved.SelectItem(0);
+  saved.SourceOptions->ClearSelectedColumns();
+  saved.SourceOptions->AddSelectedColumn(0, "col7");
+  saved.SaveToFile(SessionFile(), "Load");
+  const std::string withKey = rtl::ReadFileBytes(SessionFile());
+  const std::size_t key = withKey.find("MapColumns=");
+  ASSERT_NE(key, std::string::npos);
+  const std::string withoutKey = withKey.substr(0, key) + withKey.substr(withKey.find('\n', key) + 1);
+
+  struct Case {
+    std::string setType, text, selected;
+  };
+  for (const Case& c : std::vector<Case>{
+           {"SetTypeNToN", withKey, "col7"}, {"SetTypeNToN", withoutKey, ""}, {"SetTypeNTo1", withoutKey, "col7"}}) {
+    SCOPED_TRACE(c.setType + (c.text == withKey ? " with MapColumns" : " without MapColumns"));
+    WriteSession(c.text);
+    TNItemSourceSetOptions loaded("Table", c.setType);
+    loaded.LoadFromFile(SessionFile(), "Load");
+    EXPECT_EQ(loaded.SourceOptions->SelectedColumnNames.CommaText(), c.selected);
+  }
+}
+
 /// An N-to-N task over five pairs, the second and the fourth not converted.
 class NToNMapTest : public SourceSetTest {
 protected:
