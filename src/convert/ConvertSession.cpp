@@ -64,6 +64,7 @@ void TConvertSession::DoSaveToFile(const std::string& fileName) {
   if (SectionName.empty()) SectionName = "Convert";
   const fs::perms mode = SessionFileMode(fileName);
   const std::string copy = fileName + ".saving";
+  if (const std::string folder = rtl::ExtractFilePath(fileName); !folder.empty()) rtl::ForceDirectories(folder);
   try {
     rtl::WriteFileAtomically(copy, rtl::FileExists(fileName) ? rtl::ReadFileBytes(fileName) : std::string(), 0600);
     ApplyMode(copy, mode);

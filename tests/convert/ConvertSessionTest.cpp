@@ -234,6 +234,14 @@ TEST_F(SessionSaveTest, ModifiedUntilSavedAndAfterAComparedChange) {
   EXPECT_TRUE(loaded->IsModified());
 }
 
+TEST_F(SessionSaveTest, SavingIntoANewFolderCreatesIt) {
+  const std::string task = File("new/folder/task.uld");
+  session_->SaveToFile(task);
+  auto loaded = NewSession("TableToTable");
+  loaded->LoadFromFile(task);
+  EXPECT_TRUE(loaded->IsSame(*session_));
+}
+
 TEST_F(SessionSaveTest, SavedTasksListTheFileOnce) {
   TMRUListFileStore store(File("saved_tasks.txt"), 10);
   session_->SetMRUStore(&store);
