@@ -47,6 +47,10 @@ public:
   /// Every offered field, with "auto detect" as date format where the field takes one.
   virtual void AddAllFieldsAutoDetect() = 0;
 
+  /// The session file the task is stored in, for destinations that must not overwrite it; the
+  /// base keeps nothing.
+  virtual void SetSessionFileName(const std::string&) {}
+
   /// Refresh, then PrepareDataWriter.
   void PrepareConvert();
   void ClearDestItems();

@@ -47,6 +47,7 @@ public:
   std::string GetItemName() const override;
   /// Every column, "auto detect" kept on the date columns only.
   void AddAllFieldsAutoDetect() override;
+  void SetSessionFileName(const std::string& fileName) override { FSessionFileName = fileName; }
 
   std::string GetSchema() const { return SchemaOptions.DestSchema; }
   /// Sets the schema of both the schema and the table options.

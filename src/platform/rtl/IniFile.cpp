@@ -154,11 +154,29 @@ bool IniFile::ReadBool(std::string_view section, std::string_view key, bool defa
   return value.empty() ? defaultValue : value.front() == '1';
 }
 
+std::string IniFile::ReadRawString(std::string_view section, std::string_view key,
+                                   std::string_view defaultValue) const {
+  IniLines ini(fileName_);
+  const std::size_t line = ini.FindKey(section, key);
+  if (line == IniLines::kNone) return std::string(defaultValue);
+  const std::string& text = ini.Line(line);
+  return Trim(std::string_view(text).substr(text.find('=') + 1));
+}
+
 void IniFile::WriteString(std::string_view section, std::string_view key, std::string_view value) {
+  WriteStoredValue(section, key, StoredValue(value), value);
+}
+
+void IniFile::WriteRawString(std::string_view section, std::string_view key, std::string_view value) {
+  WriteStoredValue(section, key, std::string(value), value);
+}
+
+void IniFile::WriteStoredValue(std::string_view section, std::string_view key, const std::string& stored,
+                               std::string_view value) {
   CheckWritable(fileName_, section, key, value);
   IniLines ini(fileName_);
   auto& lines = ini.Lines();
-  std::string entry = std::string(key) + "=" + StoredValue(value);
+  std::string entry = std::string(key) + "=" + stored;
   if (const std::size_t line = ini.FindKey(section, key); line != IniLines::kNone) {
     lines[static_cast<int>(line)] = std::move(entry);
   } else if (const std::size_t header = ini.FindSection(section); header != IniLines::kNone) {

@@ -32,9 +32,14 @@ public:
   /// True when the value's first character is "1"; the default when the key is missing or empty.
   bool ReadBool(std::string_view section, std::string_view key, bool defaultValue) const;
 
+  /// The value trimmed only, its quotes kept: for values that carry quoting of their own.
+  std::string ReadRawString(std::string_view section, std::string_view key, std::string_view defaultValue) const;
+
   /// Raises EIOError for a value holding a line break and when the file cannot be written. A value
   /// that reading would trim or unquote is written in quotes, so it reads back as it was given.
   void WriteString(std::string_view section, std::string_view key, std::string_view value);
+  /// Writes value exactly as given, never wrapped in quotes; the pair of ReadRawString.
+  void WriteRawString(std::string_view section, std::string_view key, std::string_view value);
   void WriteInteger(std::string_view section, std::string_view key, std::int64_t value);
   /// Writes "1" or "0".
   void WriteBool(std::string_view section, std::string_view key, bool value);
@@ -52,6 +57,9 @@ public:
   void DeleteKey(std::string_view section, std::string_view key);
 
 private:
+  /// Writes key=stored; value is what the checks look at.
+  void WriteStoredValue(std::string_view section, std::string_view key, const std::string& stored,
+                        std::string_view value);
   /// Writes content as the whole new file.
   void Save(const std::string& content);
 

@@ -284,3 +284,15 @@ TEST_F(IniFileTest, DeleteKeyRemovesEveryLineOfADuplicatedKey) {
   EXPECT_FALSE(ini.ValueExists("A", "k"));
   EXPECT_EQ(Raw(), "[A]\nx=2\n[B]\nk=4\n");
 }
+
+TEST_F(IniFileTest, RawValuesKeepTheirQuotesBothWays) {
+  rtl::IniFile ini(Path());
+  ini.WriteRawString("S", "names", "\"my table\"");
+  ini.WriteRawString("S", "single", "'x'");
+  EXPECT_EQ(Raw(), "[S]\nnames=\"my table\"\nsingle='x'\n");
+  EXPECT_EQ(ini.ReadRawString("S", "names", ""), "\"my table\"");
+  EXPECT_EQ(ini.ReadRawString("S", "single", ""), "'x'");
+  EXPECT_EQ(ini.ReadString("S", "names", ""), "my table");
+  EXPECT_EQ(ini.ReadRawString("S", "missing", "d"), "d");
+  EXPECT_THROW(ini.WriteRawString("S", "names", "a\nb"), rtl::EIOError);
+}

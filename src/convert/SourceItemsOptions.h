@@ -1,0 +1,20 @@
+#pragma once
+
+#include "convert/DataConvertModel.h"
+
+#include "platform/rtl/StringList.h"
+
+/// The chosen source items of a set task, by name (letter case ignored in look-ups).
+class TSourceItemsOptions : public TDataConvertModel {
+public:
+  rtl::StringList SelectedItems;
+
+  /// Writes "SelectedItems" exactly as comma text: a name holding a blank, a control character,
+  /// a comma or a double quote goes between double quotes.
+  void SaveToFile(const std::string& fileName, const std::string& section) const override;
+  /// The first non-empty list of "SelectedItems", "Tables", "Collections" (each the raw value
+  /// as comma text) and the selected source names of "TableMaps"; none of them gives no items.
+  void LoadFromFile(const std::string& fileName, const std::string& section) override;
+  /// The same names in the same order, letter case counting.
+  bool IsSame(const TDataConvertModel& other) const override;
+};
