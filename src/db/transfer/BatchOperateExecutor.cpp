@@ -125,24 +125,8 @@ void TBatchOperateExecutor::SetNull(int, int column) {
 }
 
 void TBatchOperateExecutor::BindElement(int column, std::size_t element, const std::string& value) {
-  dac::Param& param = *FParams[column];
-  param.SetNull(element);
-  TValueConverter& converter = FSqlCreator->GetConverter(column);
-  const TBindKind kind = FBindKinds[column];
-  if (converter.IsNullIfValue(value) || IsNullMarker(kind, value)) return;
-  switch (kind) {
-  case TBindKind::BinaryLob:
-    return param.SetBlob(value, element);
-  case TBindKind::Boolean:
-    return BindBooleanValue(param, element, value);
-  case TBindKind::Number:
-    return BindNumberValue(converter, param, element, FParamTypes[column], value);
-  case TBindKind::Date:
-    return BindDateValue(converter, param, element, rtl::TrimmedView(value));
-  case TBindKind::CharacterLob:
-  case TBindKind::Text:
-    return param.SetString(value, element);
-  }
+  BindColumnValue(FSqlCreator->GetConverter(column), FBindKinds[column], FParamTypes[column], value,
+                  FParams[column]->Element(element));
 }
 
 void TBatchOperateExecutor::WriteRow(int rowIndex) {

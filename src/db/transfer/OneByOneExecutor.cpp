@@ -117,9 +117,9 @@ void TOneByOneExecutor::BindValue(int column, const std::string& value) {
   case TBindKind::CharacterLob:
     return BindLob(param, kind, value);
   case TBindKind::Boolean:
-    return BindBooleanValue(param, 0, value);
+    return BindBooleanValue(param.Element(0), value);
   case TBindKind::Number:
-    return BindNumberValue(converter, param, 0, FFieldTypes[column], value);
+    return BindNumberValue(converter, param.Element(0), FFieldTypes[column], value);
   case TBindKind::Date:
     return BindDate(converter, param, value);
   case TBindKind::Text:
@@ -141,7 +141,7 @@ void TOneByOneExecutor::BindDate(const TValueConverter& converter, dac::Param& p
   const std::string_view date = rtl::TrimmedView(value);
   // Row indexes only grow, so past the traced rows the trace would never be logged: build none.
   if (FRowIndex < kDateTraceRows) FDateTrace += converter.Name() + "=>\"" + std::string(date) + "\"    ";
-  BindDateValue(converter, param, 0, date);
+  BindDateValue(converter, param.Element(0), date);
 }
 
 void TOneByOneExecutor::BindText(dac::Param& param, std::string_view value) {
