@@ -1,8 +1,13 @@
 #include "db/dialects/DBHelper.h"
 
 #include "base/StringUtils.h"
+#include "platform/dac/Value.h"
 #include "platform/rtl/Convert.h"
 #include "platform/rtl/Exception.h"
+
+#include <array>
+#include <charconv>
+#include <cmath>
 
 namespace {
 
@@ -170,4 +175,27 @@ std::string TDBHelper::TopRowsSql(std::string_view selectSql, int rowCount) {
 
 std::string TDBHelper::LimitRowsSql(std::string_view selectSql, int rowCount) {
   return std::string(selectSql) + " limit " + rtl::IntToStr(rowCount);
+}
+
+std::string TDBHelper::GetScriptLiteral(const dac::Value& value) const {
+  switch (value.kind) {
+  case dac::Value::Kind::Null:
+    return "null";
+  case dac::Value::Kind::Int64:
+    return std::to_string(value.int64);
+  case dac::Value::Kind::Boolean:
+    return value.boolean ? "1" : "0";
+  case dac::Value::Kind::Float: {
+    if (!std::isfinite(value.number))
+      throw rtl::EConvertError("No SQL literal holds the number " + std::to_string(value.number));
+    std::array<char, 32> digits{};
+    const auto end = std::to_chars(digits.data(), digits.data() + digits.size(), value.number).ptr;
+    return std::string(digits.data(), end);
+  }
+  case dac::Value::Kind::Bytes:
+    return "X'" + rtl::ToHex(value.text) + "'";
+  case dac::Value::Kind::Text:
+    return "'" + TDBHelper::EscapeStringLiteral(value.text) + "'";
+  }
+  return "null";
 }

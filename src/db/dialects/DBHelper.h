@@ -9,6 +9,7 @@
 
 namespace dac {
 class Connection;
+struct Value;
 } // namespace dac
 
 /// The SQL dialect of one database kind: the only place where SQL text differs by kind.
@@ -37,6 +38,11 @@ public:
   virtual std::string GetRawQualifiedTableName(std::string_view schema, std::string_view table) const;
   /// The body of a single-quoted string literal holding value.
   virtual std::string EscapeStringLiteral(std::string_view value) const;
+  /// A bound value as the literal a script file holds, spelled so that any session settings read
+  /// it as the same value: NULL, integers and Booleans as numbers, floating point in the
+  /// shortest form that reads back the same double, bytes as X'..', texts in single quotes with
+  /// quotes doubled.
+  virtual std::string GetScriptLiteral(const dac::Value& value) const;
   virtual bool UseTransaction() const;
   virtual int GetCommitCount() const;
   /// One statement that inserts a row or updates the row with the same key. valueExpressions

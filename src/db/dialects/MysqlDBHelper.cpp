@@ -2,6 +2,7 @@
 
 #include "base/StringUtils.h"
 #include "platform/dac/Query.h"
+#include "platform/dac/Value.h"
 #include "platform/rtl/Convert.h"
 
 namespace {
@@ -127,4 +128,11 @@ void TMysqlDBHelper::AdjustColumnTypes(rtl::StringList& columns) const {
     }
   }
   FitRowSize(columns);
+}
+
+std::string TMysqlDBHelper::GetScriptLiteral(const dac::Value& value) const {
+  if (value.kind == dac::Value::Kind::Text &&
+      value.text.find_first_of(std::string_view("\\\0\r\n", 4)) != std::string::npos)
+    return "_utf8mb4 X'" + rtl::ToHex(value.text) + "'";
+  return TDBHelper::GetScriptLiteral(value);
 }

@@ -18,6 +18,10 @@ public:
   /// nothing, so only "'" is doubled; otherwise backslashes are doubled, then "'" becomes "\'".
   /// Unbound, the server's default mode (backslash escapes) is assumed.
   std::string EscapeStringLiteral(std::string_view value) const override;
+  /// A text holding a backslash, NUL, CR or LF is a hexadecimal literal with its character-set
+  /// introducer: backslashes mean different things under different modes, a client refuses NUL
+  /// and may turn CR LF into LF.
+  std::string GetScriptLiteral(const dac::Value& value) const override;
   int GetCommitCount() const override;
   /// INSERT ... ON DUPLICATE KEY UPDATE of every column but the key; the server finds the
   /// row through the table's primary or unique key.

@@ -180,6 +180,8 @@ rtl::StringList TDBDictionary::GetUniqueIndexFields(const std::string& schema, c
   return fields;
 }
 
+std::vector<rtl::StringList> TDBDictionary::GetUniqueKeys(const std::string&, const std::string&) { return {}; }
+
 std::unique_ptr<TTableInfo> TDBDictionary::NewTableInfo(const std::string& schema, const std::string& table) {
   auto info = std::make_unique<TTableInfo>();
   info->Schema = schema;

@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace dac {
 class Connection;
@@ -45,6 +46,9 @@ public:
   virtual std::unique_ptr<TTableInfo> GetTableInfo(const std::string& schema, const std::string& table);
   /// The columns of the single-column unique indexes.
   virtual rtl::StringList GetUniqueIndexFields(const std::string& schema, const std::string& table);
+  /// Every unique key of the table, its primary key among them, each as its columns in key
+  /// order, names as the database gives them; none in the base.
+  virtual std::vector<rtl::StringList> GetUniqueKeys(const std::string& schema, const std::string& table);
   virtual std::string GetDropTableSql(const std::string& schema, const std::string& table) const;
 
   /// Binds the dictionary to a connection (not owned) and makes the dialect of its kind.

@@ -19,6 +19,9 @@ constexpr const char* kColumnsSql =
 constexpr const char* kIndexesSql =
     "SELECT INDEX_NAME, COLUMN_NAME, NON_UNIQUE FROM INFORMATION_SCHEMA.STATISTICS WHERE TABLE_SCHEMA = :schema "
     "and TABLE_NAME = :table";
+constexpr const char* kUniqueKeysSql =
+    "SELECT INDEX_NAME, COLUMN_NAME FROM INFORMATION_SCHEMA.STATISTICS WHERE TABLE_SCHEMA = :schema "
+    "and TABLE_NAME = :table and NON_UNIQUE = 0 ORDER BY INDEX_NAME, SEQ_IN_INDEX";
 constexpr const char* kPrimaryIndex = "PRIMARY";
 
 bool IsOneOf(const std::string& text, std::initializer_list<const char*> names) {
@@ -103,4 +106,16 @@ void TMysqlDBDictionary::LoadMysqlIndexes(const std::string& schema, const std::
     AppendIndexColumn(info, index, column);
     info.IndexKinds.SetValues(index, query->AsString("NON_UNIQUE") == "0" ? "UNIQUE" : "NON_UNIQUE");
   }
+}
+
+std::vector<rtl::StringList> TMysqlDBDictionary::GetUniqueKeys(const std::string& schema, const std::string& table) {
+  std::vector<rtl::StringList> keys;
+  std::string lastIndex;
+  for (auto query = OpenTableQuery(kUniqueKeysSql, schema, table); !query->Eof(); query->Next()) {
+    const std::string index = query->AsString("INDEX_NAME");
+    if (keys.empty() || index != lastIndex) keys.emplace_back();
+    lastIndex = index;
+    keys.back().Add(query->AsString("COLUMN_NAME"));
+  }
+  return keys;
 }

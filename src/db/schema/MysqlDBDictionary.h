@@ -13,6 +13,7 @@ public:
   /// column name=lower-cased full column type, such as "int(11) unsigned".
   rtl::StringList GetDBFieldTypes(const std::string& schema, const std::string& table) override;
   std::unique_ptr<TTableInfo> GetTableInfo(const std::string& schema, const std::string& table) override;
+  std::vector<rtl::StringList> GetUniqueKeys(const std::string& schema, const std::string& table) override;
 
 private:
   /// A query of sql with its :schema and :table parameters bound, open on its rows.

@@ -316,6 +316,13 @@ std::string TSqlCreator::ReplaceParamWithNull(const std::string& statement, int 
   return literalTemplate.Render();
 }
 
+const std::string& TSqlCreator::FillParamsWithLiterals(const std::string& statement,
+                                                       const std::vector<std::string>& literals) {
+  TSqlLiteralTemplate& literalTemplate = LiteralTemplateFor(statement);
+  for (std::size_t i = 0; i < literals.size(); ++i) literalTemplate.Fill(static_cast<int>(i), literals[i], false);
+  return literalTemplate.Render();
+}
+
 std::string TSqlCreator::ReplaceParamWithValue(const std::string& statement, int i, std::string_view value) {
   const TValueConverter& converter = GetConverter(i);
   const std::string& column = converter.Name();
@@ -345,12 +352,6 @@ std::string TSqlCreator::ReplaceParamWithValue(const std::string& statement, int
   }
   TSqlLiteralTemplate& literalTemplate = LiteralTemplateFor(statement);
   literalTemplate.Fill(i, literal, wholeExpression);
-  return literalTemplate.Render();
-}
-
-const std::string& TSqlCreator::FillLiterals(const std::string& statement, const std::vector<std::string>& literals) {
-  TSqlLiteralTemplate& literalTemplate = LiteralTemplateFor(statement);
-  for (std::size_t i = 0; i < literals.size(); ++i) literalTemplate.Fill(static_cast<int>(i), literals[i], false);
   return literalTemplate.Render();
 }
 

@@ -106,13 +106,12 @@ public:
   /// date-time, with ".zzz" when there are milliseconds. For fields with a date expression, where
   /// no statement reads the value (a bulk load); raises EConvertError for a value not in the format.
   std::string DateTimeText(int i, std::string_view value) const;
-  /// statement with the placeholder of every field i replaced by literals[i], literals that the
-  /// caller spelled for the session; a date expression around a placeholder stays, to read its
-  /// literal as the column's format says. Valid until the builder fills another statement.
-  const std::string& FillLiterals(const std::string& statement, const std::vector<std::string>& literals);
   /// statement with the expression of field i replaced by the NULL literal, whatever the
   /// field's type: the value is NULL, which no text stands for in a text column.
   std::string ReplaceParamWithNull(const std::string& statement, int i);
+  /// statement with the placeholder of every field i filled with literals[i], inside the field's
+  /// expression, as a bound value would stand there.
+  const std::string& FillParamsWithLiterals(const std::string& statement, const std::vector<std::string>& literals);
 
 private:
   /// The dialect; raises for a structure of a kind without one, or before SetTableStruct.

@@ -104,49 +104,16 @@ void TOneByOneExecutor::SetNull(int, int column) {
 
 void TOneByOneExecutor::BindValue(int column, const std::string& value) {
   dac::Param& param = *FParams[column];
-  param.SetNull();
   TValueConverter& converter = FSqlCreator->GetConverter(column);
   const TBindKind kind = FBindKinds[column];
-  if (converter.IsNullIfValue(value) || IsNullMarker(kind, value)) return;
-  if (kind == TBindKind::CharacterLob && value.empty() && FProviderName != "sql server" && FProviderName != "dbf") {
-    param.SetString({});
-    return;
-  }
-  switch (kind) {
-  case TBindKind::BinaryLob:
-  case TBindKind::CharacterLob:
-    return BindLob(param, kind, value);
-  case TBindKind::Boolean:
-    return BindBooleanValue(param.Element(0), value);
-  case TBindKind::Number:
-    return BindNumberValue(converter, param.Element(0), FFieldTypes[column], value);
-  case TBindKind::Date:
-    return BindDate(converter, param, value);
-  case TBindKind::Text:
-    return BindText(param, value);
-  }
-}
-
-void TOneByOneExecutor::BindLob(dac::Param& param, TBindKind kind, std::string_view value) {
-  if (FProviderName == "dbf" && value.empty()) return;
-  // Binary data goes as bytes, untouched; character data as UTF-8 text, which the connection
-  // hands to the server in its character set.
-  if (kind == TBindKind::BinaryLob)
-    param.SetBlob(value);
-  else
-    param.SetString(value);
-}
-
-void TOneByOneExecutor::BindDate(const TValueConverter& converter, dac::Param& param, std::string_view value) {
-  const std::string_view date = rtl::TrimmedView(value);
   // Row indexes only grow, so past the traced rows the trace would never be logged: build none.
-  if (FRowIndex < kDateTraceRows) FDateTrace += converter.Name() + "=>\"" + std::string(date) + "\"    ";
-  BindDateValue(converter, param.Element(0), date);
-}
-
-void TOneByOneExecutor::BindText(dac::Param& param, std::string_view value) {
-  if (FProviderName == "sql server") return param.SetString(CutUtf8(std::string(value), kSqlServerTextLimit));
-  param.SetString(value);
+  if (kind == TBindKind::Date && FRowIndex < kDateTraceRows)
+    FDateTrace += converter.Name() + "=>\"" + std::string(rtl::TrimmedView(value)) + "\"    ";
+  BindColumnValue(converter, kind, FFieldTypes[column], value, param.Element(0));
+  if (param.IsNull()) return;
+  const bool isLob = kind == TBindKind::BinaryLob || kind == TBindKind::CharacterLob;
+  if (FProviderName == "dbf" && isLob && value.empty()) return param.SetNull();
+  if (FProviderName == "sql server" && kind == TBindKind::Text) param.SetString(CutUtf8(value, kSqlServerTextLimit));
 }
 
 void TOneByOneExecutor::WriteRow(int rowIndex) {

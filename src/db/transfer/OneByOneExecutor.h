@@ -52,9 +52,6 @@ private:
   void BindParams();
   void ReadFieldTypes();
   void BindValue(int column, const std::string& value);
-  void BindLob(dac::Param& param, TBindKind kind, std::string_view value);
-  void BindDate(const TValueConverter& converter, dac::Param& param, std::string_view value);
-  void BindText(dac::Param& param, std::string_view value);
   bool UseTransaction() const;
   void LogDateTrace();
   /// Commits; when that fails, rolls back, makes the uncommitted rows the failed rows and raises.

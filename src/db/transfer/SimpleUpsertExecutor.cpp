@@ -63,8 +63,8 @@ void TSimpleUpsertExecutor::WriteRow(int rowIndex) {
 void TSimpleUpsertExecutor::WriteUpsert() {
   FStatement.clear();
   dac::Transaction transaction(*FConnection, "TSimpleUpsertExecutor");
-  if (Run(FSqlCreator->FillLiterals(FUpdateTemplate, FRow.Literals())) == 0)
-    Run(FSqlCreator->FillLiterals(FInsertTemplate, FRow.Literals()));
+  if (Run(FSqlCreator->FillParamsWithLiterals(FUpdateTemplate, FRow.Literals())) == 0)
+    Run(FSqlCreator->FillParamsWithLiterals(FInsertTemplate, FRow.Literals()));
   transaction.Commit();
 }
 

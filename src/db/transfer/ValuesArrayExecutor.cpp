@@ -123,7 +123,7 @@ void TValuesArrayExecutor::WriteRow(int rowIndex) {
   ClearFailedRows();
   FErrors.Clear();
   FFailedIndexes.clear();
-  const std::string& row = FSqlCreator->FillLiterals(FForm.RowTemplate, FRow.Literals());
+  const std::string& row = FSqlCreator->FillParamsWithLiterals(FForm.RowTemplate, FRow.Literals());
   int record = static_cast<int>(FRowSpans.size());
   const std::size_t alone = FForm.SingleRowHead.size() + row.size();
   if (alone > FPacketLimit) {

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "convert/FlatFileWriter.h"
+
+#include "db/transfer/ValueBinding.h"
+#include "platform/dac/FieldType.h"
+#include "platform/dac/Params.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class TDBHelper;
+class TSqlCreator;
+
+/// Writes the statements that would load the destination table into an SQL script file, one
+/// statement per row: run into that table, the script stores exactly what the database writer
+/// stores for the same rows and settings. Values are read by the same column rules as the
+/// database writer's, so a value it rejects rejects its row here too, at writing time; each
+/// value then becomes the literal of what the database writer would bind, spelled so that any
+/// session settings read it the same.
+class TSqlWriter : public TFlatFileWriter {
+public:
+  TSqlWriter();
+  ~TSqlWriter() override;
+
+  /// Keeps the destination's structure (not owned) and binds the statement builder to it.
+  void SetTableStruct(TTableStruct& tableStruct) override;
+  /// As the database writer: only when some date format is "auto detect".
+  bool NeedReadSourceSample() const override;
+  /// Detects the "auto detect" date formats; chosen formats stay.
+  void ReadSourceSample(const TSampleRows& samples) override;
+  /// Files of the task that the script may never replace, not even by moving them to ".bak".
+  void SetProtectedFiles(const rtl::StringList& files) { FProtectedFiles = files; }
+  /// Builds the statement, then opens the file (an older one becomes ".bak"): a MySQL script in
+  /// UTF-8 starts with "SET NAMES utf8mb4;", a "Replace" one then empties the table. Raises
+  /// before touching any file when the script's file is one of the protected files.
+  void BeforeWork() override;
+  /// Every field starts as NULL, so a field that receives no value is written as null.
+  void BeginRecord() override;
+  /// Raises naming the field when the column cannot read value; the row is then not written.
+  void SetValue(int column, std::string value) override;
+  void SetNull(int column) override;
+  /// Writes the row's statement; a value the file's encoding cannot hold raises and writes nothing.
+  void Write() override;
+
+private:
+  /// The field's literal of value, as the database writer would bind it.
+  std::string LiteralOf(int column, std::string_view value);
+
+  void CheckNotProtected() const;
+
+  std::unique_ptr<TSqlCreator> FSqlCreator;
+  rtl::StringList FProtectedFiles;
+  std::unique_ptr<TDBHelper> FDBHelper;
+  std::string FStatementTemplate;
+  std::vector<TBindKind> FBindKinds;
+  std::vector<dac::FieldType> FFieldTypes;
+  /// The literal of every field of the current row.
+  std::vector<std::string> FLiterals;
+  /// Takes each value as the database writer's parameter would.
+  dac::Param FValue{"value"};
+};

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "db/DBConvertObjectFactory.h"
+#include "db/DBObjectFactory.h"
+#include "support/MysqlSchema.h"
+
+#include <string>
+
+namespace converttest {
+
+/// The target side of a task on a schema of its own on the private MariaDB: its object factory,
+/// connected with the schema as database, and its conversion factory, both published
+/// process-wide as the application object publishes them, and withdrawn again at the end.
+class MysqlTargetSide {
+public:
+  MysqlTargetSide();
+  ~MysqlTargetSide();
+  MysqlTargetSide(const MysqlTargetSide&) = delete;
+  MysqlTargetSide& operator=(const MysqlTargetSide&) = delete;
+
+  /// Runs a statement on the target schema.
+  void Exec(const std::string& sql);
+  const std::string& Schema() const { return schema_.Name(); }
+  TDBObjectFactory& Factory() { return factory_; }
+
+private:
+  testsupport::MysqlSchema schema_;
+  TDBObjectFactory factory_{"MySQL"};
+  TDBConvertObjectFactory convertFactory_;
+};
+
+} // namespace converttest

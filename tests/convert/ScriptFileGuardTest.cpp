@@ -1,0 +1,89 @@
+#include "convert/SqlWriter.h"
+#include "convert/TableDestOptions.h"
+
+#include "SqliteSourceSide.h"
+#include "db/DBConvertObjectFactory.h"
+#include "db/DBGlobalStore.h"
+#include "db/DBObjectFactory.h"
+#include "platform/dac/Connection.h"
+#include "platform/rtl/Exception.h"
+#include "platform/rtl/Files.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+namespace {
+
+/// A SQLite source and a SQLite target in one folder, both published, with a table t in the target.
+class ScriptFileGuardTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    dac::Connection& connection = target_.GetConnection();
+    connection.SetDatabase(source_.File("target.db"));
+    connection.SetSpecificOption("ForceCreateDatabase", "True");
+    connection.Connect();
+    connection.ExecSQL("create table t (a text)");
+    convert_.SetConnection(connection);
+    TDBGlobalStore::TargetDBObjectFactory = &target_;
+    TargetDBConvertObjectFactory = &convert_;
+    source_.Exec("create table s (a text)");
+  }
+  void TearDown() override {
+    TDBGlobalStore::TargetDBObjectFactory = nullptr;
+    TargetDBConvertObjectFactory = nullptr;
+  }
+
+  /// Prepares a script into file and starts it.
+  void StartScript(TTableDestOptions& options, const std::string& file) {
+    options.SetTableName("t");
+    options.SetLoadType("Append");
+    options.TableOptions.SaveTo = "SQL File";
+    options.TableOptions.SaveToSqlFile = file;
+    options.TableOptions.SqlToSqlEncoding = "UTF-8";
+    options.PrepareConvert();
+    options.DataWriter->BeforeWork();
+  }
+
+  converttest::SqliteSourceSide source_;
+  TDBObjectFactory target_{"SQLite"};
+  TDBConvertObjectFactory convert_;
+};
+
+TEST_F(ScriptFileGuardTest, TheScriptNeverReplacesTheSessionTheLogOrADatabaseFileOfTheTask) {
+  const std::string session = source_.File("task.ini");
+  const std::string log = source_.File("run.log");
+  std::filesystem::create_symlink(source_.File("source.db"), source_.File("link.db"));
+  const struct {
+    std::string file;
+    std::string guarded;
+  } cases[] = {
+      {source_.File("source.db"), source_.File("source.db")},
+      {source_.File("link.db"), source_.File("source.db")},
+      {source_.File("sub/../target.db"), source_.File("target.db")},
+      {session, session},
+      {log, log}, // not made yet
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    TTableDestOptions options;
+    options.TaskFiles.Add(log);
+    options.SaveToFile(session, "Dest");
+    const bool existed = rtl::FileExists(c.guarded);
+    const std::string before = existed ? rtl::ReadFileBytes(c.guarded) : "";
+    EXPECT_THROW(StartScript(options, c.file), rtl::EIOError);
+    EXPECT_EQ(rtl::FileExists(c.guarded), existed);
+    if (existed) EXPECT_EQ(rtl::ReadFileBytes(c.guarded), before);
+    EXPECT_FALSE(rtl::FileExists(c.guarded + ".bak"));
+    EXPECT_FALSE(rtl::FileExists(c.file + ".bak"));
+  }
+  TTableDestOptions options;
+  options.TaskFiles.Add(log);
+  StartScript(options, source_.File("out.sql"));
+  options.DataWriter->AfterWork();
+  EXPECT_TRUE(rtl::FileExists(source_.File("out.sql")));
+}
+
+} // namespace
