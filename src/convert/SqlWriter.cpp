@@ -80,7 +80,7 @@ void TSqlWriter::SetNull(int column) { FLiterals.at(static_cast<std::size_t>(col
 
 std::string TSqlWriter::LiteralOf(int column, std::string_view value) {
   const TBindKind kind = FBindKinds[column];
-  BindColumnValue(FSqlCreator->GetConverter(column), kind, FFieldTypes[column], FValue, 0, value);
+  BindColumnValue(FSqlCreator->GetConverter(column), kind, FFieldTypes[column], value, FValue.Element(0));
   const dac::Value& bound = FValue.Element(0);
   // The database writer's server refuses such a text in a text column; the script's client
   // would refuse the whole script.

@@ -52,9 +52,9 @@ void BindValue(dac::Param& param, const dac::FieldDef& field, const std::optiona
   case TBindKind::BinaryLob:
     return param.SetBlob(*value);
   case TBindKind::Number:
-    return BindNumber(param, 0, field.DataType, *value, field.Name, *value);
+    return BindNumber(param.Element(0), field.DataType, *value, field.Name, *value);
   case TBindKind::Boolean:
-    return BindBooleanValue(param, 0, *value);
+    return BindBooleanValue(param.Element(0), *value);
   case TBindKind::Date:
   case TBindKind::Text:
   case TBindKind::CharacterLob:

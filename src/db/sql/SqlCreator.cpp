@@ -355,6 +355,28 @@ std::string TSqlCreator::ReplaceParamWithValue(const std::string& statement, int
   return literalTemplate.Render();
 }
 
+bool TSqlCreator::HasDateExpression(int i) const {
+  if (!IsDateColumn(FieldName(i)) || GetDateParamExpression(i) == std::string(kParamMarker) + FParamNames[i])
+    return false;
+  // Values read per record are reshaped into the destination's own date text by the converter.
+  const auto conversion =
+      FTableStruct->DateFormatParser().ResolveConversion(FTableStruct->DateFormats.Values(FieldName(i)));
+  return !conversion.PerRecord && !conversion.Format.empty();
+}
+
+std::string TSqlCreator::DateTimeText(int i, std::string_view value) const {
+  TDateFormatParser& parser = FTableStruct->DateFormatParser();
+  const auto conversion = parser.ResolveConversion(FTableStruct->DateFormats.Values(FieldName(i)));
+  const rtl::TDateTime dateTime = parser.ParseDateTime(value, conversion.Format);
+  const dac::FieldType type = GetFieldType(i);
+  if (type == dac::FieldType::ftDate) return rtl::FormatDateTime("yyyy-mm-dd", dateTime);
+  std::string text =
+      rtl::FormatDateTime(type == dac::FieldType::ftTime ? "hh:nn:ss.zzz" : "yyyy-mm-dd hh:nn:ss.zzz", dateTime);
+  constexpr std::string_view kNoMilliseconds = ".000";
+  if (text.ends_with(kNoMilliseconds)) text.resize(text.size() - kNoMilliseconds.size());
+  return text;
+}
+
 void TSqlCreator::BuildLiteralTokens() {
   std::vector<TSqlLiteralTemplate::TTokenSpec>& tokens = FLiteralTokens;
   tokens.clear();

@@ -98,6 +98,14 @@ public:
   /// statement with the placeholder of field i filled with the SQL literal of value. Filling
   /// the fields of one statement one after the other never touches a literal already in.
   virtual std::string ReplaceParamWithValue(const std::string& statement, int i, std::string_view value);
+  /// Whether field i's statements read its values through an expression of the column's date
+  /// format, such as str_to_date, rather than as the destination reads a date by itself.
+  bool HasDateExpression(int i) const;
+  /// The date value of field i, read with the column's date format, as the destination reads a
+  /// date by itself: "yyyy-mm-dd" for a date column, "hh:nn:ss" for a time column, both for a
+  /// date-time, with ".zzz" when there are milliseconds. For fields with a date expression, where
+  /// no statement reads the value (a bulk load); raises EConvertError for a value not in the format.
+  std::string DateTimeText(int i, std::string_view value) const;
   /// statement with the expression of field i replaced by the NULL literal, whatever the
   /// field's type: the value is NULL, which no text stands for in a text column.
   std::string ReplaceParamWithNull(const std::string& statement, int i);

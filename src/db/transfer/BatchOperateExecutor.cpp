@@ -125,8 +125,8 @@ void TBatchOperateExecutor::SetNull(int, int column) {
 }
 
 void TBatchOperateExecutor::BindElement(int column, std::size_t element, const std::string& value) {
-  BindColumnValue(FSqlCreator->GetConverter(column), FBindKinds[column], FParamTypes[column], *FParams[column], element,
-                  value);
+  BindColumnValue(FSqlCreator->GetConverter(column), FBindKinds[column], FParamTypes[column], value,
+                  FParams[column]->Element(element));
 }
 
 void TBatchOperateExecutor::WriteRow(int rowIndex) {

@@ -2,6 +2,7 @@
 
 #include "base/Log.h"
 #include "base/TxtLine.h"
+#include "db/sql/SqlCreator.h"
 #include "platform/dac/Connection.h"
 #include "platform/dac/Transaction.h"
 #include "platform/rtl/Convert.h"
@@ -38,16 +39,28 @@ void TDBWriteExecutor::ReadUseUnicode() {
 }
 
 void TDBWriteExecutor::AddError(int rowIndex, const std::string& message, const std::string& statement) {
+  AddErrorAt(std::to_string(rowIndex), message, statement);
+}
+
+void TDBWriteExecutor::AddErrorAt(const std::string& rows, const std::string& message, const std::string& statement) {
   if (FErrorCount == kMaxErrorEntries) {
     FErrors.Add("Write Error Count>50");
     ++FErrorCount;
   }
   if (FErrorCount > kMaxErrorEntries) return;
-  std::string entry = "At: " + std::to_string(rowIndex) + ", " + message;
+  std::string entry = "At: " + rows + ", " + message;
   if (message.find(kOracleValueTooLarge) == std::string::npos) entry += rtl::CRLF + statement;
   FErrors.Add(entry);
   TLog::GetDefaultLogger().Error(entry);
   ++FErrorCount;
+}
+
+void TDBWriteExecutor::RequireInsertLoadType(std::string_view method) const {
+  const std::string& loadType = FSqlCreator->GetLoadType();
+  const std::string lower = rtl::LowerCase(loadType);
+  if (lower == "update" || lower == "upsert")
+    throw rtl::Exception("The write method \"" + std::string(method) +
+                         "\" only inserts rows; it cannot write the load type \"" + loadType + "\"");
 }
 
 std::string TDBWriteExecutor::RejectedRowLine(const std::vector<std::string>& values) { return TxtLine(values); }

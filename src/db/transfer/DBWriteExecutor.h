@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace dac {
@@ -71,6 +72,11 @@ protected:
   /// Adds "At: " + row + ", " + message (+ CR LF + statement) and logs it, at most
   /// MaxErrorEntries times, then once "Write Error Count>50".
   void AddError(int rowIndex, const std::string& message, const std::string& statement);
+  /// AddError for an entry that names its rows otherwise, such as "2000-3999" for a block.
+  void AddErrorAt(const std::string& rows, const std::string& message, const std::string& statement);
+  /// Raises, naming method and load type, unless the load type is one that inserts rows
+  /// ("Append", "Replace"): the method cannot update rows that are there.
+  void RequireInsertLoadType(std::string_view method) const;
   /// Values in rejected-rows form (TxtLine), as the rejected-rows file writes its own lines.
   static std::string RejectedRowLine(const std::vector<std::string>& values);
   /// The first count records were handed to the server since the last commit that succeeded and

@@ -3,7 +3,7 @@
 #include "base/StringUtils.h"
 #include "base/ValueText.h"
 #include "db/sql/ValueConverter.h"
-#include "platform/dac/Params.h"
+#include "platform/dac/Value.h"
 #include "platform/rtl/Convert.h"
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/FormatSettings.h"
@@ -106,40 +106,39 @@ bool IsDecimalKind(FieldType type) {
 
 bool IsNumericKind(FieldType type) { return IsIntegerKind(type) || IsFloatKind(type) || IsDecimalKind(type); }
 
-void BindNumber(dac::Param& param, std::size_t element, FieldType type, std::string_view number,
-                std::string_view column, std::string_view original) {
+void BindNumber(dac::Value& bound, FieldType type, std::string_view number, std::string_view column,
+                std::string_view original) {
   if (IsFloatKind(type)) {
     const auto value = rtl::TryStrToFloat(number);
     if (!value) RaiseNotANumber(column, original);
-    param.SetFloat(*value, element);
+    bound.SetFloat(*value);
     return;
   }
   if (IsIntegerKind(type)) {
     if (const auto value = rtl::TryStrToInt64(number)) {
-      param.SetInt64(*value, element);
+      bound.SetInt64(*value);
       return;
     }
   }
   auto exact = ExactNumberText(number, rtl::DefaultFormatSettings().DecimalSeparator);
   if (!exact) RaiseNotANumber(column, original);
-  if (!IsIntegerKind(type)) return param.SetString(std::move(*exact), element);
+  if (!IsIntegerKind(type)) return bound.SetText(*exact);
   // A server rounds a fraction into an integer column without a word; the row is refused here
   // instead, so no stored value differs from its source.
   auto whole = WholeNumberText(*exact);
   if (!whole)
     throw rtl::EConvertError("Column " + std::string(column) + ": '" + std::string(original) +
                              "' is no whole number an integer column can hold");
-  if (const auto value = rtl::TryStrToInt64(*whole)) return param.SetInt64(*value, element);
+  if (const auto value = rtl::TryStrToInt64(*whole)) return bound.SetInt64(*value);
   // Beyond 64 bits signed the text goes on, for the server to store (unsigned) or refuse.
-  param.SetString(std::move(*whole), element);
+  bound.SetText(*whole);
 }
 
-void BindNumberValue(TValueConverter& converter, dac::Param& param, std::size_t element, FieldType type,
-                     std::string_view value) {
+void BindNumberValue(TValueConverter& converter, dac::Value& bound, FieldType type, std::string_view value) {
   const std::string_view number = rtl::TrimmedView(value);
   if (IsNotAvailableText(number)) return;
   const std::string rendered = number.find('(') != std::string_view::npos
                                    ? converter.ParseNumber(TextBetween(number, "(", ")"), "DB")
                                    : converter.ParseNumber(number, "DB");
-  BindNumber(param, element, type, rendered, converter.Name(), value);
+  BindNumber(bound, type, rendered, converter.Name(), value);
 }

@@ -2,11 +2,10 @@
 
 #include "platform/dac/FieldType.h"
 
-#include <cstddef>
 #include <string_view>
 
 namespace dac {
-class Param;
+struct Value;
 } // namespace dac
 
 class TValueConverter;
@@ -19,18 +18,17 @@ bool IsFloatKind(dac::FieldType type);
 bool IsDecimalKind(dac::FieldType type);
 bool IsNumericKind(dac::FieldType type);
 
-/// Binds the rendered number text of a numeric column to one element of param at full
+/// Stores the rendered number text of a numeric column in value at full
 /// precision: a 64-bit integer for integer kinds ("1e3" and "12.0" are whole numbers; a number
 /// with a fraction raises EConvertError naming column and value; a whole number beyond 64 bits
 /// goes as its digits, for the server to judge), a double for float kinds, exact text with "." as
 /// decimal point for decimal kinds. A text that is no number raises EConvertError naming the
 /// column and the original value, so the row is rejected instead of losing the value.
-void BindNumber(dac::Param& param, std::size_t element, dac::FieldType type, std::string_view number,
-                std::string_view column, std::string_view original);
+void BindNumber(dac::Value& value, dac::FieldType type, std::string_view number, std::string_view column,
+                std::string_view original);
 
-/// Binds the value of a numeric column the way both write strategies read numbers: trimmed of
-/// blanks and control characters; a not-available text ("", "-", "N/A", ...) leaves the
-/// element NULL; "(12)" or a wrapper such as NumberLong(12) gives the number inside the first
-/// parentheses; the column's converter renders it; BindNumber binds it.
-void BindNumberValue(TValueConverter& converter, dac::Param& param, std::size_t element, dac::FieldType type,
-                     std::string_view value);
+/// Stores the value of a numeric column the way every write strategy reads numbers: trimmed of
+/// blanks and control characters; a not-available text ("", "-", "N/A", ...) leaves it NULL; "(12)" or a wrapper such
+/// as NumberLong(12) gives the number inside the first parentheses; the column's converter renders it; BindNumber binds
+/// it.
+void BindNumberValue(TValueConverter& converter, dac::Value& bound, dac::FieldType type, std::string_view value);

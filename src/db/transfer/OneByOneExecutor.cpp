@@ -109,7 +109,7 @@ void TOneByOneExecutor::BindValue(int column, const std::string& value) {
   // Row indexes only grow, so past the traced rows the trace would never be logged: build none.
   if (kind == TBindKind::Date && FRowIndex < kDateTraceRows)
     FDateTrace += converter.Name() + "=>\"" + std::string(rtl::TrimmedView(value)) + "\"    ";
-  BindColumnValue(converter, kind, FFieldTypes[column], param, 0, value);
+  BindColumnValue(converter, kind, FFieldTypes[column], value, param.Element(0));
   if (param.IsNull()) return;
   const bool isLob = kind == TBindKind::BinaryLob || kind == TBindKind::CharacterLob;
   if (FProviderName == "dbf" && isLob && value.empty()) return param.SetNull();

@@ -3,20 +3,21 @@
 #include "base/DBKind.h"
 #include "db/sql/SqlCreator.h"
 #include "db/transfer/BatchOperateExecutor.h"
+#include "db/transfer/LoaderExecutor.h"
 #include "db/transfer/OneByOneExecutor.h"
+#include "db/transfer/SimpleUpsertExecutor.h"
+#include "db/transfer/ValuesArrayExecutor.h"
 #include "platform/dac/Connection.h"
 #include "platform/rtl/Convert.h"
 #include "platform/rtl/Exception.h"
 
 namespace {
 
-/// Write methods whose strategies this build does not carry.
-constexpr std::string_view kUnavailableWriteMethods[] = {"loader", "values_array", "simple_upsert"};
-
 std::unique_ptr<TDBWriteExecutor> NewWriteExecutor(const std::string& writeMethod) {
+  if (writeMethod == TUniDBWriter::WriteMethodLoader) return std::make_unique<TLoaderExecutor>();
   if (writeMethod == TUniDBWriter::WriteMethodBatchOperate) return std::make_unique<TBatchOperateExecutor>();
-  for (std::string_view method : kUnavailableWriteMethods)
-    if (writeMethod == method) throw rtl::Exception("TUniDBWriter: write method " + writeMethod + " is not available");
+  if (writeMethod == TUniDBWriter::WriteMethodValuesArray) return std::make_unique<TValuesArrayExecutor>();
+  if (writeMethod == TUniDBWriter::WriteMethodSimpleUpsert) return std::make_unique<TSimpleUpsertExecutor>();
   return std::make_unique<TOneByOneExecutor>();
 }
 

@@ -48,6 +48,8 @@ public:
   static constexpr std::string_view WriteMethodOneByOne = "one_by_one";
   static constexpr std::string_view WriteMethodBatchOperate = "batch_operate";
   static constexpr std::string_view WriteMethodSimpleUpsert = "simple_upsert";
+  static constexpr std::string_view WriteMethodLoader = "loader";
+  static constexpr std::string_view WriteMethodValuesArray = "values_array";
 
 protected:
   /// Chooses the write method; "one_by_one" here.

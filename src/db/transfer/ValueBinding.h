@@ -2,17 +2,16 @@
 
 #include "platform/dac/FieldType.h"
 
-#include <cstddef>
 #include <string_view>
 
 namespace dac {
-class Param;
+struct Value;
 } // namespace dac
 
 class TValueConverter;
 
-// Both write strategies bind through these, so a value is stored the same whether its row went
-// out in a batch or was replayed row by row after the batch failed.
+// Every write strategy converts through these, so a value is stored the same whether its row
+// went out in a batch, row by row, through the bulk loader or as a literal in a statement.
 
 /// How the values of a column are bound, by its field type; a strategy reads it once per column.
 enum class TBindKind { Text, CharacterLob, BinaryLob, Boolean, Number, Date };
@@ -23,18 +22,17 @@ TBindKind BindKindOf(dac::FieldType type);
 /// and Boolean columns. In text and binary columns they are data, stored as they stand.
 bool IsNullMarker(TBindKind kind, std::string_view value);
 
-/// A Boolean column's value: "" and "N/A" in any letter case leave the element NULL; an integer
-/// text is bound as that integer; any other text is a Boolean text, false when it is none.
-void BindBooleanValue(dac::Param& param, std::size_t element, std::string_view value);
+/// A Boolean column's value: "" and "N/A" in any letter case leave it NULL; an integer text is
+/// bound as that integer; any other text is a Boolean text, false when it is none.
+void BindBooleanValue(dac::Value& bound, std::string_view value);
 
 /// A date column's value, already trimmed: a null date text ("", "-", "0000-00-00 00:00:00.0", ...) leaves
-/// the element NULL; any other is converted by the column's converter to the form the column's
-/// statement reads.
-void BindDateValue(const TValueConverter& converter, dac::Param& param, std::size_t element, std::string_view date);
+/// it NULL; any other is converted by the column's converter to the form the column's statement reads.
+void BindDateValue(const TValueConverter& converter, dac::Value& bound, std::string_view date);
 
-/// One value of a column as every writer reads it, into one element of param: the column's
-/// NULLIF value and, where they cannot be values, the null markers leave the element NULL;
-/// binary data goes as bytes, Boolean, number and date texts as their column reads them, any
-/// other text as it is. A value its column cannot read raises EConvertError, which rejects its row.
-void BindColumnValue(TValueConverter& converter, TBindKind kind, dac::FieldType type, dac::Param& param,
-                     std::size_t element, std::string_view value);
+/// The source text of a column in the form it is stored: NULL for the column's NULLIF value and
+/// for null markers where they cannot be data, bytes for binary columns, the number, Boolean or
+/// date the column's converter reads, else the text as it stands. A value the column cannot hold
+/// raises EConvertError naming column, value and reason.
+void BindColumnValue(TValueConverter& converter, TBindKind kind, dac::FieldType type, std::string_view value,
+                     dac::Value& bound);

@@ -91,5 +91,6 @@ void Connection::Rollback() { core_->Live().Rollback(); }
 bool Connection::InTransaction() const { return core_->session && core_->session->InTransaction(); }
 std::string Connection::ServerVersion() const { return core_->Live().ServerVersion(); }
 void Connection::ExecSQL(const std::string& sql) { core_->Live().ExecuteDirect(sql); }
+std::string Connection::Literal(const Value& value) const { return core_->Live().Literal(value); }
 
 } // namespace dac

@@ -7,6 +7,7 @@
 
 namespace dac {
 
+struct Value;
 namespace detail {
 struct ConnectionCore;
 } // namespace detail
@@ -58,6 +59,9 @@ public:
   std::string ServerVersion() const;
   /// Runs one statement that takes no parameters and returns no rows.
   void ExecSQL(const std::string& sql);
+  /// A value as an SQL literal of the open session, spelled as it reads literals now (on MySQL
+  /// the session's sql_mode decides whether a backslash escapes).
+  std::string Literal(const Value& value) const;
 
   detail::ConnectionCore& Core() const { return *core_; }
 

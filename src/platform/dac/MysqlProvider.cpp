@@ -11,8 +11,6 @@
 #include <sys/socket.h>
 
 #include <algorithm>
-#include <charconv>
-#include <cmath>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -197,16 +195,32 @@ std::unique_ptr<ResultSet> MysqlSession::RunText(const std::string& sql, std::in
                                                  const std::string* shown) {
   EnsureIdle();
   affected = 0;
+  lastWarnings_ = {};
   const std::string& statement = shown ? *shown : sql;
   const bool commits = NextCommandCommits();
   if (mysql_real_query(mysql_.get(), sql.data(), sql.size()) != 0) RaiseMysql(mysql_.get(), statement, commits);
   if (mysql_field_count(mysql_.get()) == 0) {
     affected = static_cast<std::int64_t>(mysql_affected_rows(mysql_.get()));
+    NoteWarnings();
     return nullptr;
   }
   MYSQL_RES* result = mysql_use_result(mysql_.get());
   if (!result) RaiseMysql(mysql_.get(), statement);
   return std::make_unique<MysqlTextResult>(*this, result, statement);
+}
+
+StatementWarnings MysqlSession::ReadWarnings() {
+  StatementWarnings warnings;
+  warnings.count = mysql_warning_count(mysql_.get());
+  if (warnings.count == 0) return warnings;
+  std::int64_t ignored = 0;
+  auto first = RunText("SHOW WARNINGS LIMIT 1", ignored);
+  if (first && first->Next()) {
+    warnings.first =
+        std::string(first->Text(0)) + " " + std::string(first->Text(1)) + ": " + std::string(first->Text(2));
+    warnings.firstCode = std::stoi(std::string(first->Text(1)));
+  }
+  return warnings;
 }
 
 unsigned MysqlSession::ServerStatus() const {
@@ -280,31 +294,12 @@ std::string MysqlSession::QuoteName(std::string_view name) const {
 }
 
 std::string MysqlSession::Literal(const Value& value) const {
-  switch (value.kind) {
-  case Value::Kind::Null:
-    return "NULL";
-  case Value::Kind::Int64:
-    return std::to_string(value.int64);
-  case Value::Kind::Boolean:
-    return value.boolean ? "1" : "0";
-  case Value::Kind::Float: {
-    if (!std::isfinite(value.number)) throw rtl::EDatabaseError("MySQL stores no infinite or NaN numbers");
-    char buffer[64];
-    const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value.number);
-    return std::string(buffer, end);
-  }
-  case Value::Kind::Bytes:
-    return "X'" + rtl::ToHex(value.text) + "'";
-  case Value::Kind::Text: {
-    std::string escaped(value.text.size() * 2 + 3, '\0');
-    escaped[0] = '\'';
-    const auto length =
-        mysql_real_escape_string(mysql_.get(), escaped.data() + 1, value.text.data(), value.text.size());
-    escaped.resize(length + 1);
-    return escaped + "'";
-  }
-  }
-  return "NULL";
+  if (auto common = CommonLiteral(value)) return std::move(*common);
+  std::string escaped(value.text.size() * 2 + 3, '\0');
+  escaped[0] = '\'';
+  const auto length = mysql_real_escape_string(mysql_.get(), escaped.data() + 1, value.text.data(), value.text.size());
+  escaped.resize(length + 1);
+  return escaped + "'";
 }
 
 std::unique_ptr<Session> OpenMysqlSession(const ConnectionSettings& settings) {

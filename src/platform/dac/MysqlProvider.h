@@ -104,7 +104,12 @@ public:
   std::unique_ptr<ResultSet> RunText(const std::string& sql, std::int64_t& affected,
                                      const std::string* shown = nullptr);
   /// A value as an SQL literal, escaped by the client library for this connection.
-  std::string Literal(const Value& value) const;
+  std::string Literal(const Value& value) const override;
+  StatementWarnings LastWarnings() const override { return lastWarnings_; }
+  /// Reads the warnings of the statement that just ran: the count and, when there is one, the first.
+  StatementWarnings ReadWarnings();
+  /// Keeps the warnings of a statement that ran without a result, for LastWarnings.
+  void NoteWarnings() { lastWarnings_ = ReadWarnings(); }
   /// Asks the server, over a connection of its own, to stop the statement this session runs:
   /// closing a result that is not read to its end would otherwise read all of its rest. Errors
   /// are dropped: the rest is then read as before.
@@ -129,6 +134,7 @@ private:
   const ResultSet* streaming_ = nullptr;
   MysqlAheadWork* ahead_ = nullptr;
   std::unique_ptr<LocalInfile> infile_;
+  StatementWarnings lastWarnings_;
 };
 
 } // namespace dac::detail

@@ -161,17 +161,12 @@ void MysqlSession::BulkLoad(const std::string& table, const MemTable& data) {
   if (mysql_real_query(mysql_.get(), sql.data(), sql.size()) != 0) RaiseMysql(mysql_.get(), sql, commits);
   // With LOCAL the server turns bad values and duplicate keys into warnings and goes on;
   // any warning therefore undoes the whole load instead of storing altered rows.
-  if (const unsigned warnings = mysql_warning_count(mysql_.get()); warnings > 0) {
-    std::int64_t ignored = 0;
-    auto first = RunText("SHOW WARNINGS LIMIT 1", ignored);
-    std::string message = "LOAD DATA reported " + std::to_string(warnings) + " warning(s); nothing was loaded";
-    int code = 0;
-    if (first && first->Next()) {
-      message += ": " + std::string(first->Text(2));
-      code = std::stoi(std::string(first->Text(1)));
-    }
-    first.reset();
-    throw rtl::EDatabaseError(message, code, {}, sql);
+  NoteWarnings();
+  if (lastWarnings_.count > 0) {
+    std::string message =
+        "LOAD DATA reported " + std::to_string(lastWarnings_.count) + " warning(s); nothing was loaded";
+    if (!lastWarnings_.first.empty()) message += ": " + lastWarnings_.first;
+    throw rtl::EDatabaseError(message, lastWarnings_.firstCode, {}, sql);
   }
   scope.Commit();
 }

@@ -210,7 +210,9 @@ private:
     if (mysql_stmt_bind_param(stmt, binds_.data()) != 0) RaiseMysqlStatement(stmt, sql);
     const bool commits = session_.NextCommandCommits();
     if (mysql_stmt_execute(stmt) != 0) RaiseMysqlStatement(stmt, sql, commits);
-    return static_cast<std::int64_t>(mysql_stmt_affected_rows(stmt));
+    const auto affected = static_cast<std::int64_t>(mysql_stmt_affected_rows(stmt));
+    session_.NoteWarnings();
+    return affected;
   }
 
   void BindRows(const std::vector<std::size_t>& placeholders, const Params& params, std::size_t first,

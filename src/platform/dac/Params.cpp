@@ -3,6 +3,7 @@
 #include "platform/rtl/Exception.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace dac {
 namespace {
@@ -26,7 +27,7 @@ const Value& Param::Element(std::size_t element) const {
   return elements_[element];
 }
 
-Value& Param::At(std::size_t element) { return const_cast<Value&>(Element(element)); }
+Value& Param::At(std::size_t element) { return const_cast<Value&>(std::as_const(*this).Element(element)); }
 
 void Param::Resize(std::size_t elements) {
   elements_.resize(std::max<std::size_t>(elements, 1));

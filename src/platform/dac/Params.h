@@ -36,6 +36,8 @@ public:
 
   bool IsNull(std::size_t element = 0) const { return Element(element).IsNull(); }
   const Value& Element(std::size_t element) const;
+  /// The element itself, to be filled in place.
+  Value& Element(std::size_t element) { return At(element); }
   std::size_t ElementCount() const { return elements_.size(); }
   void Resize(std::size_t elements);
 

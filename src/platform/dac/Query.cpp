@@ -49,6 +49,7 @@ struct Query::Impl final : detail::Attachment {
   std::int64_t recNo = 0;
   std::int64_t counted = -1;
   std::int64_t rowsAffected = 0;
+  detail::StatementWarnings warnings;
   int fetchRows = kDefaultFetchRows;
   bool queryRecCount = false;
 
@@ -116,8 +117,10 @@ struct Query::Impl final : detail::Attachment {
     auto& stmt = Statement();
     detail::Slots slots;
     detail::FillSlots(parsed.placeholders, params, 0, slots);
+    warnings = {};
     result = stmt.Run(slots);
     rowsAffected = stmt.RowsAffected();
+    if (!result) warnings = Session().LastWarnings();
     if (!result) return;
     eof = !result->Next();
     fields = result->Fields();
@@ -215,6 +218,8 @@ void Query::Close() { impl_->CloseResult(); }
 
 bool Query::Active() const { return impl_->result != nullptr; }
 std::int64_t Query::RowsAffected() const { return impl_->rowsAffected; }
+unsigned Query::WarningCount() const { return impl_->warnings.count; }
+const std::string& Query::FirstWarning() const { return impl_->warnings.first; }
 
 void Query::SetFetchRows(int rows) {
   if (rows < 1 || rows > kMaxFetchRows) throw rtl::Exception("FetchRows must be 1..65535");

@@ -56,7 +56,12 @@ public:
   void Close();
   /// Whether the query is open on a result.
   bool Active() const;
+  /// Rows the last statement changed; for an UPDATE on MySQL the rows it matched, changed or not.
   std::int64_t RowsAffected() const;
+  /// The warnings and notes the server raised for the last statement run without a result.
+  unsigned WarningCount() const;
+  /// The first of them as "Level code: message", as the loader reads them; empty without any.
+  const std::string& FirstWarning() const;
 
   /// Rows fetched per round trip, 1..65535; other values are refused.
   void SetFetchRows(int rows);

@@ -1,9 +1,12 @@
 #include "platform/dac/Session.h"
 
+#include "platform/rtl/Convert.h"
 #include "platform/rtl/Exception.h"
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
+#include <cmath>
 
 namespace dac::detail {
 namespace {
@@ -26,6 +29,28 @@ void RequireMarks(std::size_t engineMarks, std::size_t placeholders, const std::
   throw rtl::EDatabaseError("The statement holds " + std::to_string(engineMarks) + " parameter marks for " +
                                 std::to_string(placeholders) + " named parameters; write every parameter as :name",
                             0, {}, statement);
+}
+
+std::optional<std::string> CommonLiteral(const Value& value) {
+  switch (value.kind) {
+  case Value::Kind::Null:
+    return "NULL";
+  case Value::Kind::Int64:
+    return std::to_string(value.int64);
+  case Value::Kind::Boolean:
+    return value.boolean ? "1" : "0";
+  case Value::Kind::Float: {
+    if (!std::isfinite(value.number)) throw rtl::EDatabaseError("No literal spells an infinite or NaN number");
+    char buffer[64];
+    const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value.number);
+    return std::string(buffer, end);
+  }
+  case Value::Kind::Bytes:
+    return "X'" + rtl::ToHex(value.text) + "'";
+  case Value::Kind::Text:
+    return std::nullopt;
+  }
+  return "NULL";
 }
 
 void FillSlots(const std::vector<std::size_t>& placeholders, const Params& params, std::size_t element, Slots& slots) {

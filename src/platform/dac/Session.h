@@ -53,6 +53,14 @@ using Slots = std::vector<const Value*>;
 
 class Session;
 
+/// What the server said besides the outcome of the last statement: its warnings and notes.
+struct StatementWarnings {
+  unsigned count = 0;
+  /// The first of them as "Level code: message"; empty when there is none.
+  std::string first;
+  int firstCode = 0;
+};
+
 /// A statement made ready to run, possibly many times.
 class Statement {
 public:
@@ -105,6 +113,10 @@ public:
   virtual void BulkLoad(const std::string& table, const MemTable& data) = 0;
   /// Quotes a column name for this engine, doubling the quote character inside it.
   virtual std::string QuoteName(std::string_view name) const = 0;
+  /// A value as an SQL literal, spelled as this session reads literals now.
+  virtual std::string Literal(const Value& value) const = 0;
+  /// The warnings of the last statement that ran without a result; none where the engine has none.
+  virtual StatementWarnings LastWarnings() const { return {}; }
 };
 
 /// Makes a group of statements all or nothing: a savepoint inside an open transaction,
@@ -126,6 +138,11 @@ private:
 /// Raises when the engine counts other parameter marks in a statement than the named
 /// parameters put there: a bare "?" in the text would take another parameter's value.
 void RequireMarks(std::size_t engineMarks, std::size_t placeholders, const std::string& statement);
+
+/// The literal of a value that every engine spells alike: NULL, an integer, a Boolean as 1 or 0, a
+/// double in its shortest exact form, bytes as X'..'; nothing for text, which each engine quotes
+/// its own way. Raises for a double no literal spells (infinite, NaN).
+std::optional<std::string> CommonLiteral(const Value& value);
 
 /// The values of one element of every parameter, in placeholder order.
 void FillSlots(const std::vector<std::size_t>& placeholders, const Params& params, std::size_t element, Slots& slots);

@@ -2,6 +2,7 @@
 
 #include "platform/dac/FieldTypeMap.h"
 #include "platform/dac/MemTable.h"
+#include "platform/rtl/Convert.h"
 #include "platform/rtl/Exception.h"
 
 #include <sqlite3.h>
@@ -284,6 +285,15 @@ public:
       insert.Run(slots);
     }
     scope.Commit();
+  }
+
+  std::string Literal(const Value& value) const override {
+    if (auto common = CommonLiteral(value)) return std::move(*common);
+    // A string literal ends at a NUL; such a text goes as its bytes, read back as text.
+    if (value.text.find('\0') != std::string::npos) return "CAST(X'" + rtl::ToHex(value.text) + "' AS TEXT)";
+    std::string quoted = "'";
+    for (char c : value.text) quoted += c == '\'' ? std::string("''") : std::string(1, c);
+    return quoted + "'";
   }
 
   std::string QuoteName(std::string_view name) const override {

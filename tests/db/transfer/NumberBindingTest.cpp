@@ -27,7 +27,7 @@ TEST_P(NumberBindingCase, KeepsFullPrecision) {
   const auto& c = GetParam();
   dac::Param param("p");
   param.Resize(3);
-  BindNumber(param, 2, c.type, c.number, "col", c.number);
+  BindNumber(param.Element(2), c.type, c.number, "col", c.number);
   const dac::Value& value = param.Element(2);
   ASSERT_EQ(value.kind, c.kind);
   if (c.kind == Kind::Text) {
@@ -64,7 +64,7 @@ TEST(NumberBinding, IntegerColumnRefusesAFractionInsteadOfRoundingIt) {
   for (const char* text : {"12.5", "-0.001", "1.5e0", "125e-1", "1e-3", "1e401"}) {
     SCOPED_TRACE(text);
     try {
-      BindNumber(param, 0, FieldType::ftLargeint, text, "qty", text);
+      BindNumber(param.Element(0), FieldType::ftLargeint, text, "qty", text);
       FAIL() << "bound";
     } catch (const rtl::EConvertError& e) {
       EXPECT_EQ(e.Message(), "Column qty: '" + std::string(text) + "' is no whole number an integer column can hold");
@@ -79,7 +79,7 @@ TEST(NumberBinding, TextThatIsNoNumberIsRefusedNamingColumnAndValue) {
     for (const char* text : {"abc", "12abc", "1.2.3", "", "e5", "1e"}) {
       SCOPED_TRACE(std::string(dac::FieldTypeName(type)) + " '" + text + "'");
       try {
-        BindNumber(param, 0, type, text, "amount", std::string("raw ") + text);
+        BindNumber(param.Element(0), type, text, "amount", std::string("raw ") + text);
         FAIL() << "bound";
       } catch (const rtl::EConvertError& e) {
         EXPECT_NE(e.Message().find("amount"), std::string::npos);

@@ -1,5 +1,6 @@
 #include "db/transfer/MysqlWriter.h"
 
+#include "MysqlTarget.h"
 #include "base/FieldTypeClasses.h"
 #include "db/schema/DBFieldTypeMap.h"
 #include "db/schema/MysqlDBDictionary.h"
@@ -11,7 +12,6 @@
 #include "formats/TableStruct.h"
 #include "platform/dac/Connection.h"
 #include "platform/dac/Query.h"
-#include "support/MysqlSchema.h"
 #include "support/ReadAll.h"
 #include "support/RowCopyConverter.h"
 #include "support/SqliteFile.h"
@@ -40,32 +40,7 @@ using testing::HasSubstr;
 
 using dbtest::WriterOfMethod;
 
-class MysqlTarget : public testing::Test {
-protected:
-  MysqlTarget() : connection(schema.Connect()) {}
-
-  void Bind(TUniDBWriter& writer, const std::string& table, const std::string& loadType,
-            const std::vector<std::pair<std::string, FieldType>>& fields) {
-    DescribeTable(tableStruct, "MySQL", table, loadType, fields);
-    tableStruct.Schema = schema.Name();
-    writer.SetTableStruct(tableStruct);
-    writer.SetConnection(connection);
-  }
-
-  /// Every row of a statement as text, NULL as "<null>", read on a second connection.
-  std::vector<Row> Committed(const std::string& sql) const {
-    dac::Connection reader = schema.Connect();
-    return dbtest::SelectRows(reader, sql);
-  }
-
-  std::string CountRows(const std::string& table) const {
-    return Committed("select count(*) from " + table).at(0).at(0);
-  }
-
-  testsupport::MysqlSchema schema;
-  dac::Connection connection;
-  TTableStruct tableStruct;
-};
+using dbtest::MysqlTarget;
 
 TEST_F(MysqlTarget, CopyFromSqliteRejectsCollidingRowsOfTwoBatchesAndKeepsEveryOtherRowOnce) {
   constexpr int kRows = 3200;
@@ -196,7 +171,8 @@ TEST_P(ExactValues, ReachTheTableUnchanged) {
                             "null", "null", "null", "null"}));
 }
 
-INSTANTIATE_TEST_SUITE_P(Strategies, ExactValues, testing::Values("one_by_one", "batch_operate"));
+INSTANTIATE_TEST_SUITE_P(Strategies, ExactValues,
+                         testing::Values("one_by_one", "batch_operate", "loader", "values_array", "simple_upsert"));
 
 class NullsAndEmptyTexts : public MysqlTarget, public testing::WithParamInterface<std::string> {};
 
@@ -236,7 +212,8 @@ TEST_P(NullsAndEmptyTexts, CopiedFromSqliteStayApart) {
                               {"5", "", "<null>", "<null>", "<null>", ""}}));
 }
 
-INSTANTIATE_TEST_SUITE_P(Strategies, NullsAndEmptyTexts, testing::Values("one_by_one", "batch_operate"));
+INSTANTIATE_TEST_SUITE_P(Strategies, NullsAndEmptyTexts,
+                         testing::Values("one_by_one", "batch_operate", "values_array"));
 
 /// A case whose stored value in a created table is the one in an existing table.
 constexpr const char* kAsInExisting = "as in an existing table";
@@ -356,7 +333,8 @@ TEST_P(ValueCases, AreStoredAsTheyStandOrRejectTheirRow) {
   EXPECT_THAT(reported, HasSubstr("Column d: Cannot read '2024-02-30 03:04:05'"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Strategies, ValueCases, testing::Values("one_by_one", "batch_operate"));
+INSTANTIATE_TEST_SUITE_P(Strategies, ValueCases,
+                         testing::Values("one_by_one", "batch_operate", "values_array", "simple_upsert"));
 
 struct NarrowDateCase {
   const char* column; // "day" (date), "at" (datetime) or "tm" (time(3))
@@ -603,7 +581,7 @@ TEST_P(PerRecordDates, StoreEachValueByItsOwnFormat) {
   writer.AfterWork();
 
   EXPECT_EQ(outcome.rejected, 1);
-  ASSERT_EQ(outcome.messages.size(), 1u);
+  ASSERT_EQ(outcome.messages.size(), 1u) << outcome.messages[0];
   EXPECT_THAT(outcome.messages[0], HasSubstr("'no date at all' fits no date format"));
   EXPECT_EQ(Committed("select id, v from t order by id"), (std::vector<Row>{{"1", "2014-01-02 10:11:12.908172"},
                                                                             {"2", "2014-02-13 00:00:00.000000"},
@@ -612,7 +590,8 @@ TEST_P(PerRecordDates, StoreEachValueByItsOwnFormat) {
                                                                             {"6", "2009-07-06 12:00:00.000000"}}));
 }
 
-INSTANTIATE_TEST_SUITE_P(Strategies, PerRecordDates, testing::Values("one_by_one", "batch_operate"));
+INSTANTIATE_TEST_SUITE_P(Strategies, PerRecordDates,
+                         testing::Values("one_by_one", "batch_operate", "loader", "values_array", "simple_upsert"));
 
 class LenientServer : public MysqlTarget, public testing::WithParamInterface<std::string> {
 protected:
@@ -633,13 +612,16 @@ TEST_P(LenientServer, TooLongTextIsARejectedRowAndTheSessionModeComesBack) {
   EXPECT_EQ(outcome.rejected, 1);
   ASSERT_EQ(outcome.messages.size(), 1u);
   // A row on its own carries the server's message; a batch names its failed rows in the error text.
-  const std::string reported = GetParam() == "one_by_one" ? outcome.messages[0] : outcome.errorTexts.at(0);
-  EXPECT_THAT(reported, HasSubstr("Data too long for column 'name'"));
+  const std::string reported = writer.IsBatchMode() ? outcome.errorTexts.at(0) : outcome.messages[0];
+  // Strict, the server refuses the value; told to ignore errors, it cuts it and says so.
+  EXPECT_THAT(reported, testing::AnyOf(HasSubstr("Data too long for column 'name'"),
+                                       HasSubstr("Data truncated for column 'name'")));
   EXPECT_EQ(Committed("select id, name from t order by id"), (std::vector<Row>{{"1", "short"}}));
   EXPECT_EQ(SessionSqlMode(), "");
 }
 
-INSTANTIATE_TEST_SUITE_P(Strategies, LenientServer, testing::Values("one_by_one", "batch_operate"));
+INSTANTIATE_TEST_SUITE_P(Strategies, LenientServer,
+                         testing::Values("one_by_one", "batch_operate", "values_array", "simple_upsert"));
 
 TEST_F(MysqlTarget, BatchesOfManyColumnsStayWithinThePlaceholderLimit) {
   constexpr int kColumns = 700; // 100 rows per batch: 70000 values, more than one statement may hold

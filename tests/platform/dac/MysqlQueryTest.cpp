@@ -237,6 +237,43 @@ TEST_F(MysqlQuery, StrictModeIsKeptAndTransactionsRollBackUnlessCommitted) {
   EXPECT_EQ(Count("x"), 0);
 }
 
+// A statement reports the warnings and notes the server raised, the first of them spelled out;
+// an UPDATE counts the rows it matched, also those whose values stay as they were.
+TEST_F(MysqlQuery, StatementsReportWarningsAndUpdatesCountMatchedRows) {
+  connection.ExecSQL("create table w (id int, name varchar(3))");
+  dac::Query query(connection);
+  query.SetSQL("insert ignore into w values (1, 'abcdef'), (2, 'ok')");
+  query.Execute();
+  EXPECT_EQ(query.RowsAffected(), 2);
+  EXPECT_EQ(query.WarningCount(), 1u);
+  EXPECT_EQ(query.FirstWarning(), "Warning 1265: Data truncated for column 'name' at row 1");
+  query.SetSQL("update w set name = 'ok' where id = 2");
+  query.Execute();
+  EXPECT_EQ(query.RowsAffected(), 1);
+  EXPECT_EQ(query.WarningCount(), 0u);
+  EXPECT_EQ(query.FirstWarning(), "");
+}
+
+// A literal spelled by the connection reads back as the value under either reading of
+// backslashes, also after the session changed its mode.
+TEST_F(MysqlQuery, LiteralsFollowTheSessionsSqlMode) {
+  const std::string text("it's a \\'); -- \" \0 end", 22);
+  dac::Value value;
+  value.SetText(text);
+  dac::Value bytes;
+  bytes.SetBytes(text + "\xff");
+  for (const char* mode : {"", "NO_BACKSLASH_ESCAPES", ""}) {
+    SCOPED_TRACE(mode);
+    connection.ExecSQL(std::string("SET SESSION sql_mode = '") + mode + "'");
+    dac::Query query(connection);
+    query.SetParamCheck(false);
+    query.SetSQL("select " + connection.Literal(value) + ", " + connection.Literal(bytes));
+    query.Open();
+    EXPECT_EQ(query.AsString(std::size_t{0}), text);
+    EXPECT_EQ(query.AsString(std::size_t{1}), text + "\xff");
+  }
+}
+
 enum class Loss { ConnectionLost, CommitInDoubt };
 
 /// Runs the statement and tells which kind of lost connection it raised; fails on anything else.

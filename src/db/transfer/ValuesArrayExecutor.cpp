@@ -1,0 +1,255 @@
+#include "db/transfer/ValuesArrayExecutor.h"
+
+#include "base/Log.h"
+#include "db/sql/SqlCreator.h"
+#include "platform/dac/Connection.h"
+#include "platform/dac/SqlLexer.h"
+#include "platform/dac/Transaction.h"
+#include "platform/rtl/Convert.h"
+#include "platform/rtl/Exception.h"
+#include "platform/rtl/StringReplace.h"
+
+#include <algorithm>
+#include <cctype>
+#include <limits>
+#include <utility>
+
+namespace {
+
+constexpr std::string_view kMethod = "values_array";
+constexpr std::string_view kOracle = "oracle";
+constexpr std::string_view kMysql = "mysql";
+/// Room in a packet besides the statement: command byte, header and margin.
+constexpr std::size_t kPacketReserve = 4096;
+/// A batch goes out in parts before its statement grows beyond this: memory stays bounded
+/// while rows are large, yet a single row may use the whole packet.
+constexpr std::size_t kMaxBatchBytes = std::size_t{16} << 20;
+
+bool IsNameChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_' || c == '$'; }
+
+/// Where the first VALUES keyword outside names, literals and comments ends; npos without one.
+std::size_t ValuesKeywordEnd(const std::string& sql, dac::SqlSyntax syntax) {
+  const std::string mask = dac::MaskSql(sql, syntax);
+  constexpr std::string_view kKeyword = "values";
+  for (std::size_t at = 0; at + kKeyword.size() <= mask.size(); ++at) {
+    if (at > 0 && IsNameChar(mask[at - 1])) continue;
+    const std::size_t end = at + kKeyword.size();
+    if (end < mask.size() && IsNameChar(mask[end])) continue;
+    if (rtl::SameText(std::string_view(mask).substr(at, kKeyword.size()), kKeyword)) return end;
+  }
+  return std::string::npos;
+}
+
+std::string TrimRight(std::string text) {
+  while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back())) != 0) text.pop_back();
+  return text;
+}
+
+} // namespace
+
+TValuesArrayExecutor::TStatementForm TValuesArrayExecutor::FormOf(std::string_view provider,
+                                                                  const std::string& insertSql) {
+  TStatementForm form;
+  if (provider == kOracle) {
+    const std::size_t insert = insertSql.find("insert ");
+    form.Head = "insert all";
+    form.RowTemplate =
+        std::string(rtl::CRLF) + TrimRight(insertSql.substr(insert == std::string::npos ? 0 : insert + 7));
+    form.Tail = std::string(rtl::CRLF) + "select 1 from dual";
+    form.SingleRowHead = "insert ";
+    return form;
+  }
+  std::string sql = insertSql;
+  if (provider == kMysql) sql = rtl::StringReplace(sql, "insert into", "insert ignore into", rtl::ReplaceMode::First);
+  const std::size_t end = ValuesKeywordEnd(sql, provider == kMysql ? dac::SqlSyntax::Mysql : dac::SqlSyntax::Sqlite);
+  if (end == std::string::npos)
+    throw rtl::Exception(std::string("TValuesArrayExecutor: the insert has no VALUES") + rtl::CRLF + sql);
+  form.Head = sql.substr(0, end);
+  form.RowTemplate = std::string(rtl::CRLF) + TrimRight(sql.substr(end));
+  form.Separator = ",";
+  form.SingleRowHead = form.Head;
+  return form;
+}
+
+TValuesArrayExecutor::TValuesArrayExecutor() = default;
+TValuesArrayExecutor::~TValuesArrayExecutor() = default;
+
+void TValuesArrayExecutor::Prepare() {
+  RequireInsertLoadType(kMethod);
+  FProviderName = rtl::LowerCase(FConnection->ProviderName());
+  FForm = FormOf(FProviderName, FSqlCreator->BuildSql());
+  FRow.Prepare(*FSqlCreator, *FConnection, FieldCount());
+  FRecordList.SetColumnCount(FieldCount());
+  ClearBatch();
+  for (dac::Query* query : {&FBatchQuery, &FRowQuery}) {
+    query->SetConnection(*FConnection);
+    query->SetParamCheck(false);
+  }
+  FBatchSize = kBatchRows;
+  ReadPacketLimit();
+}
+
+void TValuesArrayExecutor::ReadPacketLimit() {
+  FPacketLimit = std::numeric_limits<std::size_t>::max();
+  if (FProviderName == kMysql) {
+    FBatchQuery.SetSQL("select @@max_allowed_packet");
+    FBatchQuery.Open();
+    FPacketLimit = static_cast<std::size_t>(std::stoull(FBatchQuery.AsString(std::size_t{0}))) - kPacketReserve;
+    FBatchQuery.Close();
+  }
+  FBatchLimit = std::min(FPacketLimit, kMaxBatchBytes);
+}
+
+void TValuesArrayExecutor::BeginRow() {
+  FRecordList.StartRecordAfter(static_cast<int>(FRowSpans.size()));
+  FRow.Reset();
+}
+
+void TValuesArrayExecutor::SetValue(int, int column, std::string value) {
+  try {
+    FRow.Set(column, FRecordList.SetValue(column, std::move(value)));
+  } catch (const std::exception& e) {
+    throw rtl::Exception("TValuesArrayExecutor.SetValue " + FieldName(column) + rtl::CRLF + e.what());
+  }
+}
+
+void TValuesArrayExecutor::SetNull(int, int column) {
+  FRecordList.SetNull(column);
+  FRow.SetNull(column);
+}
+
+void TValuesArrayExecutor::WriteRow(int rowIndex) {
+  FRowIndex = rowIndex;
+  ClearFailedRows();
+  FErrors.Clear();
+  FFailedIndexes.clear();
+  const std::string& row = FSqlCreator->FillParamsWithLiterals(FForm.RowTemplate, FRow.Literals());
+  int record = static_cast<int>(FRowSpans.size());
+  const std::size_t alone = FForm.SingleRowHead.size() + row.size();
+  if (alone > FPacketLimit) {
+    // The record stays unfinished: the next row takes its place in the batch.
+    RejectRow(record, rowIndex,
+              "The row is " + std::to_string(alone) + " bytes as a statement, more than the server accepts (" +
+                  std::to_string(FPacketLimit + kPacketReserve) + " bytes, max_allowed_packet); it was not sent");
+    return RaiseFailedRows();
+  }
+  if (!FRowSpans.empty() && FBatchText.size() + FForm.Separator.size() + row.size() + FForm.Tail.size() > FBatchLimit) {
+    // The rows before go out on their own; this row begins the next batch.
+    std::vector<std::string> values = FRecordList.GetRecord(record);
+    std::vector<bool> nulls;
+    for (int c = 0; c < FieldCount(); ++c) nulls.push_back(FRecordList.IsNull(record, c));
+    try {
+      RunBatchSql();
+    } catch (const rtl::EConnectionLost&) {
+      // Never sent, this row is lost with the connection as well.
+      ++FFailedRowCount;
+      FFailedRowsText += RejectedRowLine(values);
+      throw;
+    }
+    FRecordList.Append();
+    for (int c = 0; c < FieldCount(); ++c) {
+      if (nulls[static_cast<std::size_t>(c)])
+        FRecordList.SetNull(c);
+      else
+        FRecordList.SetValue(c, std::move(values[static_cast<std::size_t>(c)]));
+    }
+    record = 0;
+  }
+  FBatchText += FRowSpans.empty() ? FForm.Head : FForm.Separator;
+  FRowSpans.push_back({FBatchText.size(), row.size(), rowIndex});
+  FBatchText += row;
+  if (FRowSpans.size() == static_cast<std::size_t>(kBatchRows)) RunBatchSql();
+  RaiseFailedRows();
+}
+
+void TValuesArrayExecutor::WriteRest() {
+  ClearFailedRows();
+  FErrors.Clear();
+  FFailedIndexes.clear();
+  RunBatchSql();
+  FRecordList.Clear();
+  RaiseFailedRows();
+}
+
+void TValuesArrayExecutor::Finish() { WriteRest(); }
+
+void TValuesArrayExecutor::ClearBatch() {
+  FBatchText.clear();
+  FRowSpans.clear();
+  FRecordList.Clear();
+}
+
+void TValuesArrayExecutor::RunBatchSql() {
+  if (FRowSpans.empty()) return;
+  struct Reset {
+    TValuesArrayExecutor& executor;
+    ~Reset() { executor.ClearBatch(); }
+  } reset{*this};
+  FBatchText += FForm.Tail;
+  FBatchQuery.SetSQL(std::move(FBatchText));
+  FBatchText.clear();
+  try {
+    RunChecked(FBatchQuery, FRowSpans.size());
+  } catch (rtl::EConnectionLost& loss) {
+    LoseRows(loss, 0, static_cast<int>(FRowSpans.size()));
+    throw;
+  } catch (const std::exception& e) {
+    TLog::GetDefaultLogger().Debug(std::string("TValuesArrayExecutor.RunBatchSql ") + rtl::CRLF + e.what());
+    WriteRowByRow(FBatchQuery.SQL());
+  }
+  FBatchQuery.SetSQL({});
+}
+
+void TValuesArrayExecutor::RunChecked(dac::Query& query, std::size_t rows) {
+  dac::Transaction transaction(*FConnection, "TValuesArrayExecutor");
+  query.Execute();
+  const auto affected = query.RowsAffected();
+  // What the server skipped or changed was undone by the transaction's end; the warning says why.
+  if (query.WarningCount() > 0)
+    throw rtl::Exception(query.FirstWarning().empty() ? "The server raised a warning" : query.FirstWarning());
+  if (affected != static_cast<std::int64_t>(rows))
+    throw rtl::Exception("The server stored " + std::to_string(affected) + " of " + std::to_string(rows) + " rows");
+  transaction.Commit();
+}
+
+void TValuesArrayExecutor::WriteRowByRow(const std::string& batch) {
+  for (std::size_t j = 0; j < FRowSpans.size(); ++j) {
+    const TRowSpan& span = FRowSpans[j];
+    FRowQuery.SetSQL(FForm.SingleRowHead + batch.substr(span.Offset, span.Length));
+    try {
+      RunChecked(FRowQuery, 1);
+    } catch (rtl::EConnectionLost& loss) {
+      LoseRows(loss, static_cast<int>(j), 1);
+      throw;
+    } catch (const std::exception& e) {
+      RejectRow(static_cast<int>(j), span.RowIndex, e.what());
+    }
+  }
+  FRowQuery.SetSQL({});
+}
+
+void TValuesArrayExecutor::RejectRow(int record, int rowIndex, const std::string& message) {
+  ++FFailedRowCount;
+  FFailedRowsText += RejectedRowLine(FRecordList.GetRecord(record));
+  AddError(rowIndex, message, {});
+  FFailedIndexes += " " + std::to_string(rowIndex);
+}
+
+void TValuesArrayExecutor::LoseRows(const rtl::EConnectionLost& loss, int fromRecord, int inDoubt) {
+  const bool commitInDoubt = dynamic_cast<const rtl::ECommitInDoubt*>(&loss) != nullptr;
+  for (int j = fromRecord; j < static_cast<int>(FRowSpans.size()); ++j) {
+    const std::string line = RejectedRowLine(FRecordList.GetRecord(j));
+    if (commitInDoubt && j < fromRecord + inDoubt) {
+      ++FInDoubtRowCount;
+      FInDoubtRowsText += line;
+    } else {
+      ++FFailedRowCount;
+      FFailedRowsText += line;
+    }
+  }
+  AddError(FRowIndex, loss.what(), {});
+}
+
+void TValuesArrayExecutor::RaiseFailedRows() {
+  if (!FFailedIndexes.empty()) throw rtl::Exception("Write error at index: " + FFailedIndexes);
+}
