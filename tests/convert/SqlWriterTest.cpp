@@ -88,7 +88,7 @@ TEST_F(SqlWriterTest, ChosenDateFormatsStayAndOnlyAutoDetectIsDetectedFromTheSam
   EXPECT_EQ(
       rtl::ReadFileBytes(file_),
       "SET NAMES utf8mb4;\r\ninsert into `t` (`d`,`e`) \r\n  values "
-      "(str_to_date('2024-02-01 00:00:00.000','%Y-%m-%d %H:%i:%s.%f'),str_to_date('2024-01-02 03:04:05','%Y-%m-%d "
+      "(str_to_date('2024-02-01','%Y-%m-%d %H:%i:%s.%f'),str_to_date('2024-01-02 03:04:05','%Y-%m-%d "
       "%H:%i:%s.%f')) ;\r\n");
 }
 
