@@ -110,7 +110,7 @@ public:
   explicit StrictScope(dac::Connection& connection) : connection_(connection) {
     if (!IsMysql(connection_)) return;
     previous_ = SessionSqlMode(connection_);
-    SetSessionSqlMode(connection_, WithStrictMode(*previous_));
+    SetSessionSqlMode(connection_, WithWriterModes(*previous_));
   }
   ~StrictScope() {
     if (!previous_) return;
