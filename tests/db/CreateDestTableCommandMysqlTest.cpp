@@ -219,4 +219,25 @@ TEST_F(CreateDestTableCommandTest, HostileNamesAreCreatedExactlyWithTheirOwnSett
   EXPECT_EQ(Indexes("[t]"), (std::map<std::string, std::string>{{"i=x", "a=b|`d`"}}));
 }
 
+TEST_F(CreateDestTableCommandTest, ANameTheServerRefusesFailsWithTheServersMessage) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"t ", "Incorrect table name 't '"},
+      {"t\xF0\x9F\x98\x80", "Invalid utf8mb4 character string"},
+  };
+  for (const auto& [name, message] : cases) {
+    SCOPED_TRACE(name);
+    Source("create table \"" + name + "\" (id INTEGER)");
+    TCreateDestTableCommand command(mysql_);
+    try {
+      Create(command, name);
+      ADD_FAILURE() << "created";
+    } catch (const rtl::Exception& e) {
+      EXPECT_NE(e.Message().find(message), std::string::npos) << e.Message();
+    }
+  }
+  Source("create table fine (id INTEGER)");
+  TCreateDestTableCommand command(mysql_);
+  EXPECT_EQ(Create(command, "fine"), "fine");
+}
+
 } // namespace
