@@ -7,9 +7,9 @@
 #include "platform/dac/Connection.h"
 #include "platform/dac/Query.h"
 #include "platform/rtl/Exception.h"
+#include "support/FactorySides.h"
 #include "support/MysqlSchema.h"
 #include "support/TempDir.h"
-#include "support/TestServices.h"
 
 #include <gtest/gtest.h>
 
@@ -24,19 +24,7 @@ namespace {
 class CreateDestTableCommandTest : public ::testing::Test {
 protected:
   CreateDestTableCommandTest() {
-    dac::Connection& source = sqlite_.GetConnection();
-    source.SetDatabase(dir_.File("source.db"));
-    source.SetSpecificOption("ForceCreateDatabase", "True");
-    source.Connect();
-    const auto user = testsupport::MysqlUser();
-    dac::Connection& target = mysql_.GetConnection();
-    target.SetServer(user.host);
-    target.SetPort(user.port);
-    target.SetUsername(user.user);
-    target.SetPassword(user.password);
-    target.SetDatabase(schema_.Name());
-    target.Connect();
-    target.ExecSQL("SET SESSION sql_mode = 'STRICT_ALL_TABLES,NO_ENGINE_SUBSTITUTION'");
+    mysql_.GetConnection().ExecSQL("SET SESSION sql_mode = 'STRICT_ALL_TABLES,NO_ENGINE_SUBSTITUTION'");
     TDBGlobalStore::SourceDBObjectFactory = &sqlite_;
     TDBGlobalStore::TargetDBObjectFactory = &mysql_;
     TLog::GetDefaultLogger().AddAppender(log_);
@@ -112,8 +100,10 @@ protected:
 
   testsupport::TempDir dir_;
   testsupport::MysqlSchema schema_;
-  TDBObjectFactory sqlite_{"SQLite"};
-  TDBObjectFactory mysql_{"MySQL"};
+  std::unique_ptr<TDBObjectFactory> sqliteSide_ = dbtest::SqliteSide(dir_.File("source.db"));
+  std::unique_ptr<TDBObjectFactory> mysqlSide_ = dbtest::MysqlSide(schema_);
+  TDBObjectFactory& sqlite_ = *sqliteSide_;
+  TDBObjectFactory& mysql_ = *mysqlSide_;
   TMemoryLogAppender log_;
 };
 

@@ -8,6 +8,7 @@
 #include "db/schema/TableInfo.h"
 #include "platform/dac/Connection.h"
 #include "platform/dac/Query.h"
+#include "support/FactorySides.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -36,19 +37,14 @@ TEST(TableInfoMapper, SimplifyDefaultValueGivesPlainValuesOfOtherKinds) {
 /// A SQLite database published as the source side.
 class SqliteSourceTest : public ::testing::Test {
 protected:
-  SqliteSourceTest() {
-    dac::Connection& connection = sqlite_.GetConnection();
-    connection.SetDatabase(dir_.File("source.db"));
-    connection.SetSpecificOption("ForceCreateDatabase", "True");
-    connection.Connect();
-    TDBGlobalStore::SourceDBObjectFactory = &sqlite_;
-  }
+  SqliteSourceTest() { TDBGlobalStore::SourceDBObjectFactory = &sqlite_; }
   ~SqliteSourceTest() override { TDBGlobalStore::SourceDBObjectFactory = nullptr; }
 
   void Exec(const std::string& sql) { sqlite_.GetConnection().ExecSQL(sql); }
 
   testsupport::TempDir dir_;
-  TDBObjectFactory sqlite_{"SQLite"};
+  std::unique_ptr<TDBObjectFactory> side_ = dbtest::SqliteSide(dir_.File("source.db"));
+  TDBObjectFactory& sqlite_ = *side_;
 };
 
 TEST_F(SqliteSourceTest, LargeObjectIndexesGoWhileKeysAndAutoIncrementKeysStay) {

@@ -120,7 +120,9 @@ TDefaultReading ReadSqliteDefault(std::string_view declared) {
 
 std::optional<std::string> BooleanDefault(std::string_view value) {
   const std::string text = rtl::LowerCase(rtl::Trim(value));
-  if (Matches(text, kNumber)) return std::stod(text) != 0 ? "1" : "0";
+  // Zero exactly when no digit before the exponent is: no conversion, so no range to overflow.
+  if (Matches(text, kNumber))
+    return TextBefore(text + "e", "e").find_first_of("123456789") != std::string::npos ? "1" : "0";
   if (text == "true" || text == "t") return "1";
   if (text == "false" || text == "f") return "0";
   return std::nullopt;

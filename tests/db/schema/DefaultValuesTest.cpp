@@ -48,8 +48,9 @@ TEST(DefaultValues, SqliteDefaultsReadAsSqliteReadsThem) {
 
 TEST(DefaultValues, BooleanDefaultsTakeNumbersAndTruthWordsOnly) {
   const std::pair<std::string, std::optional<std::string>> cases[] = {
-      {"1", "1"}, {"2", "1"},     {"-1", "1"}, {"0.5", "1"}, {"0", "0"},     {"0.0", "0"},    {"true", "1"},
-      {"T", "1"}, {"False", "0"}, {"f", "0"},  {"", kNone},  {"yes", kNone}, {"null", kNone},
+      {"1", "1"},     {"2", "1"}, {"1e999", "1"}, {"0e5", "0"},   {"-1", "1"},
+      {"0.5", "1"},   {"0", "0"}, {"0.0", "0"},   {"true", "1"},  {"T", "1"},
+      {"False", "0"}, {"f", "0"}, {"", kNone},    {"yes", kNone}, {"null", kNone},
   };
   for (const auto& [value, expected] : cases) {
     SCOPED_TRACE(value);
