@@ -131,20 +131,20 @@ void TTableInfoMapper::AdjustNumericTypes(TTableInfo& info) const {
 }
 
 void TTableInfoMapper::ConvertDefaultValuesByDestDBType(TTableInfo& info) const {
-  if (FSourceDBType != FDestDBType) {
-    for (int i = info.Defaults.Count() - 1; i >= 0; --i) {
-      const std::string column = NameOfLine(info.Defaults[i]);
-      const std::string type = rtl::LowerCase(ColumnType(info, column));
-      const std::string value = ValueOfLine(info.Defaults[i]);
-      if (FDestDBType == DBTypeMysql && (ContainsString(type, "text") || ContainsString(type, "blob")))
-        DropDefault(info, i, "a large-object column takes no default");
-      else if (FDestDBType == DBTypeMysql && type == "datetime")
-        DropDefault(info, i, "a datetime column gets none");
-      else if (FDestDBType == DBTypeSqlServer && ReadFlag(info.PrimaryKeys, column))
-        DropDefault(info, i, "a key column gets none");
-      else if (rtl::LowerCase(value) == "null")
-        info.Defaults.Delete(i);
-    }
+  const bool differ = FSourceDBType != FDestDBType;
+  for (int i = info.Defaults.Count() - 1; i >= 0; --i) {
+    const std::string column = NameOfLine(info.Defaults[i]);
+    const std::string type = rtl::LowerCase(ColumnType(info, column));
+    // A NULL default, as other kinds report it, is no default of any type; SQLite's were read
+    // already, and its 'null' in quotes is a text.
+    if (FSourceDBType != DBTypeSqlite && rtl::LowerCase(ValueOfLine(info.Defaults[i])) == "null")
+      info.Defaults.Delete(i);
+    else if (differ && FDestDBType == DBTypeMysql && (ContainsString(type, "text") || ContainsString(type, "blob")))
+      DropDefault(info, i, "a large-object column takes no default");
+    else if (differ && FDestDBType == DBTypeMysql && type == "datetime")
+      DropDefault(info, i, "a datetime column gets none");
+    else if (differ && FDestDBType == DBTypeSqlServer && ReadFlag(info.PrimaryKeys, column))
+      DropDefault(info, i, "a key column gets none");
   }
   if (FDestDBType != DBTypeMysql) return;
   int timestamps = 0;

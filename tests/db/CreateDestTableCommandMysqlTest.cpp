@@ -122,6 +122,7 @@ TEST_F(CreateDestTableCommandTest, DefaultsArriveAsTheValuesTheSourceGivesOrAreL
       {"s_cast", "VARCHAR(20) DEFAULT 'a::b'", "a::b"},
       {"s_now", "VARCHAR(20) DEFAULT 'CURRENT_TIMESTAMP'", "CURRENT_TIMESTAMP"},
       {"s_null", "VARCHAR(20) DEFAULT NULL", "<none>"},
+      {"s_null_text", "VARCHAR(20) DEFAULT 'null'", "null"},
       {"s_nothing", "VARCHAR(20)", "<none>"},
       {"s_long", "VARCHAR(3) DEFAULT 'toolong'", "<none>", true},
       {"i_minus", "INTEGER DEFAULT -5", "-5"},
@@ -157,6 +158,17 @@ TEST_F(CreateDestTableCommandTest, DefaultsArriveAsTheValuesTheSourceGivesOrAreL
     EXPECT_EQ(defaults.at(c.column), c.expected);
     EXPECT_EQ(Logged("column \"" + c.column + "\""), c.logged) << log_.GetText();
   }
+}
+
+// The server reports a column without a default as the default NULL; a copy between two MySQL
+// databases must not turn that into the text "NULL".
+TEST_F(CreateDestTableCommandTest, MysqlColumnsWithoutDefaultsCopyWithoutDefaults) {
+  Target("create table src (v varchar(5), n int, w varchar(5) default 'w')");
+  TDBGlobalStore::SourceDBObjectFactory = &mysql_;
+  TCreateDestTableCommand command(mysql_);
+  std::string created;
+  command.CreateFromSourceTable(created, "MySQL", schema_.Name(), "src", "MySQL", schema_.Name(), "copy");
+  EXPECT_EQ(Defaults("copy"), (std::map<std::string, std::string>{{"n", "<none>"}, {"v", "<none>"}, {"w", "w"}}));
 }
 
 TEST_F(CreateDestTableCommandTest, TextKeysStayKeysAndIndexesFollowTheRowsOverExactlyTheirColumns) {
