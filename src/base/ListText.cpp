@@ -84,6 +84,12 @@ std::string ValueOfLine(std::string_view line) {
   return consumed < line.size() ? std::string(line.substr(consumed + 1)) : std::string();
 }
 
+std::string LineWithValue(std::string_view line, std::string_view value) {
+  std::size_t consumed = 0;
+  FirstEntry(line, kNameValueSeparator, consumed);
+  return std::string(line.substr(0, consumed)) + kNameValueSeparator + std::string(value);
+}
+
 int IndexOfLineName(const rtl::StringList& lines, std::string_view name) {
   for (int i = 0; i < lines.Count(); ++i)
     if (rtl::SameText(NameOfLine(lines[i]), name)) return i;

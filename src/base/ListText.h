@@ -23,6 +23,8 @@ std::string NameValueLine(std::string_view name, std::string_view value);
 std::string NameOfLine(std::string_view line);
 /// The value part of a NameValueLine line (empty when it holds no "=").
 std::string ValueOfLine(std::string_view line);
+/// line with its value replaced by value, its name kept as written.
+std::string LineWithValue(std::string_view line, std::string_view value);
 /// Index of the first line whose name equals name ignoring ASCII case, or -1.
 int IndexOfLineName(const rtl::StringList& lines, std::string_view name);
 /// The value of the first line named name, or empty.

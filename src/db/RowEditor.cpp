@@ -3,6 +3,7 @@
 #include "base/DBKind.h"
 #include "base/DataStructUtil.h"
 #include "base/FieldTypeClasses.h"
+#include "base/ListText.h"
 #include "base/ParamName.h"
 #include "db/ResultRows.h"
 #include "db/dialects/DBHelper.h"
@@ -109,7 +110,7 @@ public:
   explicit StrictScope(dac::Connection& connection) : connection_(connection) {
     if (!IsMysql(connection_)) return;
     previous_ = SessionSqlMode(connection_);
-    SetSessionSqlMode(connection_, WithStrictMode(*previous_));
+    SetSessionSqlMode(connection_, WithWriterModes(*previous_));
   }
   ~StrictScope() {
     if (!previous_) return;
@@ -179,8 +180,8 @@ void RowEditor::CheckKey() {
   const auto& fields = rows_.Fields();
   keyColumns_.clear();
   for (int i = 0; i < info->PrimaryKeys.Count(); ++i) {
-    if (info->PrimaryKeys.ValueFromIndex(i) == "0") continue;
-    const std::string key = info->PrimaryKeys.Names(i);
+    if (ValueOfLine(info->PrimaryKeys[i]) == "0") continue;
+    const std::string key = NameOfLine(info->PrimaryKeys[i]);
     const auto it = std::find_if(fields.begin(), fields.end(),
                                  [&](const dac::FieldDef& f) { return rtl::SameText(f.OriginColumn, key); });
     if (it == fields.end()) {

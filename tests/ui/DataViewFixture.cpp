@@ -5,33 +5,10 @@
 #include "db/dialects/DBHelper.h"
 #include "platform/dac/Connection.h"
 #include "platform/dac/Query.h"
-#include "support/TestServices.h"
 #include "ui/DataSource.h"
 #include "ui/QueryTableModel.h"
 
 namespace uitest {
-
-std::unique_ptr<TDBObjectFactory> SqliteSide(const std::string& file) {
-  auto side = std::make_unique<TDBObjectFactory>("SQLite");
-  dac::Connection& connection = side->GetConnection();
-  connection.SetDatabase(file);
-  connection.SetSpecificOption("ForceCreateDatabase", "True");
-  connection.Connect();
-  return side;
-}
-
-std::unique_ptr<TDBObjectFactory> MysqlSide(const testsupport::MysqlSchema& schema) {
-  const auto user = testsupport::MysqlUser();
-  auto side = std::make_unique<TDBObjectFactory>("MySQL");
-  dac::Connection& connection = side->GetConnection();
-  connection.SetServer(user.host);
-  connection.SetPort(user.port);
-  connection.SetUsername(user.user);
-  connection.SetPassword(user.password);
-  connection.SetDatabase(schema.Name());
-  connection.Connect();
-  return side;
-}
 
 std::optional<std::string> SelectValue(dac::Connection& connection, const std::string& sql) {
   dac::Query query(connection);

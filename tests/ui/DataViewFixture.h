@@ -1,6 +1,7 @@
 #pragma once
 
 #include "db/DBObjectFactory.h"
+#include "support/FactorySides.h"
 #include "support/MysqlSchema.h"
 
 #include <memory>
@@ -20,10 +21,8 @@ class TDBHelper;
 
 namespace uitest {
 
-/// A side on a new SQLite database file, connected.
-std::unique_ptr<TDBObjectFactory> SqliteSide(const std::string& file);
-/// A side on the test's own MariaDB schema, connected as the low-privilege user.
-std::unique_ptr<TDBObjectFactory> MysqlSide(const testsupport::MysqlSchema& schema);
+using dbtest::MysqlSide;
+using dbtest::SqliteSide;
 
 /// The first column of the first row of sql; nothing for NULL.
 std::optional<std::string> SelectValue(dac::Connection& connection, const std::string& sql);

@@ -1,5 +1,6 @@
 #include "db/dialects/DBFDBHelper.h"
 
+#include "base/ListText.h"
 #include "base/StringUtils.h"
 #include "platform/rtl/Convert.h"
 
@@ -48,7 +49,7 @@ bool TDBFDBHelper::CanQueryRecordCount(dac::Connection&, std::string_view select
 void TDBFDBHelper::AdjustColumnTypes(rtl::StringList& columns) const {
   if (dbfFormat_ == kVisualFoxPro || dbfFormat_ == kAutoFormat) return;
   for (int i = 0; i < columns.Count(); ++i) {
-    const std::string type = columns.ValueFromIndex(i);
-    columns[i] = columns.Names(i) + "=" + ClassicDBFType(rtl::LowerCase(type), type);
+    const std::string type = ValueOfLine(columns[i]);
+    columns[i] = LineWithValue(columns[i], ClassicDBFType(rtl::LowerCase(type), type));
   }
 }

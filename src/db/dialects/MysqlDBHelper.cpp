@@ -1,5 +1,6 @@
 #include "db/dialects/MysqlDBHelper.h"
 
+#include "base/ListText.h"
 #include "base/StringUtils.h"
 #include "platform/dac/Query.h"
 #include "platform/dac/Value.h"
@@ -33,20 +34,20 @@ long long RowBytes(const std::string& lowerType) {
 /// Turns the longest varchars into "text", which holds every value they could, until the row fits.
 void FitRowSize(rtl::StringList& columns) {
   long long total = (columns.Count() + 7) / 8;
-  for (int i = 0; i < columns.Count(); ++i) total += RowBytes(rtl::LowerCase(columns.ValueFromIndex(i)));
+  for (int i = 0; i < columns.Count(); ++i) total += RowBytes(rtl::LowerCase(ValueOfLine(columns[i])));
   while (total > kMaxRowBytes) {
     int longest = -1;
     int longestSize = 0;
     for (int i = 0; i < columns.Count(); ++i) {
-      const std::string type = rtl::LowerCase(columns.ValueFromIndex(i));
+      const std::string type = rtl::LowerCase(ValueOfLine(columns[i]));
       if (ContainsString(type, kVarchar) && VarcharSize(type) > longestSize) {
         longest = i;
         longestSize = VarcharSize(type);
       }
     }
     if (longest < 0) return;
-    total -= RowBytes(rtl::LowerCase(columns.ValueFromIndex(longest))) - kOtherColumnBytes;
-    columns[longest] = columns.Names(longest) + "=" + std::string(kTextType);
+    total -= RowBytes(rtl::LowerCase(ValueOfLine(columns[longest]))) - kOtherColumnBytes;
+    columns[longest] = LineWithValue(columns[longest], std::string(kTextType));
   }
 }
 
@@ -117,14 +118,14 @@ bool TMysqlDBHelper::CanQueryRecordCount(dac::Connection&, std::string_view sele
 void TMysqlDBHelper::AdjustColumnTypes(rtl::StringList& columns) const {
   long long total = 0;
   for (int i = 0; i < columns.Count(); ++i) {
-    const std::string type = rtl::LowerCase(columns.ValueFromIndex(i));
+    const std::string type = rtl::LowerCase(ValueOfLine(columns[i]));
     if (ContainsString(type, kVarchar)) total += VarcharSize(type);
   }
   if (total > kMaxVarcharTotal) {
     for (int i = 0; i < columns.Count(); ++i) {
-      const std::string type = rtl::LowerCase(columns.ValueFromIndex(i));
+      const std::string type = rtl::LowerCase(ValueOfLine(columns[i]));
       if (ContainsString(type, kVarchar) && VarcharSize(type) > kMaxKeptVarcharSize)
-        columns[i] = columns.Names(i) + "=text";
+        columns[i] = LineWithValue(columns[i], "text");
     }
   }
   FitRowSize(columns);

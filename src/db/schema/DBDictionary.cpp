@@ -59,12 +59,7 @@ std::string ColumnTypeText(const dac::MetaData& row) {
 /// empty type (where setting an empty value would drop the line), so the column still reaches
 /// the type map, whose rule for an untyped column then applies.
 void SetColumnType(rtl::StringList& types, const std::string& name, const std::string& type) {
-  std::string line = name + "=" + type;
-  const int at = types.IndexOfName(name);
-  if (at < 0)
-    types.Add(std::move(line));
-  else
-    types[at] = std::move(line);
+  SetValueOfName(types, name, type);
 }
 
 } // namespace
@@ -152,15 +147,16 @@ void TDBDictionary::LoadColumns(const std::string& schema, const std::string& ta
     const std::string name = meta->AsString("COLUMN_NAME");
     info.ColumnNames.Add(name);
     SetColumnType(info.ColumnTypes, name, ColumnTypeText(*meta));
-    info.NotNulls.SetValues(name, meta->AsString("NULLABLE") == "0" ? "-1" : "0");
-    info.Defaults.SetValues(name, meta->AsString("DEFAULT_VALUE"));
+    SetValueOfName(info.NotNulls, name, meta->AsString("NULLABLE") == "0" ? "-1" : "0");
+    // A column without a default has no line; a default as the database spells it has one.
+    if (!meta->IsNull("DEFAULT_VALUE")) SetValueOfName(info.Defaults, name, meta->AsString("DEFAULT_VALUE"));
   }
 }
 
 void TDBDictionary::LoadIndexes(const std::string& schema, const std::string& table, TTableInfo& info) {
   for (auto meta = OpenTableMetaData("Indexes", schema, table); !meta->Eof(); meta->Next()) {
     const bool unique = rtl::StrToBoolDef(meta->AsString("UNIQUE"), false);
-    info.IndexKinds.SetValues(meta->AsString("INDEX_NAME"), unique ? "UNIQUE" : "NON_UNIQUE");
+    SetValueOfName(info.IndexKinds, meta->AsString("INDEX_NAME"), unique ? "UNIQUE" : "NON_UNIQUE");
   }
   for (auto meta = OpenTableMetaData("IndexColumns", schema, table); !meta->Eof(); meta->Next())
     AppendIndexColumn(info, meta->AsString("INDEX_NAME"), meta->AsString("COLUMN_NAME"));
@@ -173,9 +169,9 @@ rtl::StringList TDBDictionary::GetUniqueIndexFields(const std::string& schema, c
   LoadIndexes(schema, table, indexes);
   rtl::StringList fields;
   for (int i = 0; i < indexes.IndexColumns.Count(); ++i) {
-    const std::string columns = indexes.IndexColumns.ValueFromIndex(i);
-    const bool unique = indexes.IndexKinds.Values(indexes.IndexColumns.Names(i)) == "UNIQUE";
-    if (unique && columns.find(',') == std::string::npos) fields.Add(columns);
+    const rtl::StringList columns = IndexColumnList(indexes, i);
+    const bool unique = ValueOfName(indexes.IndexKinds, NameOfLine(indexes.IndexColumns[i])) == "UNIQUE";
+    if (unique && columns.Count() == 1) fields.Add(columns[0]);
   }
   return fields;
 }
@@ -186,10 +182,14 @@ std::unique_ptr<TTableInfo> TDBDictionary::NewTableInfo(const std::string& schem
   auto info = std::make_unique<TTableInfo>();
   info->Schema = schema;
   info->TableName = table;
+  info->RawNames = true;
   return info;
 }
 
 void TDBDictionary::AppendIndexColumn(TTableInfo& info, const std::string& index, const std::string& column) {
-  const int at = info.IndexColumns.IndexOfName(index);
-  info.IndexColumns.SetValues(index, at < 0 ? column : info.IndexColumns.ValueFromIndex(at) + "," + column);
+  const int at = IndexOfLineName(info.IndexColumns, index);
+  rtl::StringList columns;
+  if (at >= 0) columns = IndexColumnList(info, at);
+  columns.Add(column);
+  SetValueOfName(info.IndexColumns, index, JoinListText(columns, ','));
 }

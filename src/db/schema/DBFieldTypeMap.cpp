@@ -2,6 +2,7 @@
 
 #include "base/DBKind.h"
 #include "base/FieldTypeClasses.h"
+#include "base/ListText.h"
 #include "base/Log.h"
 #include "base/StringUtils.h"
 #include "db/dialects/DBHelperFactory.h"
@@ -159,7 +160,7 @@ rtl::StringList TDBFieldTypeMap::ConvertTypes(const rtl::StringList& list) const
     FixSameDBTypes(result);
     return result;
   }
-  for (int i = 0; i < list.Count(); ++i) result.Add(list.Names(i) + "=" + ConvertType(list.ValueFromIndex(i)));
+  for (int i = 0; i < list.Count(); ++i) result.Add(LineWithValue(list[i], ConvertType(ValueOfLine(list[i]))));
   if (FDestDBHelper) FDestDBHelper->AdjustColumnTypes(result);
   return result;
 }
@@ -257,7 +258,7 @@ std::string TDBFieldTypeMap::ApplyLengthRules(const std::string& type) const {
 void TDBFieldTypeMap::FixSameDBTypes(rtl::StringList& list) const {
   const bool oldSqlServer = FDestDBType == DBTypeSqlServer && GetSqlServerMajorVersion() <= kSqlServer2000MajorVersion;
   for (int i = 0; i < list.Count(); ++i) {
-    std::string type = list.ValueFromIndex(i);
+    std::string type = ValueOfLine(list[i]);
     // An enum's members are at most 255 characters long; the member list is no varchar size.
     if (FDestDBType == DBTypeMysql && ContainsString(type, "enum")) type = "varchar(255)";
     if (oldSqlServer) type = OldSqlServerType(type);
@@ -267,7 +268,7 @@ void TDBFieldTypeMap::FixSameDBTypes(rtl::StringList& list) const {
       if (type == "character varying()") type = "character varying(255)";
       if (type == "character") type = "character(255)";
     }
-    list[i] = list.Names(i) + "=" + type;
+    list[i] = LineWithValue(list[i], type);
   }
 }
 

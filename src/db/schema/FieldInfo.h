@@ -9,5 +9,7 @@ struct TFieldInfo {
   bool NotNull = false;
   bool PrimaryKey = false;
   bool AutoIncrement = false;
+  /// Whether the column has a default; DefaultValue may then be the empty text.
+  bool HasDefault = false;
   std::string DefaultValue;
 };

@@ -88,10 +88,11 @@ void TMysqlDBDictionary::LoadMysqlColumns(const std::string& schema, const std::
   for (auto query = OpenTableQuery(kColumnsSql, schema, table); !query->Eof(); query->Next()) {
     const std::string name = query->AsString("COLUMN_NAME");
     info.ColumnNames.Add(name);
-    info.ColumnTypes.SetValues(name, TypeText(*query));
-    info.NotNulls.SetValues(name, query->AsString("IS_NULLABLE") == "NO" ? "-1" : "0");
-    info.AutoIncrements.SetValues(name, query->AsString("EXTRA") == "auto_increment" ? "-1" : "0");
-    info.Defaults.SetValues(name, query->AsString("COLUMN_DEFAULT"));
+    SetValueOfName(info.ColumnTypes, name, TypeText(*query));
+    SetValueOfName(info.NotNulls, name, query->AsString("IS_NULLABLE") == "NO" ? "-1" : "0");
+    SetValueOfName(info.AutoIncrements, name, query->AsString("EXTRA") == "auto_increment" ? "-1" : "0");
+    if (!query->IsNull(static_cast<std::size_t>(query->FieldIndex("COLUMN_DEFAULT"))))
+      SetValueOfName(info.Defaults, name, query->AsString("COLUMN_DEFAULT"));
   }
 }
 
@@ -100,11 +101,11 @@ void TMysqlDBDictionary::LoadMysqlIndexes(const std::string& schema, const std::
     const std::string index = query->AsString("INDEX_NAME");
     const std::string column = query->AsString("COLUMN_NAME");
     if (index == kPrimaryIndex) {
-      info.PrimaryKeys.SetValues(column, "-1");
+      SetValueOfName(info.PrimaryKeys, column, "-1");
       continue;
     }
     AppendIndexColumn(info, index, column);
-    info.IndexKinds.SetValues(index, query->AsString("NON_UNIQUE") == "0" ? "UNIQUE" : "NON_UNIQUE");
+    SetValueOfName(info.IndexKinds, index, query->AsString("NON_UNIQUE") == "0" ? "UNIQUE" : "NON_UNIQUE");
   }
 }
 

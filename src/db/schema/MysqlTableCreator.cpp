@@ -1,5 +1,6 @@
 #include "db/schema/MysqlTableCreator.h"
 
+#include "base/ListText.h"
 #include "db/dialects/MysqlDBHelper.h"
 #include "db/schema/TableInfo.h"
 #include "platform/rtl/Convert.h"
@@ -45,7 +46,7 @@ std::string TMysqlTableCreator::GetFieldTypeText(const std::string& fieldType) c
   if (!text && !binary) return fieldType;
   int keyColumns = 0;
   for (int i = 0; i < FTableInfo->PrimaryKeys.Count(); ++i)
-    keyColumns += rtl::StrToBoolDef(FTableInfo->PrimaryKeys.ValueFromIndex(i), false) ? 1 : 0;
+    keyColumns += rtl::StrToBoolDef(ValueOfLine(FTableInfo->PrimaryKeys[i]), false) ? 1 : 0;
   const int bytes = kMaxKeyBytes / std::max(keyColumns, 1);
   if (text) return "varchar(" + rtl::IntToStr(bytes / kUtf8mb4CharBytes) + ")";
   return "varbinary(" + rtl::IntToStr(bytes) + ")";
@@ -53,7 +54,6 @@ std::string TMysqlTableCreator::GetFieldTypeText(const std::string& fieldType) c
 
 std::string TMysqlTableCreator::GetDefaultClause() const {
   const std::string& value = FFieldInfo.DefaultValue;
-  if (IsExpressionDefault(value)) return {};
   const bool bitType = FFieldInfo.FieldType == "boolean" || FFieldInfo.FieldType == "bit";
   if (bitType && rtl::TryStrToInt64(value)) return " DEFAULT " + value + " ";
   return " DEFAULT '" + EscapedDefault() + "' ";

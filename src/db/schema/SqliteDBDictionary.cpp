@@ -1,5 +1,6 @@
 #include "db/schema/SqliteDBDictionary.h"
 
+#include "base/ListText.h"
 #include "base/Log.h"
 #include "db/schema/TableInfo.h"
 #include "platform/dac/Query.h"
@@ -9,6 +10,10 @@
 namespace {
 
 constexpr const char* kTableColumnsSql = "select name, pk from pragma_table_info(:table) order by cid";
+// Key columns of every index in key order; cid -2 marks an expression, partial a WHERE clause.
+constexpr const char* kIndexColumnsSql =
+    "select i.name as index_name, i.\"unique\" as is_unique, i.partial as partial, k.cid as cid, k.name as column_name "
+    "from pragma_index_list(:table) i join pragma_index_xinfo(i.name) k where k.key = 1 order by i.seq, k.seqno";
 constexpr const char* kSequenceSql = "select count(1) c from sqlite_sequence where name = :table";
 /// SQLite reserves every name with this prefix, in any letter case, for its own tables.
 constexpr std::string_view kInternalPrefix = "sqlite_";
@@ -54,14 +59,45 @@ void TSqliteDBDictionary::GetConstraints(const std::string& schema, const std::s
     const std::string position = query->AsString("pk");
     if (position == "0") continue;
     lastKeyColumn = query->AsString("name");
-    info.PrimaryKeys.SetValues(lastKeyColumn, position);
+    SetValueOfName(info.PrimaryKeys, lastKeyColumn, position);
   }
   if (lastKeyColumn.empty()) return;
   try {
-    if (HasSequenceRow(table)) info.AutoIncrements.SetValues(lastKeyColumn, "-1");
+    if (HasSequenceRow(table)) SetValueOfName(info.AutoIncrements, lastKeyColumn, "-1");
   } catch (const rtl::Exception& e) {
     // A database that never used AUTOINCREMENT has no sqlite_sequence table.
     TLog::GetDefaultLogger().Info("TSqliteDBDictionary.GetConstraints: " + e.Message());
+  }
+}
+
+void TSqliteDBDictionary::LoadIndexes(const std::string&, const std::string& table, TTableInfo& info) {
+  auto query = CreateQuery();
+  query->SetSQL(kIndexColumnsSql);
+  query->ParamByName("table").SetString(NormalizeName(table));
+  rtl::StringList skipped;
+  for (query->Open(); !query->Eof(); query->Next()) {
+    const std::string index = query->AsString("index_name");
+    if (skipped.IndexOf(index) >= 0) continue;
+    // Without its expression or its WHERE clause such an index would mean something else (a
+    // unique one would be stricter than the source), so it is not carried.
+    const char* reason = query->AsString("partial") == "1" ? "a partial index"
+                         : query->AsString("cid") == "-2"  ? "an expression index"
+                                                           : nullptr;
+    if (reason != nullptr) {
+      skipped.Add(index);
+      TLog::GetDefaultLogger().Info("TSqliteDBDictionary.LoadIndexes: index \"" + index + "\" of \"" + table +
+                                    "\" is not carried: " + reason);
+      continue;
+    }
+    SetValueOfName(info.IndexKinds, index, query->AsString("is_unique") == "1" ? "UNIQUE" : "NON_UNIQUE");
+    AppendIndexColumn(info, index, query->AsString("column_name"));
+  }
+  // A skipped index may have shown a plain column before its expression.
+  for (const auto& index : skipped) {
+    for (auto* list : {&info.IndexColumns, &info.IndexKinds}) {
+      const int at = IndexOfLineName(*list, index);
+      if (at >= 0) list->Delete(at);
+    }
   }
 }
 

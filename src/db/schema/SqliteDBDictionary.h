@@ -9,6 +9,9 @@ public:
   /// Primary-key columns marked with their position in the key ("1", "2", ...); the last of
   /// them marked auto-increment once sqlite_sequence holds a row for the table.
   void GetConstraints(const std::string& schema, const std::string& table, TTableInfo& info) override;
+  /// The indexes with their columns in key order; expression and partial indexes are left out,
+  /// each with a line on the "Global" logger.
+  void LoadIndexes(const std::string& schema, const std::string& table, TTableInfo& info) override;
   /// Always empty.
   rtl::StringList GetSchemas() override;
   /// Always ''.

@@ -8,10 +8,7 @@ bool TSqliteTableCreator::SupportsAutoIncrement() const { return true; }
 
 std::unique_ptr<TDBHelper> TSqliteTableCreator::CreateDBHelper() const { return std::make_unique<TSqliteDBHelper>(); }
 
-std::string TSqliteTableCreator::GetDefaultClause() const {
-  if (IsExpressionDefault(FFieldInfo.DefaultValue)) return {};
-  return " DEFAULT '" + EscapedDefault() + "' ";
-}
+std::string TSqliteTableCreator::GetDefaultClause() const { return " DEFAULT '" + EscapedDefault() + "' "; }
 
 std::string TSqliteTableCreator::GetAutoIncrementClause() const { return " PRIMARY KEY AUTOINCREMENT"; }
 

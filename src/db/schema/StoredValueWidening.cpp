@@ -1,6 +1,7 @@
 #include "db/schema/StoredValueWidening.h"
 
 #include "base/DBKind.h"
+#include "base/ListText.h"
 #include "base/Log.h"
 #include "db/schema/DBFieldTypeMap.h"
 #include "db/schema/TableInfo.h"
@@ -127,14 +128,14 @@ void WidenToStoredValues(dac::Connection& source, const std::string& table, TTab
   std::vector<std::string> declared;
   std::vector<TMysqlColumnRoom> rooms;
   for (const auto& column : columns) {
-    declared.push_back(info.ColumnTypes.Values(column));
+    declared.push_back(ValueOfName(info.ColumnTypes, column));
     rooms.push_back(TMysqlColumnRoom::Of(map.ConvertType(declared.back())));
   }
   const std::vector<TSqliteColumnProfile> profiles = MeasureSqliteColumns(source, table, columns, rooms);
   for (std::size_t i = 0; i < columns.size(); ++i) {
     const auto widening = GetStoredValueWidening(rooms[i], profiles[i]);
     if (!widening) continue;
-    info.ColumnTypes.SetValues(columns[i], widening->DeclaredType);
+    SetValueOfName(info.ColumnTypes, columns[i], widening->DeclaredType);
     TLog::GetDefaultLogger().Info("WidenToStoredValues: column \"" + columns[i] + "\" of \"" + table +
                                   "\", declared \"" + declared[i] + "\", holds " + widening->Reason +
                                   ": created as \"" + map.ConvertType(widening->DeclaredType) + "\"");

@@ -1,6 +1,7 @@
 #include "db/schema/TableCreator.h"
 
 #include "base/DBSettings.h"
+#include "base/ListText.h"
 #include "base/Log.h"
 #include "base/StringUtils.h"
 #include "db/sql/SqlExecutor.h"
@@ -22,10 +23,6 @@ constexpr std::string_view kFlagFalse = "0";
 constexpr int kIndexSuffixRange = 100;
 constexpr std::size_t kIndexNameCompareLength = 3;
 
-/// Keywords that stand for a value the server computes.
-constexpr std::array<std::string_view, 6> kExpressionKeywords = {"CURRENT_TIMESTAMP", "CURRENT_DATE",   "CURRENT_TIME",
-                                                                 "LOCALTIME",         "LOCALTIMESTAMP", "NULL"};
-
 std::string RemoveAll(std::string_view text, std::string_view part) { return rtl::StringReplace(text, part, ""); }
 
 /// The first maxLength characters of text.
@@ -35,29 +32,7 @@ std::string CutToLength(std::string_view text, int maxLength) {
 
 int CharCount(std::string_view text) { return static_cast<int>(rtl::Utf8Length(text)); }
 
-bool IsIdentifierChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_'; }
-
-/// An identifier followed by "(": a function call, closed or (after the mapper's simplification) not.
-bool StartsWithCall(std::string_view text) {
-  std::size_t i = 0;
-  while (i < text.size() && IsIdentifierChar(text[i])) ++i;
-  if (i == 0) return false;
-  while (i < text.size() && text[i] == ' ') ++i;
-  return i < text.size() && text[i] == '(';
-}
-
 } // namespace
-
-bool IsExpressionDefault(std::string_view value) {
-  const std::string trimmed = rtl::Trim(value);
-  if (!trimmed.empty() && trimmed.front() == '(') return true;
-  if (StartsWithCall(trimmed)) return true;
-  const std::string upper = rtl::UpperCase(trimmed);
-  for (const auto keyword : kExpressionKeywords) {
-    if (upper == keyword) return true;
-  }
-  return false;
-}
 
 TTableCreator::~TTableCreator() = default;
 
@@ -84,7 +59,16 @@ void TTableCreator::BeforeExecute() {}
 void TTableCreator::AfterExecute() {}
 
 std::string TTableCreator::GetQualifiedTableName() const {
+  if (FTableInfo->RawNames) return FDBHelper->GetRawQualifiedTableName(FTableInfo->Schema, FTableInfo->TableName);
   return FDBHelper->GetQualifiedTableName(FTableInfo->Schema, FTableInfo->TableName);
+}
+
+std::string TTableCreator::Quote(const std::string& name) const {
+  return FTableInfo->RawNames ? FDBHelper->QuoteRawName(name) : FDBHelper->QuoteName(name);
+}
+
+std::string TTableCreator::QuoteList(const rtl::StringList& names) const {
+  return FTableInfo->RawNames ? FDBHelper->QuoteRawNames(names) : FDBHelper->QuoteNames(names);
 }
 
 std::string TTableCreator::GetFieldTypeText(const std::string& fieldType) const { return fieldType; }
@@ -147,21 +131,26 @@ void TTableCreator::MakeUniqueFieldNames() {
 
 namespace {
 
-/// The value of the occurrence-th line named name (letter case ignored), "" when there is none.
-std::string NthValue(const rtl::StringList& list, const std::string& name, int occurrence) {
+/// The position of the occurrence-th line named name (letter case ignored), -1 when there is none.
+int NthLine(const rtl::StringList& list, const std::string& name, int occurrence) {
   for (int i = 0; i < list.Count(); ++i) {
-    if (rtl::SameText(list.Names(i), name) && occurrence-- == 0) return list.ValueFromIndex(i);
+    if (rtl::SameText(NameOfLine(list[i]), name) && occurrence-- == 0) return i;
   }
-  return {};
+  return -1;
 }
 
 } // namespace
 
-std::string TTableCreator::ColumnValue(const rtl::StringList& list, int index) const {
+int TTableCreator::ColumnLine(const rtl::StringList& list, int index) const {
   const std::string& name = FTableInfo->ColumnNames[index];
   int occurrence = 0;
   for (int i = 0; i < index; ++i) occurrence += rtl::SameText(FTableInfo->ColumnNames[i], name) ? 1 : 0;
-  return NthValue(list, name, occurrence);
+  return NthLine(list, name, occurrence);
+}
+
+std::string TTableCreator::ColumnValue(const rtl::StringList& list, int index) const {
+  const int line = ColumnLine(list, index);
+  return line < 0 ? std::string() : ValueOfLine(list[line]);
 }
 
 void TTableCreator::LoadFieldInfo(int index) {
@@ -172,12 +161,13 @@ void TTableCreator::LoadFieldInfo(int index) {
   FFieldInfo.NotNull = rtl::StrToBoolDef(ColumnValue(FTableInfo->NotNulls, index), false);
   FFieldInfo.PrimaryKey = rtl::StrToBoolDef(ColumnValue(FTableInfo->PrimaryKeys, index), false);
   FFieldInfo.AutoIncrement = rtl::StrToBoolDef(ColumnValue(FTableInfo->AutoIncrements, index), false);
-  FFieldInfo.DefaultValue = rtl::Trim(ColumnValue(FTableInfo->Defaults, index));
+  FFieldInfo.HasDefault = ColumnLine(FTableInfo->Defaults, index) >= 0;
+  FFieldInfo.DefaultValue = ColumnValue(FTableInfo->Defaults, index);
 }
 
-std::string TTableCreator::ColumnLine() const {
-  std::string line = FDBHelper->QuoteName(FFieldInfo.Name) + " " + GetFieldTypeText(FFieldInfo.FieldType);
-  if (!FFieldInfo.DefaultValue.empty()) line += GetDefaultClause();
+std::string TTableCreator::ColumnDefinition() const {
+  std::string line = Quote(FFieldInfo.Name) + " " + GetFieldTypeText(FFieldInfo.FieldType);
+  if (FFieldInfo.HasDefault) line += GetDefaultClause();
   if (FFieldInfo.NotNull) line += " not null ";
   if (FFieldInfo.AutoIncrement) line = AddAutoIncrement(line);
   return line;
@@ -190,19 +180,18 @@ void TTableCreator::BuildCreateTableSql() {
   bool keyInColumnLine = false;
   for (int i = 0; i < FFieldNames.Count(); ++i) {
     LoadFieldInfo(i);
-    FSql += ColumnLine() + "," + rtl::CRLF;
+    FSql += ColumnDefinition() + "," + rtl::CRLF;
     if (FFieldInfo.AutoIncrement && ContainsString(rtl::UpperCase(GetAutoIncrementClause()), kPrimaryKeyWords)) {
       keyInColumnLine = true;
     }
-    if (FFieldInfo.PrimaryKey) keyList += FDBHelper->QuoteName(FFieldInfo.Name) + ",";
+    if (FFieldInfo.PrimaryKey) keyList += Quote(FFieldInfo.Name) + ",";
   }
   if (keyList.empty() || keyInColumnLine) {
     FSql = RemoveTrailingChar(rtl::Trim(FSql), ',');
   } else {
     std::string constraintName = "pk_" + rtl::StringReplace(RemoveAll(FTableInfo->TableName, " "), "-", "_");
     constraintName = CutToLength(constraintName, GetMaxFieldNameLength());
-    FSql +=
-        "CONSTRAINT " + FDBHelper->QuoteName(constraintName) + " PRIMARY KEY(" + RemoveTrailingChar(keyList, ',') + ")";
+    FSql += "CONSTRAINT " + Quote(constraintName) + " PRIMARY KEY(" + RemoveTrailingChar(keyList, ',') + ")";
   }
   FSql += rtl::CRLF;
   FSql += ")" + GetTableOptions();
@@ -252,9 +241,8 @@ void TTableCreator::BuildIndexSql() {
   rtl::StringList usedNames;
   std::minstd_rand random;
   for (int i = 0; i < FTableInfo->IndexColumns.Count(); ++i) {
-    const std::string indexName = FTableInfo->IndexColumns.Names(i);
-    rtl::StringList columns;
-    SplitString(FTableInfo->IndexColumns.ValueFromIndex(i), ',', columns);
+    const std::string indexName = NameOfLine(FTableInfo->IndexColumns[i]);
+    const rtl::StringList columns = IndexColumnList(*FTableInfo, i);
     if (HasPrimaryKeyColumn(columns)) continue;
 
     std::string name = MakeIndexName(indexName);
@@ -268,9 +256,9 @@ void TTableCreator::BuildIndexSql() {
     }
     usedNames.Add(name);
 
-    const bool unique = FTableInfo->IndexKinds.Values(indexName) == kUniqueKind;
-    FIndexSql.Add("create " + std::string(unique ? "unique " : "") + "index " + FDBHelper->QuoteName(name) + " on " +
-                  GetQualifiedTableName() + " (" + FDBHelper->QuoteNames(CreatedColumnNames(columns)) + ")");
+    const bool unique = ValueOfName(FTableInfo->IndexKinds, indexName) == kUniqueKind;
+    FIndexSql.Add("create " + std::string(unique ? "unique " : "") + "index " + Quote(name) + " on " +
+                  GetQualifiedTableName() + " (" + QuoteList(CreatedColumnNames(columns)) + ")");
   }
 }
 

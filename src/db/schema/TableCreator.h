@@ -75,7 +75,7 @@ protected:
   virtual std::unique_ptr<TDBHelper> CreateDBHelper() const = 0;
   virtual std::string GetQualifiedTableName() const;
   virtual std::string GetFieldTypeText(const std::string& fieldType) const;
-  /// The DEFAULT clause of FFieldInfo, or "" when its default cannot be written as a literal.
+  /// The DEFAULT clause of FFieldInfo's default, which is a value, never an expression.
   virtual std::string GetDefaultClause() const = 0;
   virtual std::string GetAutoIncrementClause() const = 0;
   virtual std::string AddAutoIncrement(const std::string& columnLine) const;
@@ -111,11 +111,17 @@ private:
   /// The setting of the column at index in a name=value list of the description, found under
   /// the column's own name; columns whose names differ only in case each find their own line.
   std::string ColumnValue(const rtl::StringList& list, int index) const;
+  /// The position of that line, -1 when the column has none.
+  int ColumnLine(const rtl::StringList& list, int index) const;
   /// Settings of the column at index into FFieldInfo. A column whose name had to be cut or
   /// numbered keeps them.
   void LoadFieldInfo(int index);
   void BuildCreateTableSql();
-  std::string ColumnLine() const;
+  std::string ColumnDefinition() const;
+  /// A name of the description as one identifier: raw when the description was read from a
+  /// database, so a name such as "[t]" is created as exactly that name.
+  std::string Quote(const std::string& name) const;
+  std::string QuoteList(const rtl::StringList& names) const;
   void BuildIndexSql();
   /// The position of an index column in the description: the column of exactly that name,
   /// else the first whose name differs only in case; -1 when there is none.
@@ -130,7 +136,3 @@ private:
   std::string FindForbiddenChars(std::string_view name) const;
   bool RunStatement(const std::string& sql);
 };
-
-/// Whether a default text is an SQL expression (a function call, a special value such as
-/// CURRENT_TIMESTAMP) rather than a value: such defaults are not carried into new tables.
-bool IsExpressionDefault(std::string_view value);

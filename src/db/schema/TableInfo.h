@@ -4,9 +4,9 @@
 
 #include <string>
 
-/// Everything needed to create one table. Column settings are "name=value" lines looked up
-/// by column name ignoring letter case; flags are Boolean texts ("-1", "0", "True", ...),
-/// anything else reading as false.
+/// Everything needed to create one table. Column settings are NameValueLine lines looked up
+/// by column name ignoring letter case, so a name holding "=" keeps its own line; flags are
+/// Boolean texts ("-1", "0", "True", ...), anything else reading as false.
 class TTableInfo {
 public:
   std::string Schema;
@@ -18,13 +18,20 @@ public:
   rtl::StringList NotNulls;
   rtl::StringList PrimaryKeys;
   rtl::StringList AutoIncrements;
-  /// name=default value text.
+  /// name=default value; a column without a line has no default, one with an empty value has
+  /// the empty text as default.
   rtl::StringList Defaults;
-  /// index name=its columns joined by ",".
+  /// index name=its columns as comma text (JoinListText), so a column name holding "," stays whole.
   rtl::StringList IndexColumns;
   /// index name="UNIQUE" or "NON_UNIQUE"; lines whose value is "no" name no index.
   rtl::StringList IndexKinds;
+  /// Whether the names were read from a database: they are then quoted as raw names, exactly as
+  /// they are, never taken as already quoted.
+  bool RawNames = false;
 };
+
+/// The columns of the index at position index of IndexColumns.
+rtl::StringList IndexColumnList(const TTableInfo& info, int index);
 
 /// The Boolean flag of a "name=flag" list; false when missing or no Boolean text.
 bool ReadFlag(const rtl::StringList& flags, const std::string& name);

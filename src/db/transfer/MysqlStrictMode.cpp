@@ -6,7 +6,9 @@
 
 namespace {
 
-constexpr std::string_view kStrictMode = "STRICT_ALL_TABLES";
+/// A value that does not fit fails instead of being cut, and a key 0 written to an
+/// auto-increment column stays 0 instead of becoming the next number.
+constexpr std::string_view kWriterModes[] = {"STRICT_ALL_TABLES", "NO_AUTO_VALUE_ON_ZERO"};
 
 } // namespace
 
@@ -26,6 +28,8 @@ void SetSessionSqlMode(dac::Connection& connection, const std::string& mode) {
   query.Execute();
 }
 
-std::string WithStrictMode(const std::string& mode) {
-  return mode.empty() ? std::string(kStrictMode) : mode + "," + std::string(kStrictMode);
+std::string WithWriterModes(const std::string& mode) {
+  std::string result = mode;
+  for (const auto added : kWriterModes) result += (result.empty() ? "" : ",") + std::string(added);
+  return result;
 }

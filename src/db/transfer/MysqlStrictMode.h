@@ -12,5 +12,6 @@ std::string SessionSqlMode(dac::Connection& connection);
 /// NO_BACKSLASH_ESCAPES changes how the server reads a literal.
 void SetSessionSqlMode(dac::Connection& connection, const std::string& mode);
 /// The mode with STRICT_ALL_TABLES added, so a value that does not fit fails instead of being
-/// cut; whatever else the session asked for stays in force.
-std::string WithStrictMode(const std::string& mode);
+/// cut, and NO_AUTO_VALUE_ON_ZERO, so a copied auto-increment key 0 stays 0; whatever else the
+/// session asked for stays in force.
+std::string WithWriterModes(const std::string& mode);

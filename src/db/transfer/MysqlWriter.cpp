@@ -34,7 +34,7 @@ void TMysqlWriter::EnterStrictMode() {
   // Without a connection there is no session to change; the base raises for it.
   if (FPreviousSqlMode || !FConnection) return;
   std::string previous = SessionSqlMode(*FConnection);
-  SetSessionSqlMode(*FConnection, WithStrictMode(previous));
+  SetSessionSqlMode(*FConnection, WithWriterModes(previous));
   FPreviousSqlMode = std::move(previous);
 }
 

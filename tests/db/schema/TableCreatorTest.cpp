@@ -112,7 +112,9 @@ TEST(TableCreator, NamesAreCutAndNumberedButKeepTheirSettings) {
   EXPECT_NE(creator.Sql().find("`id_2` date,"), std::string::npos);
 }
 
-TEST(TableCreator, DefaultsAreLiteralsAndExpressionsAreDropped) {
+// A default reaches the creator as a value: text that looks like an expression is written as that
+// text, and an empty default is a default.
+TEST(TableCreator, DefaultsAreWrittenAsValues) {
   struct Case {
     std::string type, value, clause;
   };
@@ -122,11 +124,11 @@ TEST(TableCreator, DefaultsAreLiteralsAndExpressionsAreDropped) {
       {"boolean", "1", " DEFAULT 1 "},
       {"bit", "1 or 1", " DEFAULT '1 or 1' "},
       {"datetime", "2020-01-02 03:04:05", " DEFAULT '2020-01-02 03:04:05' "},
-      {"timestamp", "CURRENT_TIMESTAMP", ""},
-      {"date", "now()", ""},
-      {"varchar(20)", "datetime('now'", ""},
-      {"int", "(1+1)", ""},
-      {"varchar(20)", "null", ""},
+      {"varchar(20)", "CURRENT_TIMESTAMP", " DEFAULT 'CURRENT_TIMESTAMP' "},
+      {"varchar(20)", "datetime('now')", " DEFAULT 'datetime(\\'now\\')' "},
+      {"varchar(20)", "null", " DEFAULT 'null' "},
+      {"varchar(20)", "", " DEFAULT '' "},
+      {"varchar(20)", " a ", " DEFAULT ' a ' "},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.type + " " + c.value);
@@ -137,6 +139,11 @@ TEST(TableCreator, DefaultsAreLiteralsAndExpressionsAreDropped) {
     creator.GenerateSql();
     EXPECT_NE(creator.Sql().find("`c` " + c.type + c.clause + CrLf), std::string::npos) << creator.Sql();
   }
+  TTableInfo none = Table("t", {{"c", "int"}});
+  TMysqlTableCreator creator;
+  creator.SetTableInfo(&none);
+  creator.GenerateSql();
+  EXPECT_NE(creator.Sql().find("`c` int" + CrLf), std::string::npos) << creator.Sql();
 }
 
 TEST(TableCreator, CleaningMakesNamesAcceptable) {

@@ -623,6 +623,24 @@ TEST_P(LenientServer, TooLongTextIsARejectedRowAndTheSessionModeComesBack) {
 INSTANTIATE_TEST_SUITE_P(Strategies, LenientServer,
                          testing::Values("one_by_one", "batch_operate", "values_array", "simple_upsert"));
 
+class AutoIncrementKeys : public MysqlTarget, public testing::WithParamInterface<std::string> {};
+
+// The server would turn a written key 0 into the next number of an auto-increment column.
+TEST_P(AutoIncrementKeys, CopiedKeysZeroAndNegativeStayAsTheyAre) {
+  connection.ExecSQL("SET SESSION sql_mode = 'STRICT_ALL_TABLES'");
+  connection.ExecSQL("create table t (id bigint not null auto_increment primary key, v int) engine=InnoDB");
+  dbtest::WriterOfMethodOn<TMysqlWriter> writer(GetParam());
+  Bind(writer, "t", "Append", {{"id", FieldType::ftLargeint}, {"v", FieldType::ftInteger}});
+  writer.BeforeWork();
+  const auto outcome = WriteRows(writer, {{"0", "1"}, {"-3", "2"}, {"5", "3"}});
+  writer.AfterWork();
+
+  EXPECT_EQ(outcome.rejected, 0);
+  EXPECT_EQ(Committed("select id, v from t order by v"), (std::vector<Row>{{"0", "1"}, {"-3", "2"}, {"5", "3"}}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Strategies, AutoIncrementKeys, testing::Values("one_by_one", "batch_operate"));
+
 TEST_F(MysqlTarget, BatchesOfManyColumnsStayWithinThePlaceholderLimit) {
   constexpr int kColumns = 700; // 100 rows per batch: 70000 values, more than one statement may hold
   std::string create = "create table wide (";

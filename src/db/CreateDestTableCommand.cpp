@@ -1,0 +1,51 @@
+#include "db/CreateDestTableCommand.h"
+
+#include "base/ListText.h"
+#include "db/DBObjectFactory.h"
+#include "db/TableInfoMapper.h"
+#include "db/schema/TableCreator.h"
+#include "db/schema/TableInfo.h"
+#include "db/sql/UniSqlExecutor.h"
+#include "platform/rtl/Exception.h"
+
+TCreateDestTableCommand::TCreateDestTableCommand(TDBObjectFactory& factory)
+    : FSqlExecutor(&factory.GetSqlExecutor()),
+      FTableCreator(TDBObjectFactory::CreateTableCreator(factory.GetDBType())) {
+  if (!FTableCreator) throw rtl::Exception("TCreateDestTableCommand.Create Error " + factory.GetDBType());
+  FTableCreator->SetSqlExecutor(FSqlExecutor);
+}
+
+TCreateDestTableCommand::~TCreateDestTableCommand() = default;
+
+void TCreateDestTableCommand::CreateFromSourceTable(std::string& tableName, const std::string& sourceKind,
+                                                    const std::string& sourceSchema, const std::string& sourceTable,
+                                                    const std::string& destKind, const std::string& destSchema,
+                                                    const std::string& destTable) {
+  tableName.clear();
+  const auto info = TTableInfoMapper().Map(sourceKind, sourceSchema, sourceTable, destKind, destSchema, destTable);
+  FTableCreator->SetTableInfo(info.get());
+  FTableCreator->CreateTable(info.get());
+  FTableCreator->SetTableInfo(nullptr);
+  tableName = info->TableName;
+}
+
+void TCreateDestTableCommand::CreateIndexes() { FTableCreator->ExecuteIndexSql(); }
+
+void TCreateDestTableCommand::CreateFromFieldList(std::string& tableName, const std::string& schema,
+                                                  const std::string& table, const rtl::StringList& fieldTypes) {
+  TTableInfo info;
+  info.Schema = schema;
+  info.TableName = FTableCreator->CleanTableName(table);
+  for (const auto& line : fieldTypes) {
+    const std::string name = FTableCreator->CleanFieldName(NameOfLine(line));
+    info.ColumnNames.Add(name);
+    SetValueOfName(info.ColumnTypes, name, ValueOfLine(line));
+    SetValueOfName(info.NotNulls, name, "false");
+    SetValueOfName(info.IndexKinds, name, "no");
+    SetValueOfName(info.PrimaryKeys, name, "false");
+    SetValueOfName(info.AutoIncrements, name, "false");
+  }
+  FTableCreator->CreateTableAndIndexes(&info);
+  FTableCreator->SetTableInfo(nullptr);
+  tableName = info.TableName;
+}

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "platform/rtl/StringList.h"
+
+#include <memory>
+#include <string>
+
+class TDBObjectFactory;
+class TSqlExecutor;
+class TTableCreator;
+
+/// Creates destination tables without a dialog: from a mapped source table (its indexes kept for
+/// CreateIndexes, so they are built after the rows are written) or from a column list.
+class TCreateDestTableCommand {
+public:
+  /// factory is the destination side's; its SQL executor runs the statements.
+  explicit TCreateDestTableCommand(TDBObjectFactory& factory);
+  ~TCreateDestTableCommand();
+  TCreateDestTableCommand(const TCreateDestTableCommand&) = delete;
+  TCreateDestTableCommand& operator=(const TCreateDestTableCommand&) = delete;
+
+  /// Maps the source table and creates it as DestSchema.DestTable without its indexes; tableName
+  /// gets the name the table was created under.
+  void CreateFromSourceTable(std::string& tableName, const std::string& sourceKind, const std::string& sourceSchema,
+                             const std::string& sourceTable, const std::string& destKind, const std::string& destSchema,
+                             const std::string& destTable);
+  /// Runs the index statements kept from the last CreateFromSourceTable.
+  void CreateIndexes();
+  /// Creates a table with its indexes from NameValueLine lines name=column type (a line without
+  /// "=" names a column of the default type); names are cleaned as for a new table.
+  void CreateFromFieldList(std::string& tableName, const std::string& schema, const std::string& table,
+                           const rtl::StringList& fieldTypes);
+
+private:
+  TSqlExecutor* FSqlExecutor = nullptr;
+  std::unique_ptr<TTableCreator> FTableCreator;
+};
