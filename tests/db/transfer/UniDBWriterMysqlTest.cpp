@@ -400,8 +400,11 @@ TEST_P(NarrowDateColumns, RejectValuesTheirTypeWouldCut) {
   EXPECT_EQ(outcome.rejected, static_cast<std::int64_t>(std::size(kNarrowDateCases) - expected.size()));
   std::string reported;
   for (const auto& text : outcome.messages) reported += text + "\n";
-  for (const NarrowDateCase& c : kNarrowDateCases)
-    if (c.reason) EXPECT_THAT(reported, HasSubstr(c.reason));
+  for (const NarrowDateCase& c : kNarrowDateCases) {
+    if (c.reason) {
+      EXPECT_THAT(reported, HasSubstr(c.reason));
+    }
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Strategies, NarrowDateColumns, testing::Values("one_by_one", "batch_operate"));
