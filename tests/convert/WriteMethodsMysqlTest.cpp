@@ -122,17 +122,39 @@ protected:
   }
 
   std::vector<Row> Stored(const std::string& where) {
+    return Select("select id, code, qty, big, day, name from dst where " + where + " order by id");
+  }
+
+  /// The rows of a query on the target, NULL as "<null>".
+  std::vector<Row> Select(const std::string& sql) {
     dac::Connection check = target_.Connect();
     dac::Query query(check);
-    query.SetSQL("select id, code, qty, big, day, name from dst where " + where + " order by id");
+    query.SetSQL(sql);
     query.Open();
     std::vector<Row> rows;
     for (; !query.Eof(); query.Next()) {
       Row row;
-      for (int i = 0; i < 6; ++i) row.push_back(query.AsString(i));
+      for (std::size_t i = 0; i < query.Fields().size(); ++i)
+        row.push_back(query.IsNull(i) ? "<null>" : query.AsString(i));
       rows.push_back(row);
     }
     return rows;
+  }
+
+  /// Runs the whole source table into the target table through the method; the outcome's
+  /// failure is asserted away.
+  ItemOutcome RunMethod(const std::string& method, const std::string& sourceTable, const std::string& targetTable,
+                        const std::string& loadType = "Append", const std::string& updateKey = "") {
+    auto source = runner_.Source(sourceTable);
+    MethodDest dest(method, target_.Factory().GetConnection());
+    dest.SetTableName(targetTable);
+    dest.SetLoadType(loadType);
+    dest.TableOptions.UpdateKey = updateKey;
+    dest.Refresh();
+    dest.AddAllFieldsAutoDetect();
+    ItemOutcome outcome = runner_.Run(*source, dest);
+    EXPECT_EQ(static_cast<TUniDBWriter*>(dest.DataWriter)->GetWriteMethod(), method);
+    return outcome;
   }
 
   std::string BadFile() const { return home_.AppFolder() + "src_bad.csv"; }
@@ -162,16 +184,8 @@ TEST_F(WriteMethodsMysqlTest, EachMethodStoresExactlyTheConvertedRowsAndFilesThe
     const bool upsert = method == "simple_upsert";
     CreateTarget();
     std::filesystem::remove(BadFile());
-    auto source = runner_.Source("src");
-    MethodDest dest(method, target_.Factory().GetConnection());
-    dest.SetTableName("dst");
-    dest.SetLoadType(upsert ? "Upsert" : "Append");
-    dest.TableOptions.UpdateKey = "code";
-    dest.Refresh();
-    dest.AddAllFieldsAutoDetect();
-    const ItemOutcome outcome = runner_.Run(*source, dest);
+    const ItemOutcome outcome = RunMethod(method, "src", "dst", upsert ? "Upsert" : "Append", "code");
     ASSERT_FALSE(outcome.failed) << outcome.error;
-    EXPECT_EQ(static_cast<TUniDBWriter*>(dest.DataWriter)->GetWriteMethod(), method);
 
     EXPECT_EQ(outcome.converted + outcome.rejected, kRows);
     const std::vector<Row> stored = Stored(upsert ? "1" : "name <> 'seed'");
@@ -203,6 +217,91 @@ TEST_F(WriteMethodsMysqlTest, EachMethodStoresExactlyTheConvertedRowsAndFilesThe
       serverMessages.push_back("Out of range value for column 'big'");
     }
     for (const std::string& message : serverMessages) EXPECT_THAT(errors, HasSubstr(message));
+  }
+}
+
+/// A SQLite string literal of the bytes.
+std::string SqliteLiteral(const std::string& value) {
+  std::string literal = "'";
+  for (const char c : value) literal += c == '\'' ? std::string("''") : std::string(1, c);
+  return literal + "'";
+}
+
+// Names that are SQL words or hold a space or a backquote, and values that would end a quoted
+// literal, a row of a values list or the statement if pasted as they are, stored byte for byte
+// whether the server reads a backslash as an escape or not; a table beside them is untouched.
+TEST_F(WriteMethodsMysqlTest, HostileNamesAndValuesAreStoredByteExactWithAndWithoutBackslashEscapes) {
+  const std::vector<std::string> values{"it's", "back\\slash", "'),(",  "-- ",   "'); drop table bystander; -- ",
+                                        "\\'",  "end\\",       "\"q\"", "\\\\n", "`values`"};
+  source_.Exec("create table \"my values\" (\"values\" integer, \"a`b\" text, \"insert into\" text)");
+  std::vector<Row> expected;
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    const std::string id = std::to_string(i + 1);
+    const std::string other = values[values.size() - 1 - i];
+    source_.Exec("insert into \"my values\" values (" + id + ", " + SqliteLiteral(values[i]) + ", " +
+                 SqliteLiteral(other) + ")");
+    expected.push_back({id, values[i], other});
+  }
+  dac::Connection& writerConnection = target_.Factory().GetConnection();
+  if (!writerConnection.Connected()) writerConnection.Connect();
+  for (const std::string method : {"values_array", "simple_upsert"}) {
+    for (const bool noBackslashEscapes : {false, true}) {
+      SCOPED_TRACE(method + (noBackslashEscapes ? " with NO_BACKSLASH_ESCAPES" : ""));
+      target_.Exec("drop table if exists `my values`");
+      target_.Exec("drop table if exists bystander");
+      target_.Exec("create table `my values` (`values` int not null, `a``b` varchar(100), `insert into` text, "
+                   "unique key (`values`)) engine=InnoDB");
+      target_.Exec("create table bystander (id int) engine=InnoDB");
+      target_.Exec("insert into bystander values (1)");
+      // One key there before, so that "simple_upsert" updates as well as inserts.
+      target_.Exec("insert into `my values` values (3, 'old', 'old')");
+      writerConnection.ExecSQL(noBackslashEscapes ? "set session sql_mode = 'NO_BACKSLASH_ESCAPES'"
+                                                  : "set session sql_mode = ''");
+      const bool upsert = method == "simple_upsert";
+      const ItemOutcome outcome =
+          RunMethod(method, "my values", "my values", upsert ? "Upsert" : "Append", upsert ? "values" : "");
+      ASSERT_FALSE(outcome.failed) << outcome.error;
+      std::vector<Row> want = expected;
+      // Appended, the row of key 3 collides and the row there before stays.
+      if (!upsert) want[2] = Row{"3", "old", "old"};
+      EXPECT_EQ(outcome.rejected, upsert ? 0 : 1);
+      EXPECT_EQ(Select("select `values`, `a``b`, `insert into` from `my values` order by `values`"), want);
+      EXPECT_EQ(Select("select id from bystander"), std::vector<Row>{{"1"}});
+      // The run went on the session of that mode.
+      dac::Query mode(writerConnection);
+      mode.SetSQL("select @@session.sql_mode");
+      mode.Open();
+      EXPECT_EQ(mode.AsString(0), noBackslashEscapes ? "NO_BACKSLASH_ESCAPES" : "");
+    }
+  }
+  writerConnection.ExecSQL("set session sql_mode = default");
+}
+
+// The extremes of each kind of value give equal tables through the inserting methods. The
+// loader is not among them yet: it reads a date on the client into milliseconds, so it refuses
+// six fraction digits read in the nine-digit format and would store no microseconds.
+TEST_F(WriteMethodsMysqlTest, ExtremeValuesGiveEqualTablesThroughEveryInsertingMethod) {
+  source_.Exec("create table ext (id integer, n integer, d text, s text, b blob, t text, e text)");
+  source_.Exec("insert into ext values "
+               "(1, 9223372036854775807, '12345678901234567890123456.1234567890', '\xF0\x9F\x98\x80 \xF0\x9D\x84\x9E', "
+               "X'00FF0080C3', '2024-02-29 23:59:59.999999', ''),"
+               "(2, -9223372036854775808, '-0.0000000001', '', X'', '0001-01-01 00:00:00.000001', NULL),"
+               "(3, NULL, NULL, NULL, NULL, NULL, 'x')");
+  const std::vector<Row> expected{
+      {"1", "9223372036854775807", "12345678901234567890123456.1234567890", "\xF0\x9F\x98\x80 \xF0\x9D\x84\x9E",
+       std::string("\x00\xFF\x00\x80\xC3", 5), "2024-02-29 23:59:59.999999", ""},
+      {"2", "-9223372036854775808", "-0.0000000001", "", "", "0001-01-01 00:00:00.000001", "<null>"},
+      {"3", "<null>", "<null>", "<null>", "<null>", "<null>", "x"}};
+  for (const std::string method : {"values_array", "batch_operate"}) {
+    SCOPED_TRACE(method);
+    target_.Exec("drop table if exists ext");
+    target_.Exec("create table ext (id int, n bigint, d decimal(36,10), s varchar(20) character set utf8mb4, "
+                 "b longblob, t datetime(6), e text) engine=InnoDB");
+    const ItemOutcome outcome = RunMethod(method, "ext", "ext");
+    ASSERT_FALSE(outcome.failed) << outcome.error;
+    EXPECT_EQ(outcome.rejected, 0);
+    for (const std::string& error : outcome.errors) ADD_FAILURE() << error;
+    EXPECT_EQ(Select("select * from ext order by id"), expected);
   }
 }
 
