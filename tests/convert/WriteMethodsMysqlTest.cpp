@@ -8,6 +8,7 @@
 #include "platform/dac/Connection.h"
 #include "platform/dac/Query.h"
 #include "support/ConfigHome.h"
+#include "support/WriteRows.h"
 #include "support/WriterOfMethod.h"
 
 #include <gmock/gmock.h>
@@ -85,7 +86,7 @@ private:
   dbtest::WriterOfMethodOn<TMysqlWriter> writer_;
 };
 
-using Row = std::vector<std::string>;
+using dbtest::Row;
 
 /// The source row of id as the target stores it: id, code, qty, big, day, name.
 Row SourceRow(int id) {
@@ -128,17 +129,7 @@ protected:
   /// The rows of a query on the target, NULL as "<null>".
   std::vector<Row> Select(const std::string& sql) {
     dac::Connection check = target_.Connect();
-    dac::Query query(check);
-    query.SetSQL(sql);
-    query.Open();
-    std::vector<Row> rows;
-    for (; !query.Eof(); query.Next()) {
-      Row row;
-      for (std::size_t i = 0; i < query.Fields().size(); ++i)
-        row.push_back(query.IsNull(i) ? "<null>" : query.AsString(i));
-      rows.push_back(row);
-    }
-    return rows;
+    return dbtest::SelectRows(check, sql);
   }
 
   /// Runs the whole source table into the target table through the method; the outcome's
