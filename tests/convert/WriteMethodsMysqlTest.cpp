@@ -268,10 +268,8 @@ TEST_F(WriteMethodsMysqlTest, HostileNamesAndValuesAreStoredByteExactWithAndWith
   writerConnection.ExecSQL("set session sql_mode = default");
 }
 
-// The extremes of each kind of value give equal tables through the inserting methods. The
-// loader is not among them yet: it reads a date on the client into milliseconds, so it refuses
-// six fraction digits read in the nine-digit format and would store no microseconds.
-TEST_F(WriteMethodsMysqlTest, ExtremeValuesGiveEqualTablesThroughEveryInsertingMethod) {
+// The extremes of each kind of value give equal tables through every method that can append.
+TEST_F(WriteMethodsMysqlTest, ExtremeValuesGiveEqualTablesThroughEveryAppendingMethod) {
   source_.Exec("create table ext (id integer, n integer, d text, s text, b blob, t text, e text)");
   source_.Exec("insert into ext values "
                "(1, 9223372036854775807, '12345678901234567890123456.1234567890', '\xF0\x9F\x98\x80 \xF0\x9D\x84\x9E', "
@@ -283,7 +281,7 @@ TEST_F(WriteMethodsMysqlTest, ExtremeValuesGiveEqualTablesThroughEveryInsertingM
        std::string("\x00\xFF\x00\x80\xC3", 5), "2024-02-29 23:59:59.999999", ""},
       {"2", "-9223372036854775808", "-0.0000000001", "", "", "0001-01-01 00:00:00.000001", "<null>"},
       {"3", "<null>", "<null>", "<null>", "<null>", "<null>", "x"}};
-  for (const std::string method : {"values_array", "batch_operate"}) {
+  for (const std::string method : {"loader", "values_array", "batch_operate"}) {
     SCOPED_TRACE(method);
     target_.Exec("drop table if exists ext");
     target_.Exec("create table ext (id int, n bigint, d decimal(36,10), s varchar(20) character set utf8mb4, "

@@ -43,6 +43,9 @@ public:
   /// which a server would cut without a word. The text stays valid until the structure's date
   /// parser converts another value.
   const std::string& ConvertDate(std::string_view value) const;
+  /// ConvertDate writes every value in the kind's one form (the server reads it as it stands),
+  /// not in the form of the column's own format.
+  bool WritesDatesInOneForm() const noexcept { return FDateConversion.OneForm; }
   /// The value as a date-time; a column without a date format learns the value's format
   /// first, and keeps it in the structure.
   rtl::TDateTime ParseDate(std::string_view value);

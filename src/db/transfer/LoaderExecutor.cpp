@@ -56,7 +56,10 @@ void TLoaderExecutor::DefineFields() {
     FVirtualTable.AddField(FieldName(i), type, sized ? DeclaredSize(FSqlCreator->GetColumnDBType(i)) : 0);
     FFieldTypes.push_back(type);
     FBindKinds.push_back(BindKindOf(type));
-    FReadsDates.push_back(FBindKinds.back() == TBindKind::Date && FSqlCreator->HasDateExpression(i));
+    // A date the converter writes in the one form loads as it stands, fraction digits and all;
+    // only a user's own format is read here. A time column takes the time alone.
+    const bool oneForm = FSqlCreator->GetConverter(i).WritesDatesInOneForm() && type != FieldType::ftTime;
+    FReadsDates.push_back(FBindKinds.back() == TBindKind::Date && FSqlCreator->HasDateExpression(i) && !oneForm);
   }
 }
 
