@@ -115,7 +115,7 @@ void TBatchOperateExecutor::SetValue(int, int column, std::string value) {
     // The buffer keeps the text for a replay; the array element gets the column's form of it.
     BindElement(column, static_cast<std::size_t>(FRowsInBatch), FRecordList.SetValue(column, std::move(value)));
   } catch (const std::exception& e) {
-    throw rtl::Exception("TBatchOperateExecutor.SetValue " + FieldName(column) + rtl::CRLF + e.what());
+    RaiseSetValueError("TBatchOperateExecutor", column, e);
   }
 }
 

@@ -96,3 +96,7 @@ void TDBWriteExecutor::RollbackBeside(dac::Transaction& transaction, const std::
                                    "after: " + original.what());
   }
 }
+
+void TDBWriteExecutor::RaiseSetValueError(std::string_view executor, int column, const std::exception& error) const {
+  throw rtl::Exception(std::string(executor) + ".SetValue " + FieldName(column) + rtl::CRLF + error.what());
+}

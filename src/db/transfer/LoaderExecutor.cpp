@@ -78,7 +78,7 @@ void TLoaderExecutor::SetValue(int, int column, std::string value) {
     else
       BindColumnValue(FSqlCreator->GetConverter(column), FBindKinds[column], FFieldTypes[column], given, field);
   } catch (const std::exception& e) {
-    throw rtl::Exception("TLoaderExecutor.SetValue " + FieldName(column) + rtl::CRLF + e.what());
+    RaiseSetValueError("TLoaderExecutor", column, e);
   }
 }
 

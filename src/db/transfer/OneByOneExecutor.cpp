@@ -93,7 +93,7 @@ void TOneByOneExecutor::SetValue(int, int column, std::string value) {
   try {
     BindValue(column, FUncommitted.SetValue(column, std::move(value)));
   } catch (const std::exception& e) {
-    throw rtl::Exception("TOneByOneExecutor.SetValue " + FieldName(column) + rtl::CRLF + e.what());
+    RaiseSetValueError("TOneByOneExecutor", column, e);
   }
 }
 

@@ -37,7 +37,7 @@ void TSimpleUpsertExecutor::SetValue(int, int column, std::string value) {
   try {
     FRow.Set(column, FRecordList.SetValue(column, std::move(value)));
   } catch (const std::exception& e) {
-    throw rtl::Exception("TSimpleUpsertExecutor.SetValue " + FieldName(column) + rtl::CRLF + e.what());
+    RaiseSetValueError("TSimpleUpsertExecutor", column, e);
   }
 }
 

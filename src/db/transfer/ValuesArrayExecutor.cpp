@@ -109,7 +109,7 @@ void TValuesArrayExecutor::SetValue(int, int column, std::string value) {
   try {
     FRow.Set(column, FRecordList.SetValue(column, std::move(value)));
   } catch (const std::exception& e) {
-    throw rtl::Exception("TValuesArrayExecutor.SetValue " + FieldName(column) + rtl::CRLF + e.what());
+    RaiseSetValueError("TValuesArrayExecutor", column, e);
   }
 }
 
