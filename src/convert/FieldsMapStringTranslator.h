@@ -20,6 +20,8 @@ struct TFieldsMapItemInfo {
   std::string DestField;
   std::string DateFormat;
   bool Flag = false;
+
+  bool operator==(const TFieldsMapItemInfo&) const = default;
 };
 
 /// The entries of a fields-map string; an empty text has none. The date format and the flag may
