@@ -61,8 +61,11 @@ void TNToNItemMapOptions::ConfigOne(int index) {
   try {
     destName = DestColumnOptions->EnsureDestItem(destName);
   } catch (const std::exception& e) {
-    // The item fails when its destination is opened; the other items go on.
+    // The item fails with the reason its table could not be made, not with whatever a later
+    // look-up of the missing table says; the other items go on.
     TLog::GetDefaultLogger().Error(e.what());
+    pair.DestName = destName;
+    throw;
   }
   pair.DestName = destName;
   destSet.SelectItem({destName, sourceSet.SourceOptions->ReferenceName});

@@ -24,8 +24,9 @@ public:
   int GetItemCount() const override;
   /// Points both sets at the index-th selected pair. A destination to be created (named
   /// "To Be Created" in any letter case, or not named) takes the source name, made valid; the
-  /// destination column options create a missing table (a failure there is logged and the name
-  /// kept) and configure the pair's column mapping; the name is written back into the pair.
+  /// destination column options create a missing table and configure the pair's column mapping;
+  /// the name is written back into the pair. A table that cannot be made fails the item with
+  /// the reason, which is also logged.
   void ConfigOne(int index) override;
   /// The destination column options' step after an item (the kept-back indexes).
   void AfterConvertOne(int index) override;
