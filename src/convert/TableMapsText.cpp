@@ -42,7 +42,7 @@ std::vector<TItemMapItem> ParseTableMaps(std::string_view text, const std::strin
     const rtl::StringList parts = SplitListText(entries[i], kPartSeparator);
     const std::optional<bool> selected = rtl::TryStrToBool(parts[0]);
     if (!selected) RaiseMalformed(fileName, i + 1, entries[i], "does not begin with a Boolean text");
-    if (parts.Count() < 2) RaiseMalformed(fileName, i + 1, entries[i], "has no source table");
+    if (parts.Count() < 2 || parts[1].empty()) RaiseMalformed(fileName, i + 1, entries[i], "has no source table");
     pairs.push_back({*selected, parts[1], parts.Count() > 2 ? parts[2] : std::string()});
   }
   return pairs;

@@ -13,6 +13,6 @@ std::string TableMapsText(const TItemMapItems& items);
 
 /// The pairs of a "TableMaps" value; a text without ";" takes every "#" as ";" (the older
 /// separator) and a missing destination reads as empty. An entry whose flag is no Boolean text
-/// or that lacks its source name raises rtl::EConvertError naming the file, the key, the entry's
+/// or whose source name is missing or empty raises rtl::EConvertError naming the file, the key, the entry's
 /// number and the entry; so does an empty text, which holds no pair at all.
 std::vector<TItemMapItem> ParseTableMaps(std::string_view text, const std::string& fileName);

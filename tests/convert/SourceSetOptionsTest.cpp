@@ -100,6 +100,7 @@ TEST_F(SourceSetTest, MalformedTableMapsFailsTheLoadNamingFileKeyAndEntryAndLeav
   const std::vector<std::pair<std::string, std::string>> cases = {
       {"-1;plain;plain|maybe;x;y", "entry 2 \"maybe;x;y\" does not begin with a Boolean text"},
       {"-1;plain;plain|-1", "entry 2 \"-1\" has no source table"},
+      {"-1;plain;plain|0;plain;x|-1;;x", "entry 3 \"-1;;x\" has no source table"},
   };
   for (const auto& [tableMaps, fault] : cases) {
     const std::string text = "[Load]\nTableMaps=" + tableMaps + "\n";
