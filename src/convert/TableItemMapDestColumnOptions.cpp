@@ -30,6 +30,7 @@ rtl::StringList ParseFieldsMaps(std::string text, const std::string& fileName) {
   if (text.empty()) return lines;
   if (text.find(';') == std::string::npos) std::replace(text.begin(), text.end(), '#', ';');
   for (const std::string& line : SplitListText(text, kLineSeparator)) {
+    if (line.empty()) continue;
     try {
       ParseFieldsMapItemInfos(ValueOfLine(line));
     } catch (rtl::EConvertError& e) {
