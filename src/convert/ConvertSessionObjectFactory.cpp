@@ -12,6 +12,8 @@
 #include "convert/SchemaChoiceOptions.h"
 #include "convert/SchemaContainOptions.h"
 #include "convert/TableDestOptions.h"
+#include "convert/TableItemMapDestColumnOptions.h"
+#include "convert/TableItemMapSourceColumnOptions.h"
 #include "convert/TableSourceOptions.h"
 
 TConvertSessionObjectFactory* CurrentSessionObjectFactory = nullptr;
@@ -44,7 +46,7 @@ std::unique_ptr<TItemMapOptions>
 TConvertSessionObjectFactory::NewItemMapOptions(const TConvertTypeOptions& options) const {
   if (options.Is1To1()) return std::make_unique<T1To1ItemMapOptions>();
   if (options.IsNTo1()) return std::make_unique<TNTo1ItemMapOptions>();
-  if (options.IsNToN()) return std::make_unique<TNToNItemMapOptions>();
+  if (options.IsNToN()) return std::make_unique<TNToNItemMapOptions>(options);
   throw rtl::Exception("TConvertSessionObjectFactory.NewItemMapOptions Error ConvertTypeOptions: " +
                        options.AsString());
 }
@@ -70,4 +72,16 @@ std::unique_ptr<TDestSetContainOptions>
 TDBToDBSessionObjectFactory::NewDestSetContainOptions(const std::string& itemType) const {
   if (itemType == "Table") return std::make_unique<TSchemaContainOptions>();
   throw rtl::Exception("TDBToDBSessionObjectFactory.NewDestSetContainOptions Error: " + itemType);
+}
+
+std::unique_ptr<TItemMapSourceColumnOptions>
+TDBToDBSessionObjectFactory::NewItemMapSourceColumnOptions(const std::string& sourceType) const {
+  if (sourceType == "TableSet") return std::make_unique<TTableItemMapSourceColumnOptions>();
+  throw rtl::Exception("TDBToDBSessionObjectFactory.NewItemMapSourceColumnOptionsError SourceType: " + sourceType);
+}
+
+std::unique_ptr<TItemMapDestColumnOptions>
+TDBToDBSessionObjectFactory::NewItemMapDestColumnOptions(const std::string& destType) const {
+  if (destType == "TableSet") return std::make_unique<TTableItemMapDestColumnOptions>();
+  throw rtl::Exception("TDBToDBSessionObjectFactory.NewItemMapDestColumnOptionsError DestType: " + destType);
 }

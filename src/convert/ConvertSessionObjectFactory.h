@@ -7,7 +7,9 @@ class TConvertTypeOptions;
 class TDestOptions;
 class TDestSetContainOptions;
 class TDestSetOptions;
+class TItemMapDestColumnOptions;
 class TItemMapOptions;
+class TItemMapSourceColumnOptions;
 class TSourceOptions;
 class TSourceSetChoiceOptions;
 class TSourceSetOptions;
@@ -23,6 +25,10 @@ public:
   virtual std::unique_ptr<TSourceSetChoiceOptions> NewSourceSetChoiceOptions(const std::string& itemType) const = 0;
   virtual std::unique_ptr<TDestOptions> NewDestOptions(const std::string& itemType) const = 0;
   virtual std::unique_ptr<TDestSetContainOptions> NewDestSetContainOptions(const std::string& itemType) const = 0;
+  /// The column options of an N-to-N map for the set item type of either side.
+  virtual std::unique_ptr<TItemMapSourceColumnOptions>
+  NewItemMapSourceColumnOptions(const std::string& sourceType) const = 0;
+  virtual std::unique_ptr<TItemMapDestColumnOptions> NewItemMapDestColumnOptions(const std::string& destType) const = 0;
 
   /// One item for a one-to-one task, else a set of the stripped source type ("SetTypeNTo1" or
   /// "SetTypeNToN"); raises naming the options for any other shape.
@@ -43,6 +49,11 @@ public:
   std::unique_ptr<TDestOptions> NewDestOptions(const std::string& itemType) const override;
   /// "Table": the destination schema.
   std::unique_ptr<TDestSetContainOptions> NewDestSetContainOptions(const std::string& itemType) const override;
+  /// "TableSet": the chosen tables.
+  std::unique_ptr<TItemMapSourceColumnOptions>
+  NewItemMapSourceColumnOptions(const std::string& sourceType) const override;
+  /// "TableSet": the tables of the destination schema.
+  std::unique_ptr<TItemMapDestColumnOptions> NewItemMapDestColumnOptions(const std::string& destType) const override;
 };
 
 /// The factory the application object published (not owned); null before it does.

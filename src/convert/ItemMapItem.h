@@ -1,6 +1,8 @@
 #pragma once
 
+#include <memory>
 #include <string>
+#include <vector>
 
 /// One pair of an N-to-N task.
 class TItemMapItem {
@@ -14,3 +16,6 @@ public:
   /// Same Selected and SourceName; DestName counts only when this pair has one.
   bool IsSameItem(const TItemMapItem& other) const;
 };
+
+/// The pairs of an N-to-N task in the order they were listed.
+using TItemMapItems = std::vector<std::unique_ptr<TItemMapItem>>;

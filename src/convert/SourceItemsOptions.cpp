@@ -2,16 +2,15 @@
 
 #include "convert/TableMapsText.h"
 
-namespace {
-
-/// Comma-text keys are stored with their own quoting: they are read untouched but trimmed.
-rtl::StringList ReadCommaTextKey(const rtl::IniFile& ini, const std::string& section, const char* key) {
+rtl::StringList FirstCommaTextList(const rtl::IniFile& ini, const std::string& section,
+                                   std::initializer_list<const char*> keys) {
   rtl::StringList list;
-  list.SetCommaText(ini.ReadRawString(section, key, ""));
+  for (const char* key : keys) {
+    list.SetCommaText(ini.ReadRawString(section, key, ""));
+    if (!list.Empty()) break;
+  }
   return list;
 }
-
-} // namespace
 
 void TSourceItemsOptions::SaveToFile(const std::string& fileName, const std::string& section) const {
   rtl::IniFile ini = OpenSessionFile(fileName);
@@ -20,14 +19,11 @@ void TSourceItemsOptions::SaveToFile(const std::string& fileName, const std::str
 
 void TSourceItemsOptions::LoadFromFile(const std::string& fileName, const std::string& section) {
   const rtl::IniFile ini = OpenSessionFile(fileName);
-  for (const char* key : {"SelectedItems", "Tables", "Collections"}) {
-    SelectedItems = ReadCommaTextKey(ini, section, key);
-    if (!SelectedItems.Empty()) return;
-  }
-  SelectedItems.Clear();
+  SelectedItems = FirstCommaTextList(ini, section, {"SelectedItems", "Tables", "Collections"});
+  if (!SelectedItems.Empty()) return;
   const std::string tableMaps = ini.ReadString(section, "TableMaps", "");
   if (tableMaps.empty()) return;
-  for (const TTableMapEntry& pair : ParseTableMaps(tableMaps, ini.FileName()))
+  for (const TItemMapItem& pair : ParseTableMaps(tableMaps, ini.FileName()))
     if (pair.Selected) SelectedItems.Add(pair.SourceName);
 }
 

@@ -4,6 +4,14 @@
 
 #include "platform/rtl/StringList.h"
 
+#include <initializer_list>
+#include <string>
+
+/// The list of the first key, in order, whose value as comma text holds any name: the raw value
+/// is read (such keys carry their own quoting), trimmed only. None gives an empty list.
+rtl::StringList FirstCommaTextList(const rtl::IniFile& ini, const std::string& section,
+                                   std::initializer_list<const char*> keys);
+
 /// The chosen source items of a set task, by name (letter case ignored in look-ups).
 class TSourceItemsOptions : public TDataConvertModel {
 public:

@@ -59,6 +59,8 @@ void TTableDestOptions::Refresh() {
   tableStruct.TableName = GetTableName();
   tableStruct.LoadType = GetLoadType();
   tableStruct.UpdateKey = GetUpdateKey();
+  // A set-to-set item's table and fields are the destination database's own names.
+  tableStruct.RawNames = IsNToNItem;
   tableStruct.FillStruct();
   if (DestFieldNames.Empty()) return;
   tableStruct.SetFieldNames(DestFieldNames);

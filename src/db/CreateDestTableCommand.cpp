@@ -22,17 +22,30 @@ void TCreateDestTableCommand::CreateFromSourceTable(std::string& tableName, cons
                                                     const std::string& destKind, const std::string& destSchema,
                                                     const std::string& destTable) {
   tableName.clear();
+  FIndexesPending = false;
   const auto info = TTableInfoMapper().Map(sourceKind, sourceSchema, sourceTable, destKind, destSchema, destTable);
   FTableCreator->SetTableInfo(info.get());
   FTableCreator->CreateTable(info.get());
   FTableCreator->SetTableInfo(nullptr);
+  FIndexesPending = !FTableCreator->IndexSql().Empty();
   tableName = info->TableName;
 }
 
-void TCreateDestTableCommand::CreateIndexes() { FTableCreator->ExecuteIndexSql(); }
+void TCreateDestTableCommand::CreateIndexes() {
+  if (!FIndexesPending) return;
+  FIndexesPending = false;
+  FTableCreator->ExecuteIndexSql();
+}
+
+rtl::StringList TCreateDestTableCommand::DiscardIndexes() {
+  if (!FIndexesPending) return {};
+  FIndexesPending = false;
+  return FTableCreator->IndexSql();
+}
 
 void TCreateDestTableCommand::CreateFromFieldList(std::string& tableName, const std::string& schema,
                                                   const std::string& table, const rtl::StringList& fieldTypes) {
+  FIndexesPending = false;
   TTableInfo info;
   info.Schema = schema;
   info.TableName = FTableCreator->CleanTableName(table);

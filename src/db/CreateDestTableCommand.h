@@ -24,8 +24,11 @@ public:
   void CreateFromSourceTable(std::string& tableName, const std::string& sourceKind, const std::string& sourceSchema,
                              const std::string& sourceTable, const std::string& destKind, const std::string& destSchema,
                              const std::string& destTable);
-  /// Runs the index statements kept from the last CreateFromSourceTable.
+  /// Runs the index statements kept from the last CreateFromSourceTable, once: afterwards, and
+  /// when none are kept, it does nothing.
   void CreateIndexes();
+  /// The index statements kept from the last CreateFromSourceTable, given up: they will not run.
+  rtl::StringList DiscardIndexes();
   /// Creates a table with its indexes from NameValueLine lines name=column type (a line without
   /// "=" names a column of the default type); names are cleaned as for a new table.
   void CreateFromFieldList(std::string& tableName, const std::string& schema, const std::string& table,
@@ -34,4 +37,6 @@ public:
 private:
   TSqlExecutor* FSqlExecutor = nullptr;
   std::unique_ptr<TTableCreator> FTableCreator;
+  /// The creator's index statements belong to a table created without them and have not run.
+  bool FIndexesPending = false;
 };

@@ -64,6 +64,9 @@ public:
   /// "Append", "Replace", "Update" or "Upsert"; empty until the structure is cleared.
   std::string LoadType;
   std::string UpdateKey;
+  /// Schema, table and field names are the database's own: every statement quotes each one
+  /// whole, as it is, never trimmed nor taken as already quoted. Clear leaves it as it is.
+  bool RawNames = false;
 
 private:
   /// The generic format that the samples of a column show, when it is one a date column takes.

@@ -115,14 +115,15 @@ TEST_F(ConvertSessionMysqlTest, NToNSessionCopiesEachPairIntoItsOwnTable) {
       *dynamic_cast<TNItemDestSetOptions&>(*session->DestSetOptions).ContainOptions);
   contain.SetSchema(target_.Schema());
   contain.SetLoadType("Append");
+  auto& pairs = dynamic_cast<TNToNItemMapOptions&>(*session->ItemMapOptions).Items;
+  pairs.push_back(std::make_unique<TItemMapItem>(TItemMapItem{true, "say \"hi\"", "first"}));
+  pairs.push_back(std::make_unique<TItemMapItem>(TItemMapItem{false, "a,b", "first"}));
+  pairs.push_back(std::make_unique<TItemMapItem>(TItemMapItem{true, "it's", "To Be Created"}));
+  pairs.push_back(std::make_unique<TItemMapItem>(TItemMapItem{true, "a,b", "third"}));
   auto loaded = SavedAndLoaded(*session, "each.ula");
 
-  // The pairs are stored by the column options, which come later; the loaded session gets them here.
   auto& map = dynamic_cast<TNToNItemMapOptions&>(*loaded->ItemMapOptions);
-  map.Items.push_back(std::make_unique<TItemMapItem>(TItemMapItem{true, "say \"hi\"", "first"}));
-  map.Items.push_back(std::make_unique<TItemMapItem>(TItemMapItem{false, "a,b", "first"}));
-  map.Items.push_back(std::make_unique<TItemMapItem>(TItemMapItem{true, "it's", "To Be Created"}));
-  map.Items.push_back(std::make_unique<TItemMapItem>(TItemMapItem{true, "a,b", "third"}));
+  ASSERT_EQ(map.Items.size(), 4u);
   ASSERT_EQ(loaded->GetItemCount(), 3);
   for (const converttest::ItemOutcome& outcome : RunAll(*loaded)) EXPECT_FALSE(outcome.failed) << outcome.error;
   EXPECT_EQ(Rows("first"), "0n1,1n1,2n1,3n1");

@@ -4,6 +4,7 @@
 #include "convert/ConvertTypeOptions.h"
 #include "convert/NItemDestSetOptions.h"
 #include "convert/NItemSourceSetOptions.h"
+#include "convert/NToNItemMapOptions.h"
 #include "convert/QuerySourceOptions.h"
 #include "convert/SchemaChoiceOptions.h"
 #include "convert/SchemaContainOptions.h"
@@ -80,6 +81,7 @@ TEST_F(ConvertSessionTest, HostileNamesSurviveSaveAndLoadInEveryKind) {
       {"TableSetToTableSet", ".ula",
        [](TConvertSession& s) {
          Choice(s).SetSelectedItems(HostileList());
+         dynamic_cast<TNToNItemMapOptions&>(*s.ItemMapOptions).SourceColumnOptions->SetItemsFromNames(HostileList());
          dynamic_cast<TSchemaContainOptions&>(*dynamic_cast<TNItemDestSetOptions&>(*s.DestSetOptions).ContainOptions)
              .SetLoadType("Append");
        }},
@@ -141,7 +143,7 @@ TEST_F(ConvertSessionTest, FilesWithOlderKeysOrNoneLoad) {
     rtl::StringList expected;
     for (const std::string& table : c.tables) expected.Add(table);
     EXPECT_EQ(Choice(*session).GetSelectedItems(), expected);
-    EXPECT_EQ(session->GetItemCount(), 0) << "N-to-N pairs come from their own keys";
+    EXPECT_EQ(session->GetItemCount(), static_cast<int>(c.tables.size()));
     EXPECT_EQ(rtl::ReadFileBytes(file), c.text);
   }
   auto blank = NewSession("TableSetToTable");

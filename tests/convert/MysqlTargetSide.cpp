@@ -6,11 +6,8 @@
 namespace converttest {
 
 MysqlTargetSide::MysqlTargetSide() {
-  dac::Connection& connection = factory_.GetConnection();
-  connection = schema_.NewConnection();
-  connection.Connect();
-  convertFactory_.SetConnection(connection);
-  TDBGlobalStore::TargetDBObjectFactory = &factory_;
+  convertFactory_.SetConnection(factory_->GetConnection());
+  TDBGlobalStore::TargetDBObjectFactory = factory_.get();
   TargetDBConvertObjectFactory = &convertFactory_;
 }
 
@@ -19,6 +16,6 @@ MysqlTargetSide::~MysqlTargetSide() {
   TargetDBConvertObjectFactory = nullptr;
 }
 
-void MysqlTargetSide::Exec(const std::string& sql) { factory_.GetConnection().ExecSQL(sql); }
+void MysqlTargetSide::Exec(const std::string& sql) { factory_->GetConnection().ExecSQL(sql); }
 
 } // namespace converttest

@@ -2,8 +2,10 @@
 
 #include "db/DBConvertObjectFactory.h"
 #include "db/DBObjectFactory.h"
+#include "support/FactorySides.h"
 #include "support/MysqlSchema.h"
 
+#include <memory>
 #include <string>
 
 namespace converttest {
@@ -23,11 +25,12 @@ public:
   const std::string& Schema() const { return schema_.Name(); }
   /// A connection of its own to the target schema, connected.
   dac::Connection Connect() const { return schema_.Connect(); }
-  TDBObjectFactory& Factory() { return factory_; }
+  TDBObjectFactory& Factory() { return *factory_; }
 
 private:
   testsupport::MysqlSchema schema_;
-  TDBObjectFactory factory_{"MySQL"};
+  // Made connected, so that everything the factory holds works on that connection.
+  std::unique_ptr<TDBObjectFactory> factory_ = dbtest::MysqlSide(schema_);
   TDBConvertObjectFactory convertFactory_;
 };
 

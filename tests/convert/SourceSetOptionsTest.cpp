@@ -1,4 +1,5 @@
 #include "convert/1ItemDestSetOptions.h"
+#include "convert/ConvertTypeOptions.h"
 #include "convert/DestOptions.h"
 #include "convert/NItemDestSetOptions.h"
 #include "convert/NItemSourceSetOptions.h"
@@ -97,8 +98,9 @@ TEST_F(SourceSetTest, ChosenTablesComeFromTheFirstKeyThatNamesAny) {
 
 TEST_F(SourceSetTest, MalformedTableMapsFailsTheLoadNamingFileKeyAndEntryAndLeavesTheFile) {
   const std::vector<std::pair<std::string, std::string>> cases = {
-      {"-1;plain;plain|maybe;x;y", "entry \"maybe;x;y\" does not begin with a Boolean text"},
-      {"-1;plain;plain|-1", "entry \"-1\" has no source table"},
+      {"-1;plain;plain|maybe;x;y", "entry 2 \"maybe;x;y\" does not begin with a Boolean text"},
+      {"-1;plain;plain|-1", "entry 2 \"-1\" has no source table"},
+      {"-1;plain;plain|0;plain;x|-1;;x", "entry 3 \"-1;;x\" has no source table"},
   };
   for (const auto& [tableMaps, fault] : cases) {
     const std::string text = "[Load]\nTableMaps=" + tableMaps + "\n";
@@ -211,7 +213,7 @@ protected:
 
   TNItemSourceSetOptions sourceSet_{"Table", "SetTypeNToN"};
   TNItemDestSetOptions destSet_{"Table"};
-  TNToNItemMapOptions map_;
+  TNToNItemMapOptions map_{TConvertTypeOptions("TableSetToTableSet")};
 };
 
 TEST_F(NToNMapTest, ItemsWalkTheSelectedPairsAndNameTheirDestinations) {

@@ -110,7 +110,17 @@ std::string TSqlCreator::GetColumnDBType(int i) const { return ValueOfName(FTabl
 const std::string& TSqlCreator::GetLoadType() const { return FTableStruct->LoadType; }
 
 std::string TSqlCreator::GetQualifiedTableName() const {
+  if (FTableStruct->RawNames) return Helper().GetRawQualifiedTableName(FTableStruct->Schema, FTableStruct->TableName);
   return Helper().GetQualifiedTableName(FTableStruct->Schema, FTableStruct->TableName);
+}
+
+std::string TSqlCreator::QuoteFieldName(int i) const {
+  return FTableStruct->RawNames ? Helper().QuoteRawName(FieldName(i)) : Helper().QuoteName(FieldName(i));
+}
+
+std::string TSqlCreator::QuoteFieldNames() const {
+  return FTableStruct->RawNames ? Helper().QuoteRawNames(FTableStruct->FieldNames)
+                                : Helper().QuoteNames(FTableStruct->FieldNames);
 }
 
 std::string TSqlCreator::GetTruncateSql() const { return "truncate table " + GetQualifiedTableName(); }
@@ -126,8 +136,8 @@ std::string TSqlCreator::BuildSql() {
 }
 
 std::string TSqlCreator::GetInsertSql() const {
-  return "insert into " + GetQualifiedTableName() + " (" + Helper().QuoteNames(FTableStruct->FieldNames) + ") " +
-         rtl::CRLF + "  values (" + JoinWithComma(FParamExpressions.Items()) + ") ";
+  return "insert into " + GetQualifiedTableName() + " (" + QuoteFieldNames() + ") " + rtl::CRLF + "  values (" +
+         JoinWithComma(FParamExpressions.Items()) + ") ";
 }
 
 std::string TSqlCreator::GetPlainInsertSql() {
@@ -136,8 +146,8 @@ std::string TSqlCreator::GetPlainInsertSql() {
   for (int i = 0; i < FieldCount(); ++i)
     values.push_back(FTableStruct->DBType() == DBTypeSqlServer ? FParamExpressions[i]
                                                                : std::string(kParamMarker) + FParamNames[i]);
-  return "insert into " + GetQualifiedTableName() + " (" + Helper().QuoteNames(FTableStruct->FieldNames) + ") " +
-         rtl::CRLF + "  values (" + JoinWithComma(values) + ") ";
+  return "insert into " + GetQualifiedTableName() + " (" + QuoteFieldNames() + ") " + rtl::CRLF + "  values (" +
+         JoinWithComma(values) + ") ";
 }
 
 std::string TSqlCreator::GetUpdateSql() const {
@@ -145,7 +155,7 @@ std::string TSqlCreator::GetUpdateSql() const {
   std::vector<std::string> assignments;
   std::string wherePart;
   for (int i = 0; i < FieldCount(); ++i) {
-    const std::string assignment = Helper().QuoteName(FieldName(i)) + "=" + FParamExpressions[i];
+    const std::string assignment = QuoteFieldName(i) + "=" + FParamExpressions[i];
     if (rtl::UpperCase(FieldName(i)) == key)
       wherePart = "where " + assignment + " ";
     else

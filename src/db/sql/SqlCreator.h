@@ -45,6 +45,7 @@ public:
   /// The column type text of field i; empty when it has none.
   std::string GetColumnDBType(int i) const;
   const std::string& GetLoadType() const;
+  /// The table's quoted name with its schema; raw names are quoted whole, as they are.
   std::string GetQualifiedTableName() const;
   bool HasLobColumns() const { return !FLobColumns.Empty(); }
   /// Some column has a binary large-object type; set by ClassifyColumns.
@@ -114,6 +115,9 @@ public:
   const std::string& FillParamsWithLiterals(const std::string& statement, const std::vector<std::string>& literals);
 
 private:
+  /// A field name, and every field name joined by ",", quoted as the structure's names are.
+  std::string QuoteFieldName(int i) const;
+  std::string QuoteFieldNames() const;
   /// The dialect; raises for a structure of a kind without one, or before SetTableStruct.
   const TDBHelper& Helper() const;
   const std::string& FieldName(int i) const;

@@ -65,6 +65,27 @@ TEST(SqlCreator, StatementTextsForPlainNames) {
   EXPECT_EQ(mysql.creator.GetQualifiedTableName(), "`s`.`t`");
 }
 
+TEST(SqlCreator, RawNamesAreQuotedWholeAsTheDatabaseHasThem) {
+  struct Case {
+    const char* kind;
+    bool raw;
+    std::string table, columns;
+  } cases[] = {
+      {"MySQL", true, "`s`.` lead`", "(```d```,`[c]`,`a=b`)"},
+      {"MySQL", false, "`s`.`lead`", "(`d`,`[c]`,`a=b`)"},
+      {"SQLite", true, "[ lead]", "([`d`],`[c]`,[a=b])"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.kind) + (c.raw ? " raw" : ""));
+    Destination d(c.kind, {{"`d`", FieldType::ftString}, {"[c]", FieldType::ftString}, {"a=b", FieldType::ftInteger}});
+    d.table.Schema = "s";
+    d.table.TableName = " lead";
+    d.table.RawNames = c.raw;
+    EXPECT_THAT(d.creator.BuildSql(), HasSubstr("insert into " + c.table + " " + c.columns + " "));
+    EXPECT_EQ(d.creator.GetDeleteSql(), "delete from " + c.table);
+  }
+}
+
 TEST(SqlCreator, UpdateWithoutTheKeyAmongTheFieldsRaisesInsteadOfChangingEveryRow) {
   Destination d("MySQL", IdNameQty, "Update");
   d.table.UpdateKey = "code";
