@@ -1,7 +1,10 @@
 #include "convert/BlobUnloadOptions.h"
+#include "convert/DestFileHelper.h"
 #include "convert/DestFileOptions.h"
+#include "convert/FileDestOptions.h"
 #include "convert/FileSourceOptions.h"
 #include "convert/LobConvertOptions.h"
+#include "convert/TxtWriter.h"
 
 #include "formats/TableStruct.h"
 #include "platform/rtl/Exception.h"
@@ -280,3 +283,128 @@ TEST(FileSourceOptions, LoadingASessionFetchesNothing) {
 }
 
 } // namespace
+
+namespace {
+
+/// A file helper writing text files, with one session key of its own.
+class TTxtDestFileHelper : public TDestFileHelper {
+public:
+  std::string Delimiter = ",";
+  bool NToN = false;
+
+  void SaveToFile(const std::string& fileName, const std::string& section) const override {
+    OpenSessionFile(fileName).WriteString(section, "Delimiter", Delimiter);
+  }
+  void LoadFromFile(const std::string& fileName, const std::string& section) override {
+    Delimiter = OpenSessionFile(fileName).ReadString(section, "Delimiter", ",");
+  }
+  bool IsSame(const TDataConvertModel& other) const override {
+    return Delimiter == ModelAs<TTxtDestFileHelper>(other).Delimiter;
+  }
+  std::string GetDescription() const override { return "(text)"; }
+  TFileWriter& CreateFileWriter() override {
+    FWriter = std::make_unique<TTxtWriter>();
+    return *FWriter;
+  }
+  void FreeFileWriter() override { FWriter.reset(); }
+  TTableStruct& TableStruct() override { return FTableStruct; }
+  void SetNToNItem(bool nToN) override { NToN = nToN; }
+  bool NeedRefreshAfterNTo1First() const override { return true; }
+  TFileWriter* Writer() const { return FWriter.get(); }
+
+private:
+  std::unique_ptr<TTxtWriter> FWriter;
+  TTableStruct FTableStruct;
+};
+
+std::unique_ptr<TFileDestOptions> TxtDest() {
+  return std::make_unique<TFileDestOptions>("Txt", std::make_unique<TTxtDestFileHelper>());
+}
+
+TTxtDestFileHelper& HelperOf(const TFileDestOptions& options) {
+  return static_cast<TTxtDestFileHelper&>(options.DestFileHelper());
+}
+
+} // namespace
+
+TEST(FileDestOptions, WithoutAFileHelperItCannotBeMade) {
+  EXPECT_EQ(ErrorOf([] { TFileDestOptions("Excel", nullptr); }), "No file helper for the destination type \"Excel\"");
+}
+
+TEST(FileDestOptions, FieldsWithAnyNamesReadBackWholeAfterTheOtherKeys) {
+  testsupport::TempDir dir;
+  const std::string session = dir.File("task.uld");
+  auto options = TxtDest();
+  options->DestFileOptions.DestFile = dir.File("out.csv");
+  options->DestFileOptions.Encoding = "UTF-8";
+  HelperOf(*options).Delimiter = ";";
+  const std::vector<TDestItemInfo> fields = {
+      {"id", "", "", false}, {"a|b", "yyyy-mm-dd", "0", false}, {"c;d", "", "n;a", false}, {"\"q", "hh:nn", "|", false},
+      {"", "", "", false},
+  };
+  for (const TDestItemInfo& field : fields) options->AddDestItemRaw(field);
+  options->SaveToFile(session, "Dest");
+  EXPECT_EQ(KeysOf(session, "Dest"), (std::vector<std::string>{"DestFile", "Encoding", "Delimiter", "Fields"}));
+
+  auto loaded = TxtDest();
+  loaded->LoadFromFile(session, "Dest");
+  ASSERT_EQ(loaded->GetDestFieldCount(), static_cast<int>(fields.size()));
+  for (int i = 0; i < loaded->GetDestFieldCount(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(loaded->GetDestFieldName(i), fields[static_cast<std::size_t>(i)].Name);
+    EXPECT_EQ(loaded->GetDateFormat(i), fields[static_cast<std::size_t>(i)].DateFormat);
+    EXPECT_EQ(loaded->GetNullIf(i), fields[static_cast<std::size_t>(i)].NullIf);
+  }
+  EXPECT_EQ(HelperOf(*loaded).FileName, dir.File("out.csv"));
+  EXPECT_TRUE(loaded->IsSame(*options));
+  HelperOf(*loaded).Delimiter = ",";
+  EXPECT_FALSE(loaded->IsSame(*options));
+  EXPECT_EQ(options->GetItemName(), "out.csv");
+  EXPECT_EQ(options->GetCaption(), "File: " + dir.File("out.csv") + " (text)");
+}
+
+TEST(FileDestOptions, FieldsWrittenBeforeQuotingReadAndAShortEntryFails) {
+  testsupport::TempDir dir;
+  const std::string session = dir.File("task.uld");
+  WriteSection(session, "Dest", "DataFile=/o.txt\r\nFields=id;;;|born;x;yyyy-mm-dd;null;extra\r\n");
+  auto options = TxtDest();
+  options->LoadFromFile(session, "Dest");
+  EXPECT_EQ(options->GetDestFile(), "/o.txt");
+  EXPECT_EQ(options->DestFieldNames.CommaText(), "id,born");
+  EXPECT_EQ(options->GetDateFormat(1), "yyyy-mm-dd");
+  EXPECT_EQ(options->GetNullIf(1), "null");
+
+  WriteSection(session, "Dest", "Fields=a;;f;n|b;;c\r\n");
+  auto failing = TxtDest();
+  EXPECT_EQ(ErrorOf([&] { failing->LoadFromFile(session, "Dest"); }),
+            "TFileDestOptions.LoadFromFile, Parse Fields Error.");
+  EXPECT_EQ(failing->DestFieldNames.CommaText(), "a");
+}
+
+TEST(FileDestOptions, TheHelpersWriterTakesFileEncodingAndFields) {
+  auto options = TxtDest();
+  options->DestFileOptions.DestFile = "/tmp/x/out.txt";
+  options->DestFileOptions.Encoding = "ANSI";
+  options->AddDestItemRaw({"when", "yyyy-mm-dd", "", false});
+  options->AddDestItemRaw({"amount", "", "0", false});
+  options->FlaggedFields.Add("amount");
+  options->IsNToNItem = true;
+  options->PrepareDataWriter();
+  TTxtDestFileHelper& helper = HelperOf(*options);
+  ASSERT_NE(helper.Writer(), nullptr);
+  EXPECT_EQ(options->DataWriter, helper.Writer());
+  EXPECT_EQ(helper.Writer()->GetFileName(), "/tmp/x/out.txt");
+  EXPECT_EQ(helper.Writer()->GetEncoding(), "ANSI");
+  EXPECT_EQ(helper.TableStruct().FieldNames.CommaText(), "when,amount");
+  EXPECT_EQ(helper.TableStruct().DateFormats, options->DateFormats);
+  EXPECT_EQ(helper.TableStruct().FloatFields.CommaText(), "amount");
+  EXPECT_TRUE(helper.NToN);
+  options->FreeWriters();
+  EXPECT_EQ(helper.Writer(), nullptr);
+  EXPECT_EQ(options->DataWriter, nullptr);
+
+  rtl::StringList names;
+  names.Add("x");
+  options->RefreshAfterNTo1First(names);
+  EXPECT_EQ(helper.TableStruct().FieldNames.CommaText(), "x");
+}
