@@ -1,10 +1,28 @@
 #include "convert/FileSourceOptions.h"
 
+#include "base/Log.h"
 #include "base/TextFiles.h"
+#include "convert/FileDownloader.h"
+#include "convert/ProgressMonitor.h"
 #include "formats/TableStruct.h"
 #include "platform/rtl/Convert.h"
 #include "platform/rtl/Files.h"
 #include "rows/FileReader.h"
+
+namespace {
+
+/// A download started from the options shows no progress.
+class TSilentProgressMonitor : public TProgressMonitor {
+public:
+  void SetTotal(std::int64_t) override {}
+  void Progress(std::int64_t) override {}
+  void Complete(std::int64_t) override {}
+  void Reset() override {}
+  void SetMessage(const std::string&) override {}
+  void SetStatusText(const std::string&) override {}
+};
+
+} // namespace
 
 TFileSourceOptions::TFileSourceOptions(std::unique_ptr<TFileReader> reader)
     : TSourceOptions(std::make_unique<TTableStruct>(), std::move(reader)) {}
@@ -79,4 +97,24 @@ std::string TFileSourceOptions::GetParamValue(const std::string& name) const {
   if (lowerName == "url") return SourceUrl;
   if (lowerName == "datafile") return SourceFile;
   return "";
+}
+
+void TFileSourceOptions::DownloadSourceFile() {
+  TLogger& log = TLog::GetLogger("cmdline");
+  log.Info("Start download");
+  log.Info("From " + SourceUrl);
+  log.Info("To " + SourceFile);
+  std::string failure;
+  {
+    TSilentProgressMonitor monitor;
+    TFileDownloader downloader;
+    downloader.SetProgressMonitor(&monitor);
+    try {
+      downloader.Download(SourceUrl, SourceFile);
+    } catch (const std::exception& error) {
+      failure = error.what();
+    }
+  }
+  log.Info("End download");
+  if (!failure.empty()) throw rtl::Exception("Download exception: " + failure);
 }

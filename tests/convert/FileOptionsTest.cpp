@@ -408,3 +408,26 @@ TEST(FileDestOptions, TheHelpersWriterTakesFileEncodingAndFields) {
   options->RefreshAfterNTo1First(names);
   EXPECT_EQ(helper.TableStruct().FieldNames.CommaText(), "x");
 }
+
+TEST(FileSourceOptions, DownloadingOnRequestReplacesTheFileOnlyWhenComplete) {
+  testsupport::LocalHttpServer server;
+  server.SetRoute("/in.csv", testsupport::HttpRoute{200, "id\n1\n", {}, -1});
+  testsupport::TempDir dir;
+  TLinesSourceOptions options;
+  options.SetSourceFile(dir.File("in.csv"));
+  rtl::WriteFileAtomically(options.SourceFile, "old");
+
+  options.SourceUrl = server.Url("/missing.csv");
+  const std::string error = ErrorOf([&] { options.DownloadSourceFile(); });
+  EXPECT_TRUE(error.starts_with("Download exception: ")) << error;
+  EXPECT_NE(error.find("404"), std::string::npos) << error;
+  EXPECT_EQ(rtl::ReadFileBytes(options.SourceFile), "old");
+
+  options.SourceUrl = "FILE:///etc/passwd";
+  EXPECT_TRUE(ErrorOf([&] { options.DownloadSourceFile(); }).starts_with("Download exception: "));
+  EXPECT_EQ(rtl::ReadFileBytes(options.SourceFile), "old");
+
+  options.SourceUrl = server.Url("/in.csv");
+  options.DownloadSourceFile();
+  EXPECT_EQ(rtl::ReadFileBytes(options.SourceFile), "id\n1\n");
+}
