@@ -11,6 +11,7 @@
 #include "platform/dac/Query.h"
 #include "platform/rtl/Files.h"
 #include "support/ConfigHome.h"
+#include "support/LobRows.h"
 #include "support/TempDir.h"
 
 #include <gmock/gmock.h>
@@ -27,54 +28,18 @@
 
 namespace {
 
-namespace fs = std::filesystem;
+using dbtest::FilesUnder;
 using testing::HasSubstr;
 
 using Value = std::optional<std::string>;
 
-std::string Pattern(std::size_t size, unsigned seed) {
-  std::string bytes(size, '\0');
-  for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>((i * 131 + seed + i / 977) & 0xFF);
-  return bytes;
-}
-
-std::string TextOf(std::size_t size) {
-  const std::string piece = "line \xF0\x9F\x98\x80 \xC3\xA9\r\n";
-  std::string text;
-  while (text.size() + piece.size() <= size) text += piece;
-  return text;
-}
-
-std::map<std::string, std::string> FilesUnder(const fs::path& root) {
-  std::map<std::string, std::string> files;
-  if (!fs::exists(root)) return files;
-  for (const auto& entry : fs::recursive_directory_iterator(root)) {
-    if (!entry.is_directory()) files[entry.path().string()] = rtl::ReadFileBytes(entry.path().string());
-  }
-  return files;
-}
-
 class BlobUnloadMysqlTest : public testing::Test {
 protected:
   BlobUnloadMysqlTest() {
-    blobs = {std::string("\0a\xff\xfe\x80\0", 6), "", Pattern(5 * 1024 * 1024, 7), std::nullopt, "x"};
-    texts = {"\xF0\x9F\x98\x80 four bytes", "a\r\nb\r\n", TextOf(3 * 1024 * 1024), "", std::nullopt};
-    source_.Exec("create table lobs (id integer, b blob, t text)");
-    dac::Connection& connection = source_.Factory().GetConnection();
-    for (std::size_t i = 0; i < blobs.size(); ++i) {
-      dac::Query insert(connection);
-      insert.SetSQL("insert into lobs values (:id, :b, :t)");
-      insert.ParamByName("id").SetString(std::to_string(i));
-      if (blobs[i])
-        insert.ParamByName("b").SetBlob(*blobs[i]);
-      else
-        insert.ParamByName("b").SetNull();
-      if (texts[i])
-        insert.ParamByName("t").SetString(*texts[i]);
-      else
-        insert.ParamByName("t").SetNull();
-      insert.Execute();
-    }
+    const dbtest::LobColumns columns = dbtest::SampleLobColumns();
+    blobs = columns.Blobs;
+    texts = columns.Texts;
+    dbtest::CreateLobTable(source_.Factory().GetConnection(), columns);
     target_.Exec("create table dst (id int, b text, t text)");
     unload_.ToSeparateFile = true;
     unload_.FolderRoot = (dir_.Path() / "lobs").string();

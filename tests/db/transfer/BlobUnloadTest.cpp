@@ -6,6 +6,7 @@
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/Files.h"
 #include "rows/PartRowDataReader.h"
+#include "support/LobRows.h"
 #include "support/SqliteFile.h"
 #include "support/TempDir.h"
 
@@ -20,20 +21,10 @@
 namespace {
 
 namespace fs = std::filesystem;
+using dbtest::FilesUnder;
 using testing::HasSubstr;
 
 using HandedOn = std::vector<std::vector<std::optional<std::string>>>;
-
-/// Every file under root by its path relative to root, with its bytes.
-std::map<std::string, std::string> FilesUnder(const fs::path& root) {
-  std::map<std::string, std::string> files;
-  if (!fs::exists(root)) return files;
-  for (const auto& entry : fs::recursive_directory_iterator(root)) {
-    if (entry.is_regular_file())
-      files[fs::relative(entry.path(), root).string()] = rtl::ReadFileBytes(entry.path().string());
-  }
-  return files;
-}
 
 /// Reads every record the way the record loop does: NULL apart, else the value handed on.
 HandedOn ReadHandedOn(TDataReader& reader) {
@@ -51,19 +42,6 @@ HandedOn ReadHandedOn(TDataReader& reader) {
   return rows;
 }
 
-std::string Pattern(std::size_t size, unsigned seed) {
-  std::string bytes(size, '\0');
-  for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>((i * 131 + seed + i / 977) & 0xFF);
-  return bytes;
-}
-
-std::string TextOf(std::size_t size) {
-  const std::string piece = "line \xF0\x9F\x98\x80 \xC3\xA9\r\n";
-  std::string text;
-  while (text.size() + piece.size() <= size) text += piece;
-  return text;
-}
-
 class BlobUnload : public testing::Test {
 protected:
   BlobUnload() : connection(dbtest::ConnectSqliteFile(dir, "source.db")) {
@@ -76,25 +54,10 @@ protected:
 
   /// id, a BLOB column and a TEXT column, with the values as SQLite returns them.
   void MakeLobTable() {
-    connection.ExecSQL("create table lobs (id integer, b blob, t text)");
-    blobs = {std::string("\0a\xff\xfe\x80\0", 6), "", Pattern(5 * 1024 * 1024, 7), std::nullopt, "x"};
-    texts = {"\xF0\x9F\x98\x80 four bytes", "a\r\nb\r\n", TextOf(3 * 1024 * 1024), "", std::nullopt};
-    for (std::size_t i = 0; i < blobs.size(); ++i) Insert(static_cast<int>(i), blobs[i], texts[i]);
-  }
-
-  void Insert(int id, const std::optional<std::string>& blob, const std::optional<std::string>& text) {
-    dac::Query insert(connection);
-    insert.SetSQL("insert into lobs values (:id, :b, :t)");
-    insert.ParamByName("id").SetString(std::to_string(id));
-    if (blob)
-      insert.ParamByName("b").SetBlob(*blob);
-    else
-      insert.ParamByName("b").SetNull();
-    if (text)
-      insert.ParamByName("t").SetString(*text);
-    else
-      insert.ParamByName("t").SetNull();
-    insert.Execute();
+    const dbtest::LobColumns columns = dbtest::SampleLobColumns();
+    blobs = columns.Blobs;
+    texts = columns.Texts;
+    dbtest::CreateLobTable(connection, columns);
   }
 
   void OpenSql(const std::string& sql) {
@@ -139,9 +102,9 @@ TEST_F(BlobUnload, EveryLobValueBecomesItsOwnFileAndItsPathIsHandedOn) {
         EXPECT_EQ(rows[r][static_cast<std::size_t>(column)], std::nullopt);
         continue;
       }
-      const std::string relative = stem + "." + name + ".blob";
-      EXPECT_EQ(rows[r][static_cast<std::size_t>(column)], root.string() + "/" + relative);
-      expected[relative] = *(*values)[r];
+      const std::string path = root.string() + "/" + stem + "." + name + ".blob";
+      EXPECT_EQ(rows[r][static_cast<std::size_t>(column)], path);
+      expected[path] = *(*values)[r];
     }
   }
   EXPECT_TRUE(FilesUnder(root) == expected) << "the folder holds exactly one file per non-NULL LOB value";
@@ -212,7 +175,7 @@ TEST_F(BlobUnload, ARepeatedRunKeepsItsFilesAndAChangedValueFailsNamingItsFile) 
 
 TEST_F(BlobUnload, OnlyValuesHandedOnGetFiles) {
   connection.ExecSQL("create table lobs (id integer, b blob, t text)");
-  for (int i = 0; i < 15; ++i) Insert(i, "blob " + std::to_string(i), std::nullopt);
+  for (int i = 0; i < 15; ++i) dbtest::InsertLobRow(connection, i, "blob " + std::to_string(i), std::nullopt);
 
   reader.SetSourceKind("Table");
   reader.SetSql("select id, b from lobs order by id");
@@ -232,7 +195,7 @@ TEST_F(BlobUnload, OnlyValuesHandedOnGetFiles) {
   ASSERT_EQ(rows.size(), 3u);
   EXPECT_EQ(*rows[0][1], (root / "00000003" / "00000010.b.blob").string());
   std::set<std::string> names;
-  for (const auto& [path, bytes] : FilesUnder(root)) names.insert(path);
+  for (const auto& [path, bytes] : FilesUnder(root)) names.insert(fs::relative(path, root).string());
   EXPECT_EQ(names, (std::set<std::string>{"00000003/00000010.b.blob", "00000003/00000011.b.blob",
                                           "00000004/00000012.b.blob"}));
 }
