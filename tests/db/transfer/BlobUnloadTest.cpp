@@ -137,7 +137,9 @@ TEST_F(BlobUnload, HostileColumnNamesStayInTheRowFolderWithDistinctNames) {
     EXPECT_EQ(rtl::ReadFileBytes(path), "v" + std::to_string(i));
   }
   EXPECT_EQ(paths.size(), names.size());
-  EXPECT_EQ(FilesUnder(dir.Path() / "x").size(), 0u);
+  auto everywhere = FilesUnder(dir.Path());
+  everywhere.erase((dir.Path() / "source.db").string());
+  EXPECT_TRUE(everywhere == files) << "no file outside the row's folder";
 }
 
 TEST_F(BlobUnload, ARepeatedRunKeepsItsFilesAndAChangedValueFailsNamingItsFile) {
