@@ -5,6 +5,7 @@
 #include "convert/ProgressMonitor.h"
 #include "platform/net/HttpClient.h"
 #include "platform/rtl/Convert.h"
+#include "platform/rtl/Exception.h"
 #include "platform/rtl/Files.h"
 
 #include <algorithm>
@@ -49,6 +50,7 @@ int TFileDownloader::PercentOf(std::int64_t done) const {
 }
 
 void TFileDownloader::Download(const std::string& url, const std::string& fileName) {
+  if (!Monitor) throw rtl::Exception("TFileDownloader.Download: no progress monitor");
   Stopped = false;
   Monitor->Reset();
   try {
