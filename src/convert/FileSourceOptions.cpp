@@ -3,26 +3,11 @@
 #include "base/Log.h"
 #include "base/TextFiles.h"
 #include "convert/FileDownloader.h"
-#include "convert/ProgressMonitor.h"
+#include "convert/MockProgressMonitor.h"
 #include "formats/TableStruct.h"
 #include "platform/rtl/Convert.h"
 #include "platform/rtl/Files.h"
 #include "rows/FileReader.h"
-
-namespace {
-
-/// A download started from the options shows no progress.
-class TSilentProgressMonitor : public TProgressMonitor {
-public:
-  void SetTotal(std::int64_t) override {}
-  void Progress(std::int64_t) override {}
-  void Complete(std::int64_t) override {}
-  void Reset() override {}
-  void SetMessage(const std::string&) override {}
-  void SetStatusText(const std::string&) override {}
-};
-
-} // namespace
 
 TFileSourceOptions::TFileSourceOptions(std::unique_ptr<TFileReader> reader)
     : TSourceOptions(std::make_unique<TTableStruct>(), std::move(reader)) {}
@@ -106,7 +91,7 @@ void TFileSourceOptions::DownloadSourceFile() {
   log.Info("To " + SourceFile);
   std::string failure;
   {
-    TSilentProgressMonitor monitor;
+    TMockProgressMonitor monitor;
     TFileDownloader downloader;
     downloader.SetProgressMonitor(&monitor);
     try {
