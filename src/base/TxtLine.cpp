@@ -7,8 +7,6 @@
 namespace {
 
 constexpr std::string_view kRejectedRowsSuffix = "_bad.csv";
-// The longest file-name component the file systems in use take, in bytes.
-constexpr std::size_t kMaxFileNameBytes = 255;
 
 bool NeedsPercentEscape(unsigned char ch) { return ch < 0x20 || ch == 0x7F || ch == '/' || ch == '\\' || ch == '%'; }
 
@@ -55,10 +53,10 @@ std::string TxtLine(const std::vector<std::string>& values) {
   return line + "\r\n";
 }
 
-std::string RejectedRowsFileName(std::string_view tableName) {
+std::string EscapedFileNamePart(std::string_view text, std::size_t maxBytes) {
   static constexpr char kHex[] = "0123456789ABCDEF";
   std::string name;
-  for (char ch : rtl::LowerCase(tableName)) {
+  for (char ch : text) {
     const auto byte = static_cast<unsigned char>(ch);
     if (NeedsPercentEscape(byte)) {
       name += '%';
@@ -68,6 +66,11 @@ std::string RejectedRowsFileName(std::string_view tableName) {
       name += ch;
     }
   }
-  name.resize(CutLength(name, kMaxFileNameBytes - kRejectedRowsSuffix.size()));
-  return name + std::string(kRejectedRowsSuffix);
+  name.resize(CutLength(name, maxBytes));
+  return name;
+}
+
+std::string RejectedRowsFileName(std::string_view tableName) {
+  return EscapedFileNamePart(rtl::LowerCase(tableName), kMaxFileNameBytes - kRejectedRowsSuffix.size()) +
+         std::string(kRejectedRowsSuffix);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -11,6 +12,14 @@
 std::string EscapeTxtValue(std::string_view value, char quote);
 /// The values, each escaped and in double quotes, joined by "," and ended by CR LF.
 std::string TxtLine(const std::vector<std::string>& values);
+
+/// The longest file-name component the file systems in use take, in bytes.
+constexpr std::size_t kMaxFileNameBytes = 255;
+
+/// text as part of a file name: "/", "\", "%" and control characters written as "%" and two
+/// hex digits, so it never names another folder and distinct texts stay distinct; cut to at most
+/// maxBytes, never inside a UTF-8 sequence or an escape.
+std::string EscapedFileNamePart(std::string_view text, std::size_t maxBytes);
 
 /// The file-name component of a table's rejected-rows file: the table name in lower case with
 /// "/", "\", "%" and control characters written as "%" and two hex digits, then "_bad.csv".

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-class TLobConvertOptions;
+class TBlobUnloadLayout;
 
 /// Base of database readers. The source options fill what to read (source kind, statement,
 /// schema and table); the concrete reader fills the record count and field names on Open.
@@ -29,9 +29,10 @@ public:
   /// "Table" for a table source, "Query" for a query text.
   const std::string& GetSourceKind() const noexcept { return FSourceKind; }
   void SetSourceKind(std::string kind) { FSourceKind = std::move(kind); }
-  /// Not owned; may be null.
-  TLobConvertOptions* GetLobOptions() const noexcept { return FLobOptions; }
-  void SetLobOptions(TLobConvertOptions* options) noexcept { FLobOptions = options; }
+  /// Where LOB values go as files, when they do (the task's blob-unload options); not owned,
+  /// may be null. Read when the reader opens and for every value it hands on.
+  const TBlobUnloadLayout* GetLobOptions() const noexcept { return FLobOptions; }
+  void SetLobOptions(const TBlobUnloadLayout* options) noexcept { FLobOptions = options; }
   const std::string& GetSql() const noexcept { return FSql; }
   void SetSql(std::string sql) { FSql = std::move(sql); }
   const std::string& GetSchemaName() const noexcept { return FSchemaName; }
@@ -42,7 +43,7 @@ public:
 
 protected:
   std::string FSourceKind;
-  TLobConvertOptions* FLobOptions = nullptr;
+  const TBlobUnloadLayout* FLobOptions = nullptr;
   std::string FSql;
   std::string FSchemaName;
   std::string FTableName;

@@ -6,13 +6,16 @@
 #include "base/StringUtils.h"
 #include "db/dialects/DBHelper.h"
 #include "db/dialects/DBHelperFactory.h"
+#include "db/transfer/BlobUnloadLayout.h"
 #include "db/transfer/FieldValueText.h"
 #include "platform/dac/Connection.h"
 #include "platform/dac/Query.h"
 #include "platform/dac/Script.h"
 #include "platform/rtl/Convert.h"
 #include "platform/rtl/Exception.h"
+#include "platform/rtl/Files.h"
 
+#include <algorithm>
 #include <limits>
 
 bool UseStandardDateTimeFormat = true;
@@ -54,6 +57,7 @@ void TUniDBReader::LogDebug(const std::string& text) const { TLog::GetDefaultLog
 
 void TUniDBReader::Open() {
   RequireNoPreviewStatement("Open");
+  RequireLobFolder();
   CloseQuery();
   LogDebug("TUniDBReader.Open");
   LogDebug(FSql);
@@ -92,6 +96,7 @@ void TUniDBReader::OpenFirst(std::int64_t rowLimit) {
     return;
   }
   RequireNoPreviewStatement("OpenFirst");
+  RequireLobFolder();
   if (!FConnection) throw rtl::Exception("TUniDBReader.OpenFirst: no connection");
   FRecordIndex = 0;
   const int limit = static_cast<int>(std::min<std::int64_t>(rowLimit, std::numeric_limits<int>::max()));
@@ -173,6 +178,7 @@ void TUniDBReader::AfterQueryOpen() {
     if (FFieldForms.back() != TFieldForm::Stored) FMadeColumns.push_back(FFieldForms.size() - 1);
   }
   FValues.assign(FFieldForms.size(), std::string());
+  PrepareUnloading();
   // Before the first Next the values read are those of the first record.
   if (!FQuery->Eof()) MakeTexts();
 }
@@ -254,6 +260,45 @@ TUniDBReader::TFieldForm TUniDBReader::FieldFormOf(dac::FieldType type) const {
 
 void TUniDBReader::MakeTexts() {
   for (const std::size_t column : FMadeColumns) FValues[column] = MadeText(column);
+  std::fill(FUnloadStates.begin(), FUnloadStates.end(), TUnloadState::Pending);
+}
+
+void TUniDBReader::RequireLobFolder() const {
+  if (FLobOptions && FLobOptions->ToSeparateFile && FLobOptions->FolderRoot.empty())
+    throw rtl::Exception("LOB folder is not set");
+}
+
+void TUniDBReader::PrepareUnloading() {
+  const bool unloads = FLobOptions && FLobOptions->ToSeparateFile;
+  std::vector<std::string> names;
+  FUnloadsColumn.clear();
+  for (std::size_t column = 0; column < FFieldForms.size(); ++column) {
+    const dac::FieldDef& field = FQuery->Fields()[column];
+    // Binary columns read as hex are no stored values and stay in the row.
+    FUnloadsColumn.push_back(unloads && FFieldForms[column] == TFieldForm::Stored && IsLobFieldType(field.DataType));
+    names.push_back(field.Name);
+  }
+  FBlobNameParts = unloads ? BlobFileNameParts(names) : std::vector<std::string>();
+  FUnloadStates.assign(FFieldForms.size(), TUnloadState::Pending);
+  FUnloadedValues.assign(FFieldForms.size(), std::string());
+}
+
+std::string_view TUniDBReader::UnloadedValue(std::size_t column) {
+  if (FUnloadStates[column] == TUnloadState::Failed) throw rtl::EIOError(FUnloadedValues[column]);
+  if (FUnloadStates[column] == TUnloadState::Written) return FUnloadedValues[column];
+  const std::int64_t row = FRecordIndex > 0 ? FRecordIndex - 1 : 0;
+  const std::string path = FLobOptions->GetBlobFilePath(row) + "." + FBlobNameParts[column] + ".blob";
+  try {
+    FLobOptions->ForceBlobFolder(row);
+    rtl::WriteNewFile(path, FQuery->Value(column));
+  } catch (const std::exception& error) {
+    FUnloadStates[column] = TUnloadState::Failed;
+    FUnloadedValues[column] = error.what();
+    throw;
+  }
+  FUnloadStates[column] = TUnloadState::Written;
+  FUnloadedValues[column] = path;
+  return FUnloadedValues[column];
 }
 
 std::string TUniDBReader::MadeText(std::size_t column) const {
@@ -290,12 +335,17 @@ std::string TUniDBReader::GetFieldName(int column) const {
   return fields[static_cast<std::size_t>(column)].Name;
 }
 
-std::string_view TUniDBReader::GetValue(int column) { return FilteredValue(column); }
-
-std::string_view TUniDBReader::FilteredValue(int column) {
+std::string_view TUniDBReader::GetValue(int column) {
   const auto index = static_cast<std::size_t>(column);
   if (index < FFieldForms.size() && FFieldForms[index] != TFieldForm::Stored) return FValues[index];
   return FQuery->Value(index);
+}
+
+std::string_view TUniDBReader::FilteredValue(int column) {
+  const auto index = static_cast<std::size_t>(column);
+  // A NULL writes no file and is handed on as it is.
+  if (index < FUnloadsColumn.size() && FUnloadsColumn[index] && !FQuery->IsNull(index)) return UnloadedValue(index);
+  return GetValue(column);
 }
 
 bool TUniDBReader::IsNullValue(int column) { return FQuery->IsNull(static_cast<std::size_t>(column)); }

@@ -31,6 +31,12 @@ extern bool UseStandardDateTimeFormat;
 /// upper-case hex, dates in the standard forms, everything else byte for byte. A source text
 /// that does not start with "select" runs as a script whose last result is read.
 ///
+/// With LOB options that unload to files, each non-NULL LOB value the reader hands on through
+/// FilteredValue is written once to its own file (see TBlobUnloadLayout), numbered by the
+/// record's 0-based position in the result, and the file's path is handed on instead; GetValue
+/// keeps the value. A file is never replaced: one already holding the same bytes is kept, any
+/// other fails that value with an error naming it.
+///
 /// The query stays on the record Next made current until the reader moves again, so stored
 /// values are handed out in place, without a copy; only hex and date texts are made per record.
 class TUniDBReader : public TDBReader {
@@ -51,6 +57,8 @@ public:
   void Next() override;
   std::string GetFieldName(int column) const override;
   std::string_view GetValue(int column) override;
+  /// The value, or for a LOB value unloaded to a file the file's path. Raises naming the file
+  /// when it cannot be written or another file has its name.
   std::string_view FilteredValue(int column) override;
   bool IsNullValue(int column) override;
   /// Refuses values outside 1..65535 with "FetchRows must be 1..65535".
@@ -66,6 +74,12 @@ public:
 
 private:
   void LogDebug(const std::string& text) const;
+  /// Raises "LOB folder is not set" when LOB values go to files but no folder is given.
+  void RequireLobFolder() const;
+  /// Marks the LOB columns of the open result whose values go to files, and names their files.
+  void PrepareUnloading();
+  /// The path of the current record's file for column, writing the file the first time.
+  std::string_view UnloadedValue(std::size_t column);
   void TryOpenQuery();
   /// Opens FQuery; when the driver's count of it fails, opens it without a count (-1).
   void OpenCounting();
@@ -99,6 +113,14 @@ private:
   std::vector<TFieldForm> FFieldForms;
   /// The columns whose form is not Stored.
   std::vector<std::size_t> FMadeColumns;
+  /// Whether values of a column go to files, and the column's part of their names.
+  std::vector<bool> FUnloadsColumn;
+  std::vector<std::string> FBlobNameParts;
+  /// For the current record, by column: how far unloading went, and the file's path or the
+  /// error that refused it.
+  enum class TUnloadState { Pending, Written, Failed };
+  std::vector<TUnloadState> FUnloadStates;
+  std::vector<std::string> FUnloadedValues;
   std::unique_ptr<dac::Query> FQuery;
   /// Runs source texts that are not a plain select; its last result lands in FQuery.
   std::unique_ptr<dac::Script> FScript;

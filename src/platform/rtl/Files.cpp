@@ -13,6 +13,7 @@
 
 #include <fcntl.h>
 #include <pwd.h>
+#include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -200,6 +201,67 @@ void WritePrivateFileAtomically(std::string_view path, std::string_view bytes) {
   if (FileExists(target) && chmod(target.c_str(), kPrivateFileMode) != 0)
     RaiseIO("Cannot restrict the permissions of", target, ErrnoText());
   WriteFileAtomically(target, bytes, kPrivateFileMode);
+}
+
+PendingFile::PendingFile(std::string_view path, unsigned mode)
+    : FPath(NormalizePath(path)), FTempPath(ExtractFilePath(FPath) + ".tmp-XXXXXX") {
+  FFd = mkstemp(FTempPath.data());
+  if (FFd < 0) RaiseIO("Cannot create file", FPath, ErrnoText());
+  if (fchmod(FFd, mode) != 0) {
+    const std::string reason = ErrnoText();
+    close(FFd);
+    unlink(FTempPath.c_str());
+    RaiseIO("Cannot create file", FPath, reason);
+  }
+}
+
+PendingFile::~PendingFile() {
+  if (FFd >= 0) close(FFd);
+  if (!FDone) unlink(FTempPath.c_str());
+}
+
+void PendingFile::Write(std::string_view bytes) {
+  if (FFd < 0 || !WriteAll(FFd, bytes)) RaiseIO("Cannot write file", FPath, ErrnoText());
+}
+
+void PendingFile::Finish() {
+  // fsync before the move, so that after a crash the name holds either nothing or all of it.
+  if (FFd < 0 || fsync(FFd) != 0 || close(std::exchange(FFd, -1)) != 0)
+    RaiseIO("Cannot write file", FPath, ErrnoText());
+}
+
+void PendingFile::Commit() {
+  Finish();
+  if (std::rename(FTempPath.c_str(), FPath.c_str()) != 0) RaiseIO("Cannot replace file", FPath, ErrnoText());
+  FDone = true;
+}
+
+bool PendingFile::CommitNew() {
+  Finish();
+  if (renameat2(AT_FDCWD, FTempPath.c_str(), AT_FDCWD, FPath.c_str(), RENAME_NOREPLACE) == 0) {
+    FDone = true;
+    return true;
+  }
+  if (errno == EEXIST) return false;
+  // File systems without the no-replace move still refuse a link to a name that exists.
+  if (errno != EINVAL && errno != ENOSYS) RaiseIO("Cannot create file", FPath, ErrnoText());
+  if (link(FTempPath.c_str(), FPath.c_str()) != 0) {
+    if (errno == EEXIST) return false;
+    RaiseIO("Cannot create file", FPath, ErrnoText());
+  }
+  return true; // the destructor removes the temporary name
+}
+
+bool WriteNewFile(std::string_view path, std::string_view bytes, unsigned mode) {
+  const std::string target = NormalizePath(path);
+  if (!FileExists(target)) {
+    PendingFile file(target, mode);
+    file.Write(bytes);
+    if (file.CommitNew()) return true;
+  }
+  if (DirectoryExists(target) || ReadFileBytes(target) != bytes)
+    RaiseIO("Cannot write file", target, "another file of this name exists");
+  return false;
 }
 
 std::string AppDataFolder() {

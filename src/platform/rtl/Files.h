@@ -40,6 +40,40 @@ void WriteFileAtomically(std::string_view path, std::string_view bytes, unsigned
 /// whatever mode it had before.
 void WritePrivateFileAtomically(std::string_view path, std::string_view bytes);
 
+/// New content for a file, written to a temporary file in the file's folder and put in place
+/// only when complete: until Commit or CommitNew the file is untouched, and a writer destroyed
+/// without either removes its temporary file.
+class PendingFile {
+public:
+  /// Raises EIOError when the temporary file cannot be created (a missing folder, no right).
+  explicit PendingFile(std::string_view path, unsigned mode = 0644);
+  ~PendingFile();
+  PendingFile(const PendingFile&) = delete;
+  PendingFile& operator=(const PendingFile&) = delete;
+
+  void Write(std::string_view bytes);
+  /// Moves the content over the file, replacing what it held.
+  void Commit();
+  /// Moves the content to the file's name only when no file has it. False, the content
+  /// dropped, when one has.
+  bool CommitNew();
+  const std::string& Path() const noexcept { return FPath; }
+
+private:
+  /// Flushes and closes the temporary file.
+  void Finish();
+
+  std::string FPath;
+  std::string FTempPath;
+  int FFd = -1;
+  bool FDone = false;
+};
+
+/// Writes bytes as a new file that never replaces one. True when written; false when the file
+/// already holds exactly these bytes (it is kept). Raises EIOError naming the file when it holds
+/// anything else, or when it cannot be written; nothing is replaced then.
+bool WriteNewFile(std::string_view path, std::string_view bytes, unsigned mode = 0644);
+
 /// $XDG_CONFIG_HOME/Lithomere/, else ~/.config/Lithomere/, with a trailing "/".
 std::string AppDataFolder();
 /// $XDG_CACHE_HOME/Lithomere/, else ~/.cache/Lithomere/, with a trailing "/": the per-user

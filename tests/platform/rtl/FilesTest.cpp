@@ -5,10 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <sys/stat.h>
 
@@ -141,6 +143,62 @@ TEST(Files, AtomicWriteIntoAMissingFolderRaisesAndLeavesNothing) {
   testsupport::TempDir dir;
   EXPECT_THROW(rtl::WriteFileAtomically(dir.File("missing/f.txt"), "x"), rtl::EIOError);
   EXPECT_TRUE(std::filesystem::is_empty(dir.Path()));
+}
+
+namespace {
+
+std::vector<std::string> FolderNames(const std::filesystem::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+} // namespace
+
+TEST(Files, NewFileIsWrittenOnceKeptWhenTheSameAndNeverReplaced) {
+  testsupport::TempDir dir;
+  const std::string path = dir.File("v.blob");
+  const std::string bytes("a\0b\xff\r\n", 6);
+  EXPECT_TRUE(rtl::WriteNewFile(path, bytes));
+  EXPECT_FALSE(rtl::WriteNewFile(path, bytes));
+  try {
+    rtl::WriteNewFile(path, "other");
+    ADD_FAILURE() << "no error";
+  } catch (const rtl::EIOError& error) {
+    EXPECT_NE(std::string(error.what()).find(path), std::string::npos) << error.what();
+  }
+  EXPECT_EQ(rtl::ReadFileBytes(path), bytes);
+  EXPECT_EQ(FolderNames(dir.Path()), std::vector<std::string>{"v.blob"});
+
+  std::filesystem::create_directory(dir.File("folder"));
+  EXPECT_THROW(rtl::WriteNewFile(dir.File("folder"), ""), rtl::EIOError);
+  EXPECT_THROW(rtl::WriteNewFile(dir.File("missing/v.blob"), "x"), rtl::EIOError);
+  EXPECT_EQ(FolderNames(dir.Path()), (std::vector<std::string>{"folder", "v.blob"}));
+}
+
+TEST(Files, PendingFileTouchesTheTargetOnlyOnCommit) {
+  testsupport::TempDir dir;
+  const std::string path = dir.File("target");
+  rtl::WriteFileAtomically(path, "old");
+  {
+    rtl::PendingFile dropped(path);
+    dropped.Write("half");
+  }
+  EXPECT_EQ(rtl::ReadFileBytes(path), "old");
+  EXPECT_EQ(FolderNames(dir.Path()), std::vector<std::string>{"target"});
+  {
+    rtl::PendingFile refused(path);
+    refused.Write("new");
+    EXPECT_FALSE(refused.CommitNew());
+  }
+  EXPECT_EQ(rtl::ReadFileBytes(path), "old");
+  rtl::PendingFile replacing(path);
+  replacing.Write("new ");
+  replacing.Write("content");
+  replacing.Commit();
+  EXPECT_EQ(rtl::ReadFileBytes(path), "new content");
+  EXPECT_EQ(FolderNames(dir.Path()), std::vector<std::string>{"target"});
 }
 
 TEST(Files, AppDataFolderFollowsXdgConfigHomeElseHome) {

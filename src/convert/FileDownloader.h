@@ -1,0 +1,44 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+class TProgressMonitor;
+
+namespace net {
+class HttpClient;
+} // namespace net
+
+/// Downloads one file over HTTP or HTTPS, reporting the percentage done to a progress monitor.
+/// The file is replaced only by a complete download with status 200: a failed or stopped one
+/// leaves it as it was, and no partial file beside it.
+class TFileDownloader {
+public:
+  TFileDownloader();
+  ~TFileDownloader();
+  TFileDownloader(const TFileDownloader&) = delete;
+  TFileDownloader& operator=(const TFileDownloader&) = delete;
+
+  /// Not owned; it must be set before Download.
+  void SetProgressMonitor(TProgressMonitor* monitor) { Monitor = monitor; }
+  /// HEAD for the length, then GET into a temporary file beside fileName that replaces it when
+  /// complete. Raises on a refused address, a status other than 200 or a failed transfer. A
+  /// stopped download raises nothing: the monitor reads "Download Stopped.".
+  void Download(const std::string& url, const std::string& fileName);
+  /// Ends a running download (from the monitor's calls or the message pump it lets through).
+  void Stop();
+
+  /// The length the HEAD response announced; 0 when it gave none.
+  std::int64_t ContentLength = 0;
+
+private:
+  /// The announced length from the first "Content-Length:" header line, 0 when it is no integer.
+  void ReadContentLength(const std::string& url);
+  int PercentOf(std::int64_t done) const;
+
+  std::unique_ptr<net::HttpClient> WebClient;
+  TProgressMonitor* Monitor = nullptr;
+  std::int64_t LastRefresh = 0;
+  bool Stopped = false;
+};

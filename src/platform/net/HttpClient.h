@@ -1,0 +1,64 @@
+#pragma once
+
+#include "platform/rtl/Exception.h"
+
+#include <atomic>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace net {
+
+/// A request that failed: refused address, no connection, a transfer cut short or stopped.
+class EHttpError : public rtl::Exception {
+public:
+  using rtl::Exception::Exception;
+};
+
+/// Raises EHttpError naming url unless it begins with "http://" or "https://", in any letter case.
+void CheckHttpUrl(std::string_view url);
+
+/// The final response of a request, after its redirects.
+struct HttpResponse {
+  long Status = 0;
+  /// The header lines of the final response, in order, without line ends.
+  std::vector<std::string> HeaderLines;
+  /// The address that gave the final response.
+  std::string Url;
+};
+
+/// HEAD and GET over HTTP and HTTPS only. Every address, the first and each one a redirect
+/// points to, is checked before it is requested; certificates are verified, and a connection
+/// that cannot be made or that stalls ends the request. One request runs at a time.
+class HttpClient {
+public:
+  /// Receives the body of a final response with status 200, piece by piece.
+  using BodySink = std::function<void(std::string_view piece)>;
+
+  HttpClient();
+  ~HttpClient();
+  HttpClient(const HttpClient&) = delete;
+  HttpClient& operator=(const HttpClient&) = delete;
+
+  int ConnectTimeoutSeconds = 30;
+  /// A transfer that moves no byte for this long ends with an error.
+  int StallTimeoutSeconds = 60;
+  int MaxRedirects = 10;
+
+  HttpResponse Head(const std::string& url);
+  /// The body goes to sink only when the final status is 200; bodies of other statuses are
+  /// dropped. A body shorter than its announced length raises.
+  HttpResponse Get(const std::string& url, const BodySink& sink);
+  /// Ends the running request (from its own callbacks or another thread); it then raises
+  /// EHttpError. The flag clears when the next request starts.
+  void Stop() noexcept { FStopped = true; }
+  bool Stopped() const noexcept { return FStopped; }
+
+private:
+  HttpResponse Perform(const std::string& url, bool head, const BodySink* sink);
+
+  std::atomic<bool> FStopped = false;
+};
+
+} // namespace net

@@ -1,0 +1,335 @@
+#include "convert/ConvertSessionExecutor.h"
+
+#include "convert/ConvertSession.h"
+#include "convert/ConvertSessionObjectFactory.h"
+#include "convert/ConvertTypeOptions.h"
+#include "convert/DestSetOptions.h"
+#include "convert/LogConvertOutputer.h"
+#include "convert/NItemDestSetOptions.h"
+#include "convert/NItemSourceSetOptions.h"
+#include "convert/NToNItemMapOptions.h"
+#include "convert/QuerySourceOptions.h"
+#include "convert/SchemaChoiceOptions.h"
+#include "convert/SchemaContainOptions.h"
+#include "convert/SourceSetOptions.h"
+#include "convert/TableDestOptions.h"
+
+#include "ExecutorRun.h"
+#include "ItemRun.h"
+#include "MysqlTargetSide.h"
+#include "PublishedSessionFactory.h"
+#include "SqliteSourceSide.h"
+#include "base/Log.h"
+#include "base/LogAppender.h"
+#include "platform/dac/Connection.h"
+#include "platform/dac/Query.h"
+#include "platform/rtl/Files.h"
+#include "platform/rtl/StringReplace.h"
+#include "support/ConfigHome.h"
+#include "support/FakeClock.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+// Whole sessions run by the session executor from a real SQLite file into the private MariaDB.
+
+namespace {
+
+using converttest::LogLines;
+using Lines = std::vector<std::string>;
+
+/// Calls action when "Global" logs a line holding text for the nth time.
+class StepAppender : public TLogAppender {
+public:
+  StepAppender(std::string text, int nth, std::function<void()> action)
+      : text_(std::move(text)), nth_(nth), action_(std::move(action)) {
+    TLog::GetDefaultLogger().AddAppender(*this);
+  }
+  ~StepAppender() override { TLog::GetDefaultLogger().RemoveAppender(*this); }
+  void Append(const std::string& line) override {
+    if (line.find(text_) != std::string::npos && ++seen_ == nth_) action_();
+  }
+
+private:
+  std::string text_;
+  int nth_;
+  std::function<void()> action_;
+  int seen_ = 0;
+};
+
+/// The command line's outputer that also calls an action at each progress event.
+class ProgressHookOutputer : public TLogConvertOutputer {
+public:
+  std::function<void(TConvertStatus&)> OnProgress;
+  void DoProgress(TConvertStatus& sender) override {
+    TLogConvertOutputer::DoProgress(sender);
+    if (OnProgress) OnProgress(sender);
+  }
+};
+
+/// The log of the four runs below: {t} the fixed test clock's stamp, {schema} the target schema,
+/// {source} the source file, {home} the settings folder.
+const char* const kFourTableLog = "{t}Converting...\n"
+                                  "{t}Start Convert\n"
+                                  "{t}From Table: t1\n"
+                                  "{t}To Table: `{schema}`.`t1`\n"
+                                  "{t}2 records    Elapsed: 00:00:00.000\n"
+                                  "{t}From Table: t2\n"
+                                  "{t}To Table: `{schema}`.`t2`\n"
+                                  "{t}3 records    Elapsed: 00:00:00.000\n"
+                                  "{t}From Table: t3\n"
+                                  "{t}To Table: `{schema}`.`t3`\n"
+                                  "{t}4 records    Elapsed: 00:00:00.000\n"
+                                  "{t}From Table: t4\n"
+                                  "{t}To Table: `{schema}`.`t4`\n"
+                                  "{t}5 records    Elapsed: 00:00:00.000\n"
+                                  "{t}Total Convert Records: 14\n"
+                                  "{t}End Convert\n"
+                                  "{t}Total 4 tables\n"
+                                  "{t}Converted 4 tables\n"
+                                  "{t}Succeeded 4 tables\n"
+                                  "{t}Failed (partly) 0 tables\n"
+                                  "{t}Converting...\n"
+                                  "{t}Start Convert\n"
+                                  "{t}From Table: t1\n"
+                                  "{t}To Table: `{schema}`.`t1`\n"
+                                  "{t}2 records    Elapsed: 00:00:00.000\n"
+                                  "{t}At: 3, insert into `{schema}`.`t2` (`id`,`name`) \r\n"
+                                  "  values (:p_id_0,:p_name_0) \r\n"
+                                  "Duplicate entry 't2-1' for key 'name'\r\n"
+                                  "\r\n"
+                                  "Write error at index:  3\n"
+                                  "{t}On record index 4, Please see the Bad File: {home}t2_bad.csv.\n"
+                                  "{t}From Table: t2\n"
+                                  "{t}To Table: `{schema}`.`t2`\n"
+                                  "{t}3 records    Elapsed: 00:00:00.000.  1 rows can not convert.\n"
+                                  "{t}From Table: t3\n"
+                                  "{t}To Table: `{schema}`.`t3`\n"
+                                  "{t}4 records    Elapsed: 00:00:00.000\n"
+                                  "{t}From Table: t4\n"
+                                  "{t}To Table: `{schema}`.`t4`\n"
+                                  "{t}5 records    Elapsed: 00:00:00.000\n"
+                                  "{t}Total Convert Records: 14\n"
+                                  "{t}End Convert\n"
+                                  "{t}Total 4 tables\n"
+                                  "{t}Converted 4 tables\n"
+                                  "{t}Succeeded 3 tables\n"
+                                  "{t}Failed (partly) 1 tables\n"
+                                  "{t}Failed (partly) tables:\n"
+                                  "{t}DB: {source}, Table: t2\n"
+                                  "{t}Converting...\n"
+                                  "{t}Start Convert\n"
+                                  "{t}From Table: t1\n"
+                                  "{t}To Table: `{schema}`.`t1`\n"
+                                  "{t}2 records    Elapsed: 00:00:00.000\n"
+                                  "{t}From Table: t2\n"
+                                  "{t}To Table: `{schema}`.`t2`\n"
+                                  "{t}3 records    Elapsed: 00:00:00.000\n"
+                                  "{t}Convert Failed\n"
+                                  "{t}ConvertSessionExecutor.Convert ConvertSession.ConfigOne(2) Exception\n"
+                                  "{t}no such table: t3\n"
+                                  "{t}From Table: t4\n"
+                                  "{t}To Table: `{schema}`.`t4`\n"
+                                  "{t}5 records    Elapsed: 00:00:00.000\n"
+                                  "{t}Total Convert Records: 10\n"
+                                  "{t}End Convert\n"
+                                  "{t}Total 4 tables\n"
+                                  "{t}Converted 4 tables\n"
+                                  "{t}Succeeded 3 tables\n"
+                                  "{t}Failed (partly) 1 tables\n"
+                                  "{t}Failed (partly) tables:\n"
+                                  "{t}Item on index: 2\n"
+                                  "{t}Converting...\n"
+                                  "{t}Start Convert\n"
+                                  "{t}From Table: t1\n"
+                                  "{t}To Table: `{schema}`.`t1`\n"
+                                  "{t}2 records    Elapsed: 00:00:00.000\n"
+                                  "{t}From Table: t2\n"
+                                  "{t}To Table: `{schema}`.`t2`\n"
+                                  "{t}3 records    Elapsed: 00:00:00.000\n"
+                                  "{t}From Table: t3\n"
+                                  "{t}To Table: `{schema}`.`t3`\n"
+                                  "{t}4 records    Elapsed: 00:00:00.000\n"
+                                  "{t}From Table: t4\n"
+                                  "{t}To Table: `{schema}`.`t4`\n"
+                                  "{t}5 records    Elapsed: 00:00:00.000\n"
+                                  "{t}Total Convert Records: 14\n"
+                                  "{t}End Convert\n"
+                                  "{t}Total 4 tables\n"
+                                  "{t}Converted 4 tables\n"
+                                  "{t}Succeeded 4 tables\n"
+                                  "{t}Failed (partly) 0 tables\n";
+
+class ConvertSessionExecutorMysqlTest : public testing::Test {
+protected:
+  void AddRows(const std::string& table, int from, int to) {
+    source_.Exec("create table if not exists " + table + " (id integer, name text)");
+    source_.Exec("with recursive n(i) as (select " + std::to_string(from) +
+                 " union all select i + 1 from n where i < " + std::to_string(to) + ") insert into " + table +
+                 " select i, '" + table + "-' || i from n");
+  }
+  std::unique_ptr<TConvertSession> NewSession(const std::string& convertType) const {
+    return PublishedSessionObjectFactory().NewSession(std::make_unique<TConvertTypeOptions>(convertType));
+  }
+  static void Choose(TConvertSession& session, const Lines& tables) {
+    rtl::StringList chosen;
+    for (const std::string& table : tables) chosen.Add(table);
+    dynamic_cast<TSchemaChoiceOptions&>(*dynamic_cast<TNItemSourceSetOptions&>(*session.SourceSetOptions).ChoiceOptions)
+        .SetSelectedItems(chosen);
+  }
+  std::int64_t Count(const std::string& table, const std::string& where = "1=1") {
+    dac::Connection check = target_.Connect();
+    dac::Query query(check);
+    query.SetSQL("select count(*), count(distinct id) from `" + table + "` where " + where);
+    query.Open();
+    EXPECT_EQ(query.AsString(0), query.AsString(1)) << "rows written twice";
+    return std::stoll(query.AsString(0));
+  }
+
+  testsupport::FakeClock clock_;
+  testsupport::ConfigHome home_;
+  converttest::SqliteSourceSide source_;
+  converttest::MysqlTargetSide target_;
+  converttest::PublishedSessionFactory sessionFactory_;
+};
+
+TEST_F(ConvertSessionExecutorMysqlTest, FourTableTaskFromItsFileRunsCleanCollidingWithoutASourceAndCleanAgain) {
+  const Lines tables = {"t1", "t2", "t3", "t4"};
+  for (std::size_t t = 0; t < tables.size(); ++t) {
+    AddRows(tables[t], 1, static_cast<int>(t) + 2);
+    target_.Exec("create table " + tables[t] + " (id int, name varchar(20), unique key (name))");
+  }
+  const std::string file = source_.File("four.ula");
+  {
+    auto session = NewSession("TableSetToTableSet");
+    Choose(*session, tables);
+    auto& contain = dynamic_cast<TSchemaContainOptions&>(
+        *dynamic_cast<TNItemDestSetOptions&>(*session->DestSetOptions).ContainOptions);
+    contain.SetSchema(target_.Schema());
+    contain.SetLoadType("Replace");
+    session->SaveToFile(file);
+  }
+  const std::string logFile = source_.File("four.log");
+  const auto run = [&] {
+    auto session = PublishedSessionObjectFactory().NewSessionFromFile(file);
+    auto outputer = PublishedSessionObjectFactory().NewOutputer("", logFile);
+    auto executor = PublishedSessionObjectFactory().NewSessionExecutor("");
+    converttest::RecordingBatchOutputer batch;
+    executor->SetSession(session.get());
+    executor->SetOutputer(outputer.get());
+    executor->SetBatchOutputer(&batch);
+    executor->SetRunMode(TRunMode::Batch);
+    EXPECT_TRUE(executor->Execute());
+    return batch.Results();
+  };
+
+  EXPECT_EQ(run(), (Lines{"Success 2", "Success 3", "Success 4", "Success 5"}));
+  source_.Exec("insert into t2 values (9, 't2-1')");
+  EXPECT_EQ(run(), (Lines{"Success 2", "Partly 3", "Success 4", "Success 5"}));
+  source_.Exec("delete from t2 where id = 9");
+  source_.Exec("alter table t3 rename to t3_gone");
+  EXPECT_EQ(run(), (Lines{"Success 2", "Success 3", "Failed", "Success 5"}));
+  source_.Exec("alter table t3_gone rename to t3");
+  EXPECT_EQ(run(), (Lines{"Success 2", "Success 3", "Success 4", "Success 5"}));
+
+  for (std::size_t t = 0; t < tables.size(); ++t) EXPECT_EQ(Count(tables[t]), static_cast<std::int64_t>(t) + 2);
+  std::string expected = kFourTableLog;
+  for (const auto& [name, value] : {std::pair<std::string, std::string>{"{t}", "[1899-12-30 00.00.00.000] "},
+                                    {"{schema}", target_.Schema()},
+                                    {"{source}", source_.File("source.db")},
+                                    {"{home}", home_.AppFolder()}})
+    expected = rtl::StringReplace(expected, name, value);
+  EXPECT_EQ(converttest::ReadFile(logFile), expected);
+}
+
+TEST_F(ConvertSessionExecutorMysqlTest, StopDuringTheSecondItemEndsItPartlyAndStartsNoOther) {
+  AddRows("a", 1, 5);
+  AddRows("b", 101, 2100);
+  AddRows("c", 3001, 3005);
+  target_.Exec("create table all_rows (id int, name varchar(20))");
+  auto session = NewSession("TableSetToTable");
+  Choose(*session, {"a", "b", "c"});
+  auto& dest = dynamic_cast<TTableDestOptions&>(*session->DestSetOptions->DestOptions);
+  dest.SetTableName("all_rows");
+  dest.SetLoadType("Append");
+  dest.Refresh();
+  dest.AddAllFieldsAutoDetect();
+
+  struct Case {
+    std::string when;
+    std::int64_t rowsOfB;
+  };
+  for (const Case& c : {Case{"in its preparation", 0}, Case{"in its loop", 1000}}) {
+    SCOPED_TRACE(c.when);
+    target_.Exec("delete from all_rows");
+    const std::string logFile = source_.File("stop.log");
+    ProgressHookOutputer outputer;
+    outputer.SetLogFile(logFile);
+    TConvertSessionExecutor executor;
+    converttest::RecordingBatchOutputer batch;
+    executor.SetSession(session.get());
+    executor.SetOutputer(&outputer);
+    executor.SetBatchOutputer(&batch);
+    // The second item's preparation is the second time the converter prepares an item.
+    StepAppender inPreparation("TGridDataConverter.Init ConvertItem.Prepare", c.rowsOfB == 0 ? 2 : 0,
+                               [&] { executor.Stop(); });
+    outputer.OnProgress = [&](TConvertStatus& status) {
+      if (c.rowsOfB > 0 && status.SourceDesc == "From Table: b" && status.ConvertedRows == c.rowsOfB) executor.Stop();
+    };
+
+    EXPECT_TRUE(executor.Execute());
+
+    EXPECT_EQ(batch.Results(), (Lines{"Success 5", "Partly " + std::to_string(c.rowsOfB)}));
+    EXPECT_EQ(executor.GetTotalRecords(), 5 + c.rowsOfB);
+    const Lines log = LogLines(logFile);
+    EXPECT_NE(std::find(log.begin(), log.end(), "Stopped"), log.end());
+    EXPECT_EQ(std::find(log.begin(), log.end(), "From Table: c"), log.end());
+    EXPECT_NE(std::find(log.begin(), log.end(), "Converted 2 tables"), log.end());
+    // Committed once each: the rows of a and the rows of b taken before the Stop.
+    EXPECT_EQ(Count("all_rows", "id <= 5"), 5);
+    EXPECT_EQ(Count("all_rows", "id > 100 and id <= 3000"), c.rowsOfB);
+    EXPECT_EQ(Count("all_rows"), 5 + c.rowsOfB);
+    rtl::DeleteFile(logFile);
+  }
+}
+
+TEST_F(ConvertSessionExecutorMysqlTest, QueryFailingInTheDatabaseAtRow3001CountsItsCommittedRows) {
+  AddRows("big", 1, 5000);
+  target_.Exec("create table q (id bigint, v bigint)");
+  auto session = NewSession("QueryToTable");
+  dynamic_cast<TQuerySourceOptions&>(*session->SourceSetOptions->SourceOptions)
+      .SetSql("select id, case when id = 3001 then abs(-9223372036854775808) else id end as v from big");
+  auto& dest = dynamic_cast<TTableDestOptions&>(*session->DestSetOptions->DestOptions);
+  dest.SetTableName("q");
+  dest.SetLoadType("Append");
+  dest.Refresh();
+  dest.AddAllFieldsAutoDetect();
+  const std::string logFile = source_.File("query.log");
+  TLogConvertOutputer outputer;
+  outputer.SetLogFile(logFile);
+  // A one-item run reports its result in run lines only.
+  TConvertSessionExecutor executor;
+  executor.SetSession(session.get());
+  executor.SetOutputer(&outputer);
+
+  EXPECT_TRUE(executor.Execute());
+
+  EXPECT_EQ(executor.GetTotalRecords(), 3000);
+  EXPECT_EQ(executor.GetFailedItemCount(), 1);
+  const Lines log = LogLines(logFile);
+  const auto failed = std::find(log.begin(), log.end(), "Convert Failed");
+  ASSERT_NE(failed, log.end());
+  EXPECT_EQ(*(failed + 1), "ConvertSessionExecutor.Convert GridDataConverter.Execute Exception");
+  EXPECT_EQ(*(failed + 2), "integer overflow");
+  EXPECT_EQ(*(failed + 3), "3000 records written before the failure.");
+  EXPECT_EQ(*(failed + 4), "Total Convert Records: 3000");
+  EXPECT_EQ(Count("q"), 3000);
+  EXPECT_EQ(Count("q", "id <= 3000"), 3000);
+}
+
+} // namespace

@@ -1,0 +1,120 @@
+#include "support/LocalHttpServer.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <stdexcept>
+
+namespace testsupport {
+namespace {
+
+constexpr int kPollMilliseconds = 50;
+
+void SendAll(int fd, const std::string& data) {
+  std::size_t done = 0;
+  while (done < data.size()) {
+    const ssize_t n = send(fd, data.data() + done, data.size() - done, MSG_NOSIGNAL);
+    if (n <= 0) return; // the client went away; nothing more to tell it
+    done += static_cast<std::size_t>(n);
+  }
+}
+
+/// The request head up to its blank line, or "" when the client closed first.
+std::string ReadHead(int fd) {
+  std::string head;
+  char ch = 0;
+  while (!head.ends_with("\r\n\r\n")) {
+    if (recv(fd, &ch, 1, 0) != 1) return {};
+    head += ch;
+  }
+  return head;
+}
+
+std::string ReasonOf(int status) {
+  switch (status) {
+  case 200:
+    return "OK";
+  case 404:
+    return "Not Found";
+  default:
+    return status >= 300 && status < 400 ? "Redirect" : "Status";
+  }
+}
+
+} // namespace
+
+LocalHttpServer::LocalHttpServer() {
+  listener_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_port = 0;
+  inet_pton(AF_INET, "127.0.0.1", &address.sin_addr);
+  socklen_t length = sizeof address;
+  if (bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || listen(listener_, 8) != 0 ||
+      getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+    close(listener_);
+    throw std::runtime_error("the test HTTP server cannot listen on 127.0.0.1");
+  }
+  port_ = ntohs(address.sin_port);
+  thread_ = std::thread([this] { Serve(); });
+}
+
+LocalHttpServer::~LocalHttpServer() {
+  stopping_ = true;
+  thread_.join();
+  close(listener_);
+}
+
+void LocalHttpServer::SetRoute(const std::string& path, HttpRoute route) {
+  std::lock_guard lock(mutex_);
+  routes_[path] = std::move(route);
+}
+
+std::string LocalHttpServer::Url(const std::string& path) const {
+  return "http://127.0.0.1:" + std::to_string(port_) + path;
+}
+
+std::vector<std::string> LocalHttpServer::Requests() const {
+  std::lock_guard lock(mutex_);
+  return requests_;
+}
+
+void LocalHttpServer::Serve() {
+  while (!stopping_) {
+    pollfd waiting{listener_, POLLIN, 0};
+    if (poll(&waiting, 1, kPollMilliseconds) <= 0) continue;
+    const int fd = accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
+    if (fd < 0) continue;
+    ++connections_;
+    Answer(fd);
+    close(fd);
+  }
+}
+
+void LocalHttpServer::Answer(int fd) {
+  const std::string head = ReadHead(fd);
+  if (head.empty()) return;
+  const std::string requestLine = head.substr(0, head.find("\r\n"));
+  const std::size_t pathStart = requestLine.find(' ') + 1;
+  const std::string path = requestLine.substr(pathStart, requestLine.find(' ', pathStart) - pathStart);
+  HttpRoute route{404, "not found", {}, -1};
+  {
+    std::lock_guard lock(mutex_);
+    requests_.push_back(requestLine);
+    if (const auto found = routes_.find(path); found != routes_.end()) route = found->second;
+  }
+  std::string response = "HTTP/1.1 " + std::to_string(route.Status) + " " + ReasonOf(route.Status) + "\r\n";
+  response += "Content-Length: " + std::to_string(route.Body.size()) + "\r\nConnection: close\r\n";
+  for (const std::string& line : route.Headers) response += line + "\r\n";
+  response += "\r\n";
+  if (!requestLine.starts_with("HEAD ")) {
+    const std::size_t sent = route.SendOnly < 0 ? route.Body.size() : static_cast<std::size_t>(route.SendOnly);
+    response += route.Body.substr(0, sent);
+  }
+  SendAll(fd, response);
+}
+
+} // namespace testsupport

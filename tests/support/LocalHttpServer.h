@@ -1,0 +1,55 @@
+#pragma once
+
+#include <atomic>
+#include <map>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace testsupport {
+
+/// One planned answer of LocalHttpServer.
+struct HttpRoute {
+  int Status = 200;
+  std::string Body;
+  /// Extra header lines, without line ends ("Location: ...").
+  std::vector<std::string> Headers;
+  /// The body is announced whole but only this many bytes are sent before the connection
+  /// closes; negative sends it all.
+  long long SendOnly = -1;
+};
+
+/// A small HTTP/1.1 server on 127.0.0.1, on a port of its own, answering from a table of
+/// routes by path (unknown paths get 404) on a thread of its own, one connection at a time.
+/// It records every request line it reads and counts every connection it accepts.
+class LocalHttpServer {
+public:
+  LocalHttpServer();
+  ~LocalHttpServer();
+  LocalHttpServer(const LocalHttpServer&) = delete;
+  LocalHttpServer& operator=(const LocalHttpServer&) = delete;
+
+  void SetRoute(const std::string& path, HttpRoute route);
+  int Port() const noexcept { return port_; }
+  /// "http://127.0.0.1:" + port + path.
+  std::string Url(const std::string& path) const;
+  /// The request lines read so far ("GET /a HTTP/1.1").
+  std::vector<std::string> Requests() const;
+  int Connections() const noexcept { return connections_; }
+
+private:
+  void Serve();
+  void Answer(int fd);
+
+  int listener_ = -1;
+  int port_ = 0;
+  std::atomic<bool> stopping_ = false;
+  std::atomic<int> connections_ = 0;
+  mutable std::mutex mutex_;
+  std::map<std::string, HttpRoute> routes_;
+  std::vector<std::string> requests_;
+  std::thread thread_;
+};
+
+} // namespace testsupport
