@@ -13,6 +13,7 @@
 #include "convert/SchemaContainOptions.h"
 #include "convert/SourceSetOptions.h"
 #include "convert/TableDestOptions.h"
+#include "convert/TableSourceOptions.h"
 
 #include "ExecutorRun.h"
 #include "ItemRun.h"
@@ -27,6 +28,7 @@
 #include "platform/rtl/StringReplace.h"
 #include "support/ConfigHome.h"
 #include "support/FakeClock.h"
+#include "support/MysqlKiller.h"
 
 #include <gtest/gtest.h>
 
@@ -334,6 +336,43 @@ TEST_F(ConvertSessionExecutorMysqlTest, QueryFailingInTheDatabaseAtRow3001Counts
   EXPECT_EQ(*(failed + 4), "Total Convert Records: 3000");
   EXPECT_EQ(Count("q"), 3000);
   EXPECT_EQ(Count("q", "id <= 3000"), 3000);
+}
+
+TEST_F(ConvertSessionExecutorMysqlTest, ALostTargetConnectionEndsTheItemWithItsWrittenAndUnreadRowsCountedApart) {
+  AddRows("src", 1, 5000);
+  target_.Exec("create table dst (id int, name varchar(20))");
+  auto session = NewSession("TableToTable");
+  dynamic_cast<TTableSourceOptions&>(*session->SourceSetOptions->SourceOptions).SetTableName("src");
+  auto& dest = dynamic_cast<TTableDestOptions&>(*session->DestSetOptions->DestOptions);
+  dest.SetTableName("dst");
+  dest.SetLoadType("Append");
+  dest.Refresh();
+  dest.AddAllFieldsAutoDetect();
+  const std::string logFile = source_.File("lost.log");
+  ProgressHookOutputer outputer;
+  outputer.SetLogFile(logFile);
+  testsupport::MysqlKiller killer;
+  const std::int64_t writer = testsupport::MysqlKiller::IdOf(target_.Factory().GetConnection());
+  outputer.OnProgress = [&](TConvertStatus& status) {
+    if (status.ConvertedRows == 1500) killer.Kill(writer);
+  };
+  TConvertSessionExecutor executor;
+  executor.SetSession(session.get());
+  executor.SetOutputer(&outputer);
+
+  EXPECT_TRUE(executor.Execute());
+
+  const Lines log = LogLines(logFile);
+  const auto failed = std::find(log.begin(), log.end(), "Convert Failed");
+  ASSERT_NE(failed, log.end());
+  const auto written =
+      std::find(failed, log.end(), std::to_string(Count("dst")) + " records written before the failure.");
+  ASSERT_NE(written, log.end()) << "the rows stored are the rows told";
+  const std::int64_t notRead = executor.GetNotReadRows();
+  EXPECT_GT(notRead, 0);
+  EXPECT_EQ(*(written + 1 + (executor.GetInDoubtRows() > 0 ? 1 : 0)), std::to_string(notRead) + " rows not read.");
+  EXPECT_EQ(executor.GetTotalRecords(), Count("dst"));
+  EXPECT_NE(std::find(log.begin(), log.end(), "Total Rows Not Read: " + std::to_string(notRead)), log.end());
 }
 
 } // namespace
