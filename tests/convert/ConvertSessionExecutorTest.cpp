@@ -12,6 +12,7 @@
 #include "PublishedSessionFactory.h"
 #include "SqliteSourceSide.h"
 #include "base/DBSettings.h"
+#include "base/ExceptionStat.h"
 #include "support/FakeClock.h"
 
 #include <gtest/gtest.h>
@@ -112,6 +113,26 @@ TEST_F(ConvertSessionExecutorTest, ItemsWithoutARecordLoopEndSuccessWithNoRowsAf
   EXPECT_EQ(batch_.Results(), (Lines{"Success 0"}));
   EXPECT_EQ(executor_.GetTotalRecords(), 0);
   EXPECT_EQ(executor_.GetFailedItemCount(), 0);
+}
+
+TEST_F(ConvertSessionExecutorTest, AFailureOutsideTheItemsEndsTheRunAndOffersTheReport) {
+  AddTable("a", "(1, 'a1')");
+  auto session = NTo1Session({"a"});
+  std::vector<std::string> reports;
+  TExceptionStat::Init();
+  TExceptionStat::SetReportHandler([&](const std::string& title) { reports.push_back(title); });
+  // Lines go to a file that cannot be written: the outputer fails while setting up.
+  outputer_.SetLogFile(source_.File("no-such-folder/run.log"));
+
+  EXPECT_FALSE(Run(*session));
+  EXPECT_EQ(reports, Lines{"Convert Has Exception."});
+
+  // A run after it that fails nothing offers nothing.
+  outputer_.SetLogFile(source_.File("run.log"));
+  EXPECT_TRUE(Run(*session));
+  EXPECT_EQ(reports.size(), 1u);
+  TExceptionStat::SetReportHandler(nullptr);
+  TExceptionStat::Done();
 }
 
 } // namespace
