@@ -1,5 +1,6 @@
 #include "convert/ConvertSessionExecutor.h"
 
+#include "convert/ConvertMiscOptions.h"
 #include "convert/ConvertSession.h"
 #include "convert/ConvertTypeOptions.h"
 #include "convert/DestSetOptions.h"
@@ -9,10 +10,14 @@
 #include "convert/TableDestOptions.h"
 
 #include "ExecutorRun.h"
+#include "ItemRun.h"
 #include "PublishedSessionFactory.h"
 #include "SqliteSourceSide.h"
+#include "base/AppMode.h"
 #include "base/DBSettings.h"
 #include "base/ExceptionStat.h"
+#include "base/MRUListFileStore.h"
+#include "support/ConfigHome.h"
 #include "support/FakeClock.h"
 
 #include <gtest/gtest.h>
@@ -133,6 +138,25 @@ TEST_F(ConvertSessionExecutorTest, AFailureOutsideTheItemsEndsTheRunAndOffersThe
   EXPECT_EQ(reports.size(), 1u);
   TExceptionStat::SetReportHandler(nullptr);
   TExceptionStat::Done();
+}
+
+TEST_F(ConvertSessionExecutorTest, WindowedRunDumpsTheTemplateAndWritesTheSessionsLogFile) {
+  testsupport::ConfigHome home;
+  AddTable("a", "(1, 'a1')");
+  auto session = NTo1Session({"a"});
+  session->MiscOptions->LogFile = source_.File("session.log");
+  TMRUListFileStore savedTasks(home.AppFolder() + "saved_tasks.txt", 5);
+  session->SetMRUStore(&savedTasks);
+  SetGUIMode(true);
+  const bool ran = Run(*session);
+  SetGUIMode(false);
+
+  EXPECT_TRUE(ran);
+  const std::string dump = converttest::ReadFile(home.AppFolder() + "recent.uls");
+  EXPECT_NE(dump.find("ConvertType=TableSetToTable"), std::string::npos) << dump;
+  EXPECT_EQ(session->FileName, "");
+  EXPECT_EQ(savedTasks.Count(), 0);
+  EXPECT_EQ(LogLines(source_.File("session.log")).front(), "Converting...");
 }
 
 } // namespace
