@@ -21,6 +21,7 @@ void TLogConvertOutputer::DoMessage(TConvertStatus& sender) { WriteLine(sender.M
 
 void TLogConvertOutputer::DoStart(TConvertStatus& sender) {
   if (!FTerminal || !FTerminal->IsTerminal()) return;
+  FTerminal->Reset();
   FTerminal->StartClock();
   FTerminal->SetTotal(sender.TotalRows);
   FTerminal->SetEstimated(sender.IsEstimated);
@@ -29,7 +30,7 @@ void TLogConvertOutputer::DoStart(TConvertStatus& sender) {
 }
 
 void TLogConvertOutputer::DoProgress(TConvertStatus& sender) {
-  if (FTerminal) FTerminal->Progress(sender.ConvertedRows);
+  if (FTerminal && FTerminal->IsDue(sender.ConvertedRows)) FTerminal->Progress(sender.ConvertedRows);
 }
 
 void TLogConvertOutputer::DoFinish(TConvertStatus& sender) {

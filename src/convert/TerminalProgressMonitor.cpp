@@ -1,6 +1,7 @@
 #include "convert/TerminalProgressMonitor.h"
 
 #include <cerrno>
+#include <limits>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
@@ -12,6 +13,7 @@ constexpr std::size_t kDefaultWidth = 80;
 
 TTerminalProgressMonitor::TTerminalProgressMonitor(int fd) : FFd(fd), FIsTerminal(::isatty(fd) == 1) {
   FUnit = "records";
+  if (!FIsTerminal) FNextDraw = std::numeric_limits<std::int64_t>::max();
 }
 
 void TTerminalProgressMonitor::WriteLine(const std::string& text) {
@@ -20,7 +22,9 @@ void TTerminalProgressMonitor::WriteLine(const std::string& text) {
 }
 
 void TTerminalProgressMonitor::Progress(std::int64_t done) {
-  if (!FIsTerminal || done % FInterval != 0) return;
+  if (!IsDue(done)) return;
+  // A division only per redraw: the row counter may step over a multiple when rows are rejected.
+  FNextDraw = (done / FInterval + 1) * FInterval;
   std::string line = StatusText(done, FTotal);
   if (FTotal > 0) line += "    " + PercentText(done, FTotal);
   Draw(std::move(line));
@@ -28,11 +32,17 @@ void TTerminalProgressMonitor::Progress(std::int64_t done) {
 
 void TTerminalProgressMonitor::Complete(std::int64_t) { ClearLine(); }
 
-void TTerminalProgressMonitor::Reset() { ClearLine(); }
+void TTerminalProgressMonitor::Reset() {
+  ClearLine();
+  if (!FIsTerminal) return;
+  FNextDraw = 0;
+  // Asked once per item: a system call per redraw would cost more than the redraw.
+  FWidth = Width();
+}
 
 void TTerminalProgressMonitor::Draw(std::string line) {
   // One column is left free, so the cursor never wraps to a new line.
-  const std::size_t width = Width() - 1;
+  const std::size_t width = FWidth - 1;
   if (line.size() > width) line.resize(width);
   const std::size_t length = line.size();
   if (length < FShown) line.append(FShown - length, ' ');

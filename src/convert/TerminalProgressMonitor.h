@@ -3,6 +3,7 @@
 #include "convert/ProgressMonitor.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 /// Run lines on a stream, and on a terminal one progress line under them, redrawn in place with
@@ -17,9 +18,13 @@ public:
   void WriteLine(const std::string& text);
 
   void SetTotal(std::int64_t total) override { FTotal = total; }
+  /// Redraws when done reached the next multiple of the interval since the last redraw.
   void Progress(std::int64_t done) override;
+  /// The test made for every row, kept cheap: whether Progress would redraw.
+  bool IsDue(std::int64_t done) const noexcept { return done >= FNextDraw; }
   /// Takes the progress line away; the finish line follows in its place.
   void Complete(std::int64_t done) override;
+  /// Takes the progress line away and reads the terminal's width for the next item.
   void Reset() override;
   void SetMessage(const std::string&) override {}
   void SetStatusText(const std::string&) override {}
@@ -35,6 +40,10 @@ private:
   int FFd;
   bool FIsTerminal;
   std::int64_t FTotal = 0;
+  /// Rows at which the next redraw is due; never on a stream that is no terminal.
+  std::int64_t FNextDraw = 0;
+  /// Columns of the terminal when the item began.
+  std::size_t FWidth = 80;
   /// Bytes of the progress line on the screen; 0 when none is shown.
   std::size_t FShown = 0;
 };

@@ -13,6 +13,7 @@
 #include "convert/SchemaContainOptions.h"
 #include "convert/SourceSetOptions.h"
 #include "convert/TableDestOptions.h"
+#include "convert/TableSourceOptions.h"
 
 #include "ExecutorRun.h"
 #include "ItemRun.h"
@@ -27,6 +28,7 @@
 #include "platform/rtl/StringReplace.h"
 #include "support/ConfigHome.h"
 #include "support/FakeClock.h"
+#include "support/MysqlKiller.h"
 
 #include <gtest/gtest.h>
 
@@ -72,98 +74,78 @@ public:
   }
 };
 
-/// The log of the four runs below: {t} the fixed test clock's stamp, {schema} the target schema,
+/// The logs of the runs below: {t} the fixed test clock's stamp, {schema} the target schema,
 /// {source} the source file, {home} the settings folder.
-const char* const kFourTableLog = "{t}Converting...\n"
-                                  "{t}Start Convert\n"
-                                  "{t}From Table: t1\n"
-                                  "{t}To Table: `{schema}`.`t1`\n"
-                                  "{t}2 records    Elapsed: 00:00:00.000\n"
-                                  "{t}From Table: t2\n"
-                                  "{t}To Table: `{schema}`.`t2`\n"
-                                  "{t}3 records    Elapsed: 00:00:00.000\n"
-                                  "{t}From Table: t3\n"
-                                  "{t}To Table: `{schema}`.`t3`\n"
-                                  "{t}4 records    Elapsed: 00:00:00.000\n"
-                                  "{t}From Table: t4\n"
-                                  "{t}To Table: `{schema}`.`t4`\n"
-                                  "{t}5 records    Elapsed: 00:00:00.000\n"
-                                  "{t}Total Convert Records: 14\n"
-                                  "{t}End Convert\n"
-                                  "{t}Total 4 tables\n"
-                                  "{t}Converted 4 tables\n"
-                                  "{t}Succeeded 4 tables\n"
-                                  "{t}Failed (partly) 0 tables\n"
-                                  "{t}Converting...\n"
-                                  "{t}Start Convert\n"
-                                  "{t}From Table: t1\n"
-                                  "{t}To Table: `{schema}`.`t1`\n"
-                                  "{t}2 records    Elapsed: 00:00:00.000\n"
-                                  "{t}At: 3, insert into `{schema}`.`t2` (`id`,`name`) \r\n"
-                                  "  values (:p_id_0,:p_name_0) \r\n"
-                                  "Duplicate entry 't2-1' for key 'name'\r\n"
-                                  "\r\n"
-                                  "Write error at index:  3\n"
-                                  "{t}On record index 4, Please see the Bad File: {home}t2_bad.csv.\n"
-                                  "{t}From Table: t2\n"
-                                  "{t}To Table: `{schema}`.`t2`\n"
-                                  "{t}3 records    Elapsed: 00:00:00.000.  1 rows can not convert.\n"
-                                  "{t}From Table: t3\n"
-                                  "{t}To Table: `{schema}`.`t3`\n"
-                                  "{t}4 records    Elapsed: 00:00:00.000\n"
-                                  "{t}From Table: t4\n"
-                                  "{t}To Table: `{schema}`.`t4`\n"
-                                  "{t}5 records    Elapsed: 00:00:00.000\n"
-                                  "{t}Total Convert Records: 14\n"
-                                  "{t}End Convert\n"
-                                  "{t}Total 4 tables\n"
-                                  "{t}Converted 4 tables\n"
-                                  "{t}Succeeded 3 tables\n"
-                                  "{t}Failed (partly) 1 tables\n"
-                                  "{t}Failed (partly) tables:\n"
-                                  "{t}DB: {source}, Table: t2\n"
-                                  "{t}Converting...\n"
-                                  "{t}Start Convert\n"
-                                  "{t}From Table: t1\n"
-                                  "{t}To Table: `{schema}`.`t1`\n"
-                                  "{t}2 records    Elapsed: 00:00:00.000\n"
-                                  "{t}From Table: t2\n"
-                                  "{t}To Table: `{schema}`.`t2`\n"
-                                  "{t}3 records    Elapsed: 00:00:00.000\n"
-                                  "{t}Convert Failed\n"
-                                  "{t}ConvertSessionExecutor.Convert ConvertSession.ConfigOne(2) Exception\n"
-                                  "{t}no such table: t3\n"
-                                  "{t}From Table: t4\n"
-                                  "{t}To Table: `{schema}`.`t4`\n"
-                                  "{t}5 records    Elapsed: 00:00:00.000\n"
-                                  "{t}Total Convert Records: 10\n"
-                                  "{t}End Convert\n"
-                                  "{t}Total 4 tables\n"
-                                  "{t}Converted 4 tables\n"
-                                  "{t}Succeeded 3 tables\n"
-                                  "{t}Failed (partly) 1 tables\n"
-                                  "{t}Failed (partly) tables:\n"
-                                  "{t}Item on index: 2\n"
-                                  "{t}Converting...\n"
-                                  "{t}Start Convert\n"
-                                  "{t}From Table: t1\n"
-                                  "{t}To Table: `{schema}`.`t1`\n"
-                                  "{t}2 records    Elapsed: 00:00:00.000\n"
-                                  "{t}From Table: t2\n"
-                                  "{t}To Table: `{schema}`.`t2`\n"
-                                  "{t}3 records    Elapsed: 00:00:00.000\n"
-                                  "{t}From Table: t3\n"
-                                  "{t}To Table: `{schema}`.`t3`\n"
-                                  "{t}4 records    Elapsed: 00:00:00.000\n"
-                                  "{t}From Table: t4\n"
-                                  "{t}To Table: `{schema}`.`t4`\n"
-                                  "{t}5 records    Elapsed: 00:00:00.000\n"
-                                  "{t}Total Convert Records: 14\n"
-                                  "{t}End Convert\n"
-                                  "{t}Total 4 tables\n"
-                                  "{t}Converted 4 tables\n"
-                                  "{t}Succeeded 4 tables\n"
-                                  "{t}Failed (partly) 0 tables\n";
+const char* const kCleanRunLog = "{t}Converting...\n"
+                                 "{t}Start Convert\n"
+                                 "{t}From Table: t1\n"
+                                 "{t}To Table: `{schema}`.`t1`\n"
+                                 "{t}2 records    Elapsed: 00:00:00.000\n"
+                                 "{t}From Table: t2\n"
+                                 "{t}To Table: `{schema}`.`t2`\n"
+                                 "{t}3 records    Elapsed: 00:00:00.000\n"
+                                 "{t}From Table: t3\n"
+                                 "{t}To Table: `{schema}`.`t3`\n"
+                                 "{t}4 records    Elapsed: 00:00:00.000\n"
+                                 "{t}From Table: t4\n"
+                                 "{t}To Table: `{schema}`.`t4`\n"
+                                 "{t}5 records    Elapsed: 00:00:00.000\n"
+                                 "{t}Total Convert Records: 14\n"
+                                 "{t}End Convert\n"
+                                 "{t}Total 4 tables\n"
+                                 "{t}Converted 4 tables\n"
+                                 "{t}Succeeded 4 tables\n"
+                                 "{t}Failed (partly) 0 tables\n";
+const char* const kCollidingRunLog = "{t}Converting...\n"
+                                     "{t}Start Convert\n"
+                                     "{t}From Table: t1\n"
+                                     "{t}To Table: `{schema}`.`t1`\n"
+                                     "{t}2 records    Elapsed: 00:00:00.000\n"
+                                     "{t}At: 3, insert into `{schema}`.`t2` (`id`,`name`) \r\n"
+                                     "  values (:p_id_0,:p_name_0) \r\n"
+                                     "Duplicate entry 't2-1' for key 'name'\r\n"
+                                     "\r\n"
+                                     "Write error at index:  3\n"
+                                     "{t}On record index 4, Please see the Bad File: {home}t2_bad.csv.\n"
+                                     "{t}From Table: t2\n"
+                                     "{t}To Table: `{schema}`.`t2`\n"
+                                     "{t}3 records    Elapsed: 00:00:00.000.  1 rows can not convert.\n"
+                                     "{t}From Table: t3\n"
+                                     "{t}To Table: `{schema}`.`t3`\n"
+                                     "{t}4 records    Elapsed: 00:00:00.000\n"
+                                     "{t}From Table: t4\n"
+                                     "{t}To Table: `{schema}`.`t4`\n"
+                                     "{t}5 records    Elapsed: 00:00:00.000\n"
+                                     "{t}Total Convert Records: 14\n"
+                                     "{t}End Convert\n"
+                                     "{t}Total 4 tables\n"
+                                     "{t}Converted 4 tables\n"
+                                     "{t}Succeeded 3 tables\n"
+                                     "{t}Failed (partly) 1 tables\n"
+                                     "{t}Failed (partly) tables:\n"
+                                     "{t}DB: {source}, Table: t2\n";
+const char* const kMissingSourceRunLog = "{t}Converting...\n"
+                                         "{t}Start Convert\n"
+                                         "{t}From Table: t1\n"
+                                         "{t}To Table: `{schema}`.`t1`\n"
+                                         "{t}2 records    Elapsed: 00:00:00.000\n"
+                                         "{t}From Table: t2\n"
+                                         "{t}To Table: `{schema}`.`t2`\n"
+                                         "{t}3 records    Elapsed: 00:00:00.000\n"
+                                         "{t}Convert Failed\n"
+                                         "{t}ConvertSessionExecutor.Convert ConvertSession.ConfigOne(2) Exception\n"
+                                         "{t}no such table: t3\n"
+                                         "{t}From Table: t4\n"
+                                         "{t}To Table: `{schema}`.`t4`\n"
+                                         "{t}5 records    Elapsed: 00:00:00.000\n"
+                                         "{t}Total Convert Records: 10\n"
+                                         "{t}End Convert\n"
+                                         "{t}Total 4 tables\n"
+                                         "{t}Converted 4 tables\n"
+                                         "{t}Succeeded 3 tables\n"
+                                         "{t}Failed (partly) 1 tables\n"
+                                         "{t}Failed (partly) tables:\n"
+                                         "{t}Item on index: 2\n";
 
 class ConvertSessionExecutorMysqlTest : public testing::Test {
 protected:
@@ -238,7 +220,7 @@ TEST_F(ConvertSessionExecutorMysqlTest, FourTableTaskFromItsFileRunsCleanCollidi
   EXPECT_EQ(run(), (Lines{"Success 2", "Success 3", "Success 4", "Success 5"}));
 
   for (std::size_t t = 0; t < tables.size(); ++t) EXPECT_EQ(Count(tables[t]), static_cast<std::int64_t>(t) + 2);
-  std::string expected = kFourTableLog;
+  std::string expected = std::string(kCleanRunLog) + kCollidingRunLog + kMissingSourceRunLog + kCleanRunLog;
   for (const auto& [name, value] : {std::pair<std::string, std::string>{"{t}", "[1899-12-30 00.00.00.000] "},
                                     {"{schema}", target_.Schema()},
                                     {"{source}", source_.File("source.db")},
@@ -330,6 +312,43 @@ TEST_F(ConvertSessionExecutorMysqlTest, QueryFailingInTheDatabaseAtRow3001Counts
   EXPECT_EQ(*(failed + 4), "Total Convert Records: 3000");
   EXPECT_EQ(Count("q"), 3000);
   EXPECT_EQ(Count("q", "id <= 3000"), 3000);
+}
+
+TEST_F(ConvertSessionExecutorMysqlTest, ALostTargetConnectionEndsTheItemWithItsWrittenAndUnreadRowsCountedApart) {
+  AddRows("src", 1, 5000);
+  target_.Exec("create table dst (id int, name varchar(20))");
+  auto session = NewSession("TableToTable");
+  dynamic_cast<TTableSourceOptions&>(*session->SourceSetOptions->SourceOptions).SetTableName("src");
+  auto& dest = dynamic_cast<TTableDestOptions&>(*session->DestSetOptions->DestOptions);
+  dest.SetTableName("dst");
+  dest.SetLoadType("Append");
+  dest.Refresh();
+  dest.AddAllFieldsAutoDetect();
+  const std::string logFile = source_.File("lost.log");
+  ProgressHookOutputer outputer;
+  outputer.SetLogFile(logFile);
+  testsupport::MysqlKiller killer;
+  const std::int64_t writer = testsupport::MysqlKiller::IdOf(target_.Factory().GetConnection());
+  outputer.OnProgress = [&](TConvertStatus& status) {
+    if (status.ConvertedRows == 1500) killer.Kill(writer);
+  };
+  TConvertSessionExecutor executor;
+  executor.SetSession(session.get());
+  executor.SetOutputer(&outputer);
+
+  EXPECT_TRUE(executor.Execute());
+
+  const Lines log = LogLines(logFile);
+  const auto failed = std::find(log.begin(), log.end(), "Convert Failed");
+  ASSERT_NE(failed, log.end());
+  const auto written =
+      std::find(failed, log.end(), std::to_string(Count("dst")) + " records written before the failure.");
+  ASSERT_NE(written, log.end()) << "the rows stored are the rows told";
+  const std::int64_t notRead = executor.GetNotReadRows();
+  EXPECT_GT(notRead, 0);
+  EXPECT_EQ(*(written + 1 + (executor.GetInDoubtRows() > 0 ? 1 : 0)), std::to_string(notRead) + " rows not read.");
+  EXPECT_EQ(executor.GetTotalRecords(), Count("dst"));
+  EXPECT_NE(std::find(log.begin(), log.end(), "Total Rows Not Read: " + std::to_string(notRead)), log.end());
 }
 
 } // namespace

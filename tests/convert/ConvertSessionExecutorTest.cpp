@@ -1,5 +1,6 @@
 #include "convert/ConvertSessionExecutor.h"
 
+#include "convert/ConvertMiscOptions.h"
 #include "convert/ConvertSession.h"
 #include "convert/ConvertTypeOptions.h"
 #include "convert/DestSetOptions.h"
@@ -9,9 +10,14 @@
 #include "convert/TableDestOptions.h"
 
 #include "ExecutorRun.h"
+#include "ItemRun.h"
 #include "PublishedSessionFactory.h"
 #include "SqliteSourceSide.h"
+#include "base/AppMode.h"
 #include "base/DBSettings.h"
+#include "base/ExceptionStat.h"
+#include "base/MRUListFileStore.h"
+#include "support/ConfigHome.h"
 #include "support/FakeClock.h"
 
 #include <gtest/gtest.h>
@@ -112,6 +118,45 @@ TEST_F(ConvertSessionExecutorTest, ItemsWithoutARecordLoopEndSuccessWithNoRowsAf
   EXPECT_EQ(batch_.Results(), (Lines{"Success 0"}));
   EXPECT_EQ(executor_.GetTotalRecords(), 0);
   EXPECT_EQ(executor_.GetFailedItemCount(), 0);
+}
+
+TEST_F(ConvertSessionExecutorTest, AFailureOutsideTheItemsEndsTheRunAndOffersTheReport) {
+  AddTable("a", "(1, 'a1')");
+  auto session = NTo1Session({"a"});
+  std::vector<std::string> reports;
+  TExceptionStat::Init();
+  TExceptionStat::SetReportHandler([&](const std::string& title) { reports.push_back(title); });
+  // Lines go to a file that cannot be written: the outputer fails while setting up.
+  outputer_.SetLogFile(source_.File("no-such-folder/run.log"));
+
+  EXPECT_FALSE(Run(*session));
+  EXPECT_EQ(reports, Lines{"Convert Has Exception."});
+
+  // A run after it that fails nothing offers nothing.
+  outputer_.SetLogFile(source_.File("run.log"));
+  EXPECT_TRUE(Run(*session));
+  EXPECT_EQ(reports.size(), 1u);
+  TExceptionStat::SetReportHandler(nullptr);
+  TExceptionStat::Done();
+}
+
+TEST_F(ConvertSessionExecutorTest, WindowedRunDumpsTheTemplateAndWritesTheSessionsLogFile) {
+  testsupport::ConfigHome home;
+  AddTable("a", "(1, 'a1')");
+  auto session = NTo1Session({"a"});
+  session->MiscOptions->LogFile = source_.File("session.log");
+  TMRUListFileStore savedTasks(home.AppFolder() + "saved_tasks.txt", 5);
+  session->SetMRUStore(&savedTasks);
+  SetGUIMode(true);
+  const bool ran = Run(*session);
+  SetGUIMode(false);
+
+  EXPECT_TRUE(ran);
+  const std::string dump = converttest::ReadFile(home.AppFolder() + "recent.uls");
+  EXPECT_NE(dump.find("ConvertType=TableSetToTable"), std::string::npos) << dump;
+  EXPECT_EQ(session->FileName, "");
+  EXPECT_EQ(savedTasks.Count(), 0);
+  EXPECT_EQ(LogLines(source_.File("session.log")).front(), "Converting...");
 }
 
 } // namespace
