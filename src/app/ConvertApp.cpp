@@ -1,0 +1,45 @@
+#include "app/ConvertApp.h"
+
+#include "convert/ConvertSessionObjectFactory.h"
+#include "db/transfer/UniDBReader.h"
+
+#include <iostream>
+
+TConvertApp::TConvertApp() = default;
+
+TConvertApp::~TConvertApp() = default;
+
+TConvertApp& TConvertApp::GetInstance() {
+  return AppInstanceAs<TConvertApp>(RequireInstance("TConvertApp not create."));
+}
+
+void TConvertApp::Create(std::unique_ptr<TConvertApp> app) {
+  TConvertApp& created = *app;
+  Adopt(std::move(app));
+  try {
+    created.Build();
+  } catch (const std::exception& e) {
+    std::cerr << e.what() << std::endl;
+    FreeInstance();
+    throw rtl::EAbort(e.what());
+  }
+}
+
+void TConvertApp::Build() {
+  CreateSessionObjectFactory();
+  Initialize();
+  CurrentSessionObjectFactory = FSessionObjectFactory.get();
+  ::UseStandardDateTimeFormat = UseStandardDateTimeFormat();
+}
+
+void TConvertApp::Shutdown() {
+  if (CurrentSessionObjectFactory == FSessionObjectFactory.get()) CurrentSessionObjectFactory = nullptr;
+  FSessionObjectFactory.reset();
+  Finalize();
+}
+
+int TConvertApp::Run() {
+  const int exitCode = TDataApp::Run();
+  FreeInstance();
+  return exitCode;
+}
