@@ -4,6 +4,7 @@
 #include "base/DebugHelper.h"
 #include "base/Log.h"
 #include "platform/rtl/Exception.h"
+#include "platform/rtl/Files.h"
 
 #include <exception>
 #include <iostream>
@@ -17,9 +18,14 @@ public:
   TUnits() {
     TLog::GetDefaultLogger();
     TDebugHelper::Init();
-    TDBImportSettings::Load();
-    TDBReadSettings::Load();
-    TDBExportSettings::Load();
+    try {
+      TDBImportSettings::Load();
+      TDBReadSettings::Load();
+      TDBExportSettings::Load();
+    } catch (const std::exception& e) {
+      TDebugHelper::Done();
+      throw rtl::Exception("Can not read " + rtl::AppDataFolder() + "config.ini: " + e.what());
+    }
   }
   ~TUnits() { TDebugHelper::Done(); }
   TUnits(const TUnits&) = delete;
