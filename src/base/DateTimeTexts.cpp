@@ -64,9 +64,9 @@ std::string FormatElapsed(double milliseconds, bool withMillis) {
   return FormatClock("%.2lld:%.2lld:%.2lld", SplitSeconds(rtl::BankersRound(milliseconds / kMillisPerSecond)), 0);
 }
 
-double EstimateRemaining(double elapsed, std::int32_t done, std::int32_t total) {
+double EstimateRemaining(double elapsed, std::int64_t done, std::int64_t total) {
   if (done == 0 || total <= 0) return 0;
-  return elapsed / (static_cast<double>(done) / total) - elapsed;
+  return elapsed / (static_cast<double>(done) / static_cast<double>(total)) - elapsed;
 }
 
 std::string ExpandDateMacros(std::string_view text, rtl::TDateTime now) {

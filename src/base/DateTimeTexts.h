@@ -12,7 +12,7 @@ std::string FormatElapsed(double milliseconds, bool withMillis);
 
 /// The time still needed, in the unit of elapsed, when done of total items took elapsed.
 /// 0 when nothing is done yet or the total is not known (-1) or not positive.
-double EstimateRemaining(double elapsed, std::int32_t done, std::int32_t total);
+double EstimateRemaining(double elapsed, std::int64_t done, std::int64_t total);
 
 /// Replaces "#yyyy#", "#mm#", "#dd#", "#hh#", "#mi#" and "#ss#" (any letter case) by the parts of
 /// now: year, month, day, hour (00-23), minutes and seconds.

@@ -3,7 +3,10 @@
 #include "convert/1ItemDestSetOptions.h"
 #include "convert/1ItemSourceSetOptions.h"
 #include "convert/1To1ItemMapOptions.h"
+#include "convert/ConvertSession.h"
+#include "convert/ConvertSessionExecutor.h"
 #include "convert/ConvertTypeOptions.h"
+#include "convert/LogConvertOutputer.h"
 #include "convert/NItemDestSetOptions.h"
 #include "convert/NItemSourceSetOptions.h"
 #include "convert/NTo1ItemMapOptions.h"
@@ -13,12 +16,86 @@
 #include "convert/SchemaContainOptions.h"
 #include "convert/TableDestOptions.h"
 #include "convert/TableSourceOptions.h"
+#include "platform/rtl/Files.h"
+
+#include <array>
+#include <unistd.h>
 
 TConvertSessionObjectFactory* CurrentSessionObjectFactory = nullptr;
 
 TConvertSessionObjectFactory& PublishedSessionObjectFactory() {
   if (!CurrentSessionObjectFactory) throw rtl::Exception("No session object factory is published");
   return *CurrentSessionObjectFactory;
+}
+
+void TConvertSessionObjectFactory::Register() {
+  SessionTypes.Clear();
+  RegisterSessionTypes();
+  SessionFileSettings.clear();
+  RegisterSessionFileFilters();
+}
+
+bool TConvertSessionObjectFactory::IsSessionFile(const std::string& fileName) const {
+  const std::string ext = rtl::ExtractFileExt(fileName);
+  for (int i = 0; i < SessionTypes.Count(); ++i)
+    if (SessionTypes.Names(i) == ext) return true;
+  return false;
+}
+
+std::string TConvertSessionObjectFactory::GetConvertTypeByFileExt(const std::string& ext) const {
+  return SessionTypes.Values(ext);
+}
+
+TSessionFileSetting TConvertSessionObjectFactory::GetSessionFileSetting(const std::string& convertType) const {
+  const auto setting = SessionFileSettings.find(convertType);
+  return setting == SessionFileSettings.end() ? TSessionFileSetting{} : setting->second;
+}
+
+std::unique_ptr<TConvertSession>
+TConvertSessionObjectFactory::NewSession(std::unique_ptr<TConvertTypeOptions> options) const {
+  const std::string convertType = options->ConvertType;
+  auto session = std::make_unique<TConvertSession>(std::move(options));
+  session->SetSessionFileSetting(GetSessionFileSetting(convertType));
+  return session;
+}
+
+std::unique_ptr<TConvertSession> TConvertSessionObjectFactory::NewSessionFromFile(const std::string& fileName) const {
+  // Loading a file that is not there or cannot be read would give a session of defaults.
+  if (!rtl::FileExists(fileName)) throw rtl::EIOError("session file: " + fileName + " not exists.");
+  rtl::ReadFileBytes(fileName);
+  std::unique_ptr<TConvertTypeOptions> options = TConvertTypeOptions::LoadFromSessionFile(fileName);
+  if (!options) {
+    const std::string convertType = GetConvertTypeByFileExt(rtl::ExtractFileExt(fileName));
+    if (convertType.empty()) throw rtl::Exception("invalid session file: " + fileName);
+    options = std::make_unique<TConvertTypeOptions>(convertType);
+  }
+  if (options->DestType == "SelectFile")
+    options->DestType = TConvertTypeOptions::GetLegacyDestType(fileName);
+  else if (options->DestType == "SelectFileSet")
+    options->DestType = TConvertTypeOptions::GetLegacyDestType(fileName) + "Set";
+  auto session = NewSession(std::move(options));
+  session->LoadFromFile(fileName);
+  return session;
+}
+
+std::unique_ptr<TConvertSessionExecutor> TConvertSessionObjectFactory::NewSessionExecutor(const std::string&) const {
+  return std::make_unique<TConvertSessionExecutor>();
+}
+
+std::unique_ptr<TLogConvertOutputer> TConvertSessionObjectFactory::NewOutputer(const std::string&,
+                                                                               const std::string& logFile) const {
+  auto outputer = std::make_unique<TLogConvertOutputer>();
+  outputer->SetLogFile(logFile);
+  outputer->SetTerminal(STDERR_FILENO);
+  return outputer;
+}
+
+bool TConvertSessionObjectFactory::IsFileItemType(const std::string& itemType) {
+  static constexpr std::array<std::string_view, 8> kFileItemTypes = {"Txt",   "Csv", "Tsv",  "Ini",
+                                                                     "Excel", "Xml", "Json", "Rdf"};
+  for (const std::string_view type : kFileItemTypes)
+    if (type == itemType) return true;
+  return false;
 }
 
 std::unique_ptr<TSourceSetOptions>
@@ -47,6 +124,18 @@ TConvertSessionObjectFactory::NewItemMapOptions(const TConvertTypeOptions& optio
   if (options.IsNToN()) return std::make_unique<TNToNItemMapOptions>();
   throw rtl::Exception("TConvertSessionObjectFactory.NewItemMapOptions Error ConvertTypeOptions: " +
                        options.AsString());
+}
+
+TDBToDBSessionObjectFactory::TDBToDBSessionObjectFactory() { Register(); }
+
+void TDBToDBSessionObjectFactory::RegisterSessionTypes() {
+  for (const char* convertType : {"TableToTable", "QueryToTable", "TableSetToTable", "TableSetToTableSet"})
+    SessionTypes.Add("." + SessionFileSettingOf(convertType).DefaultExt + "=" + convertType);
+}
+
+void TDBToDBSessionObjectFactory::RegisterSessionFileFilters() {
+  for (const char* convertType : {"TableToTable", "QueryToTable", "TableSetToTableSet", "TableSetToTable"})
+    SessionFileSettings[convertType] = SessionFileSettingOf(convertType);
 }
 
 std::unique_ptr<TSourceOptions> TDBToDBSessionObjectFactory::NewSourceOptions(const std::string& itemType) const {

@@ -23,16 +23,18 @@ void LogInitStep(std::string_view step) { LogDebug("TGridDataConverter.Init " + 
 
 } // namespace
 
-TGridDataConverter::TGridDataConverter(TConvertItem& convertItem) : FConvertItem(convertItem) {}
+TGridDataConverter::TGridDataConverter(TConvertItem& convertItem) : FConvertItem(&convertItem) {}
+
+void TGridDataConverter::SetConvertItem(TConvertItem& convertItem) { FConvertItem = &convertItem; }
 
 TGridDataConverter::~TGridDataConverter() = default;
 
 void TGridDataConverter::StartRun() {
-  FStopped = false;
+  ResetStop();
   FOpenWriter = nullptr;
   FNTo1Begun = false;
   FConnectionLost = false;
-  FConvertItem.StartRun();
+  FConvertItem->StartRun();
 }
 
 TGridDataConverter::TRunEndReport TGridDataConverter::EndRun() {
@@ -68,21 +70,21 @@ void TGridDataConverter::Init() {
   FDataWriter = nullptr;
   FBadFileCreator = nullptr;
   LogInitStep("ConvertItem.Prepare");
-  FConvertItem.Prepare();
+  FConvertItem->Prepare();
   LogInitStep("DataReader");
-  FDataReader = FConvertItem.DataReader();
+  FDataReader = FConvertItem->DataReader();
   LogInitStep("DataWriter");
-  FDataWriter = FConvertItem.DataWriter();
+  FDataWriter = FConvertItem->DataWriter();
   LogInitStep("BadFileCreator");
-  TBadFileCreator& badFileCreator = FConvertItem.BadFileCreator();
-  FMaxErrorCount = FConvertItem.GetErrorsToAllow();
+  TBadFileCreator& badFileCreator = FConvertItem->BadFileCreator();
+  FMaxErrorCount = FConvertItem->GetErrorsToAllow();
   FStatus->SourceDesc = FDataReader->GetDescription();
   FStatus->DestDesc = FDataWriter->GetDescription();
   SetupNeedDebugOnRecordLevel();
   LogInitStep("DataReader.Open");
   FDataReader->Open();
   LogInitStep("ConvertItem.DoAfterDataReaderOpen");
-  FConvertItem.DoAfterDataReaderOpen();
+  FConvertItem->DoAfterDataReaderOpen();
   // Only a file set up for this item's reader is finished by this item: the creator still
   // names the previous item's file until then.
   FBadFileCreator = &badFileCreator;
@@ -336,11 +338,11 @@ void TGridDataConverter::ReleaseLostWriter() noexcept {
 }
 
 bool TGridDataConverter::IsNTo1Item() const {
-  const TDestOptions* dest = FConvertItem.DestOptions();
+  const TDestOptions* dest = FConvertItem->DestOptions();
   return dest && dest->IsNTo1Item;
 }
 
 bool TGridDataConverter::ShouldEndWriterInItem() const {
   if (!IsNTo1Item()) return true;
-  return FConvertItem.DestOptions()->IsLastItem || (FItemStarted && FStopped);
+  return FConvertItem->DestOptions()->IsLastItem || (FItemStarted && FStopped);
 }

@@ -31,6 +31,10 @@ public:
   explicit TGridDataConverter(TConvertItem& convertItem);
   ~TGridDataConverter() override;
 
+  /// Converts the items of another session from now on; not owned. Counters and the stop flag
+  /// stay as they are.
+  void SetConvertItem(TConvertItem& convertItem);
+
   /// What ending the shared writer at the end of a run reported: the rows it lost.
   struct TRunEndReport {
     std::int64_t FailedRows = 0;
@@ -40,7 +44,8 @@ public:
     std::string FailedRowsText;
   };
 
-  /// A run of items begins: no writer is open yet and the N-to-1 destination is prepared again.
+  /// A run of items begins: a Stop of the previous run is forgotten, no writer is open yet and
+  /// the N-to-1 destination is prepared again.
   void StartRun();
   /// A run ended: a shared writer still open is ended. Its lost rows are reported; a failure
   /// that lost no rows raises.
@@ -83,7 +88,7 @@ private:
   /// when the connection went.
   void ReleaseLostWriter() noexcept;
 
-  TConvertItem& FConvertItem;
+  TConvertItem* FConvertItem;
   int FColumnCount = 0;
   TDataReader* FDataReader = nullptr;
   TDataWriter* FDataWriter = nullptr;

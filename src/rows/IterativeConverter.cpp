@@ -37,7 +37,6 @@ bool TIterativeConverter::Execute() {
 void TIterativeConverter::Init() {}
 
 void TIterativeConverter::StartConvert() {
-  FStopped = false;
   FLoggedErrorCount = 0;
   CalcTotalRows();
   FStatus->Start();

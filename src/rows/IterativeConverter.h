@@ -32,9 +32,13 @@ public:
 
   /// True when no exception escaped; an exception propagates after Finish ran.
   bool Execute();
-  /// The loop ends before the next record.
+  /// The loop ends before the next record; it holds, also for later items, until ResetStop.
   void Stop() noexcept { FStopped = true; }
   bool IsStopped() const noexcept { return FStopped; }
+  /// Lets items run again after a Stop; a new run calls it.
+  void ResetStop() noexcept { FStopped = false; }
+  /// Records taken from the source in the current item.
+  std::int64_t GetRecordCount() const noexcept { return FRecordCount; }
 
   TConvertStatus& GetStatus() noexcept { return *FStatus; }
   /// Name of the loop step last begun, for failure messages.
@@ -42,7 +46,8 @@ public:
 
 protected:
   virtual void Init();
-  /// Clears the stop flag and the error-log allowance, takes the total, starts the status.
+  /// Clears the error-log allowance, takes the total, starts the status. A Stop that came
+  /// earlier stays: it ends the item before its first record.
   virtual void StartConvert();
   virtual void AfterConvertAll();
   /// Fixes the total unless stopped, then finishes the status.

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 
 namespace {
@@ -45,11 +46,17 @@ TEST(DateTimeTexts, FormatElapsedSplitsRoundsAndCarries) {
 TEST(DateTimeTexts, EstimateRemainingExtrapolatesOnlyFromAKnownPositiveTotal) {
   struct Case {
     double Elapsed;
-    int Done, Total;
+    std::int64_t Done, Total;
     double Expected;
   };
   const Case cases[] = {
-      {10000, 250, 1000, 30000}, {10000, 0, 1000, 0}, {10000, 1000, 1000, 0}, {10000, 250, -1, 0}, {10000, 250, 0, 0},
+      {10000, 250, 1000, 30000},
+      {10000, 0, 1000, 0},
+      {10000, 1000, 1000, 0},
+      {10000, 250, -1, 0},
+      {10000, 250, 0, 0},
+      // Counts past 32 bits.
+      {10000, 3000000000, 12000000000, 30000},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.Done) + " of " + std::to_string(c.Total));

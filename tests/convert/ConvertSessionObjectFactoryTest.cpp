@@ -1,8 +1,11 @@
 #include "convert/1ItemDestSetOptions.h"
 #include "convert/1ItemSourceSetOptions.h"
 #include "convert/1To1ItemMapOptions.h"
+#include "convert/ConvertSession.h"
+#include "convert/ConvertSessionExecutor.h"
 #include "convert/ConvertSessionObjectFactory.h"
 #include "convert/ConvertTypeOptions.h"
+#include "convert/LogConvertOutputer.h"
 #include "convert/NItemDestSetOptions.h"
 #include "convert/NItemSourceSetOptions.h"
 #include "convert/NTo1ItemMapOptions.h"
@@ -16,9 +19,11 @@
 #include "PublishedSessionFactory.h"
 #include "SqliteSourceSide.h"
 #include "platform/rtl/Exception.h"
+#include "platform/rtl/Files.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <typeinfo>
@@ -94,6 +99,83 @@ TEST_F(SessionObjectFactoryTest, UnknownShapesAndItemTypesRaiseNamingThem) {
       EXPECT_EQ(std::string(error.what()), message);
     }
   }
+}
+
+TEST_F(SessionObjectFactoryTest, ExtensionsNameTheSessionKindsWithTheirFileSettings) {
+  struct Case {
+    std::string file;
+    bool isSessionFile;
+    std::string convertType;
+    std::string filter;
+  };
+  const std::vector<Case> cases = {
+      {"/d/a.uld", true, "TableToTable", "Import From Table Session(*.uld)|*.uld"},
+      {"/d/a.ulq", true, "QueryToTable", "Import From Query Session(*.ulq)|*.ulq"},
+      {"/d/a.uls", true, "TableSetToTable", "Similar Tables To 1 Table Import Session(*.uls)|*.uls"},
+      {"/d/a.ula", true, "TableSetToTableSet", "Batch Table Import Session(*.ula)|*.ula"},
+      // The kind ignores letter case, a session file does not.
+      {"/d/a.ULD", false, "TableToTable", "Import From Table Session(*.uld)|*.uld"},
+      {"/d/a.uld.txt", false, "", ""},
+      {"/d/x.uld/a", false, "", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    EXPECT_EQ(factory_.IsSessionFile(c.file), c.isSessionFile);
+    const std::string convertType = factory_.GetConvertTypeByFileExt(rtl::ExtractFileExt(c.file));
+    EXPECT_EQ(convertType, c.convertType);
+    EXPECT_EQ(factory_.GetSessionFileSetting(convertType).Filter, c.filter);
+  }
+  EXPECT_EQ(factory_.GetSessionFileSetting("TableToTable").SectionName, "Load");
+  EXPECT_EQ(factory_.SessionTypes.Text(), ".uld=TableToTable\n.ulq=QueryToTable\n.uls=TableSetToTable\n"
+                                          ".ula=TableSetToTableSet\n");
+}
+
+TEST_F(SessionObjectFactoryTest, SessionFromAFileOfAKnownExtensionWithoutSectionMarker) {
+  source_.Exec("create table t (id integer)");
+  const std::string file = source_.File("plain.ula");
+  rtl::WriteFileAtomically(file, "; no section\r\n");
+
+  const auto session = factory_.NewSessionFromFile(file);
+
+  EXPECT_EQ(session->ConvertTypeOptions->ConvertType, "TableSetToTableSet");
+  EXPECT_EQ(session->SectionName, "Load");
+  EXPECT_EQ(session->FileName, file);
+  EXPECT_TRUE(dynamic_cast<TNToNItemMapOptions*>(session->ItemMapOptions.get()));
+}
+
+TEST_F(SessionObjectFactoryTest, FilesThatMakeNoSessionRaiseNamingTheFileOrTheType) {
+  const std::string unknown = source_.File("task.xyz");
+  rtl::WriteFileAtomically(unknown, "; no section\r\n");
+  const std::string legacy = source_.File("legacy.ula");
+  rtl::WriteFileAtomically(legacy, "[Load]\r\nConvertType=TableSetToSelectFileSet\r\nSourceType=TableSet\r\n"
+                                   "DestType=SelectFileSet\r\n[Unload]\r\nFileType=csv\r\n");
+  const std::string folder = source_.File("folder.uld");
+  std::filesystem::create_directory(folder);
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {unknown, "invalid session file: " + unknown},
+      {legacy, "TDBToDBSessionObjectFactory.NewDestOptions Error: Txt"},
+      {source_.File("missing.uld"), "session file: " + source_.File("missing.uld") + " not exists."},
+      {folder, "session file: " + folder + " not exists."},
+  };
+  for (const auto& [file, message] : cases) {
+    SCOPED_TRACE(file);
+    try {
+      factory_.NewSessionFromFile(file);
+      ADD_FAILURE() << "a session was made";
+    } catch (const rtl::Exception& error) {
+      EXPECT_EQ(std::string(error.what()), message);
+    }
+  }
+}
+
+TEST_F(SessionObjectFactoryTest, ExecutorAndOutputerForACommandLineRun) {
+  const auto executor = factory_.NewSessionExecutor("");
+  EXPECT_NE(executor, nullptr);
+  const auto outputer = factory_.NewOutputer("", source_.File("cmd.log"));
+  EXPECT_EQ(outputer->GetLogFile(), source_.File("cmd.log"));
+  EXPECT_TRUE(TConvertSessionObjectFactory::IsFileItemType("Json"));
+  EXPECT_FALSE(TConvertSessionObjectFactory::IsFileItemType("json"));
+  EXPECT_FALSE(TConvertSessionObjectFactory::IsFileItemType("Table"));
 }
 
 } // namespace

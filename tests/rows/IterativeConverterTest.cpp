@@ -172,9 +172,14 @@ TEST_F(IterativeConverterTest, StopPressedInThePumpEndsTheItemAfterTheCurrentRec
   EXPECT_EQ(writer.AfterWorkCalls(), 1);
 }
 
-TEST_F(IterativeConverterTest, StartClearsAStopFromThePreviousItem) {
+TEST_F(IterativeConverterTest, StopBeforeTheLoopEndsTheItemBeforeItsFirstRecordUntilReset) {
   RowCopyConverter converter(reader, writer);
   converter.Stop();
+  converter.Execute();
+  EXPECT_EQ(writer.Written().size(), 0u);
+  EXPECT_EQ(converter.GetStatus().ConvertedRows, 0);
+
+  converter.ResetStop();
   converter.Execute();
   EXPECT_EQ(writer.Written().size(), 10u);
 }

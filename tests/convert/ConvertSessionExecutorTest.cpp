@@ -1,0 +1,117 @@
+#include "convert/ConvertSessionExecutor.h"
+
+#include "convert/ConvertSession.h"
+#include "convert/ConvertTypeOptions.h"
+#include "convert/DestSetOptions.h"
+#include "convert/LogConvertOutputer.h"
+#include "convert/NItemSourceSetOptions.h"
+#include "convert/SchemaChoiceOptions.h"
+#include "convert/TableDestOptions.h"
+
+#include "ExecutorRun.h"
+#include "PublishedSessionFactory.h"
+#include "SqliteSourceSide.h"
+#include "base/DBSettings.h"
+#include "support/FakeClock.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+// Whole sessions run by the session executor from a SQLite file into another.
+
+namespace {
+
+using converttest::LogLines;
+using Lines = std::vector<std::string>;
+
+class ConvertSessionExecutorTest : public testing::Test {
+protected:
+  ConvertSessionExecutorTest() {
+    target_.Exec("create table target (id integer not null, name text)");
+    outputer_.SetLogFile(source_.File("run.log"));
+    executor_.SetOutputer(&outputer_);
+    executor_.SetBatchOutputer(&batch_);
+  }
+
+  void AddTable(const std::string& table, const std::string& values) {
+    source_.Exec("create table " + table + " (id integer, name text)");
+    if (!values.empty()) source_.Exec("insert into " + table + " values " + values);
+  }
+  /// The chosen tables, each into the table "target".
+  std::unique_ptr<TConvertSession> NTo1Session(const std::vector<std::string>& tables,
+                                               const std::string& loadType = "Append") const {
+    auto session = std::make_unique<TConvertSession>(std::make_unique<TConvertTypeOptions>("TableSetToTable"));
+    session->SetSessionFileSetting(SessionFileSettingOf("TableSetToTable"));
+    rtl::StringList chosen;
+    for (const std::string& table : tables) chosen.Add(table);
+    dynamic_cast<TSchemaChoiceOptions&>(
+        *dynamic_cast<TNItemSourceSetOptions&>(*session->SourceSetOptions).ChoiceOptions)
+        .SetSelectedItems(chosen);
+    auto& dest = dynamic_cast<TTableDestOptions&>(*session->DestSetOptions->DestOptions);
+    dest.SetTableName("target");
+    dest.SetLoadType(loadType);
+    dest.Refresh();
+    dest.AddAllFieldsAutoDetect();
+    return session;
+  }
+  bool Run(TConvertSession& session) {
+    executor_.SetSession(&session);
+    return executor_.Execute();
+  }
+  Lines Log() const { return LogLines(source_.File("run.log")); }
+
+  testsupport::FakeClock clock_;
+  converttest::SqliteSourceSide source_;
+  converttest::SqliteSourceSide target_{converttest::SqliteSourceSide::Role::Target};
+  converttest::PublishedSessionFactory sessionFactory_;
+  TLogConvertOutputer outputer_;
+  converttest::RecordingBatchOutputer batch_;
+  TConvertSessionExecutor executor_;
+};
+
+TEST_F(ConvertSessionExecutorTest, AnItemFailingInItsSetUpIsReportedAndTheNextOneRuns) {
+  AddTable("a", "(1, 'a1'), (2, 'a2')");
+  AddTable("b", "(1, 'b1')");
+  AddTable("c", "(1, 'c1'), (2, 'c2'), (3, 'c3')");
+  auto session = NTo1Session({"a", "b", "c"});
+  source_.Exec("drop table b");
+
+  EXPECT_TRUE(Run(*session));
+
+  EXPECT_EQ(Log(),
+            (Lines{"Converting...", "Start Convert", "From Table: a", "To Table: [target]",
+                   "2 records    Elapsed: 00:00:00.000", "Convert Failed",
+                   "ConvertSessionExecutor.Convert ConvertSession.ConfigOne(1) Exception", "no such table: b",
+                   "From Table: c", "To Table: [target]", "3 records    Elapsed: 00:00:00.000",
+                   "Total Convert Records: 5", "End Convert", "Total 3 tables", "Converted 3 tables",
+                   "Succeeded 2 tables", "Failed (partly) 1 tables", "Failed (partly) tables:", "Item on index: 1"}));
+  EXPECT_EQ(batch_.Results(), (Lines{"Success 2", "Failed", "Success 3"}));
+  EXPECT_EQ(executor_.GetTotalRecords(), 5);
+  EXPECT_EQ(executor_.GetFailedItemCount(), 1);
+}
+
+TEST_F(ConvertSessionExecutorTest, ItemsWithoutARecordLoopEndSuccessWithNoRowsAfterRejectedRows) {
+  // Rows with a NULL id are refused by the target.
+  AddTable("bad", "(1, 'x'), (null, 'y'), (3, 'z')");
+  AddTable("empty", "");
+  const bool notCreateEmpty = TDBExportSettings::NotCreateEmptyExportFile;
+  TDBExportSettings::NotCreateEmptyExportFile = true;
+  auto skipped = NTo1Session({"bad", "empty"});
+  EXPECT_TRUE(Run(*skipped));
+  EXPECT_EQ(batch_.Results(), (Lines{"Partly 2", "Success 0"}));
+  TDBExportSettings::NotCreateEmptyExportFile = notCreateEmpty;
+
+  auto rejecting = NTo1Session({"bad"});
+  EXPECT_TRUE(Run(*rejecting));
+  auto structOnly = NTo1Session({"bad"}, "Struct Only");
+  batch_.calls.clear();
+  EXPECT_TRUE(Run(*structOnly));
+  EXPECT_EQ(batch_.Results(), (Lines{"Success 0"}));
+  EXPECT_EQ(executor_.GetTotalRecords(), 0);
+  EXPECT_EQ(executor_.GetFailedItemCount(), 0);
+}
+
+} // namespace
