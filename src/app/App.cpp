@@ -2,6 +2,7 @@
 
 #include "app/ProcessArgs.h"
 #include "app/Usage.h"
+#include "base/AppMode.h"
 #include "base/ExceptionStat.h"
 #include "base/Log.h"
 #include "base/LogUtils.h"
@@ -59,7 +60,7 @@ void TApp::FreeInstance() {
   Singleton().reset();
 }
 
-bool TApp::IsGUIMode() { return Singleton() && Singleton()->FGUIMode; }
+bool TApp::IsGUIMode() { return Singleton() && ::IsGUIMode(); }
 
 bool TApp::IsCommandLineMode() const { return ParamCount() > 0; }
 

@@ -50,6 +50,5 @@ protected:
   virtual void Shutdown() {}
 
 private:
-  bool FGUIMode = false;
   std::string FApplicationName;
 };

@@ -80,7 +80,7 @@ bool TCmdLineProcessor::OpenLogFile() {
 
 std::string TCmdLineProcessor::Param(std::string_view name) const { return rtl::Trim(FParams.Values(name)); }
 
-TConvertSessionObjectFactory& TCmdLineProcessor::SessionObjectFactory() const {
+TSessionObjectFactory& TCmdLineProcessor::SessionObjectFactory() const {
   if (FSessionObjectFactory == nullptr) throw rtl::Exception("TCmdLineProcessor: no session object factory.");
   return *FSessionObjectFactory;
 }

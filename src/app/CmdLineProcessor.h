@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-class TConvertSessionObjectFactory;
+class TSessionObjectFactory;
 class TFileLogAppender;
 class TLogger;
 
@@ -26,7 +26,7 @@ public:
   TCmdLineProcessor& operator=(const TCmdLineProcessor&) = delete;
 
   /// Not owned; it makes the sessions, executors and outputers of the run.
-  void SetSessionObjectFactory(TConvertSessionObjectFactory* factory) { FSessionObjectFactory = factory; }
+  void SetSessionObjectFactory(TSessionObjectFactory* factory) { FSessionObjectFactory = factory; }
   /// Parses the parameters, then Process; false when there are none, when Process returns
   /// false, or when an exception escaped (its message is then an error line).
   bool Execute();
@@ -42,7 +42,7 @@ protected:
   std::string Param(std::string_view name) const;
   const rtl::StringList& Params() const noexcept { return FParams; }
   const std::string& GetLogFileName() const noexcept { return FLogFileName; }
-  TConvertSessionObjectFactory& SessionObjectFactory() const;
+  TSessionObjectFactory& SessionObjectFactory() const;
   TLogger& Logger() const;
 
   /// An info line on "cmdline"; a log that cannot be written raises.
@@ -59,7 +59,7 @@ private:
 
   rtl::StringList FParams;
   std::string FLogFileName;
-  TConvertSessionObjectFactory* FSessionObjectFactory = nullptr;
+  TSessionObjectFactory* FSessionObjectFactory = nullptr;
   std::unique_ptr<TFileLogAppender> FLogAppender;
   int FExitCode = kExitSuccess;
 };

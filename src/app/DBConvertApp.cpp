@@ -2,6 +2,7 @@
 
 #include "app/DBConvertCmdLineProcessor.h"
 #include "base/DBKind.h"
+#include "convert/ConvertSessionObjectFactory.h"
 #include "db/DBConvertObjectFactory.h"
 #include "db/DBGlobalStore.h"
 #include "db/DBObjectFactory.h"

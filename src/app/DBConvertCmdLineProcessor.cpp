@@ -1,5 +1,6 @@
 #include "app/DBConvertCmdLineProcessor.h"
 
+#include "app/ConvertSessionCmdHandler.h"
 #include "base/DBKind.h"
 #include "base/SameFile.h"
 #include "base/TextFiles.h"
@@ -13,6 +14,8 @@
 #include "platform/rtl/Convert.h"
 #include "platform/rtl/Files.h"
 #include "platform/rtl/IniFile.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -125,8 +128,8 @@ bool TDBConvertCmdLineProcessor::LogonDatabases() {
     if (FSourceDBObjectFactory != nullptr) {
       // A side shared by both may take its logon from the target's section.
       const bool shared = FSourceDBObjectFactory == FTargetDBObjectFactory;
-      const auto sections = shared ? std::initializer_list<const char*>{kSourceSection, kTargetSection}
-                                   : std::initializer_list<const char*>{kSourceSection};
+      std::vector<const char*> sections{kSourceSection};
+      if (shared) sections.push_back(kTargetSection);
       if (!LogonSide(*FSourceDBObjectFactory, fromParams, sections, "Source")) return false;
     }
     if (FTargetDBObjectFactory == nullptr) return true;
@@ -138,14 +141,14 @@ bool TDBConvertCmdLineProcessor::LogonDatabases() {
 }
 
 bool TDBConvertCmdLineProcessor::LogonSide(TDBObjectFactory& factory, bool fromParams,
-                                           std::initializer_list<const char*> sections, const std::string& sideName) {
+                                           const std::vector<const char*>& sections, const std::string& sideName) {
   TDBLogon& logon = factory.GetDBLogon();
   bool connected = false;
   if (fromParams) {
     connected = logon.LogonFromParams(Params());
   } else {
-    const char* const* found = std::find_if(sections.begin(), sections.end(),
-                                            [this](const char* section) { return SessionHasSection(section); });
+    const auto found = std::find_if(sections.begin(), sections.end(),
+                                    [this](const char* section) { return SessionHasSection(section); });
     if (found == sections.end()) {
       Error("Can not logon " + sideName + " DB, no cmd params, no ini values.");
       return false;
@@ -174,11 +177,15 @@ void TDBConvertCmdLineProcessor::RunSession() {
     return;
   }
   Info(FSessionFileName);
-  if (TConvertTypeOptions::DetectSection(FSessionFileName).empty()) {
+  if (!SessionObjectFactory().IsSessionFile(FSessionFileName) ||
+      TConvertTypeOptions::DetectSection(FSessionFileName).empty()) {
     Error("invalid session file: " + FSessionFileName);
     return;
   }
-  Error("session file: " + FSessionFileName + " can not run: this build has no session executor.");
+  TConvertSessionCmdHandler handler(SessionObjectFactory());
+  const TSessionRunResult result = handler.Execute(FSessionFileName, GetLogFileName());
+  if (!result.Completed) Error("session file: " + FSessionFileName + " did not run to its end.");
+  NoteFailedItems(result.FailedItems);
 }
 
 void TDBConvertCmdLineProcessor::ExecuteSqlFile() {

@@ -3,6 +3,7 @@
 #include "app/CmdLineProcessor.h"
 
 #include <string>
+#include <vector>
 
 class TDBObjectFactory;
 
@@ -30,7 +31,7 @@ private:
   /// The first of "source_sql", "dest_sql" and "sql" that is given, with its side.
   void ChooseSqlFile();
   /// One side's logon: from the parameters, else from the first of sections the session holds.
-  bool LogonSide(TDBObjectFactory& factory, bool fromParams, std::initializer_list<const char*> sections,
+  bool LogonSide(TDBObjectFactory& factory, bool fromParams, const std::vector<const char*>& sections,
                  const std::string& sideName);
   /// The SQLite files the sides would log on to, as they would read them.
   std::vector<std::string> SqliteLogonFiles() const;

@@ -1,0 +1,113 @@
+#include "CliFixture.h"
+#include "QueryRows.h"
+#include "TaskWriter.h"
+#include "convert/ConvertSession.h"
+#include "convert/DestSetOptions.h"
+#include "convert/QuerySourceOptions.h"
+#include "convert/SourceSetOptions.h"
+#include "convert/TableDestOptions.h"
+#include "convert/TableSourceOptions.h"
+#include "support/SqliteFile.h"
+
+#include <gmock/gmock.h>
+
+#include <fstream>
+
+// Session files saved as the program saves them, run by the program from a real SQLite file into
+// the private MariaDB.
+
+namespace clitest {
+namespace {
+
+using testing::HasSubstr;
+
+/// Every byte value once.
+std::string AllBytesHex() {
+  static const char* const kDigits = "0123456789ABCDEF";
+  std::string hex;
+  for (int b = 0; b < 256; ++b) hex += {kDigits[b >> 4], kDigits[b & 15]};
+  return hex;
+}
+
+std::string AllBytes() {
+  std::string bytes;
+  for (int b = 0; b < 256; ++b) bytes += static_cast<char>(b);
+  return bytes;
+}
+
+class CliSessionTest : public CliTest {
+protected:
+  CliSessionTest() {
+    dac::Connection source = dbtest::ConnectSqliteFile(dir_, "source.db");
+    source.ExecSQL("create table src (id integer, txt text, blb blob, big integer, dbl real, num text, dt text)");
+    source.ExecSQL("insert into src values (1, 'h\xC3\xA9llo \"q\" ''s'' \\ \xF0\x9F\x98\x80 \t end', X'" +
+                   AllBytesHex() +
+                   "', 9223372036854775807, 0.1, '123456789012345678901234567890', '2024-02-29 23:59:59.123456')");
+    source.ExecSQL("insert into src values (2, '', X'', -9223372036854775808, -2.5e300, "
+                   "'-999999999999999999999999999999', '1970-01-01 00:00:00.000001')");
+    source.ExecSQL("insert into src values (3, null, null, null, null, null, null)");
+  }
+
+  std::string Sqlite() const { return File("source.db"); }
+  TargetLogon Target() const { return {testsupport::MysqlUser(), schema_.Name(), std::nullopt}; }
+  void CreateTarget(const std::string& table) const {
+    schema_.Connect().ExecSQL("create table `" + table +
+                              "` (id bigint, txt text, blb longblob, big bigint, dbl double, num decimal(30,0), "
+                              "dt datetime(6))");
+  }
+  std::vector<Row> TargetRows(const std::string& table) const {
+    dac::Connection check = schema_.Connect();
+    return QueryRows(check, "select id, txt, blb, big, dbl, num, dt from `" + table + "` order by id");
+  }
+  static std::vector<Row> ExpectedRows() {
+    return {
+        {"1", "h\xC3\xA9llo \"q\" 's' \\ \xF0\x9F\x98\x80 \t end", AllBytes(), "9223372036854775807", "0.1",
+         "123456789012345678901234567890", "2024-02-29 23:59:59.123456"},
+        {"2", "", "", "-9223372036854775808", "-2.5e300", "-999999999999999999999999999999",
+         "1970-01-01 00:00:00.000001"},
+        {"3", std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt},
+    };
+  }
+  /// A Table-to-Table task from src into an existing table, saved with its logons.
+  std::string SaveTableToTable(const std::string& file, const std::string& table) const {
+    TaskWriter writer(Sqlite(), Target());
+    auto session = writer.NewSession("TableToTable");
+    dynamic_cast<TTableSourceOptions&>(*session->SourceSetOptions->SourceOptions).SetTableName("src");
+    auto& dest = dynamic_cast<TTableDestOptions&>(*session->DestSetOptions->DestOptions);
+    dest.SetTableName(table);
+    dest.SetLoadType("Append");
+    dest.Refresh();
+    dest.AddAllFieldsAutoDetect();
+    writer.Save(*session, file);
+    return file;
+  }
+};
+
+TEST_F(CliSessionTest, TableToTableCopiesEveryValueExactly) {
+  CreateTarget("dst");
+  const std::string session = SaveTableToTable(File("copy.uld"), "dst");
+  const CliResult result = Run({"session=" + session, "logfile=" + LogFile()});
+
+  EXPECT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_EQ(TargetRows("dst"), ExpectedRows());
+  const std::vector<std::string> log = LogLines(LogFile());
+  ASSERT_FALSE(log.empty());
+  EXPECT_EQ(log.front(), "[info]\t" + session);
+  EXPECT_NE(std::find(log.begin(), log.end(), "Start Convert"), log.end()) << FileText(LogFile());
+  EXPECT_NE(std::find(log.begin(), log.end(), "Total Convert Records: 3"), log.end());
+  EXPECT_EQ(log.back(), "End Convert");
+}
+
+TEST_F(CliSessionTest, RowsAUniqueKeyRejectsMakeTheExitCodeTwo) {
+  CreateTarget("dst");
+  schema_.Connect().ExecSQL("alter table dst add unique key (id)");
+  const std::string session = SaveTableToTable(File("copy.uld"), "dst");
+  schema_.Connect().ExecSQL("insert into dst (id) values (1), (2), (3)");
+  const CliResult result = Run({"session=" + session, "logfile=" + LogFile()});
+
+  EXPECT_EQ(result.exitCode, 2) << result.err;
+  EXPECT_THAT(FileText(LogFile()), HasSubstr(".  3 rows can not convert."));
+}
+
+} // namespace
+} // namespace clitest
