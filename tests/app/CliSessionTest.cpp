@@ -3,7 +3,9 @@
 #include "TaskWriter.h"
 #include "convert/ConvertSession.h"
 #include "convert/DestSetOptions.h"
+#include "convert/NItemSourceSetOptions.h"
 #include "convert/QuerySourceOptions.h"
+#include "convert/SchemaChoiceOptions.h"
 #include "convert/SourceSetOptions.h"
 #include "convert/TableDestOptions.h"
 #include "convert/TableSourceOptions.h"
@@ -11,6 +13,7 @@
 
 #include <gmock/gmock.h>
 
+#include <filesystem>
 #include <fstream>
 
 // Session files saved as the program saves them, run by the program from a real SQLite file into
@@ -33,6 +36,11 @@ std::string AllBytes() {
   std::string bytes;
   for (int b = 0; b < 256; ++b) bytes += static_cast<char>(b);
   return bytes;
+}
+
+void SetChoice(TConvertSession& session, const rtl::StringList& tables) {
+  dynamic_cast<TSchemaChoiceOptions&>(*dynamic_cast<TNItemSourceSetOptions&>(*session.SourceSetOptions).ChoiceOptions)
+      .SetSelectedItems(tables);
 }
 
 class CliSessionTest : public CliTest {
@@ -107,6 +115,74 @@ TEST_F(CliSessionTest, RowsAUniqueKeyRejectsMakeTheExitCodeTwo) {
 
   EXPECT_EQ(result.exitCode, 2) << result.err;
   EXPECT_THAT(FileText(LogFile()), HasSubstr(".  3 rows can not convert."));
+}
+
+TEST_F(CliSessionTest, AWorkspaceRunsEachSessionItNamesAndAMissingOneFailsTheRun) {
+  for (const char* table : {"w1", "w2", "w3"}) CreateTarget(table);
+  const std::string first = SaveTableToTable(File("one.uld"), "w1");
+  const std::string second = SaveTableToTable(File("two.uld"), "w2");
+  const std::string third = SaveTableToTable(File("three.uld"), "w3");
+  const std::string missing = File("missing.uld");
+  std::ofstream(File("all.txt"), std::ios::binary) << "\xEF\xBB\xBF" << first << "\r\n\r\n"
+                                                   << second << "\r\n"
+                                                   << missing << "\r\n   \r\n"
+                                                   << third << "\r\n";
+  // Logon from the keys here.
+  const CliResult withMissing = Run(WithLogon(Sqlite(), {"workspace=" + File("all.txt"), "logfile=" + LogFile()}));
+
+  EXPECT_EQ(withMissing.exitCode, 1);
+  EXPECT_THAT(withMissing.err, HasSubstr("session file: " + missing + " not exists.\n"));
+  for (const char* table : {"w1", "w2", "w3"}) EXPECT_EQ(TargetRows(table), ExpectedRows()) << table;
+
+  for (const char* table : {"w1", "w2", "w3"}) schema_.Connect().ExecSQL(std::string("truncate table ") + table);
+  std::ofstream(File("all.txt"), std::ios::binary) << "\xEF\xBB\xBF" << first << "\n\n" << second << "\n" << third;
+  // Logon from the sections of the session named beside the workspace.
+  const CliResult complete = Run({"workspace=" + File("all.txt"), "session=" + first});
+  EXPECT_EQ(complete.exitCode, 0) << complete.err;
+  for (const char* table : {"w1", "w2", "w3"}) EXPECT_EQ(TargetRows(table), ExpectedRows()) << table;
+}
+
+TEST_F(CliSessionTest, HostileValuesOnTheCommandLineArePassedAsGiven) {
+  CreateTarget("dst");
+  const std::string name = "a b\"c'd=e$(touch marker)`touch tick`\xF0\x9F\x98\x80";
+  const std::string session = SaveTableToTable(File(name + ".uld"), "dst");
+  const std::string log = File(name + ".log");
+  const CliResult result = Run({"Session=" + session, "LogFile=" + log});
+
+  EXPECT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_EQ(TargetRows("dst"), ExpectedRows());
+  EXPECT_EQ(LogLines(log).front(), "[info]\t" + session);
+  EXPECT_FALSE(std::filesystem::exists(File("marker")));
+  EXPECT_FALSE(std::filesystem::exists(File("tick")));
+}
+
+TEST_F(CliSessionTest, AnItemFailingInASetMakesTheExitCodeTwo) {
+  dac::Connection source = dbtest::ConnectSqliteFile(dir_, "source.db");
+  source.ExecSQL("create table src2 (id integer, txt text)");
+  source.ExecSQL("insert into src2 values (1, 'x')");
+  schema_.Connect().ExecSQL("create table all_rows (id bigint, txt text)");
+  const std::string file = File("set.uls");
+  {
+    TaskWriter writer(Sqlite(), Target());
+    auto session = writer.NewSession("TableSetToTable");
+    rtl::StringList tables;
+    tables.Add("src2");
+    tables.Add("src");
+    SetChoice(*session, tables);
+    auto& dest = dynamic_cast<TTableDestOptions&>(*session->DestSetOptions->DestOptions);
+    dest.SetTableName("all_rows");
+    dest.SetLoadType("Append");
+    dest.Refresh();
+    dest.AddAllFieldsAutoDetect();
+    writer.Save(*session, file);
+  }
+  // The second table loses the columns the set's fields ask for.
+  source.ExecSQL("alter table src rename to src_old");
+  source.ExecSQL("create table src (other integer)");
+  const CliResult result = Run({"session=" + file, "logfile=" + LogFile()});
+
+  EXPECT_EQ(result.exitCode, 2) << result.err;
+  EXPECT_THAT(FileText(LogFile()), HasSubstr("Convert Failed"));
 }
 
 } // namespace
