@@ -9,12 +9,14 @@
 #include "convert/SourceSetOptions.h"
 #include "convert/TableDestOptions.h"
 #include "convert/TableSourceOptions.h"
+#include "support/KeyFingerprint.h"
 #include "support/SqliteFile.h"
 
 #include <gmock/gmock.h>
 
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 
 // Session files saved as the program saves them, run by the program from a real SQLite file into
 // the private MariaDB.
@@ -183,6 +185,66 @@ TEST_F(CliSessionTest, AnItemFailingInASetMakesTheExitCodeTwo) {
 
   EXPECT_EQ(result.exitCode, 2) << result.err;
   EXPECT_THAT(FileText(LogFile()), HasSubstr("Convert Failed"));
+}
+
+TEST_F(CliSessionTest, NumbersArriveUnchangedUnderAGermanLocale) {
+  CreateTarget("dst");
+  const std::string session = SaveTableToTable(File("copy.uld"), "dst");
+  CliOptions options = Options();
+  options.env = {{"LANG", "de_DE.UTF-8"}, {"LC_ALL", "de_DE.UTF-8"}};
+  const CliResult result = RunCli({"session=" + session}, options);
+  EXPECT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_EQ(TargetRows("dst"), ExpectedRows());
+}
+
+TEST_F(CliSessionTest, ALogFailingMidRunFailsTheRunAndLeavesOnlyCommittedRows) {
+  CreateTarget("dst");
+  const std::string session = SaveTableToTable(File("copy.uld"), "dst");
+  // The log already holds nearly as much as the process may write into one file: the first
+  // lines fit, the run's lines do not.
+  constexpr long kLimit = 64 * 1024;
+  std::ofstream(LogFile(), std::ios::binary) << std::string(kLimit - 120, '.') << '\n';
+  CliOptions options = Options();
+  options.fileSizeLimit = kLimit;
+  const CliResult result = RunCli({"session=" + session, "logfile=" + LogFile()}, options);
+
+  EXPECT_EQ(result.exitCode, 1) << result.err;
+  EXPECT_THAT(result.err, HasSubstr(LogFile()));
+  EXPECT_THAT(result.err, HasSubstr("File too large"));
+  const std::vector<Row> rows = TargetRows("dst");
+  EXPECT_TRUE(rows.empty() || rows == ExpectedRows()) << rows.size() << " rows";
+}
+
+TEST_F(CliSessionTest, AnUnknownSshHostKeyIsRefusedUntilItsLineIsInKnownHosts) {
+  CreateTarget("dst");
+  const testsupport::SshServer ssh = testsupport::Ssh();
+  const std::string session = SaveTableToTable(File("copy.uld"), "dst");
+  // The same task, its target reached through the private sshd.
+  TargetLogon tunnelled = Target();
+  tunnelled.ssh = ssh;
+  WriteLogonSections(session, Sqlite(), tunnelled);
+  const std::string knownHosts = AppFolder() + "known_hosts";
+
+  const CliResult refused = Run({"session=" + session});
+  EXPECT_EQ(refused.exitCode, 1);
+  EXPECT_THAT(refused.err, HasSubstr("Can not via ini login database " + schema_.Name() + ". At SSH connect: "));
+  EXPECT_THAT(refused.err,
+              HasSubstr(testsupport::FingerprintOfKeyFile(testsupport::ServiceValue("LITHOMERE_SSH_HOST_KEY"))));
+  EXPECT_THAT(refused.err, HasSubstr(knownHosts));
+  EXPECT_FALSE(std::filesystem::exists(knownHosts));
+  EXPECT_TRUE(TargetRows("dst").empty());
+
+  // The line an administrator adds: the server's name and its public key, as OpenSSH writes it.
+  std::istringstream publicKey(FileText(testsupport::ServiceValue("LITHOMERE_SSH_HOST_KEY")));
+  std::string type;
+  std::string key;
+  publicKey >> type >> key;
+  std::filesystem::create_directories(AppFolder());
+  std::ofstream(knownHosts) << "[" << ssh.host << "]:" << ssh.port << " " << type << " " << key << "\n";
+  std::filesystem::permissions(knownHosts, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+  const CliResult passed = Run({"session=" + session, "logfile=" + LogFile()});
+  EXPECT_EQ(passed.exitCode, 0) << passed.err;
+  EXPECT_EQ(TargetRows("dst"), ExpectedRows());
 }
 
 } // namespace
