@@ -9,6 +9,8 @@
 
 namespace fs = std::filesystem;
 
+TMRUListFileStore* PublishedSavedTasks = nullptr;
+
 void TTaskSession::SaveToFile(const std::string& fileName) {
   FileName = fileName;
   if (rtl::FileExists(fileName)) {

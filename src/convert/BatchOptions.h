@@ -1,0 +1,37 @@
+#pragma once
+
+#include <string>
+
+/// The three names of a batch file that runs a session unattended: the session file, the run's
+/// log file and the batch file itself, which is a POSIX sh script calling this program with
+/// "session=" and "logfile=".
+class TBatchOptions {
+public:
+  virtual ~TBatchOptions() = default;
+
+  /// False with ErrorText set when a name is missing, the session file is missing or holds no
+  /// task, or two names lead to one file.
+  virtual bool Validate();
+  /// Writes the batch file (mode 0700), replacing any file of that name. Raises rtl::EIOError.
+  virtual void CreateBatchFile();
+
+  /// The text of the batch file.
+  std::string BatchFileText() const;
+
+  /// The command-line parameter that carries the session file.
+  std::string Key = "session";
+  std::string SessionFile;
+  std::string LogFile;
+  std::string BatchFile;
+  std::string ErrorText;
+  /// The program the batch file runs; the running program unless set.
+  std::string ProgramPath;
+};
+
+/// The names proposed for a session file: the log file and the batch file are the session
+/// file's name with its final suffix replaced by ".log" and ".sh", or with these appended when
+/// it has none.
+void DeriveFileNames(const std::string& sessionFile, std::string& logFile, std::string& batchFile);
+
+/// The full path of the running program.
+std::string RunningProgramPath();
