@@ -1,6 +1,7 @@
 #include "app/ConvertApp.h"
 
 #include "convert/ConvertSessionObjectFactory.h"
+#include "convert/SessionManager.h"
 #include "db/transfer/UniDBReader.h"
 
 #include <iostream>
@@ -30,12 +31,15 @@ void TConvertApp::Build() {
   Initialize();
   CurrentSessionObjectFactory = FSessionObjectFactory.get();
   ::UseStandardDateTimeFormat = UseStandardDateTimeFormat();
+  // The batch-file creator is the windows' own; they hand it to the session manager.
+  FSessionManager = std::make_unique<TSessionManager>();
 }
 
 void TConvertApp::Shutdown() {
   if (CurrentSessionObjectFactory == FSessionObjectFactory.get()) CurrentSessionObjectFactory = nullptr;
   FSessionObjectFactory.reset();
   Finalize();
+  FSessionManager.reset();
 }
 
 int TConvertApp::Run() {

@@ -5,6 +5,7 @@
 #include <memory>
 
 class TConvertSessionObjectFactory;
+class TSessionManager;
 
 /// The application level that runs conversion tasks: it owns the session object factory and
 /// publishes it, with the per-side factories the level above makes, for the whole process.
@@ -20,6 +21,7 @@ public:
   /// Whether date and time values are read as the standard texts.
   virtual bool UseStandardDateTimeFormat() const { return false; }
   TConvertSessionObjectFactory& GetSessionObjectFactory() const { return *FSessionObjectFactory; }
+  TSessionManager& GetSessionManager() const { return *FSessionManager; }
 
 protected:
   TConvertApp();
@@ -39,5 +41,7 @@ protected:
   std::unique_ptr<TConvertSessionObjectFactory> FSessionObjectFactory;
 
 private:
+  std::unique_ptr<TSessionManager> FSessionManager;
+
   void Build();
 };

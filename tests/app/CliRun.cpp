@@ -57,7 +57,7 @@ CliProcess::CliProcess(const std::vector<std::string>& args, const CliOptions& o
   char errPattern[] = "/tmp/lithomere-cli-XXXXXX";
   const int errFd = mkstemp(errPattern);
   errFile_ = errPattern;
-  std::vector<std::string> argv{LITHOMERE_EXE};
+  std::vector<std::string> argv{options.program.empty() ? std::string(LITHOMERE_EXE) : options.program};
   argv.insert(argv.end(), args.begin(), args.end());
   std::vector<std::string> env = ChildEnvironment(options);
   std::vector<char*> argvPointers = Pointers(argv);

@@ -14,6 +14,8 @@ struct CliOptions {
   std::string configHome;
   /// Further environment values; an empty value removes the variable.
   std::map<std::string, std::string> env;
+  /// The program to start instead of the built one (a shell running a batch file).
+  std::string program;
   /// The folder the program starts in; the caller's when empty.
   std::string workingDir;
   /// RLIMIT_FSIZE in bytes when not 0; SIGXFSZ is ignored, so a write past it fails with EFBIG.

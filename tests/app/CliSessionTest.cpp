@@ -1,14 +1,20 @@
 #include "CliFixture.h"
 #include "QueryRows.h"
 #include "TaskWriter.h"
+#include "app/DBConvertApp.h"
+#include "convert/BatchOptions.h"
 #include "convert/ConvertSession.h"
 #include "convert/DestSetOptions.h"
+#include "convert/LogonBatchOptions.h"
 #include "convert/NItemSourceSetOptions.h"
 #include "convert/QuerySourceOptions.h"
 #include "convert/SchemaChoiceOptions.h"
 #include "convert/SourceSetOptions.h"
 #include "convert/TableDestOptions.h"
 #include "convert/TableSourceOptions.h"
+#include "db/DBObjectFactory.h"
+#include "db/logon/DBLogon.h"
+#include "db/logon/DBLogonOption.h"
 #include "support/KeyFingerprint.h"
 #include "support/SqliteFile.h"
 
@@ -245,6 +251,39 @@ TEST_F(CliSessionTest, AnUnknownSshHostKeyIsRefusedUntilItsLineIsInKnownHosts) {
   const CliResult passed = Run({"session=" + session, "logfile=" + LogFile()});
   EXPECT_EQ(passed.exitCode, 0) << passed.err;
   EXPECT_EQ(TargetRows("dst"), ExpectedRows());
+}
+
+TEST_F(CliSessionTest, TheBatchScriptOfASessionWithHostileNamesRunsWithSh) {
+  CreateTarget("dst");
+  const std::string name = "-a b'c\"$(touch marker)`touch tick`";
+  const std::string session = SaveTableToTable(File(name + ".uld"), "dst");
+  TLogonBatchOptions batch;
+  batch.SessionFile = session;
+  DeriveFileNames(session, batch.LogFile, batch.BatchFile);
+  batch.ProgramPath = LITHOMERE_EXE;
+  {
+    TaskWriter writer(Sqlite(), Target());
+    TDBConvertApp& app = TDBConvertApp::GetInstance();
+    batch.SourceLogonOption = app.GetSourceLogonOption();
+    batch.TargetLogonOption = app.GetTargetLogonOption();
+    app.GetSourceLogonOption()->LoadFromLogon(app.GetSourceDBObjectFactory()->GetConnection(),
+                                              *app.GetSourceDBObjectFactory()->GetDBLogon().SSHConnection);
+    app.GetTargetLogonOption()->LoadFromLogon(app.GetTargetDBObjectFactory()->GetConnection(),
+                                              *app.GetTargetDBObjectFactory()->GetDBLogon().SSHConnection);
+    app.GetTargetLogonOption()->Password = testsupport::MysqlUser().password;
+    app.GetTargetLogonOption()->SavePassword = true;
+    ASSERT_TRUE(batch.Validate()) << batch.ErrorText;
+    batch.CreateBatchFile();
+  }
+  CliOptions options = Options();
+  options.program = "/bin/sh";
+  const CliResult result = RunCli({batch.BatchFile}, options);
+
+  EXPECT_EQ(result.exitCode, 0) << result.err << FileText(batch.BatchFile);
+  EXPECT_EQ(TargetRows("dst"), ExpectedRows());
+  EXPECT_EQ(LogLines(batch.LogFile).front(), "[info]\t" + session);
+  EXPECT_FALSE(std::filesystem::exists(File("marker")));
+  EXPECT_FALSE(std::filesystem::exists(File("tick")));
 }
 
 } // namespace
