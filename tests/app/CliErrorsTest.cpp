@@ -69,6 +69,8 @@ TEST_F(CliErrorsTest, EachFailingRunEndsWithExitOneAndItsMessage) {
                                              "ELF\0\x01\x02[not a section\n\xff\xfe",
                                              22));
   WriteFile(File("nologon.uld"), "[Load]\r\nSourceType=Table\r\nDestType=Table\r\n");
+  WriteFile(File("task.txt"), "[Load]\r\nSourceType=Table\r\nDestType=Table\r\n");
+  WriteFile(File("unknown.uld"), "[Load]\r\nConvertType=TableToTable\r\nSourceType=Nope\r\nDestType=Table\r\n");
   const std::string nothingToRun = "Nothing to run: give a workspace, session, source_sql, dest_sql or sql file.\n";
   const std::vector<FailingRun> runs = {
       {"missing session", WithLogon(Sqlite(), {"session=" + File("missing.uld")}),
@@ -79,6 +81,10 @@ TEST_F(CliErrorsTest, EachFailingRunEndsWithExitOneAndItsMessage) {
        "invalid session file: " + File("empty.uld") + "\n"},
       {"garbage session", WithLogon(Sqlite(), {"session=" + File("garbage.uld")}),
        "invalid session file: " + File("garbage.uld") + "\n"},
+      {"wrong extension", WithLogon(Sqlite(), {"session=" + File("task.txt")}),
+       "invalid session file: " + File("task.txt") + "\n"},
+      {"model raising while loading", WithLogon(Sqlite(), {"session=" + File("unknown.uld")}),
+       "TDBToDBSessionObjectFactory.NewSourceOptions Error: Nope\n"},
       {"mistyped session key", WithLogon(Sqlite(), {"sesion=" + File("nologon.uld")}), nothingToRun},
       {"no logon source",
        {"session=" + File("nologon.uld")},
