@@ -1,5 +1,6 @@
 #include "CliFixture.h"
 #include "QueryRows.h"
+#include "platform/rtl/Files.h"
 #include "support/LocalSockets.h"
 #include "support/SqliteFile.h"
 
@@ -17,8 +18,6 @@ namespace {
 using testing::HasSubstr;
 using testing::Not;
 using testing::StartsWith;
-
-void WriteFile(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
 
 class CliErrorsTest : public CliTest {
 protected:
@@ -64,13 +63,14 @@ struct FailingRun {
 };
 
 TEST_F(CliErrorsTest, EachFailingRunEndsWithExitOneAndItsMessage) {
-  WriteFile(File("empty.uld"), "");
-  WriteFile(File("garbage.uld"), std::string("\x7f"
-                                             "ELF\0\x01\x02[not a section\n\xff\xfe",
-                                             22));
-  WriteFile(File("nologon.uld"), "[Load]\r\nSourceType=Table\r\nDestType=Table\r\n");
-  WriteFile(File("task.txt"), "[Load]\r\nSourceType=Table\r\nDestType=Table\r\n");
-  WriteFile(File("unknown.uld"), "[Load]\r\nConvertType=TableToTable\r\nSourceType=Nope\r\nDestType=Table\r\n");
+  rtl::WriteFileAtomically(File("empty.uld"), "");
+  rtl::WriteFileAtomically(File("garbage.uld"), std::string("\x7f"
+                                                            "ELF\0\x01\x02[not a section\n\xff\xfe",
+                                                            22));
+  rtl::WriteFileAtomically(File("nologon.uld"), "[Load]\r\nSourceType=Table\r\nDestType=Table\r\n");
+  rtl::WriteFileAtomically(File("task.txt"), "[Load]\r\nSourceType=Table\r\nDestType=Table\r\n");
+  rtl::WriteFileAtomically(File("unknown.uld"),
+                           "[Load]\r\nConvertType=TableToTable\r\nSourceType=Nope\r\nDestType=Table\r\n");
   const std::string nothingToRun = "Nothing to run: give a workspace, session, source_sql, dest_sql or sql file.\n";
   const std::vector<FailingRun> runs = {
       {"missing session", WithLogon(Sqlite(), {"session=" + File("missing.uld")}),
@@ -129,7 +129,7 @@ TEST_F(CliErrorsTest, AClosedPortFailsTheLogon) {
 }
 
 TEST_F(CliErrorsTest, AnUnwritableLogStopsTheRunBeforeAnythingRuns) {
-  WriteFile(File("dest.sql"), "create table made (id int);\n");
+  rtl::WriteFileAtomically(File("dest.sql"), "create table made (id int);\n");
   const std::string log = File("no-such-folder/run.log");
   const CliResult result = Run(WithLogon(Sqlite(), {"dest_sql=" + File("dest.sql"), "logfile=" + log}));
   EXPECT_EQ(result.exitCode, 1);
@@ -140,7 +140,7 @@ TEST_F(CliErrorsTest, AnUnwritableLogStopsTheRunBeforeAnythingRuns) {
 TEST_F(CliErrorsTest, ALogThatIsTheSessionFileIsRefusedAndTheSessionStaysAsItWas) {
   const std::string session = File("task.uld");
   const std::string text = "[Load]\r\nSourceType=Table\r\nDestType=Table\r\n";
-  WriteFile(session, text);
+  rtl::WriteFileAtomically(session, text);
   const std::string otherSpelling = dir_.Path().string() + "/./task.uld";
   const CliResult result = Run(WithLogon(Sqlite(), {"session=" + session, "logfile=" + otherSpelling}));
   EXPECT_EQ(result.exitCode, 1);
@@ -160,9 +160,9 @@ TEST_F(CliErrorsTest, ALogThatIsTheSqliteDatabaseIsRefused) {
 TEST_F(CliErrorsTest, AStartUpFailureGoesToStderr) {
   std::filesystem::create_directories(AppFolder());
   // A settings file that claims UTF-16 and holds half a character.
-  WriteFile(AppFolder() + "config.ini", std::string("\xff\xfe\x00\xd8"
-                                                    "A",
-                                                    5));
+  rtl::WriteFileAtomically(AppFolder() + "config.ini", std::string("\xff\xfe\x00\xd8"
+                                                                   "A",
+                                                                   5));
   const CliResult result = Run(WithLogon(Sqlite(), {"dest_sql=" + File("none.sql")}));
   EXPECT_EQ(result.exitCode, 1);
   EXPECT_THAT(result.err, StartsWith("Can not read " + AppFolder() + "config.ini: "));

@@ -1,5 +1,6 @@
 #include "CliFixture.h"
 #include "QueryRows.h"
+#include "platform/rtl/Files.h"
 #include "support/SqliteFile.h"
 
 #include <gmock/gmock.h>
@@ -15,8 +16,6 @@ using testing::ElementsAre;
 using testing::HasSubstr;
 using testing::Optional;
 
-void WriteFile(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
-
 class CliSqlTest : public CliTest {
 protected:
   CliSqlTest() { dbtest::ConnectSqliteFile(dir_, "source.db").ExecSQL("create table s (id integer, t text)"); }
@@ -25,14 +24,14 @@ protected:
 };
 
 TEST_F(CliSqlTest, DestScriptWithDelimiterProcedureCallAndSemicolonsInStrings) {
-  WriteFile(File("dest.sql"), "create table t (id int, s varchar(40));\n"
-                              "insert into t values (1, 'a;b');\n"
-                              "DELIMITER //\n"
-                              "create procedure p() begin select id, s from t; end//\n"
-                              "DELIMITER ;\n"
-                              "call p();\n"
-                              "insert into t values (2, 'c;''d');\n"
-                              "insert into t values (3, \"e;\\\"f\");\n");
+  rtl::WriteFileAtomically(File("dest.sql"), "create table t (id int, s varchar(40));\n"
+                                             "insert into t values (1, 'a;b');\n"
+                                             "DELIMITER //\n"
+                                             "create procedure p() begin select id, s from t; end//\n"
+                                             "DELIMITER ;\n"
+                                             "call p();\n"
+                                             "insert into t values (2, 'c;''d');\n"
+                                             "insert into t values (3, \"e;\\\"f\");\n");
   const CliResult result = Run(WithLogon(Sqlite(), {"dest_sql=" + File("dest.sql"), "logfile=" + LogFile()}));
 
   EXPECT_EQ(result.exitCode, 0) << result.err;
@@ -51,8 +50,9 @@ TEST_F(CliSqlTest, DestScriptWithDelimiterProcedureCallAndSemicolonsInStrings) {
 
 TEST_F(CliSqlTest, AScriptStopsAtItsFailingStatementAndTheRunFails) {
   schema_.Connect().ExecSQL("create table t (id int)");
-  WriteFile(File("dest.sql"),
-            "insert into t values (1);\ninsert into no_such_table values (2);\ninsert into t values (3);\n");
+  rtl::WriteFileAtomically(
+      File("dest.sql"),
+      "insert into t values (1);\ninsert into no_such_table values (2);\ninsert into t values (3);\n");
   const CliResult result = Run(WithLogon(Sqlite(), {"dest_sql=" + File("dest.sql"), "logfile=" + LogFile()}));
 
   EXPECT_EQ(result.exitCode, 1);
@@ -69,7 +69,7 @@ TEST_F(CliSqlTest, AScriptStopsAtItsFailingStatementAndTheRunFails) {
 TEST_F(CliSqlTest, SourceSqlAndSqlRunOnTheSqliteDatabase) {
   for (const char* key : {"source_sql", "sql"}) {
     SCOPED_TRACE(key);
-    WriteFile(File("source.sql"), std::string("insert into s values (1, '") + key + "');\n");
+    rtl::WriteFileAtomically(File("source.sql"), std::string("insert into s values (1, '") + key + "');\n");
     const CliResult result = Run(WithLogon(Sqlite(), {std::string(key) + "=" + File("source.sql")}));
     EXPECT_EQ(result.exitCode, 0) << result.err;
   }
