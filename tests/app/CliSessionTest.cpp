@@ -286,5 +286,82 @@ TEST_F(CliSessionTest, TheBatchScriptOfASessionWithHostileNamesRunsWithSh) {
   EXPECT_FALSE(std::filesystem::exists(File("tick")));
 }
 
+/// The log's lines without the elapsed times, which differ from run to run.
+std::vector<std::string> RunLines(const std::string& logFile) {
+  std::vector<std::string> lines;
+  for (const std::string& line : LogLines(logFile))
+    if (line.find("Elapsed: ") == std::string::npos) lines.push_back(line);
+  return lines;
+}
+
+TEST_F(CliSessionTest, QueryToTableCopiesAJoinWithACondition) {
+  dac::Connection source = dbtest::ConnectSqliteFile(dir_, "source.db");
+  source.ExecSQL("create table kinds (id integer, label text)");
+  source.ExecSQL("insert into kinds values (1, 'one'), (2, 'two'), (3, 'three')");
+  schema_.Connect().ExecSQL("create table joined (id bigint, txt text, label text)");
+  const std::string file = File("join.ulq");
+  {
+    TaskWriter writer(Sqlite(), Target());
+    auto session = writer.NewSession("QueryToTable");
+    dynamic_cast<TQuerySourceOptions&>(*session->SourceSetOptions->SourceOptions)
+        .SetSql("select s.id, s.txt, k.label from src s join kinds k on k.id = s.id where s.id <> 2");
+    auto& dest = dynamic_cast<TTableDestOptions&>(*session->DestSetOptions->DestOptions);
+    dest.SetTableName("joined");
+    dest.SetLoadType("Append");
+    dest.Refresh();
+    dest.AddAllFieldsAutoDetect();
+    writer.Save(*session, file);
+  }
+  const CliResult result = Run({"session=" + file, "logfile=" + LogFile()});
+
+  EXPECT_EQ(result.exitCode, 0) << result.err;
+  dac::Connection check = schema_.Connect();
+  EXPECT_EQ(QueryRows(check, "select id, txt, label from joined order by id"),
+            (std::vector<Row>{{"1", ExpectedRows()[0][1], "one"}, {"3", std::nullopt, "three"}}));
+  EXPECT_EQ(RunLines(LogFile()),
+            (std::vector<std::string>{"[info]\t" + file, "Converting...", "Start Convert",
+                                      "From Query: select s.id, s.txt, k.label from src s join kinds k on k.id = s.id "
+                                      "where s.id <> 2",
+                                      "To Table: `" + schema_.Name() + "`.`joined`", "Total Convert Records: 2",
+                                      "End Convert"}));
+}
+
+TEST_F(CliSessionTest, TableSetToTableCopiesThreeTablesIntoOne) {
+  dac::Connection source = dbtest::ConnectSqliteFile(dir_, "source.db");
+  for (const char* table : {"part a", "part'b", "part`c"}) {
+    source.ExecSQL(std::string("create table \"") + table +
+                   "\" (id integer, txt text, blb blob, big integer, dbl real, "
+                   "num text, dt text)");
+    source.ExecSQL(std::string("insert into \"") + table + "\" select * from src");
+  }
+  CreateTarget("all_rows");
+  const std::string file = File("three.uls");
+  {
+    TaskWriter writer(Sqlite(), Target());
+    auto session = writer.NewSession("TableSetToTable");
+    rtl::StringList tables;
+    for (const char* table : {"part a", "part'b", "part`c"}) tables.Add(table);
+    SetChoice(*session, tables);
+    auto& dest = dynamic_cast<TTableDestOptions&>(*session->DestSetOptions->DestOptions);
+    dest.SetTableName("all_rows");
+    dest.SetLoadType("Append");
+    dest.Refresh();
+    dest.AddAllFieldsAutoDetect();
+    writer.Save(*session, file);
+  }
+  const CliResult result = Run({"session=" + file, "logfile=" + LogFile()});
+
+  EXPECT_EQ(result.exitCode, 0) << result.err;
+  std::vector<Row> expected;
+  for (const Row& row : ExpectedRows())
+    for (int copy = 0; copy < 3; ++copy) expected.push_back(row);
+  EXPECT_EQ(TargetRows("all_rows"), expected);
+  const std::vector<std::string> lines = RunLines(LogFile());
+  ASSERT_GE(lines.size(), 6u) << FileText(LogFile());
+  EXPECT_EQ(std::vector<std::string>(lines.end() - 6, lines.end()),
+            (std::vector<std::string>{"Total Convert Records: 9", "End Convert", "Total 3 tables", "Converted 3 tables",
+                                      "Succeeded 3 tables", "Failed (partly) 0 tables"}));
+}
+
 } // namespace
 } // namespace clitest
