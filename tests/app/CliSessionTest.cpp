@@ -51,6 +51,15 @@ void SetChoice(TConvertSession& session, const rtl::StringList& tables) {
       .SetSelectedItems(tables);
 }
 
+/// The session's one destination: table, appended to, its columns matched by name.
+void AppendInto(TConvertSession& session, const std::string& table) {
+  auto& dest = dynamic_cast<TTableDestOptions&>(*session.DestSetOptions->DestOptions);
+  dest.SetTableName(table);
+  dest.SetLoadType("Append");
+  dest.Refresh();
+  dest.AddAllFieldsAutoDetect();
+}
+
 class CliSessionTest : public CliTest {
 protected:
   CliSessionTest() {
@@ -89,11 +98,7 @@ protected:
     TaskWriter writer(Sqlite(), Target());
     auto session = writer.NewSession("TableToTable");
     dynamic_cast<TTableSourceOptions&>(*session->SourceSetOptions->SourceOptions).SetTableName("src");
-    auto& dest = dynamic_cast<TTableDestOptions&>(*session->DestSetOptions->DestOptions);
-    dest.SetTableName(table);
-    dest.SetLoadType("Append");
-    dest.Refresh();
-    dest.AddAllFieldsAutoDetect();
+    AppendInto(*session, table);
     writer.Save(*session, file);
     return file;
   }
@@ -177,11 +182,7 @@ TEST_F(CliSessionTest, AnItemFailingInASetMakesTheExitCodeTwo) {
     tables.Add("src2");
     tables.Add("src");
     SetChoice(*session, tables);
-    auto& dest = dynamic_cast<TTableDestOptions&>(*session->DestSetOptions->DestOptions);
-    dest.SetTableName("all_rows");
-    dest.SetLoadType("Append");
-    dest.Refresh();
-    dest.AddAllFieldsAutoDetect();
+    AppendInto(*session, "all_rows");
     writer.Save(*session, file);
   }
   // The second table loses the columns the set's fields ask for.
@@ -305,11 +306,7 @@ TEST_F(CliSessionTest, QueryToTableCopiesAJoinWithACondition) {
     auto session = writer.NewSession("QueryToTable");
     dynamic_cast<TQuerySourceOptions&>(*session->SourceSetOptions->SourceOptions)
         .SetSql("select s.id, s.txt, k.label from src s join kinds k on k.id = s.id where s.id <> 2");
-    auto& dest = dynamic_cast<TTableDestOptions&>(*session->DestSetOptions->DestOptions);
-    dest.SetTableName("joined");
-    dest.SetLoadType("Append");
-    dest.Refresh();
-    dest.AddAllFieldsAutoDetect();
+    AppendInto(*session, "joined");
     writer.Save(*session, file);
   }
   const CliResult result = Run({"session=" + file, "logfile=" + LogFile()});
@@ -342,11 +339,7 @@ TEST_F(CliSessionTest, TableSetToTableCopiesThreeTablesIntoOne) {
     rtl::StringList tables;
     for (const char* table : {"part a", "part'b", "part`c"}) tables.Add(table);
     SetChoice(*session, tables);
-    auto& dest = dynamic_cast<TTableDestOptions&>(*session->DestSetOptions->DestOptions);
-    dest.SetTableName("all_rows");
-    dest.SetLoadType("Append");
-    dest.Refresh();
-    dest.AddAllFieldsAutoDetect();
+    AppendInto(*session, "all_rows");
     writer.Save(*session, file);
   }
   const CliResult result = Run({"session=" + file, "logfile=" + LogFile()});
