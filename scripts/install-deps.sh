@@ -12,7 +12,17 @@ packages=(
   libgtest-dev libgmock-dev googletest
   xvfb xauth
   valgrind
+  locales
 )
+
+# The command-line tests run the program under a German locale, whose decimal comma must never
+# reach a number the program reads or writes.
+ensure_test_locale() {
+  locale -a 2>/dev/null | grep -qix 'de_DE.utf8' && return 0
+  local sudo_cmd=()
+  [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
+  "${sudo_cmd[@]}" localedef -i de_DE -f UTF-8 de_DE.UTF-8
+}
 
 missing=()
 for p in "${packages[@]}"; do
@@ -22,6 +32,7 @@ for p in "${packages[@]}"; do
 done
 
 if [ ${#missing[@]} -eq 0 ]; then
+  ensure_test_locale
   exit 0
 fi
 
@@ -40,3 +51,4 @@ if [ ! -e "$policy" ]; then
 fi
 "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
 [ "$created_policy" -eq 0 ] || "${sudo_cmd[@]}" rm -f "$policy"
+ensure_test_locale

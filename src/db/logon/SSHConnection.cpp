@@ -84,7 +84,8 @@ void TSSHConnection::ValidateServerKey(const std::string& host, int port, const 
   if (!OnConfirmServerKey)
     throw rtl::Exception("The authenticity of SSH server " + host + ":" + std::to_string(port) +
                          " can not be verified and no one is here to confirm its key (fingerprint " + key.fingerprint +
-                         "). Connect to it once from the program's window and accept the key.");
+                         "). Once the fingerprint is checked, the key line \"" + ssh::KnownHostName(host, port) + " " +
+                         key.type + " <key>\" in " + FKeyStorage->FileName() + " lets the next run pass.");
   if (!OnConfirmServerKey(ServerKeyQuestion(key))) return;
   FKeyStorage->Add(host, port, key);
   accept = true;

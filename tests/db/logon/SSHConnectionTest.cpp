@@ -125,6 +125,7 @@ TEST_F(SSHConnectionTest, UnattendedLogonToAnUnknownServerIsRefused) {
   const std::string error = ErrorOf([&] { connection->Connect(); });
   EXPECT_THAT(error, HasSubstr("can not be verified and no one is here to confirm its key"));
   EXPECT_THAT(error, HasSubstr(testsupport::FingerprintOfKeyFile(testsupport::ServiceValue("LITHOMERE_SSH_HOST_KEY"))));
+  EXPECT_THAT(error, HasSubstr(" in " + KnownHostsFile() + " lets the next run pass."));
   EXPECT_FALSE(connection->IsConnected());
   EXPECT_FALSE(std::filesystem::exists(KnownHostsFile()));
 }

@@ -1,0 +1,49 @@
+#include "app/ConvertApp.h"
+
+#include "convert/ConvertSessionObjectFactory.h"
+#include "convert/SessionManager.h"
+#include "db/transfer/UniDBReader.h"
+
+#include <iostream>
+
+TConvertApp::TConvertApp() = default;
+
+TConvertApp::~TConvertApp() = default;
+
+TConvertApp& TConvertApp::GetInstance() {
+  return AppInstanceAs<TConvertApp>(RequireInstance("TConvertApp not create."));
+}
+
+void TConvertApp::Create(std::unique_ptr<TConvertApp> app) {
+  TConvertApp& created = *app;
+  Adopt(std::move(app));
+  try {
+    created.Build();
+  } catch (const std::exception& e) {
+    std::cerr << e.what() << std::endl;
+    FreeInstance();
+    throw rtl::EAbort(e.what());
+  }
+}
+
+void TConvertApp::Build() {
+  CreateSessionObjectFactory();
+  Initialize();
+  CurrentSessionObjectFactory = FSessionObjectFactory.get();
+  ::UseStandardDateTimeFormat = UseStandardDateTimeFormat();
+  // The batch-file creator is the windows' own; they hand it to the session manager.
+  FSessionManager = std::make_unique<TSessionManager>();
+}
+
+void TConvertApp::Shutdown() {
+  if (CurrentSessionObjectFactory == FSessionObjectFactory.get()) CurrentSessionObjectFactory = nullptr;
+  FSessionObjectFactory.reset();
+  Finalize();
+  FSessionManager.reset();
+}
+
+int TConvertApp::Run() {
+  const int exitCode = TDataApp::Run();
+  FreeInstance();
+  return exitCode;
+}

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "app/DataApp.h"
+
+#include <memory>
+
+class TConvertSessionObjectFactory;
+class TSessionManager;
+
+/// The application level that runs conversion tasks: it owns the session object factory and
+/// publishes it, with the per-side factories the level above makes, for the whole process.
+class TConvertApp : public TDataApp {
+public:
+  ~TConvertApp() override;
+
+  /// The singleton as a TConvertApp; raises "TConvertApp not create." without one.
+  static TConvertApp& GetInstance();
+
+  /// The inherited run, then the application object is freed.
+  int Run() override;
+  /// Whether date and time values are read as the standard texts.
+  virtual bool UseStandardDateTimeFormat() const { return false; }
+  TConvertSessionObjectFactory& GetSessionObjectFactory() const { return *FSessionObjectFactory; }
+  TSessionManager& GetSessionManager() const { return *FSessionManager; }
+
+protected:
+  TConvertApp();
+
+  /// Builds the factories and publishes them; called once the object is whole, so every level's
+  /// operations take part. A failure is written to stderr, what was built is freed, and the
+  /// silent abort follows: no half-built application object is ever used.
+  static void Create(std::unique_ptr<TConvertApp> app);
+
+  virtual void CreateSessionObjectFactory() = 0;
+  /// The database kinds and the per-side factories.
+  virtual void Initialize() = 0;
+  /// Frees what Initialize made.
+  virtual void Finalize() = 0;
+  void Shutdown() override;
+
+  std::unique_ptr<TConvertSessionObjectFactory> FSessionObjectFactory;
+
+private:
+  std::unique_ptr<TSessionManager> FSessionManager;
+
+  void Build();
+};

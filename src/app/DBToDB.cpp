@@ -1,0 +1,5 @@
+#include "app/DBToDB.h"
+
+#include "convert/ConvertSessionObjectFactory.h"
+
+void TDBToDB::CreateSessionObjectFactory() { FSessionObjectFactory = std::make_unique<TDBToDBSessionObjectFactory>(); }

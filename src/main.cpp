@@ -1,0 +1,49 @@
+#include "app/Lithomere.h"
+#include "app/ProcessArgs.h"
+#include "base/DBSettings.h"
+#include "base/DebugHelper.h"
+#include "base/Log.h"
+#include "platform/rtl/Exception.h"
+#include "platform/rtl/Files.h"
+
+#include <exception>
+#include <iostream>
+
+namespace {
+
+/// The process-wide services every part relies on, started in their order and stopped in the
+/// reverse order when the run ends, however it ends.
+class TUnits {
+public:
+  TUnits() {
+    TLog::GetDefaultLogger();
+    TDebugHelper::Init();
+    try {
+      TDBImportSettings::Load();
+      TDBReadSettings::Load();
+      TDBExportSettings::Load();
+    } catch (const std::exception& e) {
+      TDebugHelper::Done();
+      throw rtl::Exception("Can not read " + rtl::AppDataFolder() + "config.ini: " + e.what());
+    }
+  }
+  ~TUnits() { TDebugHelper::Done(); }
+  TUnits(const TUnits&) = delete;
+  TUnits& operator=(const TUnits&) = delete;
+};
+
+} // namespace
+
+int main(int argc, char** argv) {
+  SetProcessArgs(argc, argv);
+  try {
+    TUnits units;
+    return TLithomere::Instance().Run();
+  } catch (const rtl::EAbort&) {
+    // The application object said why when it gave up.
+    return 1;
+  } catch (const std::exception& e) {
+    std::cerr << e.what() << std::endl;
+    return 1;
+  }
+}

@@ -1,0 +1,89 @@
+#include "app/Lithomere.h"
+#include "base/LogUtils.h"
+#include "convert/ConvertSessionObjectFactory.h"
+#include "db/DBConvertObjectFactory.h"
+#include "db/DBGlobalStore.h"
+#include "support/ConfigHome.h"
+
+#include <gmock/gmock.h>
+
+// The application object: its one instance, what it publishes while it lives and withdraws
+// when it goes.
+
+namespace {
+
+using testing::HasSubstr;
+
+template <class F>
+std::string ErrorOf(F&& action) {
+  try {
+    action();
+  } catch (const std::exception& e) {
+    return e.what();
+  }
+  return "no exception";
+}
+
+bool NothingPublished() {
+  return TDBGlobalStore::SourceDBObjectFactory == nullptr && TDBGlobalStore::TargetDBObjectFactory == nullptr &&
+         SourceDBConvertObjectFactory == nullptr && TargetDBConvertObjectFactory == nullptr &&
+         CurrentSessionObjectFactory == nullptr;
+}
+
+TEST(App, ApplicationNameIsTheFileNameWithoutItsFirstLowerCaseExe) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"/usr/bin/lithomere", "lithomere"},
+      {"/opt/x/lithomere.exe", "lithomere"},
+      {"lithomere.EXE", "lithomere.EXE"},
+      {"/d/a.exe.exe", "a.exe"},
+      {"/d.exe/tool", "tool"},
+  };
+  for (const auto& [path, name] : cases) EXPECT_EQ(TApp::ApplicationNameOf(path), name) << path;
+}
+
+TEST(App, TheInstancePublishesBothSidesAndRunFreesIt) {
+  testsupport::ConfigHome home;
+  EXPECT_EQ(ErrorOf([] { TConvertApp::GetInstance(); }), "TConvertApp not create.");
+  EXPECT_EQ(ErrorOf([] { TApp::Instance(); }), "TApp not create.");
+
+  TLithomere& app = TLithomere::Instance();
+  EXPECT_EQ(&TLithomere::Instance(), &app);
+  EXPECT_EQ(&TDBConvertApp::GetInstance(), &app);
+  EXPECT_EQ(app.GetSourceDBType(), "SQLite");
+  EXPECT_EQ(app.GetTargetDBType(), "MySQL");
+  EXPECT_NE(app.GetSourceDBObjectFactory(), app.GetTargetDBObjectFactory());
+  EXPECT_EQ(TDBGlobalStore::SourceDBObjectFactory, app.GetSourceDBObjectFactory());
+  EXPECT_EQ(TDBGlobalStore::TargetDBObjectFactory, app.GetTargetDBObjectFactory());
+  EXPECT_EQ(CurrentSessionObjectFactory, &app.GetSessionObjectFactory());
+  EXPECT_NE(SourceDBConvertObjectFactory, nullptr);
+  EXPECT_FALSE(TApp::IsGUIMode());
+  // Neither side is connected: no information, no version lines.
+  EXPECT_EQ(app.GetSourceDBInfo(), "");
+  EXPECT_EQ(app.GetSystemInfo(), GetOSName());
+
+  // This process has no parameters: the run shows how to start the program and fails.
+  EXPECT_EQ(app.Run(), 1);
+  EXPECT_EQ(ErrorOf([] { TConvertApp::GetInstance(); }), "TConvertApp not create.");
+  EXPECT_TRUE(NothingPublished());
+}
+
+/// An application object whose database kinds cannot be set up.
+class TBrokenApp : public TDBToDB {
+public:
+  static void Make() { Create(std::unique_ptr<TBrokenApp>(new TBrokenApp())); }
+
+protected:
+  void InitSourceDBType() override { SetSourceDBType("Sqlite"); }
+  void InitTargetDBType() override { throw rtl::Exception("no target kind"); }
+};
+
+TEST(App, AFailedConstructionFreesWhatWasBuiltAndAbortsSilently) {
+  testsupport::ConfigHome home;
+  testing::internal::CaptureStderr();
+  EXPECT_THROW(TBrokenApp::Make(), rtl::EAbort);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "no target kind\n");
+  EXPECT_EQ(ErrorOf([] { TApp::Instance(); }), "TApp not create.");
+  EXPECT_TRUE(NothingPublished());
+}
+
+} // namespace
