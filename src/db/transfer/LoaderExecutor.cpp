@@ -183,8 +183,9 @@ void TLoaderExecutor::Judge(TBlock& block, std::vector<TBlock*>& unsent) {
       FFilling->Table.Cancel();
       unsent.push_back(std::exchange(FFilling, nullptr));
     }
+    const std::exception_ptr loss = block.Failure;
     LoseBlocks(block, unsent);
-    std::rethrow_exception(block.Failure);
+    std::rethrow_exception(loss);
   }
   if (block.Failure) RejectBlock(block);
   FreeBlock(block);
