@@ -192,7 +192,8 @@ void TValuesArrayExecutor::RunBatchSql() {
   if (FRowSpans.empty()) return;
   FBatchText += FForm.Tail;
   FUncommittedBytes += FBatchText.size();
-  FBatchQuery.SetSQL(std::move(FBatchText));
+  // Copied, not moved: the buffer keeps its size for the next batch instead of growing again.
+  FBatchQuery.SetSQL(FBatchText);
   FBatchText.clear();
   try {
     RunChecked(FBatchQuery, FRowSpans.size());
