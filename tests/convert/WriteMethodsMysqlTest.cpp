@@ -73,16 +73,19 @@ std::set<int> RejectedByMethod(const std::string& method) {
 /// setting picks one.
 class MethodDest : public TTableDestOptions {
 public:
-  MethodDest(const std::string& method, dac::Connection& connection) : writer_(method) {
+  MethodDest(const std::string& method, dac::Connection& connection) : method_(method), writer_(method) {
     writer_.SetConnection(connection);
   }
   void PrepareDataWriter() override {
-    TTableDestOptions::PrepareDataWriter();
+    // The destination's demand for a unique update key guards the upsert statement of the other
+    // methods; "simple_upsert" finds its rows with an UPDATE and needs none.
+    if (method_ != "simple_upsert") TTableDestOptions::PrepareDataWriter();
     writer_.SetTableStruct(DBTableStruct());
     DataWriter = &writer_;
   }
 
 private:
+  std::string method_;
   dbtest::WriterOfMethodOn<TMysqlWriter> writer_;
 };
 
@@ -144,7 +147,9 @@ protected:
     dest.Refresh();
     dest.AddAllFieldsAutoDetect();
     ItemOutcome outcome = runner_.Run(*source, dest);
-    EXPECT_EQ(static_cast<TUniDBWriter*>(dest.DataWriter)->GetWriteMethod(), method);
+    if (dest.DataWriter) {
+      EXPECT_EQ(static_cast<TUniDBWriter*>(dest.DataWriter)->GetWriteMethod(), method);
+    }
     return outcome;
   }
 
@@ -291,6 +296,75 @@ TEST_F(WriteMethodsMysqlTest, ExtremeValuesGiveEqualTablesThroughEveryAppendingM
     EXPECT_EQ(outcome.rejected, 0);
     for (const std::string& error : outcome.errors) ADD_FAILURE() << error;
     EXPECT_EQ(Select("select * from ext order by id"), expected);
+  }
+}
+
+// Into a table without a unique key: a key there is updated, a new one inserted once, and the
+// same run again finds every key, also where nothing changed, and adds nothing. A row whose
+// update fails is rejected and leaves the table's row as it was.
+TEST_F(WriteMethodsMysqlTest, SimpleUpsertWithoutUniqueKeyUpdatesOrInsertsOnce) {
+  source_.Exec("create table up (id integer, name text)");
+  source_.Exec("insert into up values (1, 'new'), (2, 'same'), (3, 'added'), (2, 'far too long')");
+  target_.Exec("drop table if exists up");
+  target_.Exec("create table up (id int, name varchar(8)) engine=InnoDB");
+  target_.Exec("insert into up values (1, 'old'), (2, 'same')");
+  for (int run = 0; run < 2; ++run) {
+    SCOPED_TRACE(run);
+    std::filesystem::remove(home_.AppFolder() + "up_bad.csv");
+    const ItemOutcome outcome = RunMethod("simple_upsert", "up", "up", "Upsert", "id");
+    ASSERT_FALSE(outcome.failed) << outcome.error;
+    EXPECT_EQ(outcome.converted, 3);
+    EXPECT_EQ(outcome.rejected, 1);
+    std::string errors;
+    for (const std::string& error : outcome.errors) errors += error + "\n";
+    EXPECT_THAT(errors, HasSubstr("Data too long for column 'name'"));
+    EXPECT_THAT(ReadFile(home_.AppFolder() + "up_bad.csv"), HasSubstr("\"2\",\"far too long\""));
+    EXPECT_EQ(Select("select id, name from up order by id, name"),
+              (std::vector<Row>{{"1", "new"}, {"2", "same"}, {"3", "added"}}));
+  }
+}
+
+// A hundred rows of 3 MiB are more than the server takes in one statement: they are all stored,
+// and the writer's connection is still usable afterwards.
+TEST_F(WriteMethodsMysqlTest, ValuesArrayStoresRowsTooLargeForOneStatement) {
+  constexpr int kBigRows = 100;
+  constexpr int kBody = 3 << 20;
+  source_.Exec("create table big (id integer, body text)");
+  source_.Exec("insert into big with recursive n(i) as (select 1 union all select i + 1 from n where i < " +
+               std::to_string(kBigRows) + ") select i, replace(hex(zeroblob(" + std::to_string(kBody / 2) +
+               ")), '0', 'b') from n");
+  target_.Exec("drop table if exists big");
+  target_.Exec("create table big (id int, body longtext) engine=InnoDB");
+  dac::Connection& writerConnection = target_.Factory().GetConnection();
+  if (!writerConnection.Connected()) writerConnection.Connect();
+  const auto packet = std::stoull(Select("select @@max_allowed_packet").at(0).at(0));
+  ASSERT_GT(static_cast<std::uint64_t>(kBigRows) * kBody, packet);
+
+  const ItemOutcome outcome = RunMethod("values_array", "big", "big");
+  ASSERT_FALSE(outcome.failed) << outcome.error;
+  EXPECT_EQ(outcome.converted, kBigRows);
+  EXPECT_EQ(outcome.rejected, 0);
+  EXPECT_EQ(Select("select count(*), sum(length(body) = " + std::to_string(kBody) + " and body not like '%0%'), " +
+                   "count(distinct id) from big"),
+            (std::vector<Row>{{"100", "100", "100"}}));
+  EXPECT_EQ(dbtest::SelectRows(writerConnection, "select 1"), (std::vector<Row>{{"1"}}));
+}
+
+// A row abandoned for a value its column cannot take leaves nothing behind: the next row, all
+// NULL markers, stores NULLs, whichever method writes it.
+TEST_F(WriteMethodsMysqlTest, AnAbandonedRowLeavesNothingForTheNextRow) {
+  source_.Exec("create table ab (id integer, n text, d text, m text)");
+  source_.Exec("insert into ab values (1, '77', '2024-01-02 03:04:05', 'oops'), (2, 'null', '(null)', 'N/A')");
+  for (const std::string method : {"loader", "values_array", "simple_upsert", "batch_operate", "one_by_one"}) {
+    SCOPED_TRACE(method);
+    target_.Exec("drop table if exists ab");
+    target_.Exec("create table ab (id int, n bigint, d datetime, m decimal(10,2)) engine=InnoDB");
+    const bool upsert = method == "simple_upsert";
+    const ItemOutcome outcome = RunMethod(method, "ab", "ab", upsert ? "Upsert" : "Append", upsert ? "id" : "");
+    ASSERT_FALSE(outcome.failed) << outcome.error;
+    EXPECT_EQ(outcome.converted, 1);
+    EXPECT_EQ(outcome.rejected, 1);
+    EXPECT_EQ(Select("select id, n, d, m from ab"), (std::vector<Row>{{"2", "<null>", "<null>", "<null>"}}));
   }
 }
 

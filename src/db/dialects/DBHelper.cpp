@@ -59,6 +59,12 @@ bool TDBHelper::UseTransaction() const { return true; }
 
 int TDBHelper::GetCommitCount() const { return kDefaultCommitCount; }
 
+std::string TDBHelper::GetSavepointSql(std::string_view name) const { return "SAVEPOINT " + std::string(name); }
+
+std::string TDBHelper::GetRollbackToSavepointSql(std::string_view name) const {
+  return "ROLLBACK TO SAVEPOINT " + std::string(name);
+}
+
 std::string TDBHelper::GetUpsertSql(std::string_view, std::string_view, std::string_view, const rtl::StringList&,
                                     const rtl::StringList&) const {
   throw rtl::Exception(std::string(ClassName()) + ".GetUpsertSql: Abstract method called");

@@ -45,6 +45,10 @@ public:
   virtual std::string GetScriptLiteral(const dac::Value& value) const;
   virtual bool UseTransaction() const;
   virtual int GetCommitCount() const;
+  /// Marks a point inside the open transaction that the statement of GetRollbackToSavepointSql
+  /// returns to, undoing what ran since while keeping what ran before; name is a plain word.
+  virtual std::string GetSavepointSql(std::string_view name) const;
+  virtual std::string GetRollbackToSavepointSql(std::string_view name) const;
   /// One statement that inserts a row or updates the row with the same key. valueExpressions
   /// holds the value (placeholder or literal) of each of columnNames, in the same order.
   virtual std::string GetUpsertSql(std::string_view schema, std::string_view table, std::string_view keyColumn,

@@ -14,6 +14,14 @@ std::string TMsSqlDBHelper::QuoteRawName(std::string_view name) const { return W
 
 int TMsSqlDBHelper::GetCommitCount() const { return kMsSqlCommitCount; }
 
+std::string TMsSqlDBHelper::GetSavepointSql(std::string_view name) const {
+  return "SAVE TRANSACTION " + std::string(name);
+}
+
+std::string TMsSqlDBHelper::GetRollbackToSavepointSql(std::string_view name) const {
+  return "ROLLBACK TRANSACTION " + std::string(name);
+}
+
 std::string TMsSqlDBHelper::GetUpsertSql(std::string_view schema, std::string_view table, std::string_view keyColumn,
                                          const rtl::StringList& columnNames,
                                          const rtl::StringList& valueExpressions) const {

@@ -10,6 +10,8 @@ public:
   /// Square brackets, inner "]" doubled.
   std::string QuoteRawName(std::string_view name) const override;
   int GetCommitCount() const override;
+  std::string GetSavepointSql(std::string_view name) const override;
+  std::string GetRollbackToSavepointSql(std::string_view name) const override;
   std::string GetUpsertSql(std::string_view schema, std::string_view table, std::string_view keyColumn,
                            const rtl::StringList& columnNames, const rtl::StringList& valueExpressions) const override;
   /// The placeholder converted to the column type, so the server does not guess it.

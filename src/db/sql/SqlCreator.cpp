@@ -127,6 +127,12 @@ std::string TSqlCreator::GetTruncateSql() const { return "truncate table " + Get
 
 std::string TSqlCreator::GetDeleteSql() const { return "delete from " + GetQualifiedTableName(); }
 
+std::string TSqlCreator::GetSavepointSql(std::string_view name) const { return Helper().GetSavepointSql(name); }
+
+std::string TSqlCreator::GetRollbackToSavepointSql(std::string_view name) const {
+  return Helper().GetRollbackToSavepointSql(name);
+}
+
 std::string TSqlCreator::BuildSql() {
   Prepare();
   const std::string loadType = rtl::LowerCase(GetLoadType());

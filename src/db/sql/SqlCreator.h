@@ -56,6 +56,9 @@ public:
 
   std::string GetTruncateSql() const;
   std::string GetDeleteSql() const;
+  /// The dialect's statements that mark a point in the open transaction and go back to it.
+  std::string GetSavepointSql(std::string_view name) const;
+  std::string GetRollbackToSavepointSql(std::string_view name) const;
   /// The statement of the load type: update, upsert, or insert for any other load type.
   std::string BuildSql();
   std::string GetInsertSql() const;

@@ -26,7 +26,8 @@ int DeclaredSize(const std::string& columnType) {
 } // namespace
 
 TLoaderExecutor::TLoaderExecutor() = default;
-TLoaderExecutor::~TLoaderExecutor() = default;
+
+TLoaderExecutor::~TLoaderExecutor() { StopLoading(); }
 
 void TLoaderExecutor::SetQuery(dac::Query& query, dac::Connection& connection) {
   TDBWriteExecutor::SetQuery(query, connection);
@@ -38,22 +39,28 @@ void TLoaderExecutor::Prepare() {
   FSqlCreator->Prepare();
   FLoader->SetTableName(FSqlCreator->GetQualifiedTableName());
   DefineFields();
-  FVirtualTable.Open();
-  FRecordList.SetColumnCount(FieldCount());
-  FRecordList.Clear();
-  FRowsInBlock = 0;
+  FFree.clear();
+  for (TBlock& block : FBlocks) {
+    block.Table.Open();
+    block.Records.SetColumnCount(FieldCount());
+    FreeBlock(block);
+  }
+  FFilling = FFree.back();
+  FFree.pop_back();
   FBatchSize = kBlockRows;
+  if (!FLoadingThread.joinable()) FLoadingThread = std::thread([this] { LoadQueued(); });
 }
 
 void TLoaderExecutor::DefineFields() {
-  FVirtualTable.ClearFields();
+  for (TBlock& block : FBlocks) block.Table.ClearFields();
   FFieldTypes.clear();
   FBindKinds.clear();
   FReadsDates.clear();
   for (int i = 0; i < FieldCount(); ++i) {
     const FieldType type = FSqlCreator->GetFieldType(i);
     const bool sized = type == FieldType::ftString || type == FieldType::ftWideString;
-    FVirtualTable.AddField(FieldName(i), type, sized ? DeclaredSize(FSqlCreator->GetColumnDBType(i)) : 0);
+    for (TBlock& block : FBlocks)
+      block.Table.AddField(FieldName(i), type, sized ? DeclaredSize(FSqlCreator->GetColumnDBType(i)) : 0);
     FFieldTypes.push_back(type);
     FBindKinds.push_back(BindKindOf(type));
     // A date the converter writes in the one form loads as it stands, fraction digits and all;
@@ -64,15 +71,15 @@ void TLoaderExecutor::DefineFields() {
 }
 
 void TLoaderExecutor::BeginRow() {
-  FVirtualTable.Cancel();
-  FVirtualTable.Append();
-  FRecordList.StartRecordAfter(FRowsInBlock);
+  FFilling->Table.Cancel();
+  FFilling->Table.Append();
+  FFilling->Records.StartRecordAfter(FFilling->Rows);
 }
 
 void TLoaderExecutor::SetValue(int, int column, std::string value) {
   try {
-    const std::string& given = FRecordList.SetValue(column, std::move(value));
-    dac::Value& field = FVirtualTable.Field(static_cast<std::size_t>(column));
+    const std::string& given = FFilling->Records.SetValue(column, std::move(value));
+    dac::Value& field = FFilling->Table.Field(static_cast<std::size_t>(column));
     if (FReadsDates[column])
       BindFormattedDate(column, given, field);
     else
@@ -92,51 +99,189 @@ void TLoaderExecutor::BindFormattedDate(int column, std::string_view value, dac:
 }
 
 void TLoaderExecutor::SetNull(int, int column) {
-  FRecordList.SetNull(column);
-  FVirtualTable.Field(static_cast<std::size_t>(column)).SetNull();
+  FFilling->Records.SetNull(column);
+  FFilling->Table.Field(static_cast<std::size_t>(column)).SetNull();
 }
 
 void TLoaderExecutor::WriteRow(int rowIndex) {
   FRowIndex = rowIndex;
-  FVirtualTable.Post();
-  ++FRowsInBlock;
-  if (FRowsInBlock == kBlockRows) LoadBlock();
+  FFilling->Table.Post();
+  if (++FFilling->Rows < kBlockRows) return;
+  ClearFailedRows();
+  FErrors.Clear();
+  FRefusedRanges.clear();
+  HandOver();
+  SettleLoads(false);
+  RaiseRefusedBlocks();
 }
 
 void TLoaderExecutor::WriteRest() {
-  FVirtualTable.Cancel();
-  if (FRowsInBlock > 0) LoadBlock();
+  FFilling->Table.Cancel();
+  ClearFailedRows();
+  FErrors.Clear();
+  FRefusedRanges.clear();
+  if (FFilling->Rows > 0) HandOver();
+  SettleLoads(true);
+  RaiseRefusedBlocks();
 }
 
 void TLoaderExecutor::Finish() {
   WriteRest();
-  FVirtualTable.Close();
+  StopLoading();
+  for (TBlock& block : FBlocks) block.Table.Close();
 }
 
-void TLoaderExecutor::LoadBlock() {
-  const int rows = FRowsInBlock;
-  // Loaded or refused, the next block starts from an empty table.
-  struct EmptyBlock {
-    TLoaderExecutor& executor;
-    ~EmptyBlock() {
-      executor.FVirtualTable.Empty();
-      executor.FRecordList.Clear();
-      executor.FRowsInBlock = 0;
-    }
-  } empty{*this};
-  ClearFailedRows();
-  FErrors.Clear();
-  try {
-    FLoader->LoadFromDataSet(FVirtualTable);
-  } catch (rtl::EConnectionLost& loss) {
-    CountLostRows(loss, FRecordList, rows);
-    throw;
-  } catch (const std::exception& e) {
-    const int first = FRowIndex + 1 - rows;
-    const std::string range = std::to_string(first) + "-" + std::to_string(FRowIndex);
-    FFailedRowCount = rows;
-    for (int j = 0; j < rows; ++j) FFailedRowsText += RejectedRowLine(FRecordList.GetRecord(j));
-    AddErrorAt(range, e.what(), {});
-    throw rtl::Exception("Write error at index: " + range + ", the block was not loaded: " + e.what());
+void TLoaderExecutor::HandOver() {
+  TBlock& block = *FFilling;
+  block.Range = std::to_string(FRowIndex + 1 - block.Rows) + "-" + std::to_string(FRowIndex);
+  FFilling = nullptr;
+  {
+    const std::lock_guard lock(FMutex);
+    FQueued.push_back(&block);
   }
+  FChanged.notify_all();
+}
+
+void TLoaderExecutor::SettleLoads(bool all) {
+  std::vector<TBlock*> loaded;
+  std::vector<TBlock*> unsent;
+  {
+    std::unique_lock lock(FMutex);
+    const auto settled = [&] {
+      if (FHalted || FQueued.empty()) return true;
+      return !all && (!FFree.empty() || !FLoaded.empty());
+    };
+    FChanged.wait(lock, settled);
+    loaded.assign(FLoaded.begin(), FLoaded.end());
+    FLoaded.clear();
+    if (FHalted) {
+      unsent.assign(FQueued.begin(), FQueued.end());
+      FQueued.clear();
+    }
+  }
+  for (TBlock* block : loaded) Judge(*block, unsent);
+  if (!FFilling) {
+    FFilling = FFree.back();
+    FFree.pop_back();
+  }
+  // Rows handed over after a lost connection that was reported before: never sent.
+  if (!unsent.empty()) {
+    for (TBlock* block : unsent) {
+      CountBlockRows(*block, false);
+      FreeBlock(*block);
+    }
+    const rtl::EConnectionLost loss("The connection was lost before these rows were sent");
+    AddError(FRowIndex, loss.what(), {});
+    throw loss;
+  }
+}
+
+void TLoaderExecutor::Judge(TBlock& block, std::vector<TBlock*>& unsent) {
+  if (block.LostConnection) {
+    // Whatever was collected and not sent goes with the connection as well.
+    if (FFilling) {
+      FFilling->Table.Cancel();
+      unsent.push_back(std::exchange(FFilling, nullptr));
+    }
+    const std::exception_ptr loss = block.Failure;
+    LoseBlocks(block, unsent);
+    std::rethrow_exception(loss);
+  }
+  if (block.Failure) RejectBlock(block);
+  FreeBlock(block);
+}
+
+void TLoaderExecutor::LoadQueued() {
+  std::unique_lock lock(FMutex);
+  for (;;) {
+    FChanged.wait(lock, [this] { return FStopping || (!FQueued.empty() && !FHalted); });
+    if (FStopping) return;
+    TBlock& block = *FQueued.front();
+    lock.unlock();
+    try {
+      FLoader->LoadFromDataSet(block.Table);
+    } catch (const rtl::EConnectionLost&) {
+      block.Failure = std::current_exception();
+      block.LostConnection = true;
+    } catch (...) {
+      block.Failure = std::current_exception();
+    }
+    lock.lock();
+    FQueued.pop_front();
+    FLoaded.push_back(&block);
+    FHalted = block.LostConnection;
+    FChanged.notify_all();
+  }
+}
+
+void TLoaderExecutor::StopLoading() noexcept {
+  if (!FLoadingThread.joinable()) return;
+  {
+    const std::lock_guard lock(FMutex);
+    FStopping = true;
+  }
+  FChanged.notify_all();
+  // A load on its way ends first; blocks still queued are not loaded by an executor nobody finishes.
+  FLoadingThread.join();
+}
+
+void TLoaderExecutor::RejectBlock(TBlock& block) {
+  std::string message = "The block was not loaded";
+  try {
+    std::rethrow_exception(block.Failure);
+  } catch (const std::exception& e) {
+    message = e.what();
+  } catch (...) {}
+  CountBlockRows(block, false);
+  AddErrorAt(block.Range, message, {});
+  FRefusedRanges +=
+      (FRefusedRanges.empty() ? "" : std::string(rtl::CRLF)) + block.Range + ", the block was not loaded: " + message;
+}
+
+void TLoaderExecutor::LoseBlocks(TBlock& block, const std::vector<TBlock*>& unsent) {
+  bool inDoubt = false;
+  std::string message;
+  try {
+    std::rethrow_exception(block.Failure);
+  } catch (const rtl::ECommitInDoubt& e) {
+    inDoubt = true;
+    message = e.what();
+  } catch (const std::exception& e) {
+    message = e.what();
+  }
+  CountBlockRows(block, inDoubt);
+  FreeBlock(block);
+  for (TBlock* other : unsent) {
+    CountBlockRows(*other, false);
+    FreeBlock(*other);
+  }
+  FFilling = FFree.back();
+  FFree.pop_back();
+  AddError(FRowIndex, message, {});
+}
+
+void TLoaderExecutor::CountBlockRows(const TBlock& block, bool inDoubt) {
+  std::string lines;
+  for (int j = 0; j < block.Rows; ++j) lines += RejectedRowLine(block.Records.GetRecord(j));
+  if (inDoubt) {
+    FInDoubtRowCount += block.Rows;
+    FInDoubtRowsText += lines;
+  } else {
+    FFailedRowCount += block.Rows;
+    FFailedRowsText += lines;
+  }
+}
+
+void TLoaderExecutor::FreeBlock(TBlock& block) {
+  block.Table.Empty();
+  block.Records.Clear();
+  block.Rows = 0;
+  block.Range.clear();
+  block.Failure = nullptr;
+  block.LostConnection = false;
+  FFree.push_back(&block);
+}
+
+void TLoaderExecutor::RaiseRefusedBlocks() {
+  if (!FRefusedRanges.empty()) throw rtl::Exception("Write error at index: " + FRefusedRanges);
 }

@@ -6,53 +6,114 @@
 #include "platform/dac/FieldType.h"
 #include "platform/dac/MemTable.h"
 
+#include <array>
+#include <condition_variable>
+#include <deque>
+#include <exception>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 namespace dac {
 class Loader;
 } // namespace dac
 
+namespace rtl {
+class EConnectionLost;
+} // namespace rtl
+
 /// Collects rows in an in-memory table and hands every block of 2000 rows to the bulk loader,
 /// which loads a block whole or not at all. A block the loader refuses rejects all its rows, in
 /// the form they were given. The rows of a block are counted here, not by the writer's row
 /// index, which starts again with every item.
+///
+/// Full blocks are loaded in order by a thread of the executor while the next ones are collected,
+/// so that reading and converting rows does not wait for the server, nor the server for them.
+/// The outcome of a block is therefore reported with a later call that hands over a block, or
+/// with WriteRest, which loads the rest and waits for every load: after it all rows given are
+/// judged. Between WriteRow calls only the loading thread uses the connection; WriteRest and
+/// Finish leave it idle. After a lost connection nothing more is sent: the blocks waiting for
+/// their load are lost with it.
 class TLoaderExecutor : public TDBWriteExecutor {
 public:
   TLoaderExecutor();
   ~TLoaderExecutor() override;
 
   void SetQuery(dac::Query& query, dac::Connection& connection) override;
-  /// Refuses load types that update rows; defines the in-memory table after the destination.
+  /// Refuses load types that update rows; defines the in-memory tables after the destination.
   void Prepare() override;
-  /// Loads the rows still collected, then closes the in-memory table.
+  /// Loads the rows still collected, then closes the in-memory tables.
   void Finish() override;
   void WriteRow(int rowIndex) override;
   void SetValue(int rowIndex, int column, std::string value) override;
   void SetNull(int rowIndex, int column) override;
   /// Begins an empty record; one begun before and never written is dropped.
   void BeginRow() override;
-  /// Loads the rows collected since the last block, so that an item's rows are counted with it.
+  /// Loads the rows collected since the last block and waits for every load, so that an item's
+  /// rows are counted with it.
   void WriteRest() override;
 
   static constexpr int kBlockRows = 2000;
 
 private:
+  /// Rows collected for one load: the in-memory table and the values as they were given, for the
+  /// rejected-rows lines of a refused block.
+  struct TBlock {
+    dac::MemTable Table;
+    TRecordList Records;
+    int Rows = 0;
+    /// The writer's indexes of its first and last row, "first-last".
+    std::string Range;
+    /// Why the load failed; null when it succeeded.
+    std::exception_ptr Failure;
+    bool LostConnection = false;
+  };
+
   void DefineFields();
   /// A date of a column whose statements would read it with the column's format: read here.
   void BindFormattedDate(int column, std::string_view value, dac::Value& field);
-  void LoadBlock();
+  /// Names the collected block's rows and queues it for its load.
+  void HandOver();
+  /// Judges the blocks loaded so far, waiting for loads until a block is free to collect the
+  /// next rows, or (all) until every block handed over is loaded.
+  void SettleLoads(bool all);
+  void Judge(TBlock& block, std::vector<TBlock*>& unsent);
+  /// The loading thread: loads the queued blocks in order until it is stopped.
+  void LoadQueued();
+  void StopLoading() noexcept;
+  void RejectBlock(TBlock& block);
+  /// The connection went while block was being loaded; the blocks unsent were never sent.
+  void LoseBlocks(TBlock& block, const std::vector<TBlock*>& unsent);
+  /// The block's rows count as rejected, or as in doubt.
+  void CountBlockRows(const TBlock& block, bool inDoubt);
+  /// Empties the block and makes it free for new rows.
+  void FreeBlock(TBlock& block);
+  /// Raises "Write error at index: " naming the blocks refused since the call began.
+  void RaiseRefusedBlocks();
 
   std::unique_ptr<dac::Loader> FLoader;
-  dac::MemTable FVirtualTable;
-  /// The values as they were given, for the rejected-rows lines of a refused block.
-  TRecordList FRecordList;
+  /// One collects rows while the others wait for their load or are loaded.
+  std::array<TBlock, 3> FBlocks;
+  TBlock* FFilling = nullptr;
+  std::vector<TBlock*> FFree;
   std::vector<dac::FieldType> FFieldTypes;
   std::vector<TBindKind> FBindKinds;
   /// Per column: its dates are read with the column's format here, the load reads no expression.
   std::vector<bool> FReadsDates;
-  /// Rows written into the in-memory table since the last load.
-  int FRowsInBlock = 0;
+  /// The ranges of the blocks refused since the call began.
+  std::string FRefusedRanges;
+
+  /// Shared with the loading thread, under FMutex: the blocks handed over and not yet loaded
+  /// (the first is loading), the blocks loaded and not yet judged, both in the order given.
+  std::mutex FMutex;
+  std::condition_variable FChanged;
+  std::deque<TBlock*> FQueued;
+  std::deque<TBlock*> FLoaded;
+  /// A load lost the connection: the queued blocks stay unsent.
+  bool FHalted = false;
+  bool FStopping = false;
+  std::thread FLoadingThread;
 };

@@ -24,6 +24,8 @@ constexpr std::size_t kPacketReserve = 4096;
 /// A batch goes out in parts before its statement grows beyond this: memory stays bounded
 /// while rows are large, yet a single row may use the whole packet.
 constexpr std::size_t kMaxBatchBytes = std::size_t{16} << 20;
+/// The point each statement goes back to when the server did not store its rows as given.
+constexpr std::string_view kSavepoint = "values_array";
 
 bool IsNameChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_' || c == '$'; }
 
@@ -78,9 +80,11 @@ void TValuesArrayExecutor::Prepare() {
   RequireInsertLoadType(kMethod);
   FProviderName = rtl::LowerCase(FConnection->ProviderName());
   FForm = FormOf(FProviderName, FSqlCreator->BuildSql());
+  FSavepointSql = FSqlCreator->GetSavepointSql(kSavepoint);
+  FRollbackToSavepointSql = FSqlCreator->GetRollbackToSavepointSql(kSavepoint);
   FRow.Prepare(*FSqlCreator, *FConnection, FieldCount());
   FRecordList.SetColumnCount(FieldCount());
-  ClearBatch();
+  EndTransaction();
   for (dac::Query* query : {&FBatchQuery, &FRowQuery}) {
     query->SetConnection(*FConnection);
     query->SetParamCheck(false);
@@ -101,7 +105,7 @@ void TValuesArrayExecutor::ReadPacketLimit() {
 }
 
 void TValuesArrayExecutor::BeginRow() {
-  FRecordList.StartRecordAfter(static_cast<int>(FRowSpans.size()));
+  FRecordList.StartRecordAfter(BatchEnd());
   FRow.Reset();
 }
 
@@ -124,42 +128,48 @@ void TValuesArrayExecutor::WriteRow(int rowIndex) {
   FErrors.Clear();
   FFailedIndexes.clear();
   const std::string& row = FSqlCreator->FillParamsWithLiterals(FForm.RowTemplate, FRow.Literals());
-  int record = static_cast<int>(FRowSpans.size());
   const std::size_t alone = FForm.SingleRowHead.size() + row.size();
   if (alone > FPacketLimit) {
     // The record stays unfinished: the next row takes its place in the batch.
-    RejectRow(record, rowIndex,
+    RejectRow(BatchEnd(), rowIndex,
               "The row is " + std::to_string(alone) + " bytes as a statement, more than the server accepts (" +
                   std::to_string(FPacketLimit + kPacketReserve) + " bytes, max_allowed_packet); it was not sent");
     return RaiseFailedRows();
   }
-  if (!FRowSpans.empty() && FBatchText.size() + FForm.Separator.size() + row.size() + FForm.Tail.size() > FBatchLimit) {
-    // The rows before go out on their own; this row begins the next batch.
-    std::vector<std::string> values = FRecordList.GetRecord(record);
-    std::vector<bool> nulls;
-    for (int c = 0; c < FieldCount(); ++c) nulls.push_back(FRecordList.IsNull(record, c));
-    try {
-      RunBatchSql();
-    } catch (const rtl::EConnectionLost&) {
-      // Never sent, this row is lost with the connection as well.
-      ++FFailedRowCount;
-      FFailedRowsText += RejectedRowLine(values);
-      throw;
-    }
-    FRecordList.Append();
-    for (int c = 0; c < FieldCount(); ++c) {
-      if (nulls[static_cast<std::size_t>(c)])
-        FRecordList.SetNull(c);
-      else
-        FRecordList.SetValue(c, std::move(values[static_cast<std::size_t>(c)]));
-    }
-    record = 0;
-  }
+  if (!FRowSpans.empty() && FBatchText.size() + FForm.Separator.size() + row.size() + FForm.Tail.size() > FBatchLimit)
+    SendBatchBefore(BatchEnd());
   FBatchText += FRowSpans.empty() ? FForm.Head : FForm.Separator;
   FRowSpans.push_back({FBatchText.size(), row.size(), rowIndex});
   FBatchText += row;
-  if (FRowSpans.size() == static_cast<std::size_t>(kBatchRows)) RunBatchSql();
+  if (FRowSpans.size() == static_cast<std::size_t>(kBatchRows)) {
+    RunBatchSql();
+    if (CommitDue()) Commit();
+  }
   RaiseFailedRows();
+}
+
+void TValuesArrayExecutor::SendBatchBefore(int record) {
+  // Large rows: the rows before are committed at once, so that no more than a batch of them is
+  // held uncommitted.
+  std::vector<std::string> values = FRecordList.GetRecord(record);
+  std::vector<bool> nulls;
+  for (int c = 0; c < FieldCount(); ++c) nulls.push_back(FRecordList.IsNull(record, c));
+  try {
+    RunBatchSql();
+    Commit();
+  } catch (const rtl::EConnectionLost&) {
+    // Never sent, this row is lost with the connection as well.
+    ++FFailedRowCount;
+    FFailedRowsText += RejectedRowLine(values);
+    throw;
+  }
+  FRecordList.Append();
+  for (int c = 0; c < FieldCount(); ++c) {
+    if (nulls[static_cast<std::size_t>(c)])
+      FRecordList.SetNull(c);
+    else
+      FRecordList.SetValue(c, std::move(values[static_cast<std::size_t>(c)]));
+  }
 }
 
 void TValuesArrayExecutor::WriteRest() {
@@ -167,7 +177,7 @@ void TValuesArrayExecutor::WriteRest() {
   FErrors.Clear();
   FFailedIndexes.clear();
   RunBatchSql();
-  FRecordList.Clear();
+  Commit();
   RaiseFailedRows();
 }
 
@@ -176,40 +186,61 @@ void TValuesArrayExecutor::Finish() { WriteRest(); }
 void TValuesArrayExecutor::ClearBatch() {
   FBatchText.clear();
   FRowSpans.clear();
-  FRecordList.Clear();
 }
 
 void TValuesArrayExecutor::RunBatchSql() {
   if (FRowSpans.empty()) return;
-  struct Reset {
-    TValuesArrayExecutor& executor;
-    ~Reset() { executor.ClearBatch(); }
-  } reset{*this};
   FBatchText += FForm.Tail;
-  FBatchQuery.SetSQL(std::move(FBatchText));
+  FUncommittedBytes += FBatchText.size();
+  // Copied, not moved: the buffer keeps its size for the next batch instead of growing again.
+  FBatchQuery.SetSQL(FBatchText);
   FBatchText.clear();
   try {
     RunChecked(FBatchQuery, FRowSpans.size());
+    for (std::size_t j = 0; j < FRowSpans.size(); ++j) FStoredRows.push_back({BatchRecord(j), FRowSpans[j].RowIndex});
   } catch (rtl::EConnectionLost& loss) {
-    LoseRows(loss, 0, static_cast<int>(FRowSpans.size()));
+    LoseRows(loss, 0);
     throw;
   } catch (const std::exception& e) {
     TLog::GetDefaultLogger().Debug(std::string("TValuesArrayExecutor.RunBatchSql ") + rtl::CRLF + e.what());
     WriteRowByRow(FBatchQuery.SQL());
   }
   FBatchQuery.SetSQL({});
+  FBatchFirst = BatchEnd();
+  ClearBatch();
 }
 
 void TValuesArrayExecutor::RunChecked(dac::Query& query, std::size_t rows) {
-  dac::Transaction transaction(*FConnection, "TValuesArrayExecutor");
-  query.Execute();
-  const auto affected = query.RowsAffected();
-  // What the server skipped or changed was undone by the transaction's end; the warning says why.
-  if (query.WarningCount() > 0)
-    throw rtl::Exception(query.FirstWarning().empty() ? "The server raised a warning" : query.FirstWarning());
-  if (affected != static_cast<std::int64_t>(rows))
-    throw rtl::Exception("The server stored " + std::to_string(affected) + " of " + std::to_string(rows) + " rows");
-  transaction.Commit();
+  if (!FTransaction) FTransaction.emplace(*FConnection, "TValuesArrayExecutor");
+  FConnection->ExecSQL(FSavepointSql);
+  try {
+    query.Execute();
+    const auto affected = query.RowsAffected();
+    // What the server skipped or changed is undone below; the warning says why.
+    if (query.WarningCount() > 0)
+      throw rtl::Exception(query.FirstWarning().empty() ? "The server raised a warning" : query.FirstWarning());
+    if (affected != static_cast<std::int64_t>(rows))
+      throw rtl::Exception("The server stored " + std::to_string(affected) + " of " + std::to_string(rows) + " rows");
+  } catch (const rtl::EConnectionLost&) {
+    throw;
+  } catch (const std::exception& e) {
+    UndoStatement(e);
+    throw;
+  }
+}
+
+void TValuesArrayExecutor::UndoStatement(const std::exception& failure) {
+  try {
+    FConnection->ExecSQL(FRollbackToSavepointSql);
+  } catch (const rtl::EConnectionLost&) {
+    throw;
+  } catch (const std::exception& e) {
+    TLog::GetDefaultLogger().Debug(std::string("TValuesArrayExecutor.UndoStatement ") + e.what());
+    // The records stay: the batch's rows are replayed in a new transaction.
+    RejectStoredRows(std::string("The server undid the transaction: ") + failure.what());
+    FTransaction.reset();
+    FUncommittedBytes = 0;
+  }
 }
 
 void TValuesArrayExecutor::WriteRowByRow(const std::string& batch) {
@@ -218,14 +249,43 @@ void TValuesArrayExecutor::WriteRowByRow(const std::string& batch) {
     FRowQuery.SetSQL(FForm.SingleRowHead + batch.substr(span.Offset, span.Length));
     try {
       RunChecked(FRowQuery, 1);
+      FStoredRows.push_back({BatchRecord(j), span.RowIndex});
     } catch (rtl::EConnectionLost& loss) {
-      LoseRows(loss, static_cast<int>(j), 1);
+      LoseRows(loss, j);
       throw;
     } catch (const std::exception& e) {
-      RejectRow(static_cast<int>(j), span.RowIndex, e.what());
+      RejectRow(BatchRecord(j), span.RowIndex, e.what());
     }
   }
   FRowQuery.SetSQL({});
+}
+
+bool TValuesArrayExecutor::CommitDue() const {
+  return FBatchFirst >= kCommitRows || FUncommittedBytes >= kMaxBatchBytes;
+}
+
+void TValuesArrayExecutor::Commit() {
+  if (FTransaction) {
+    try {
+      FTransaction->Commit();
+    } catch (rtl::EConnectionLost& loss) {
+      LoseRows(loss, FRowSpans.size());
+      throw;
+    } catch (const std::exception& e) {
+      RollbackBeside(*FTransaction, e);
+      RejectStoredRows(std::string("The commit failed: ") + e.what());
+    }
+  }
+  EndTransaction();
+}
+
+void TValuesArrayExecutor::EndTransaction() {
+  FTransaction.reset();
+  FStoredRows.clear();
+  FUncommittedBytes = 0;
+  FRecordList.Clear();
+  FBatchFirst = 0;
+  ClearBatch();
 }
 
 void TValuesArrayExecutor::RejectRow(int record, int rowIndex, const std::string& message) {
@@ -235,11 +295,24 @@ void TValuesArrayExecutor::RejectRow(int record, int rowIndex, const std::string
   FFailedIndexes += " " + std::to_string(rowIndex);
 }
 
-void TValuesArrayExecutor::LoseRows(const rtl::EConnectionLost& loss, int fromRecord, int inDoubt) {
+void TValuesArrayExecutor::RejectStoredRows(const std::string& message) {
+  if (FStoredRows.empty()) return;
+  for (const TStoredRow& row : FStoredRows) {
+    ++FFailedRowCount;
+    FFailedRowsText += RejectedRowLine(FRecordList.GetRecord(row.Record));
+  }
+  const std::string range =
+      std::to_string(FStoredRows.front().RowIndex) + "-" + std::to_string(FStoredRows.back().RowIndex);
+  AddErrorAt(range, message, {});
+  FFailedIndexes += " " + range;
+  FStoredRows.clear();
+}
+
+void TValuesArrayExecutor::LoseRows(const rtl::EConnectionLost& loss, std::size_t j) {
   const bool commitInDoubt = dynamic_cast<const rtl::ECommitInDoubt*>(&loss) != nullptr;
-  for (int j = fromRecord; j < static_cast<int>(FRowSpans.size()); ++j) {
-    const std::string line = RejectedRowLine(FRecordList.GetRecord(j));
-    if (commitInDoubt && j < fromRecord + inDoubt) {
+  for (const TStoredRow& row : FStoredRows) {
+    const std::string line = RejectedRowLine(FRecordList.GetRecord(row.Record));
+    if (commitInDoubt) {
       ++FInDoubtRowCount;
       FInDoubtRowsText += line;
     } else {
@@ -247,7 +320,12 @@ void TValuesArrayExecutor::LoseRows(const rtl::EConnectionLost& loss, int fromRe
       FFailedRowsText += line;
     }
   }
+  for (; j < FRowSpans.size(); ++j) {
+    ++FFailedRowCount;
+    FFailedRowsText += RejectedRowLine(FRecordList.GetRecord(BatchRecord(j)));
+  }
   AddError(FRowIndex, loss.what(), {});
+  EndTransaction();
 }
 
 void TValuesArrayExecutor::RaiseFailedRows() {

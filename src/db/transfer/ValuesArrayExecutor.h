@@ -4,8 +4,10 @@
 #include "db/transfer/RecordList.h"
 #include "db/transfer/RowLiterals.h"
 #include "platform/dac/Query.h"
+#include "platform/dac/Transaction.h"
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,6 +19,11 @@
 /// warning when the server skipped or changed it. Every statement stays within the server's
 /// packet limit: a batch that would not fit goes out in parts, and a row too long on its own is
 /// rejected without being sent.
+///
+/// The statements run in a transaction that is committed every 2000 rows or 16 MiB of
+/// statements, at the end of an item and when a batch goes out in parts; each statement is
+/// undone alone by going back to a savepoint set before it. The rows stored since the last
+/// commit are kept as given until it succeeds: a commit that fails rejects them all.
 class TValuesArrayExecutor : public TDBWriteExecutor {
 public:
   /// How the insert of the load type is cut into a head, one row's text and a tail.
@@ -51,6 +58,8 @@ public:
   void WriteRest() override;
 
   static constexpr int kBatchRows = 100;
+  /// Rows sent before the transaction that holds them is committed.
+  static constexpr int kCommitRows = 2000;
 
 private:
   /// Where a row's text lies in FBatchText.
@@ -59,20 +68,44 @@ private:
     std::size_t Length;
     int RowIndex;
   };
+  /// A row stored since the last commit: its record and the writer's index.
+  struct TStoredRow {
+    int Record;
+    int RowIndex;
+  };
 
   void ReadPacketLimit();
-  /// Sends the buffered rows and empties the batch; failures are added to the failed rows of
-  /// this call.
+  /// The record of the batch's row j.
+  int BatchRecord(std::size_t j) const { return FBatchFirst + static_cast<int>(j); }
+  /// The record after the batch's rows: the row being built.
+  int BatchEnd() const { return BatchRecord(FRowSpans.size()); }
+  /// Sends the rows before the row being built and commits them, so that this row begins an
+  /// empty batch of its own; a loss of the connection takes it too.
+  void SendBatchBefore(int record);
+  /// Sends the batch's rows, leaving them in the transaction; failures are added to the failed
+  /// rows of this call.
   void RunBatchSql();
-  /// Runs the query's statement in a transaction of its own and keeps it only when the server
-  /// stored rows rows unchanged; raises with the server's warning otherwise, leaving nothing of it.
+  /// Runs the query's statement in the transaction and keeps it only when the server stored
+  /// rows rows unchanged; raises with the server's warning otherwise, leaving nothing of it.
   void RunChecked(dac::Query& query, std::size_t rows);
+  /// Goes back to the savepoint before the statement that failed. Where the server has undone
+  /// the whole transaction meanwhile (a deadlock), the rows stored since the last commit went
+  /// with it and are rejected.
+  void UndoStatement(const std::exception& failure);
   void WriteRowByRow(const std::string& batch);
+  /// Commits the rows sent since the last commit and begins an empty record list.
+  void Commit();
+  bool CommitDue() const;
   void RejectRow(int record, int rowIndex, const std::string& message);
-  /// The connection went while the batch's rows from record on were unsent or uncommitted; the
-  /// first inDoubt of them had their commit on its way.
-  void LoseRows(const rtl::EConnectionLost& loss, int fromRecord, int inDoubt);
+  /// The rows stored since the last commit are not stored after all.
+  void RejectStoredRows(const std::string& message);
+  /// The connection went while the rows stored since the last commit were uncommitted and the
+  /// batch's rows from batch row j on were unsent; a commit on its way leaves the stored rows in
+  /// doubt.
+  void LoseRows(const rtl::EConnectionLost& loss, std::size_t j);
   void ClearBatch();
+  /// Forgets the transaction and the rows it held: committed, undone or lost.
+  void EndTransaction();
   /// Raises "Write error at index: " with the rows rejected since the call began.
   void RaiseFailedRows();
 
@@ -83,11 +116,20 @@ private:
   /// Head and the row texts of the current batch.
   std::string FBatchText;
   std::vector<TRowSpan> FRowSpans;
-  /// The values of the batch's rows as they were given, for rejected-rows lines.
+  /// The values as they were given of the rows sent since the last commit, then of the batch's
+  /// rows, then of the row being built.
   TRecordList FRecordList;
+  /// The record of the batch's first row.
+  int FBatchFirst = 0;
+  std::vector<TStoredRow> FStoredRows;
+  /// Statement bytes sent since the last commit.
+  std::size_t FUncommittedBytes = 0;
   dac::Query FBatchQuery;
   /// Runs the single-row statements of a replay.
   dac::Query FRowQuery;
+  std::string FSavepointSql;
+  std::string FRollbackToSavepointSql;
+  std::optional<dac::Transaction> FTransaction;
   /// No statement may be longer; a batch goes out in parts before it grows beyond FBatchLimit.
   std::size_t FPacketLimit = 0;
   std::size_t FBatchLimit = 0;

@@ -47,7 +47,7 @@ constexpr int kSeeds = 10;
 /// How long a helper thread waits to be told to act before it gives up.
 constexpr auto kHelperBound = std::chrono::minutes(5);
 
-using MysqlOneByOneWriter = dbtest::WriterOfMethodOn<TMysqlWriter>;
+using MysqlMethodWriter = dbtest::WriterOfMethodOn<TMysqlWriter>;
 
 /// An SQLite file with a table "src" of ids 0..rows-1 and a few columns of the usual kinds.
 dac::Connection MakeSource(const testsupport::TempDir& dir, std::int64_t rows) {
@@ -126,10 +126,10 @@ protected:
 
   std::unique_ptr<TMysqlWriter> NewWriter(const std::string& method) {
     std::unique_ptr<TMysqlWriter> writer;
-    if (method == TUniDBWriter::WriteMethodOneByOne)
-      writer = std::make_unique<MysqlOneByOneWriter>(method);
-    else
+    if (method == TUniDBWriter::WriteMethodBatchOperate)
       writer = std::make_unique<TMysqlWriter>(); // "Append" without binary columns: batches
+    else
+      writer = std::make_unique<MysqlMethodWriter>(method);
     dbtest::DescribeTable(tableStruct_, "MySQL", "dst", "Append",
                           {{"id", FieldType::ftLargeint},
                            {"name", FieldType::ftString},
@@ -237,7 +237,7 @@ TEST_P(KilledAtRandom, EveryRowIsWrittenRejectedInDoubtOrNotRead) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Strategies, KilledAtRandom,
-                         testing::Combine(testing::Values("one_by_one", "batch_operate"),
+                         testing::Combine(testing::Values("one_by_one", "batch_operate", "loader", "values_array"),
                                           testing::Range(1, kSeeds + 1)),
                          [](const auto& info) {
                            return std::get<0>(info.param) + "_seed" + std::to_string(std::get<1>(info.param));

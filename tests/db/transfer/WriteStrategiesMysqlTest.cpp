@@ -51,7 +51,8 @@ std::set<int> RejectedIds(const std::string& lines) {
 
 // A block the server refuses any row of is refused whole: every row of it is rejected in the
 // form it was given, with one error entry naming the block's rows, and the next block starts
-// from an empty table. The last, partial block is loaded and judged by WriteRest.
+// from an empty table. The last, partial block is loaded and judged by WriteRest; a block loads
+// while the next ones are collected, so its refusal may be reported by a later call.
 TEST_F(MysqlTarget, LoaderRejectsEachRefusedBlockWhole) {
   connection.ExecSQL("create table t (id int not null, name varchar(20), unique key (id)) engine=InnoDB");
   connection.ExecSQL("insert into t values (5, 'seed'), (4100, 'seed')");
@@ -64,11 +65,19 @@ TEST_F(MysqlTarget, LoaderRejectsEachRefusedBlockWhole) {
   writer.AfterWork();
 
   EXPECT_EQ(outcome.rejected, 2000 + 500);
-  ASSERT_EQ(outcome.errorTexts.size(), 2u);
-  EXPECT_THAT(outcome.errorTexts[0], testing::StartsWith("At: 0-1999, "));
-  EXPECT_THAT(outcome.errorTexts[0], HasSubstr("Duplicate entry '5'"));
-  EXPECT_THAT(outcome.errorTexts[1], testing::StartsWith("At: 4000-4499, "));
-  EXPECT_THAT(outcome.errorTexts[1], HasSubstr("Duplicate entry '4100'"));
+  std::vector<std::string> entries;
+  for (const std::string& text : outcome.errorTexts) {
+    for (std::size_t at = 0; at < text.size();) {
+      const std::size_t end = std::min(text.find("\r\n", at), text.size());
+      if (end > at) entries.push_back(text.substr(at, end - at));
+      at = end + 2;
+    }
+  }
+  ASSERT_EQ(entries.size(), 2u) << testing::PrintToString(entries);
+  EXPECT_THAT(entries[0], testing::StartsWith("At: 0-1999, "));
+  EXPECT_THAT(entries[0], HasSubstr("Duplicate entry '5'"));
+  EXPECT_THAT(entries[1], testing::StartsWith("At: 4000-4499, "));
+  EXPECT_THAT(entries[1], HasSubstr("Duplicate entry '4100'"));
   EXPECT_THAT(outcome.failedRowsText, testing::StartsWith("\"0\",\"n0\"\r\n\"1\",\"n1\"\r\n"));
   std::set<int> expectedRejected;
   for (int i = 0; i < 2000; ++i) expectedRejected.insert(i);
