@@ -201,7 +201,7 @@ void TDBConvertCmdLineProcessor::ExecuteSqlFile() {
   try {
     TUniSqlExecutor executor;
     executor.SetConnection(factory->GetConnection());
-    const std::string script = LoadTextFile(FSqlFileName);
+    const std::string script = LoadTextFileUnchanged(FSqlFileName);
     Info(script);
     executor.Execute(script);
   } catch (const std::exception& e) {

@@ -21,6 +21,13 @@ void WriteFile(std::string_view text, std::string_view fileName, rtl::FileMode m
   file.Write(text.data(), text.size());
 }
 
+std::string ReadWholeFile(std::string_view fileName) {
+  rtl::FileStream file(fileName, rtl::FileMode::OpenRead);
+  rtl::MemoryStream bytes;
+  bytes.LoadFrom(file);
+  return bytes.Bytes();
+}
+
 std::string DecodeByByteOrderMark(const std::string& bytes) {
   rtl::TextEncoding encoding = rtl::TextEncoding::Utf8;
   std::size_t bomLength = 0;
@@ -66,12 +73,19 @@ std::string CreateEmptyFile(std::string_view fileName) {
 }
 
 std::string LoadTextFile(std::string_view fileName) {
-  rtl::FileStream file(fileName, rtl::FileMode::OpenRead);
-  rtl::MemoryStream bytes;
-  bytes.LoadFrom(file);
   rtl::StringList lines;
-  lines.SetText(DecodeByByteOrderMark(bytes.Bytes()));
+  lines.SetText(DecodeByByteOrderMark(ReadWholeFile(fileName)));
   return lines.Text(kEndLinesWithCrLf);
+}
+
+std::string LoadTextFileUnchanged(std::string_view fileName) {
+  std::string bytes = ReadWholeFile(fileName);
+  rtl::TextEncoding encoding = rtl::TextEncoding::Utf8;
+  std::size_t bomLength = 0;
+  if (!rtl::DetectByteOrderMark(bytes, encoding, bomLength)) return bytes;
+  // UTF-8 text is taken as it is, whatever bytes it holds; other encodings become UTF-8.
+  if (encoding == rtl::TextEncoding::Utf8) return bytes.substr(bomLength);
+  return rtl::ToUtf8(std::string_view(bytes).substr(bomLength), encoding);
 }
 
 void PreviewTextFile(std::string_view fileName, int maximumLines, const TTextViewerProc& showText) {

@@ -23,6 +23,10 @@ std::string CreateEmptyFile(std::string_view fileName);
 /// The lines of the file, each followed by CR LF. A file with a byte-order mark is decoded to
 /// UTF-8 without it; other files are taken as they are. Raises EIOError.
 std::string LoadTextFile(std::string_view fileName);
+/// The file's bytes as they are, line ends included; a file with a byte-order mark is decoded to
+/// UTF-8 without it. For text that must arrive unchanged, such as an SQL script whose string
+/// literals span lines. Raises EIOError.
+std::string LoadTextFileUnchanged(std::string_view fileName);
 
 /// Shows a caption and a text in the text viewer window (the window belongs to the user interface).
 using TTextViewerProc = std::function<void(const std::string& caption, const std::string& text)>;

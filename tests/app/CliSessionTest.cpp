@@ -5,16 +5,21 @@
 #include "convert/BatchOptions.h"
 #include "convert/ConvertSession.h"
 #include "convert/DestSetOptions.h"
+#include "convert/ItemMapItem.h"
 #include "convert/LogonBatchOptions.h"
+#include "convert/NItemDestSetOptions.h"
 #include "convert/NItemSourceSetOptions.h"
+#include "convert/NToNItemMapOptions.h"
 #include "convert/QuerySourceOptions.h"
 #include "convert/SchemaChoiceOptions.h"
+#include "convert/SchemaContainOptions.h"
 #include "convert/SourceSetOptions.h"
 #include "convert/TableDestOptions.h"
 #include "convert/TableSourceOptions.h"
 #include "db/DBObjectFactory.h"
 #include "db/logon/DBLogon.h"
 #include "db/logon/DBLogonOption.h"
+#include "support/HostileSqliteTables.h"
 #include "support/KeyFingerprint.h"
 #include "support/SqliteFile.h"
 
@@ -82,7 +87,8 @@ protected:
   }
   std::vector<Row> TargetRows(const std::string& table) const {
     dac::Connection check = schema_.Connect();
-    return QueryRows(check, "select id, txt, blb, big, dbl, num, dt from `" + table + "` order by id");
+    return QueryRows(check,
+                     "select id, txt, blb, big, dbl, num, dt from " + testsupport::MysqlName(table) + " order by id");
   }
   static std::vector<Row> ExpectedRows() {
     return {
@@ -354,6 +360,64 @@ TEST_F(CliSessionTest, TableSetToTableCopiesThreeTablesIntoOne) {
   EXPECT_EQ(std::vector<std::string>(lines.end() - 6, lines.end()),
             (std::vector<std::string>{"Total Convert Records: 9", "End Convert", "Total 3 tables", "Converted 3 tables",
                                       "Succeeded 3 tables", "Failed (partly) 0 tables"}));
+}
+
+/// Set-to-set tasks over copies of src, each table to be created under its own name.
+class CliSetToSetTest : public CliSessionTest {
+protected:
+  /// Copies src under each name, saves a task pairing each copy with "To Be Created" in the
+  /// test's schema, and runs it.
+  CliResult RunIntoCreatedTables(const std::vector<std::string>& names) {
+    dac::Connection source = dbtest::ConnectSqliteFile(dir_, "source.db");
+    rtl::StringList chosen;
+    for (const std::string& table : names) {
+      source.ExecSQL("create table " + testsupport::SqliteName(table) + " as select * from src");
+      chosen.Add(table);
+    }
+    const std::string file = File("created.ula");
+    {
+      TaskWriter writer(Sqlite(), Target());
+      auto session = writer.NewSession("TableSetToTableSet");
+      SetChoice(*session, chosen);
+      auto& map = dynamic_cast<TNToNItemMapOptions&>(*session->ItemMapOptions);
+      for (const std::string& table : names)
+        map.Items.push_back(std::make_unique<TItemMapItem>(TItemMapItem{true, table, "To Be Created"}));
+      auto& container = dynamic_cast<TSchemaContainOptions&>(
+          *dynamic_cast<TNItemDestSetOptions&>(*session->DestSetOptions).ContainOptions);
+      container.SetSchema(schema_.Name());
+      container.SetLoadType("Append");
+      writer.Save(*session, file);
+    }
+    return Run({"session=" + file, "logfile=" + LogFile()});
+  }
+  std::vector<std::string> TargetTables() const {
+    dac::Connection check = schema_.Connect();
+    return testsupport::MysqlTables(check, schema_.Name());
+  }
+};
+
+TEST_F(CliSetToSetTest, TablesAreCreatedUnderHostileNames) {
+  const std::vector<std::string> names = {"a b`c\"d'e", "s\xC3\xA9t"};
+  const CliResult result = RunIntoCreatedTables(names);
+
+  EXPECT_EQ(result.exitCode, 0) << result.err << FileText(LogFile());
+  EXPECT_EQ(TargetTables(), names);
+  for (const std::string& table : names) EXPECT_EQ(TargetRows(table), ExpectedRows()) << table;
+  const std::vector<std::string> lines = RunLines(LogFile());
+  ASSERT_GE(lines.size(), 4u) << FileText(LogFile());
+  EXPECT_EQ(std::vector<std::string>(lines.end() - 4, lines.end()),
+            (std::vector<std::string>{"Total 2 tables", "Converted 2 tables", "Succeeded 2 tables",
+                                      "Failed (partly) 0 tables"}));
+}
+
+TEST_F(CliSetToSetTest, ATableNameTheServerRefusesFailsItsItemAndMakesTheExitCodeTwo) {
+  // MariaDB holds no 4-byte character in a name: that table is not created, the others are.
+  const CliResult result = RunIntoCreatedTables({"smile \xF0\x9F\x98\x80", "plain"});
+
+  EXPECT_EQ(result.exitCode, 2) << result.err;
+  EXPECT_THAT(FileText(LogFile()), HasSubstr("Invalid utf8mb4 character string"));
+  EXPECT_EQ(TargetTables(), std::vector<std::string>{"plain"});
+  EXPECT_EQ(TargetRows("plain"), ExpectedRows());
 }
 
 } // namespace

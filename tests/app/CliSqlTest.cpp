@@ -44,8 +44,33 @@ TEST_F(CliSqlTest, DestScriptWithDelimiterProcedureCallAndSemicolonsInStrings) {
   const std::vector<std::string> log = LogLines(LogFile());
   ASSERT_GE(log.size(), 3u);
   EXPECT_EQ(log.front(), "[info]\tstart execute sql.");
-  EXPECT_EQ(log[1], "[info]\tcreate table t (id int, s varchar(40));\r");
+  EXPECT_EQ(log[1], "[info]\tcreate table t (id int, s varchar(40));");
   EXPECT_EQ(log.back(), "[info]\tend execute sql.");
+}
+
+TEST_F(CliSqlTest, ScriptsRunByteForByte) {
+  // Values of string literals spanning lines keep their own line ends; only a leading byte-order
+  // mark is dropped.
+  const struct {
+    const char* Name;
+    std::string Mark;
+    std::string LineEnd;
+  } cases[] = {{"LF", "", "\n"}, {"CR LF with a byte-order mark", "\xEF\xBB\xBF", "\r\n"}};
+  dac::Connection check = schema_.Connect();
+  check.ExecSQL("create table t (id int, s varbinary(100))");
+  int id = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    ++id;
+    const std::string value = "one\ntwo\r\nthree\rfour \xF0\x9F\x98\x80" + c.LineEnd + "end";
+    rtl::WriteFileAtomically(File("dest.sql"), c.Mark + "delete from t;" + c.LineEnd + "insert into t values (" +
+                                                   std::to_string(id) + ", '" + value + "');" + c.LineEnd);
+    const CliResult result = Run(WithLogon(Sqlite(), {"dest_sql=" + File("dest.sql")}));
+
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_THAT(QueryRows(check, "select id, s from t"),
+                ElementsAre(ElementsAre(Optional(std::to_string(id)), Optional(value))));
+  }
 }
 
 TEST_F(CliSqlTest, AScriptStopsAtItsFailingStatementAndTheRunFails) {

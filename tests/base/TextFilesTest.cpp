@@ -101,6 +101,29 @@ TEST(TextFiles, LoadTextFileEndsEveryLineWithCrLfAndDecodesByByteOrderMark) {
   EXPECT_THROW(LoadTextFile(dir.File("missing.txt")), rtl::EIOError);
 }
 
+TEST(TextFiles, LoadTextFileUnchangedKeepsEveryByteButTheByteOrderMark) {
+  testsupport::TempDir dir;
+  const std::string file = dir.File("script.sql");
+  using namespace std::string_literals;
+  const std::string bytes = "insert into t values ('a\nb\r\nc\rd', '\xF6\0\xFF');\n\n  \r\nend"s;
+  const struct {
+    const char* Name;
+    std::string Bytes;
+    std::string Expected;
+  } cases[] = {
+      {"no mark", bytes, bytes},
+      {"UTF-8 mark", "\xEF\xBB\xBF" + bytes, bytes},
+      {"UTF-16 LE mark", textfixtures::Utf16Bytes(u"\uFEFF'\u00FC\n\r\n'", false), "'\xC3\xBC\n\r\n'"},
+      {"empty", "", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    WriteBytes(file, c.Bytes);
+    EXPECT_EQ(LoadTextFileUnchanged(file), c.Expected);
+  }
+  EXPECT_THROW(LoadTextFileUnchanged(dir.File("missing.txt")), rtl::EIOError);
+}
+
 TEST(TextFiles, PreviewShowsTheFirstLinesOnlyWhenTheFileHasMore) {
   testsupport::TempDir dir;
   const std::string file = dir.File("script.sql");

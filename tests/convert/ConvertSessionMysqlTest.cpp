@@ -30,15 +30,15 @@ namespace {
 /// Source tables with names that need quoting, holding 3, 4 and 5 rows.
 const std::vector<std::string> kTables = {"it's", "say \"hi\"", "a,b"};
 
-using converttest::QuoteIdentifier;
+using testsupport::SqliteName;
 
 class ConvertSessionMysqlTest : public testing::Test {
 protected:
   ConvertSessionMysqlTest() {
     for (std::size_t t = 0; t < kTables.size(); ++t) {
-      source_.Exec("create table " + QuoteIdentifier(kTables[t]) + " (id integer, name text)");
+      source_.Exec("create table " + SqliteName(kTables[t]) + " (id integer, name text)");
       for (std::size_t row = 0; row < t + 3; ++row)
-        source_.Exec("insert into " + QuoteIdentifier(kTables[t]) + " values (" + std::to_string(row) + ", 'n" +
+        source_.Exec("insert into " + SqliteName(kTables[t]) + " values (" + std::to_string(row) + ", 'n" +
                      std::to_string(t) + "')");
     }
   }

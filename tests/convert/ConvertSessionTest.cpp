@@ -31,7 +31,7 @@ namespace {
 namespace fs = std::filesystem;
 
 using converttest::kHostileTableNames;
-using converttest::QuoteIdentifier;
+using testsupport::SqliteName;
 
 rtl::StringList HostileList() { return converttest::ListOf(kHostileTableNames); }
 
@@ -41,7 +41,7 @@ class ConvertSessionTest : public testing::Test {
 protected:
   ConvertSessionTest() {
     for (const std::string& name : kHostileTableNames)
-      source_.Exec("create table " + QuoteIdentifier(name) + " (id integer, name text)");
+      source_.Exec("create table " + SqliteName(name) + " (id integer, name text)");
     target_.Exec("create table target (id integer, name text)");
   }
 
@@ -93,7 +93,7 @@ TEST_F(ConvertSessionTest, HostileNamesSurviveSaveAndLoadInEveryKind) {
       {"QueryToTable", ".ulq",
        [](TConvertSession& s) {
          dynamic_cast<TQuerySourceOptions&>(*s.SourceSetOptions->SourceOptions).QueryOptions.Sql =
-             "select id, name from " + QuoteIdentifier("say \"hi\"") + " where name <> 'it''s'";
+             "select id, name from " + SqliteName("say \"hi\"") + " where name <> 'it''s'";
          TableDest(s).SetTableName("target");
        }},
   };

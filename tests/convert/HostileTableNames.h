@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/rtl/StringList.h"
+#include "support/HostileSqliteTables.h"
 
 #include <string>
 #include <vector>
@@ -11,13 +12,6 @@ namespace converttest {
 /// and inside, non-ASCII, and one plain name. The first and the last need quotes in comma text.
 inline const std::vector<std::string> kHostileTableNames = {" lead", "it's",        "say \"hi\"", "[br]",  "back`q",
                                                             "a,b",   "caf\xC3\xA9", "plain",      "in ner"};
-
-/// name as one SQL identifier between double quotes.
-inline std::string QuoteIdentifier(const std::string& name) {
-  std::string quoted = "\"";
-  for (char c : name) quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
-  return quoted + "\"";
-}
 
 inline rtl::StringList ListOf(const std::vector<std::string>& names) {
   rtl::StringList list;

@@ -32,7 +32,7 @@
 namespace {
 
 using converttest::ListOf;
-using converttest::QuoteIdentifier;
+using testsupport::SqliteName;
 
 TEST(FieldsMapString, EntriesReadWithTheirOptionalParts) {
   struct Case {
@@ -105,7 +105,7 @@ protected:
     source_.Exec("create index by_note on orders (note)");
     source_.Exec("insert into orders values (1, '2024-01-02', 'x')");
     for (const char* table : {"p|q", "s;t", "\"lq", "e=f", "a,b"})
-      source_.Exec("create table " + QuoteIdentifier(table) + " (id integer, v text)");
+      source_.Exec("create table " + SqliteName(table) + " (id integer, v text)");
     target_.Exec("create table existing (id integer, note varchar(20))");
     TLog::GetDefaultLogger().AddAppender(log_);
   }

@@ -9,7 +9,6 @@
 #include "convert/SchemaContainOptions.h"
 #include "convert/TableItemMapDestColumnOptions.h"
 
-#include "HostileTableNames.h"
 #include "ItemRun.h"
 #include "MysqlTargetSide.h"
 #include "PublishedSessionFactory.h"
@@ -17,14 +16,13 @@
 #include "base/Log.h"
 #include "base/MemoryLogAppender.h"
 #include "platform/dac/Connection.h"
-#include "platform/dac/Query.h"
+#include "support/HostileSqliteTables.h"
 #include "support/MysqlSchema.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <functional>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -35,98 +33,17 @@
 
 namespace {
 
-using converttest::QuoteIdentifier;
-using Indexes = std::map<std::string, std::string>;
-
-/// A source table, the name its destination table gets and the indexes that table has at the end.
-struct SourceTable {
-  std::string name;
-  std::string columns;
-  std::vector<std::string> columnNames;
-  std::vector<std::string> statements;
-  Indexes indexes;
-  std::string destName;
-};
-
-std::vector<SourceTable> HostileTables() {
-  std::vector<SourceTable> tables;
-  const auto simple = [&tables](const std::string& name, const std::string& destName = {}) {
-    const std::string quoted = QuoteIdentifier(name);
-    tables.push_back({name,
-                      "id integer, name text",
-                      {"id", "name"},
-                      {"insert into " + quoted + " values (1, " + "'caf\xC3\xA9 \xF0\x9F\x98\x80')",
-                       "insert into " + quoted + " values (2, NULL)", "insert into " + quoted + " values (NULL, '')"},
-                      {},
-                      destName.empty() ? name : destName});
-  };
-  for (const char* name : {" lead", "a,b", "caf\xC3\xA9", "plain", "in ner", "p|q", "s;t", "e=f", "\"lq"}) simple(name);
-  simple("a/b\\c", "a_b_c");
-  tables.push_back({"it's",
-                    "code TEXT PRIMARY KEY, t varchar(20), n integer default -5",
-                    {"code", "t", "n"},
-                    {"create index \"t,n\" on \"it's\" (t, n)",
-                     "insert into \"it's\" values ('k\xF0\x9F\x98\x80', 'caf\xC3\xA9', 1)",
-                     "insert into \"it's\" (code) values ('plain')"},
-                    {{"PRIMARY", "code"}, {"t,n", "t|n"}},
-                    "it's"});
-  tables.push_back({"say \"hi\"",
-                    "k1 text, k2 text, payload blob, primary key (k1, k2)",
-                    {"k1", "k2", "payload"},
-                    {"insert into \"say \"\"hi\"\"\" values ('a', 'b', x'00ff000180')",
-                     "insert into \"say \"\"hi\"\"\" values ('a', 'c', NULL)",
-                     "insert into \"say \"\"hi\"\"\" values ('a', '', x'')"},
-                    {{"PRIMARY", "k1|k2"}},
-                    "say \"hi\""});
-  tables.push_back(
-      {"[br]",
-       "\"a=b\" integer primary key, \"[c]\" varchar(30) default 'it''s', "
-       "\"`d`\" varchar(20) default \"say \"\"hi\"\"\", v blob",
-       {"a=b", "[c]", "`d`", "v"},
-       {"create unique index \"u,x\" on \"[br]\" (\"[c]\", \"`d`\")", "create index dd on \"[br]\" (\"`d`\")",
-        "insert into \"[br]\" values (1, 'x', 'y', x'00')", "insert into \"[br]\" (\"a=b\", v) values (2, x'0000')"},
-       {{"PRIMARY", "a=b"}, {"u,x", "[c]|`d`"}, {"dd", "`d`"}},
-       "[br]"});
-  tables.push_back({"back`q",
-                    "id integer primary key autoincrement, v text",
-                    {"id", "v"},
-                    {"insert into \"back`q\" values (0, 'zero')", "insert into \"back`q\" values (-3, 'minus')",
-                     "insert into \"back`q\" values (7, 'seven')"},
-                    {{"PRIMARY", "id"}},
-                    "back`q"});
-  return tables;
-}
-
-/// Each row as the hex of its values ("NULL" for NULL), rows sorted: a table's content compared
-/// byte for byte whatever order the database returns.
-std::vector<std::string> SortedRows(dac::Query& query) {
-  query.Open();
-  std::vector<std::string> rows;
-  for (; !query.Eof(); query.Next()) {
-    std::string row;
-    for (std::size_t f = 0; f < query.Fields().size(); ++f) row += query.AsString(f) + "|";
-    rows.push_back(row);
-  }
-  std::sort(rows.begin(), rows.end());
-  return rows;
-}
-
-std::string MysqlName(const std::string& name) {
-  std::string quoted = "`";
-  for (char c : name) quoted += c == '`' ? std::string("``") : std::string(1, c);
-  return quoted + "`";
-}
+using testsupport::HostileTable;
+using testsupport::Indexes;
+using testsupport::MysqlName;
 
 class NToNSessionMysqlTest : public testing::Test {
 protected:
   NToNSessionMysqlTest() { TLog::GetDefaultLogger().AddAppender(log_); }
   ~NToNSessionMysqlTest() override { TLog::GetDefaultLogger().RemoveAppender(log_); }
 
-  void CreateSources(const std::vector<SourceTable>& tables) {
-    for (const SourceTable& table : tables) {
-      source_.Exec("create table " + QuoteIdentifier(table.name) + " (" + table.columns + ")");
-      for (const std::string& statement : table.statements) source_.Exec(statement);
-    }
+  void CreateSources(const std::vector<HostileTable>& tables) {
+    testsupport::CreateHostileTables(source_.Factory().GetConnection(), tables);
   }
 
   std::unique_ptr<TConvertSession> NewSession() const {
@@ -135,14 +52,14 @@ protected:
     return session;
   }
   /// A session choosing the tables, each to be created, into the target schema.
-  std::unique_ptr<TConvertSession> SessionOver(const std::vector<SourceTable>& tables) const {
+  std::unique_ptr<TConvertSession> SessionOver(const std::vector<HostileTable>& tables) const {
     auto session = NewSession();
     rtl::StringList names;
-    for (const SourceTable& table : tables) names.Add(table.name);
+    for (const HostileTable& table : tables) names.Add(table.name);
     dynamic_cast<TSchemaChoiceOptions&>(
         *dynamic_cast<TNItemSourceSetOptions&>(*session->SourceSetOptions).ChoiceOptions)
         .SetSelectedItems(names);
-    for (const SourceTable& table : tables)
+    for (const HostileTable& table : tables)
       Map(*session).Items.push_back(std::make_unique<TItemMapItem>(TItemMapItem{true, table.name, "To Be Created"}));
     Container(*session).SetSchema(target_.Schema());
     Container(*session).SetLoadType("Append");
@@ -195,43 +112,18 @@ protected:
 
   std::vector<std::string> TargetTables() {
     dac::Connection check = target_.Connect();
-    dac::Query query(check);
-    query.SetSQL("select TABLE_NAME from information_schema.TABLES where TABLE_SCHEMA = :s order by 1");
-    query.ParamByName("s").SetString(target_.Schema());
-    return SortedRows(query);
+    return testsupport::MysqlTables(check, target_.Schema());
   }
   Indexes TargetIndexes(const std::string& table) {
     dac::Connection check = target_.Connect();
-    dac::Query query(check);
-    query.SetSQL("select INDEX_NAME, COLUMN_NAME from information_schema.STATISTICS where TABLE_SCHEMA = :s and "
-                 "TABLE_NAME = :t order by INDEX_NAME, SEQ_IN_INDEX");
-    query.ParamByName("s").SetString(target_.Schema());
-    query.ParamByName("t").SetString(table);
-    query.Open();
-    Indexes indexes;
-    for (; !query.Eof(); query.Next()) {
-      std::string& columns = indexes[query.AsString(0)];
-      columns += (columns.empty() ? "" : "|") + query.AsString(1);
-    }
-    return indexes;
+    return testsupport::MysqlIndexes(check, target_.Schema(), table);
   }
-  std::vector<std::string> SourceRows(const SourceTable& table) {
-    std::string columns;
-    for (const std::string& column : table.columnNames)
-      columns += (columns.empty() ? "" : ", ") + std::string("case when ") + QuoteIdentifier(column) +
-                 " is null then 'NULL' else hex(" + QuoteIdentifier(column) + ") end";
-    dac::Query query(source_.Factory().GetConnection());
-    query.SetSQL("select " + columns + " from " + QuoteIdentifier(table.name));
-    return SortedRows(query);
+  std::vector<std::string> SourceRows(const HostileTable& table) {
+    return testsupport::SqliteRows(source_.Factory().GetConnection(), table);
   }
-  std::vector<std::string> TargetRows(const SourceTable& table) {
-    std::string columns;
-    for (const std::string& column : table.columnNames)
-      columns += (columns.empty() ? "" : ", ") + std::string("ifnull(hex(concat(") + MysqlName(column) + ")), 'NULL')";
+  std::vector<std::string> TargetRows(const HostileTable& table) {
     dac::Connection check = target_.Connect();
-    dac::Query query(check);
-    query.SetSQL("select " + columns + " from " + MysqlName(table.destName));
-    return SortedRows(query);
+    return testsupport::MysqlRows(check, table);
   }
 
   converttest::SqliteSourceSide source_;
@@ -241,7 +133,7 @@ protected:
 };
 
 TEST_F(NToNSessionMysqlTest, HostileTablesAreCreatedCopiedIndexedAfterTheirRowsAndReplacedByTheStoredMaps) {
-  const std::vector<SourceTable> tables = HostileTables();
+  const std::vector<HostileTable> tables = testsupport::HostileTables();
   CreateSources(tables);
   auto built = SessionOver(tables);
   auto first = SavedAndLoaded(*built, "hostile.ula");
@@ -252,7 +144,7 @@ TEST_F(NToNSessionMysqlTest, HostileTablesAreCreatedCopiedIndexedAfterTheirRowsA
     return primary;
   };
   std::vector<converttest::ItemOutcome> outcomes = RunAll(*first, [&](int i) {
-    const SourceTable& table = tables[static_cast<std::size_t>(i)];
+    const HostileTable& table = tables[static_cast<std::size_t>(i)];
     SCOPED_TRACE(table.name);
     EXPECT_TRUE(DestColumns(*first).IsNewTable);
     EXPECT_EQ(Map(*first).Items[static_cast<std::size_t>(i)]->DestName, table.destName);
@@ -265,7 +157,7 @@ TEST_F(NToNSessionMysqlTest, HostileTablesAreCreatedCopiedIndexedAfterTheirRowsA
     EXPECT_EQ(outcomes[i].rejected, 0);
     EXPECT_EQ(TargetIndexes(tables[i].destName), tables[i].indexes);
     EXPECT_EQ(TargetRows(tables[i]), SourceRows(tables[i]));
-    expectedTables.push_back(tables[i].destName + "|");
+    expectedTables.push_back(tables[i].destName);
   }
   std::sort(expectedTables.begin(), expectedTables.end());
   EXPECT_EQ(TargetTables(), expectedTables);
@@ -278,7 +170,7 @@ TEST_F(NToNSessionMysqlTest, HostileTablesAreCreatedCopiedIndexedAfterTheirRowsA
   for (std::size_t i = 0; i < tables.size(); ++i)
     EXPECT_EQ(Map(*again).Items[i]->DestName, tables[i].destName) << tables[i].name;
   outcomes = RunAll(*again, [&](int i) {
-    const SourceTable& table = tables[static_cast<std::size_t>(i)];
+    const HostileTable& table = tables[static_cast<std::size_t>(i)];
     SCOPED_TRACE(table.name);
     EXPECT_FALSE(DestColumns(*again).IsNewTable);
     rtl::StringList fields;
@@ -296,7 +188,7 @@ TEST_F(NToNSessionMysqlTest, HostileTablesAreCreatedCopiedIndexedAfterTheirRowsA
 }
 
 TEST_F(NToNSessionMysqlTest, ATableNameTheServerRefusesFailsItsItemWithTheServersMessage) {
-  const std::vector<SourceTable> tables = {
+  const std::vector<HostileTable> tables = {
       {"t ", "id integer", {"id"}, {"insert into \"t \" values (1)"}, {}, "t "},
       {"fine", "id integer", {"id"}, {"insert into fine values (2)"}, {}, "fine"},
       {"t\xF0\x9F\x98\x80", "id integer", {"id"}, {"insert into \"t\xF0\x9F\x98\x80\" values (3)"}, {}, ""}};
@@ -311,7 +203,7 @@ TEST_F(NToNSessionMysqlTest, ATableNameTheServerRefusesFailsItsItemWithTheServer
   EXPECT_TRUE(outcomes[2].failed);
   EXPECT_NE(outcomes[2].error.find("Invalid utf8mb4 character string"), std::string::npos) << outcomes[2].error;
   EXPECT_NE(log_.GetText().find("Incorrect table name 't '"), std::string::npos) << log_.GetText();
-  EXPECT_EQ(TargetTables(), std::vector<std::string>{"fine|"});
+  EXPECT_EQ(TargetTables(), std::vector<std::string>{"fine"});
 }
 
 TEST_F(NToNSessionMysqlTest, DestinationTablesOnOfferAreThoseOfTheChosenSchema) {

@@ -26,15 +26,14 @@ namespace {
 
 using converttest::kHostileTableNames;
 using converttest::ListOf;
-using converttest::QuoteIdentifier;
+using testsupport::SqliteName;
 
 class SourceSetTest : public testing::Test {
 protected:
   SourceSetTest() {
     // Each table's one column names its table's position, so a read shows which table was read.
     for (std::size_t i = 0; i < kHostileTableNames.size(); ++i)
-      source_.Exec("create table " + QuoteIdentifier(kHostileTableNames[i]) + " (col" + std::to_string(i) +
-                   " integer)");
+      source_.Exec("create table " + SqliteName(kHostileTableNames[i]) + " (col" + std::to_string(i) + " integer)");
   }
 
   std::string SessionFile() const { return source_.File("task.uls"); }
