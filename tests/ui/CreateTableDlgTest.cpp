@@ -189,7 +189,7 @@ TEST_P(DestTableFromSqlite, CarriesHostileNamesAndDefaultsIntoTheChosenSchema) {
     EXPECT_EQ(GridColumn(*ui.grdIndexes, 1), (Strings{"order_date", "id,id_001"}));
     EXPECT_EQ(GridColumn(*ui.grdIndexes, 2), (Strings{"NON_UNIQUE", "UNIQUE"}));
     // The loaded index name holds a blank, which a new index may not: the user renames it.
-    TypeIndexCell(ui, 1, kName, "ux_ids");
+    TypeIndexCell(ui, 1, kName, "ux`ids");
     ExecuteWhenShown();
     ui.OKBtn->click();
   });
@@ -217,7 +217,7 @@ TEST_P(DestTableFromSqlite, CarriesHostileNamesAndDefaultsIntoTheChosenSchema) {
                           "seq_in_index)) from information_schema.statistics where table_schema = " +
                               Quoted(tableSchema.Name()) +
                               " and table_name = 'orders_list' group by index_name, non_unique order by index_name"),
-            (Strings{"ix_date:1:order_date", "PRIMARY:0:code", "ux_ids:0:id,id_001"}));
+            (Strings{"ix_date:1:order_date", "PRIMARY:0:code", "ux`ids:0:id,id_001"}));
   EXPECT_EQ(Column(check, "select n from keep"), Strings{"7"});
   EXPECT_EQ(Column(target->GetConnection(),
                    "select count(*) from information_schema.tables where table_schema = " + Quoted(logonSchema.Name())),
@@ -466,28 +466,31 @@ TEST(CreateTableDlg, InsertAndDeleteRowsAndTheFieldTypeMode) {
   EXPECT_TRUE(ui.synSql->IsReadOnly());
 }
 
-/// A new table typed on the MySQL side; check gets the dialog after OK opened the execute window.
-void NewMysqlTable(TDBObjectFactory& side, const std::function<void(Ui::TCreateTableDlg&)>& type,
-                   const std::function<void(TCreateTableDlg&, TTableCreateExecuteForm&)>& inExecuteWindow,
-                   bool& created, std::string& tableName) {
-  TNewTableCreator creator(side);
-  WhenShown<TCreateTableDlg>([&](TCreateTableDlg& dialog) {
-    type(dialog.Controls());
-    WhenShown<TTableCreateExecuteForm>([&](TTableCreateExecuteForm& form) { inExecuteWindow(dialog, form); });
-    dialog.Controls().OKBtn->click();
-  });
-  created = creator.Execute();
-  tableName = creator.TableName;
-}
+/// A new table typed on the MySQL side of the test's own schema.
+class NewMysqlTable : public testing::Test {
+protected:
+  /// Types the design, presses OK and hands the execute window to inExecuteWindow.
+  void Run(const std::function<void(Ui::TCreateTableDlg&)>& type,
+           const std::function<void(TCreateTableDlg&, TTableCreateExecuteForm&)>& inExecuteWindow) {
+    TNewTableCreator creator(*side);
+    WhenShown<TCreateTableDlg>([&](TCreateTableDlg& dialog) {
+      type(dialog.Controls());
+      WhenShown<TTableCreateExecuteForm>([&](TTableCreateExecuteForm& form) { inExecuteWindow(dialog, form); });
+      dialog.Controls().OKBtn->click();
+    });
+    created = creator.Execute();
+    name = creator.TableName;
+  }
 
-TEST(CreateTableDlg, AFailedStatementKeepsTheWindowsOpenForAnotherTry) {
   testsupport::ScriptedPrompter prompter;
   const MysqlSchema schema;
-  auto side = MysqlSide(schema);
+  std::unique_ptr<TDBObjectFactory> side = MysqlSide(schema);
   bool created = false;
   std::string name;
-  NewMysqlTable(
-      *side,
+};
+
+TEST_F(NewMysqlTable, AFailedStatementKeepsTheWindowsOpenForAnotherTry) {
+  Run(
       [](Ui::TCreateTableDlg& ui) {
         TypeTableName(ui, "e");
         TypeColumn(ui, "kind", "enum");
@@ -502,8 +505,7 @@ TEST(CreateTableDlg, AFailedStatementKeepsTheWindowsOpenForAnotherTry) {
         EXPECT_EQ(prompter.Messages[0].second.find("before it ran"), std::string::npos);
         form.Controls().edtSql->SetBytes(ReplaceOnce(form.Controls().edtSql->Bytes(), "enum", "enum('a','b')"));
         form.Controls().BitBtn1->click();
-      },
-      created, name);
+      });
   EXPECT_TRUE(created);
   EXPECT_EQ(name, "e");
   EXPECT_EQ(MessagesOf(prompter).back(), "Table e created.");
@@ -512,14 +514,8 @@ TEST(CreateTableDlg, AFailedStatementKeepsTheWindowsOpenForAnotherTry) {
 
 // MariaDB builds an index over a prefix of a long text by itself, so the index that fails here
 // names a column the table lacks, which the design checks leave to the server.
-TEST(CreateTableDlg, AnIndexFailingAfterTheTableReportsTheTableCreatedOnClosing) {
-  testsupport::ScriptedPrompter prompter;
-  const MysqlSchema schema;
-  auto side = MysqlSide(schema);
-  bool created = false;
-  std::string name;
-  NewMysqlTable(
-      *side,
+TEST_F(NewMysqlTable, AnIndexFailingAfterTheTableReportsTheTableCreatedOnClosing) {
+  Run(
       [](Ui::TCreateTableDlg& ui) {
         TypeTableName(ui, "t");
         TypeColumn(ui, "id", "int", {}, {kKey});
@@ -535,37 +531,42 @@ TEST(CreateTableDlg, AnIndexFailingAfterTheTableReportsTheTableCreatedOnClosing)
         EXPECT_NE(message.find("The statement before it ran."), std::string::npos) << message;
         EXPECT_TRUE(form.isVisible());
         form.Controls().BitBtn2->click();
-      },
-      created, name);
+      });
   EXPECT_TRUE(created);
   EXPECT_EQ(name, "t");
   EXPECT_EQ(MessagesOf(prompter).back(), "Table t created.");
 }
 
-TEST(CreateTableDlg, CancellingTheExecuteWindowShowsNothingAndKeepsTheDialog) {
-  testsupport::ScriptedPrompter prompter;
-  const MysqlSchema schema;
-  auto side = MysqlSide(schema);
-  bool created = true;
-  std::string name;
-  NewMysqlTable(
-      *side,
+TEST_F(NewMysqlTable, CancellingTheExecuteWindowShowsNothingAndKeepsTheDialog) {
+  created = true;
+  Run(
       [](Ui::TCreateTableDlg& ui) {
         TypeTableName(ui, "c");
         TypeColumn(ui, "a", "int");
       },
       [&](TCreateTableDlg& dialog, TTableCreateExecuteForm& form) {
-        WhenShown<TCreateTableDlg>([shown = &dialog, &prompter](TCreateTableDlg& again) {
+        WhenShown<TCreateTableDlg>([shown = &dialog, this](TCreateTableDlg& again) {
           EXPECT_EQ(&again, shown);
           EXPECT_TRUE(prompter.Messages.empty());
           EXPECT_EQ(again.ExecuteForm().Result(), "canceled");
           again.Controls().CancelBtn->click();
         });
         form.Controls().BitBtn2->click();
-      },
-      created, name);
+      });
   EXPECT_FALSE(created);
   EXPECT_EQ(Column(schema.Connect(), "show tables"), Strings{});
+}
+
+TEST(CreateTableDlg, AFailureWhileFillingIsShownAndTheDialogNotOpened) {
+  testsupport::ScriptedPrompter prompter;
+  const MysqlSchema schema;
+  auto side = MysqlSide(schema);
+  side->GetConnection().Disconnect();
+  TNewTableCreator creator(*side);
+  EXPECT_FALSE(creator.Execute());
+  ASSERT_EQ(prompter.Messages.size(), 1u);
+  EXPECT_EQ(prompter.Messages[0].first, TMessageKind::Error);
+  EXPECT_EQ(creator.TableName, "");
 }
 
 // ---- read-only ----

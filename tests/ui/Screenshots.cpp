@@ -7,6 +7,7 @@
 #include "DataViewFixture.h"
 #include "HostileTable.h"
 #include "convert/TableSourceOptions.h"
+#include "db/DBConvertObjectFactory.h"
 #include "db/DBGlobalStore.h"
 #include "db/DBObjectFactory.h"
 #include "db/logon/DBLogon.h"
@@ -170,8 +171,11 @@ void CreateTable(const std::filesystem::path& work, const testsupport::MysqlSche
   auto sqlite = uitest::SqliteSide((work / "hostile.db").string());
   uitest::CreateHostileTable(sqlite->GetConnection());
   auto mysql = uitest::MysqlSide(schema);
+  TDBConvertObjectFactory sqliteConvert;
+  sqliteConvert.SetConnection(sqlite->GetConnection());
   TDBGlobalStore::SourceDBObjectFactory = sqlite.get();
   TDBGlobalStore::TargetDBObjectFactory = mysql.get();
+  SourceDBConvertObjectFactory = &sqliteConvert;
   {
     TTableSourceOptions options;
     options.SetSchema("");
@@ -223,6 +227,7 @@ void CreateTable(const std::filesystem::path& work, const testsupport::MysqlSche
   if (!QTest::qWaitForWindowExposed(&dialog)) throw std::runtime_error("the structure was not shown");
   Settle();
   Save(dialog.grab(), "create-table-structure.png");
+  SourceDBConvertObjectFactory = nullptr;
   TDBGlobalStore::SourceDBObjectFactory = nullptr;
   TDBGlobalStore::TargetDBObjectFactory = nullptr;
 }
