@@ -1,9 +1,11 @@
 #include "db/DBTableStruct.h"
 
+#include "base/ListText.h"
 #include "base/Log.h"
 #include "db/DBObjectFactory.h"
 #include "db/schema/DBDictionary.h"
 #include "platform/dac/Query.h"
+#include "platform/rtl/Convert.h"
 #include "platform/rtl/Exception.h"
 
 namespace {
@@ -38,6 +40,7 @@ void TDBTableStruct::FetchFieldNamesAndTypes(const std::string& sql) {
   TableFieldNames.Clear();
   FieldNames.Clear();
   FieldTypes.Clear();
+  FieldSizes.Clear();
   dac::Query query(Factory().GetConnection());
   query.SetQueryRecCount(false);
   query.SetFetchRows(kDescribeFetchRows);
@@ -50,5 +53,6 @@ void TDBTableStruct::FetchFieldNamesAndTypes(const std::string& sql) {
     TableFieldNames.Add(field.Name);
     FieldNames.Add(field.Name);
     FieldTypes.SetType(field.Name, field.DataType);
+    if (field.Size > 0) SetValueOfName(FieldSizes, field.Name, rtl::IntToStr(field.Size));
   }
 }

@@ -44,6 +44,7 @@ void TTableStruct::Clear() {
   TableFieldNames.Clear();
   FieldDBTypes.Clear();
   FieldTypes.Clear();
+  FieldSizes.Clear();
   DateFormats.Clear();
   NullIfs.Clear();
   FloatFields.Clear();

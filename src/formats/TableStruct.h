@@ -57,6 +57,8 @@ public:
   /// name=column type text from the schema dictionary, as NameValueLine lines.
   rtl::StringList FieldDBTypes;
   TFieldTypeDictionary FieldTypes;
+  /// name=size of the fields whose size is known: characters of text, bytes of binary data.
+  rtl::StringList FieldSizes;
   /// The fields that take part, in column order: position i is sample column i.
   rtl::StringList FieldNames;
   std::string Schema;

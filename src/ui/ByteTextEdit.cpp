@@ -1,6 +1,9 @@
 #include "ui/ByteTextEdit.h"
 
+#include <Qsci/qscilexersql.h>
 #include <Qsci/qsciscintilla.h>
+
+#include <QFontDatabase>
 
 #include <QVBoxLayout>
 
@@ -46,6 +49,14 @@ void TByteTextEdit::MarkSaved() { editor_->SendScintilla(QsciScintillaBase::SCI_
 void TByteTextEdit::SetReadOnly(bool readOnly) { editor_->setReadOnly(readOnly); }
 bool TByteTextEdit::IsReadOnly() const { return editor_->isReadOnly(); }
 void TByteTextEdit::SetEditorFont(const QFont& font) { editor_->setFont(font); }
+
+void TByteTextEdit::UseSqlLexer() {
+  auto* lexer = new QsciLexerSQL(editor_);
+  const QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+  lexer->setDefaultFont(font);
+  lexer->setFont(font);
+  editor_->setLexer(lexer);
+}
 
 void TByteTextEdit::SetTextColor(const QColor& color) {
   editor_->SendScintilla(QsciScintillaBase::SCI_STYLESETFORE, QsciScintillaBase::STYLE_DEFAULT, color);

@@ -28,6 +28,8 @@ public:
   bool IsReadOnly() const;
   void SetEditorFont(const QFont& font);
   void SetTextColor(const QColor& color);
+  /// SQL highlighting in the system's fixed-pitch font.
+  void UseSqlLexer();
 
   void Cut();
   void Copy();

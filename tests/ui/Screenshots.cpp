@@ -5,25 +5,36 @@
 // picture was written.
 
 #include "DataViewFixture.h"
+#include "HostileTable.h"
+#include "convert/TableSourceOptions.h"
+#include "db/DBConvertObjectFactory.h"
 #include "db/DBGlobalStore.h"
 #include "db/DBObjectFactory.h"
 #include "db/logon/DBLogon.h"
 #include "db/logon/SSHConnection.h"
+#include "db/schema/DBDictionary.h"
+#include "db/schema/TableCreator.h"
+#include "db/schema/TableInfo.h"
 #include "platform/dac/Connection.h"
 #include "support/LocalSockets.h"
 #include "support/MysqlSchema.h"
 #include "support/TestServices.h"
 #include "ui/CommonFieldEditForm.h"
+#include "ui/CreateTableDlg.h"
 #include "ui/DBLogonForm.h"
 #include "ui/DBToDBLogonForm.h"
 #include "ui/DataSource.h"
+#include "ui/DestTableCreator.h"
 #include "ui/FieldEditor.h"
 #include "ui/MysqlLogonForm.h"
 #include "ui/SqliteLogonForm.h"
+#include "ui/TableCreateExecuteForm.h"
 #include "ui/ViewDataForm.h"
+#include "ui_CreateTableDlg.h"
 #include "ui_DBToDBLogonForm.h"
 #include "ui_MysqlLogonForm.h"
 #include "ui_SqliteLogonForm.h"
+#include "ui_TableCreateExecuteForm.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -139,6 +150,88 @@ void DataViews(const std::filesystem::path& work, const testsupport::MysqlSchema
   date.EditForm().hide();
 }
 
+/// Runs step on the modal window of class T once it is shown.
+template <typename T>
+void WhenModal(std::function<void(T&)> step) {
+  auto* timer = new QTimer(qApp);
+  QObject::connect(timer, &QTimer::timeout, [timer, step = std::move(step)] {
+    auto* window = qobject_cast<T*>(QApplication::activeModalWidget());
+    if (!window || !window->isVisible()) return;
+    timer->stop();
+    timer->deleteLater();
+    Settle();
+    step(*window);
+  });
+  timer->start(50);
+}
+
+/// The create-table dialog over the hostile SQLite table for the MySQL side: its design, indexes,
+/// SQL and execute window; then a MySQL table's structure, read-only.
+void CreateTable(const std::filesystem::path& work, const testsupport::MysqlSchema& schema) {
+  auto sqlite = uitest::SqliteSide((work / "hostile.db").string());
+  uitest::CreateHostileTable(sqlite->GetConnection());
+  auto mysql = uitest::MysqlSide(schema);
+  TDBConvertObjectFactory sqliteConvert;
+  sqliteConvert.SetConnection(sqlite->GetConnection());
+  TDBGlobalStore::SourceDBObjectFactory = sqlite.get();
+  TDBGlobalStore::TargetDBObjectFactory = mysql.get();
+  SourceDBConvertObjectFactory = &sqliteConvert;
+  {
+    TTableSourceOptions options;
+    options.SetSchema("");
+    options.SetTableName(uitest::kHostileTable);
+    TDestTableCreator creator;
+    creator.Schema = schema.Name();
+    creator.SourceOptions = &options;
+    bool shown = false;
+    WhenModal<TCreateTableDlg>([&shown](TCreateTableDlg& dialog) {
+      shown = true;
+      Ui::TCreateTableDlg& ui = dialog.Controls();
+      dialog.resize(980, 600);
+      ui.grdColumns->resizeColumnsToContents();
+      Settle();
+      Save(dialog.grab(), "create-table-design.png");
+      ui.pcTable->setCurrentWidget(ui.tsIndexes);
+      ui.grdIndexes->resizeColumnsToContents();
+      Settle();
+      Save(dialog.grab(), "create-table-indexes.png");
+      ui.pcTable->setCurrentWidget(ui.tsColumns);
+      ui.cbbChangeView->setCurrentIndex(1);
+      Settle();
+      Save(dialog.grab(), "create-table-sql.png");
+      ui.cbbChangeView->setCurrentIndex(0);
+      ui.grdIndexes->item(1, 0)->setText("ux_ids");
+      WhenModal<TTableCreateExecuteForm>([](TTableCreateExecuteForm& form) {
+        form.resize(900, 480);
+        Settle();
+        Save(form.grab(), "create-table-execute.png");
+        form.Controls().BitBtn2->click();
+      });
+      ui.OKBtn->click();
+      ui.CancelBtn->click();
+    });
+    creator.Execute();
+    if (!shown) throw std::runtime_error("the create-table dialog was not shown");
+  }
+  mysql->GetConnection().ExecSQL(
+      "create table structure (id int auto_increment, code varchar(20) not null default 'none', note text, "
+      "primary key (id), unique key ux_code (code))");
+  auto tableCreator = TDBObjectFactory::CreateTableCreator("MySQL");
+  TCreateTableDlg dialog;
+  dialog.SetTableCreator(tableCreator.get());
+  dialog.SetDictionary(mysql->GetDictionary());
+  dialog.SetReadOnlyMode();
+  dialog.LoadFromTableInfo(*mysql->GetDictionary().GetTableInfo(schema.Name(), "structure"));
+  dialog.resize(900, 420);
+  dialog.show();
+  if (!QTest::qWaitForWindowExposed(&dialog)) throw std::runtime_error("the structure was not shown");
+  Settle();
+  Save(dialog.grab(), "create-table-structure.png");
+  SourceDBConvertObjectFactory = nullptr;
+  TDBGlobalStore::SourceDBObjectFactory = nullptr;
+  TDBGlobalStore::TargetDBObjectFactory = nullptr;
+}
+
 void Run() {
   const std::filesystem::path work = std::filesystem::temp_directory_path() / "lithomere-screenshots";
   std::filesystem::remove_all(work);
@@ -203,6 +296,7 @@ void Run() {
   TDBGlobalStore::SourceDBObjectFactory = nullptr;
   TDBGlobalStore::TargetDBObjectFactory = nullptr;
   DataViews(work, schema);
+  CreateTable(work, schema);
   std::filesystem::remove_all(work);
 }
 

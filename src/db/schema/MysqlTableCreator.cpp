@@ -33,23 +33,29 @@ std::string TMysqlTableCreator::FormatName(std::string_view name) const { return
 
 bool TMysqlTableCreator::SupportsAutoIncrement() const { return true; }
 
+bool TMysqlTableCreator::AllowsSupplementaryChars() const { return false; }
+
 std::unique_ptr<TDBHelper> TMysqlTableCreator::CreateDBHelper() const { return std::make_unique<TMysqlDBHelper>(); }
 
 // The server refuses a key on a large-object column without a prefix length, and a prefix would
 // make keys equal that differ only after it. So the column gets a varying type whose length keeps
 // the whole key within the server's limit; a longer value is then refused, never cut.
-std::string TMysqlTableCreator::GetFieldTypeText(const std::string& fieldType) const {
-  if (!FFieldInfo.PrimaryKey) return fieldType;
+std::string TMysqlTableCreator::GetKeyFieldType(const std::string& fieldType, int keyColumns) const {
   const std::string type = rtl::LowerCase(rtl::Trim(fieldType));
   const bool text = IsOneOf(type, {"text", "tinytext", "mediumtext", "longtext"});
   const bool binary = IsOneOf(type, {"blob", "tinyblob", "mediumblob", "longblob"});
   if (!text && !binary) return fieldType;
-  int keyColumns = 0;
-  for (int i = 0; i < FTableInfo->PrimaryKeys.Count(); ++i)
-    keyColumns += rtl::StrToBoolDef(ValueOfLine(FTableInfo->PrimaryKeys[i]), false) ? 1 : 0;
   const int bytes = kMaxKeyBytes / std::max(keyColumns, 1);
   if (text) return "varchar(" + rtl::IntToStr(bytes / kUtf8mb4CharBytes) + ")";
   return "varbinary(" + rtl::IntToStr(bytes) + ")";
+}
+
+std::string TMysqlTableCreator::GetFieldTypeText(const std::string& fieldType) const {
+  if (!FFieldInfo.PrimaryKey) return fieldType;
+  int keyColumns = 0;
+  for (int i = 0; i < FTableInfo->PrimaryKeys.Count(); ++i)
+    keyColumns += rtl::StrToBoolDef(ValueOfLine(FTableInfo->PrimaryKeys[i]), false) ? 1 : 0;
+  return GetKeyFieldType(fieldType, keyColumns);
 }
 
 std::string TMysqlTableCreator::GetDefaultClause() const {

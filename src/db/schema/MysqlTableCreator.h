@@ -11,11 +11,15 @@ public:
   int GetMaxTableNameLength() const override;
   int GetMaxFieldNameLength() const override;
   std::string FormatName(std::string_view name) const override;
+  /// The server refuses them in identifiers.
+  bool AllowsSupplementaryChars() const override;
   bool SupportsAutoIncrement() const override;
+  /// A text or binary large-object type becomes varchar or varbinary.
+  std::string GetKeyFieldType(const std::string& fieldType, int keyColumns) const override;
 
 protected:
   std::unique_ptr<TDBHelper> CreateDBHelper() const override;
-  /// A key column of a text or binary large-object type becomes varchar or varbinary.
+  /// A key column gets GetKeyFieldType.
   std::string GetFieldTypeText(const std::string& fieldType) const override;
   /// An integer default of a "boolean" or "bit" column unquoted, other values as string literals.
   std::string GetDefaultClause() const override;

@@ -13,6 +13,7 @@
 #include <array>
 #include <cctype>
 #include <random>
+#include <vector>
 
 namespace {
 
@@ -31,6 +32,22 @@ std::string CutToLength(std::string_view text, int maxLength) {
 }
 
 int CharCount(std::string_view text) { return static_cast<int>(rtl::Utf8Length(text)); }
+
+constexpr unsigned char kFourByteLead = 0xF0;
+constexpr unsigned char kFourByteLeadMask = 0xF8;
+constexpr std::size_t kFourByteLength = 4;
+
+/// The 4-byte UTF-8 sequences of text (characters beyond the Basic Multilingual Plane), in order.
+std::vector<std::string> SupplementaryChars(std::string_view text) {
+  std::vector<std::string> found;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if ((static_cast<unsigned char>(text[i]) & kFourByteLeadMask) != kFourByteLead || i + kFourByteLength > text.size())
+      continue;
+    found.emplace_back(text.substr(i, kFourByteLength));
+    i += kFourByteLength - 1;
+  }
+  return found;
+}
 
 } // namespace
 
@@ -87,6 +104,8 @@ int TTableCreator::GetMaxFieldNameLength() const { return 255; }
 
 std::string TTableCreator::FormatName(std::string_view name) const { return std::string(name); }
 
+bool TTableCreator::AllowsSupplementaryChars() const { return true; }
+
 bool TTableCreator::SupportsAutoIncrement() const { return false; }
 
 bool TTableCreator::SupportsDefaultValue() const { return true; }
@@ -94,6 +113,8 @@ bool TTableCreator::SupportsDefaultValue() const { return true; }
 bool TTableCreator::SupportsNotNull() const { return true; }
 
 bool TTableCreator::SupportsIndexes() const { return true; }
+
+std::string TTableCreator::GetKeyFieldType(const std::string& fieldType, int) const { return fieldType; }
 
 std::string TTableCreator::EscapedDefault() const { return FDBHelper->EscapeStringLiteral(FFieldInfo.DefaultValue); }
 
@@ -106,14 +127,17 @@ void TTableCreator::GenerateSql() {
   BuildIndexSql();
 }
 
-// Only key columns are NOT NULL. A unique index does not make its column NOT NULL: the
-// unique indexes of both kinds admit several NULLs, and rows holding them must still load.
+// Key columns are NOT NULL, and other columns only where the description says so itself (a
+// design the user made). A unique index does not make its column NOT NULL: the unique indexes of
+// both kinds admit several NULLs, and rows holding them must still load.
 void TTableCreator::MarkNotNull() {
-  FTableInfo->NotNulls.Clear();
+  rtl::StringList notNulls;
   for (int i = 0; i < FTableInfo->ColumnNames.Count(); ++i) {
     const bool key = rtl::StrToBoolDef(ColumnValue(FTableInfo->PrimaryKeys, i), false);
-    FTableInfo->NotNulls.Add(FTableInfo->ColumnNames[i] + "=" + std::string(key ? kFlagTrue : kFlagFalse));
+    const bool given = FTableInfo->NotNullsAsGiven && rtl::StrToBoolDef(ColumnValue(FTableInfo->NotNulls, i), false);
+    notNulls.Add(NameValueLine(FTableInfo->ColumnNames[i], key || given ? kFlagTrue : kFlagFalse));
   }
+  FTableInfo->NotNulls = std::move(notNulls);
 }
 
 void TTableCreator::MakeUniqueFieldNames() {
@@ -129,28 +153,12 @@ void TTableCreator::MakeUniqueFieldNames() {
   }
 }
 
-namespace {
-
-/// The position of the occurrence-th line named name (letter case ignored), -1 when there is none.
-int NthLine(const rtl::StringList& list, const std::string& name, int occurrence) {
-  for (int i = 0; i < list.Count(); ++i) {
-    if (rtl::SameText(NameOfLine(list[i]), name) && occurrence-- == 0) return i;
-  }
-  return -1;
-}
-
-} // namespace
-
 int TTableCreator::ColumnLine(const rtl::StringList& list, int index) const {
-  const std::string& name = FTableInfo->ColumnNames[index];
-  int occurrence = 0;
-  for (int i = 0; i < index; ++i) occurrence += rtl::SameText(FTableInfo->ColumnNames[i], name) ? 1 : 0;
-  return NthLine(list, name, occurrence);
+  return ColumnSettingLine(*FTableInfo, list, index);
 }
 
 std::string TTableCreator::ColumnValue(const rtl::StringList& list, int index) const {
-  const int line = ColumnLine(list, index);
-  return line < 0 ? std::string() : ValueOfLine(list[line]);
+  return ColumnSetting(*FTableInfo, list, index);
 }
 
 void TTableCreator::LoadFieldInfo(int index) {
@@ -197,13 +205,7 @@ void TTableCreator::BuildCreateTableSql() {
   FSql += ")" + GetTableOptions();
 }
 
-int TTableCreator::ColumnIndex(const std::string& column) const {
-  const auto& names = FTableInfo->ColumnNames;
-  for (int i = 0; i < names.Count(); ++i) {
-    if (names[i] == column) return i;
-  }
-  return names.IndexOf(column);
-}
+int TTableCreator::ColumnIndex(const std::string& column) const { return ColumnPosition(*FTableInfo, column); }
 
 bool TTableCreator::HasPrimaryKeyColumn(const rtl::StringList& columns) const {
   for (const auto& column : columns) {
@@ -319,6 +321,8 @@ std::string TTableCreator::CleanName(std::string_view name, bool simplifyDots, i
   if (simplifyDots) result = SimplifyDottedName(result);
   for (const auto& item : FSeparatorChars) result = rtl::StringReplace(result, item, "_");
   for (const auto& item : FWideSeparatorChars) result = rtl::StringReplace(result, item, "_");
+  if (!AllowsSupplementaryChars())
+    for (const auto& item : SupplementaryChars(result)) result = rtl::StringReplace(result, item, "_");
   return FormatName(CutToLength(result, maxLength));
 }
 
@@ -337,6 +341,8 @@ std::string TTableCreator::FindForbiddenChars(std::string_view name) const {
       if (ContainsString(name, item)) found += item + " ";
     }
   }
+  if (!AllowsSupplementaryChars())
+    for (const auto& item : SupplementaryChars(name)) found += item + " ";
   return found;
 }
 

@@ -25,6 +25,7 @@ public:
 
   /// The executor to run the statements; its session also decides how default values are spelled.
   void SetSqlExecutor(TSqlExecutor* executor);
+  TSqlExecutor* SqlExecutor() const { return FSqlExecutor; }
   void SetTableInfo(TTableInfo* tableInfo) { FTableInfo = tableInfo; }
 
   /// Fills the CREATE TABLE text and the index statements from the description.
@@ -51,10 +52,15 @@ public:
   virtual int GetMaxTableNameLength() const;
   virtual int GetMaxFieldNameLength() const;
   virtual std::string FormatName(std::string_view name) const;
+  /// Whether names may hold characters beyond the Basic Multilingual Plane (4-byte UTF-8).
+  virtual bool AllowsSupplementaryChars() const;
   virtual bool SupportsAutoIncrement() const;
   virtual bool SupportsDefaultValue() const;
   virtual bool SupportsNotNull() const;
   virtual bool SupportsIndexes() const;
+  /// The type a key column of fieldType gets in a key of keyColumns columns: a type the kind can
+  /// index; the base keeps fieldType.
+  virtual std::string GetKeyFieldType(const std::string& fieldType, int keyColumns) const;
 
   const std::string& Sql() const { return FSql; }
   const rtl::StringList& IndexSql() const { return FIndexSql; }

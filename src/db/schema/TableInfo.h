@@ -28,10 +28,25 @@ public:
   /// Whether the names were read from a database: they are then quoted as raw names, exactly as
   /// they are, never taken as already quoted.
   bool RawNames = false;
+  /// Whether NotNulls says which columns are NOT NULL (a key column always is). Otherwise the
+  /// creator makes exactly the key columns NOT NULL, whatever NotNulls holds.
+  bool NotNullsAsGiven = false;
 };
 
 /// The columns of the index at position index of IndexColumns.
 rtl::StringList IndexColumnList(const TTableInfo& info, int index);
+
+/// The position in list (a name=value list of info) of the setting of the column at position
+/// column of ColumnNames: the line of exactly its name whose rank among such lines is the column's
+/// rank among the columns of that name; else a line naming it in other letter case that names no
+/// column exactly. So columns whose names differ only in case each find their own line; -1 when
+/// there is none.
+int ColumnSettingLine(const TTableInfo& info, const rtl::StringList& list, int column);
+/// The value of that line; empty when there is none.
+std::string ColumnSetting(const TTableInfo& info, const rtl::StringList& list, int column);
+/// The position in ColumnNames of the column of exactly that name, else of the first whose name
+/// differs only in case; -1 when there is none.
+int ColumnPosition(const TTableInfo& info, const std::string& name);
 
 /// The Boolean flag of a "name=flag" list; false when missing or no Boolean text.
 bool ReadFlag(const rtl::StringList& flags, const std::string& name);

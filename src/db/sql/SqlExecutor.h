@@ -16,4 +16,6 @@ public:
   /// Runs the statements of sql; true on success. A failing statement raises with the server's
   /// message, statements before it staying executed.
   virtual bool Execute(const std::string& sql) = 0;
+  /// How many statements of the last Execute ran to their end (those before a failing one).
+  virtual int ExecutedStatements() const { return 0; }
 };

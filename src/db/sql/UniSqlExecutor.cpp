@@ -17,12 +17,14 @@ void TUniSqlExecutor::SetConnection(dac::Connection& connection) {
     FSuccess = false;
     return dac::ScriptErrorAction::Fail;
   };
+  FScript->AfterExecute = [this](const std::string&, std::int64_t) { ++FExecuted; };
 }
 
 bool TUniSqlExecutor::Execute(const std::string& sql) {
   TLog::GetDefaultLogger().Debug(sql);
   if (!FScript) throw rtl::Exception("TUniSqlExecutor.Execute: no connection");
   FSuccess = true;
+  FExecuted = 0;
   FScript->SetSQL(sql);
   FScript->Execute();
   ReopenDBFConnection(*FConnection);

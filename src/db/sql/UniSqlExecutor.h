@@ -22,9 +22,11 @@ public:
   void SetConnection(dac::Connection& connection);
   dac::Connection* GetConnection() const override { return FConnection; }
   bool Execute(const std::string& sql) override;
+  int ExecutedStatements() const override { return FExecuted; }
 
 private:
   std::unique_ptr<dac::Script> FScript;
   dac::Connection* FConnection = nullptr;
   bool FSuccess = false;
+  int FExecuted = 0;
 };
