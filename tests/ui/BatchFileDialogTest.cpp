@@ -16,6 +16,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 #include <filesystem>
 #include <fstream>
@@ -196,6 +197,36 @@ TEST_F(BatchFileDialogTest, TheSchedulerGetsTheScriptAsItsOnlyArgumentAndItsExit
     EXPECT_EQ(dialog_->isVisible(), !dialog_->Done);
     EXPECT_TRUE(Controls().BtnOK->isEnabled());
   }
+}
+
+TEST_F(BatchFileDialogTest, WhileTheSchedulerRunsTheButtonsAreOffAndTheDialogStaysOpen) {
+  // The scheduler signals that it started, then waits until the test lets it end.
+  const std::string started = dir_.File("started");
+  const std::string release = dir_.File("release");
+  const std::string program = dir_.File("slow scheduler");
+  std::ofstream(program) << "#!/bin/sh\ntouch '" << started << "'\nwhile [ ! -e '" << release
+                         << "' ]; do sleep 0.05; done\nexit 0\n";
+  fs::permissions(program, fs::perms(0700));
+  WriteAppSetting("TaskScheduler", program);
+  OpenDialog(creator_->CreateDialog());
+  bool checked = false;
+  QTimer poll;
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    if (!fs::exists(started) || checked) return;
+    checked = true;
+    EXPECT_FALSE(Controls().BtnOK->isEnabled());
+    EXPECT_FALSE(Controls().BtnScheduleTask->isEnabled());
+    EXPECT_FALSE(Controls().BtnCancel->isEnabled());
+    dialog_->close();
+    QTest::keyClick(dialog_.get(), Qt::Key_Escape);
+    EXPECT_TRUE(dialog_->isVisible());
+    std::ofstream(release) << "";
+  });
+  poll.start(10);
+  Controls().BtnScheduleTask->click();
+  EXPECT_TRUE(checked);
+  EXPECT_TRUE(dialog_->Done);
+  EXPECT_FALSE(dialog_->isVisible());
 }
 
 } // namespace
