@@ -3,6 +3,7 @@
 // their pictures into the folder given as the only argument. Exits 0 only when every picture
 // was written.
 
+#include "ScreenshotMain.h"
 #include "base/AppConfigUtils.h"
 #include "convert/BatchOptions.h"
 #include "convert/SessionSaver.h"
@@ -120,18 +121,8 @@ void Run() {
 } // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::cerr << "usage: " << argv[0] << " <folder for the pictures>\n";
-    return 2;
-  }
-  gOutput = argv[1];
-  std::filesystem::create_directories(gOutput);
-  QApplication application(argc, argv);
-  try {
+  return ScreenshotMain(argc, argv, [](const std::filesystem::path& output) {
+    gOutput = output;
     Run();
-  } catch (const std::exception& e) {
-    std::cerr << "form screenshots: " << e.what() << "\n";
-    return 1;
-  }
-  return 0;
+  });
 }
