@@ -1,5 +1,6 @@
 #include "app/ConvertApp.h"
 
+#include "convert/BatchFileCreator.h"
 #include "convert/ConvertSessionObjectFactory.h"
 #include "convert/SessionManager.h"
 #include "db/transfer/UniDBReader.h"
@@ -31,15 +32,19 @@ void TConvertApp::Build() {
   Initialize();
   CurrentSessionObjectFactory = FSessionObjectFactory.get();
   ::UseStandardDateTimeFormat = UseStandardDateTimeFormat();
-  // The batch-file creator is the windows' own; they hand it to the session manager.
+  FBatchFileCreator = NewBatchFileCreator();
   FSessionManager = std::make_unique<TSessionManager>();
+  FSessionManager->BatchFileCreator = FBatchFileCreator.get();
 }
+
+std::unique_ptr<TBatchFileCreator> TConvertApp::NewBatchFileCreator() { return nullptr; }
 
 void TConvertApp::Shutdown() {
   if (CurrentSessionObjectFactory == FSessionObjectFactory.get()) CurrentSessionObjectFactory = nullptr;
   FSessionObjectFactory.reset();
   Finalize();
   FSessionManager.reset();
+  FBatchFileCreator.reset();
 }
 
 int TConvertApp::Run() {

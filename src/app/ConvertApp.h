@@ -4,6 +4,7 @@
 
 #include <memory>
 
+class TBatchFileCreator;
 class TConvertSessionObjectFactory;
 class TSessionManager;
 
@@ -32,6 +33,9 @@ protected:
   static void Create(std::unique_ptr<TConvertApp> app);
 
   virtual void CreateSessionObjectFactory() = 0;
+  /// The batch-file creator the session manager offers after a save; the windowed program
+  /// gives its dialog's, a run without windows none. Creates no window.
+  virtual std::unique_ptr<TBatchFileCreator> NewBatchFileCreator();
   /// The database kinds and the per-side factories.
   virtual void Initialize() = 0;
   /// Frees what Initialize made.
@@ -41,6 +45,7 @@ protected:
   std::unique_ptr<TConvertSessionObjectFactory> FSessionObjectFactory;
 
 private:
+  std::unique_ptr<TBatchFileCreator> FBatchFileCreator;
   std::unique_ptr<TSessionManager> FSessionManager;
 
   void Build();

@@ -88,13 +88,41 @@ std::string LoadTextFileUnchanged(std::string_view fileName) {
   return rtl::ToUtf8(std::string_view(bytes).substr(bomLength), encoding);
 }
 
+namespace {
+
+/// Cuts text to at most size bytes without splitting a UTF-8 character.
+void CutAtCharBoundary(std::string& text, std::size_t size) {
+  if (text.size() <= size) return;
+  while (size > 0 && (static_cast<unsigned char>(text[size]) & 0xC0) == 0x80) --size;
+  text.resize(size);
+}
+
+/// The first count lines as ReadFirstLinesText gives them, but no more than kPreviewByteLimit
+/// bytes: a few lines of huge rows would otherwise fill the memory.
+std::string ReadPreviewLines(std::string_view fileName, int count) {
+  TBlockTextReader reader;
+  reader.SetFileName(fileName);
+  reader.SetEncoding(DetectFileEncoding(fileName));
+  reader.Seek(0);
+  std::string text;
+  for (int read = 0; read < count && text.size() < kPreviewByteLimit && reader.HasNext(); ++read) {
+    reader.Next();
+    text += rtl::TrimRight(reader.CurrentLine());
+    text += rtl::CRLF;
+  }
+  CutAtCharBoundary(text, kPreviewByteLimit);
+  return text;
+}
+
+} // namespace
+
 void PreviewTextFile(std::string_view fileName, int maximumLines, const TTextViewerProc& showText) {
   const std::int64_t total = CountFileLines(fileName).LineCount;
   const bool limited = maximumLines > 0 && maximumLines < total;
   const std::string name(fileName);
   if (limited)
     showText("The first " + std::to_string(maximumLines) + " lines of " + name,
-             ReadFirstLinesText(fileName, maximumLines) + rtl::CRLF + rtl::CRLF + "..." + rtl::CRLF);
+             ReadPreviewLines(fileName, maximumLines) + rtl::CRLF + rtl::CRLF + "..." + rtl::CRLF);
   else
     showText(name, LoadTextFile(fileName));
 }

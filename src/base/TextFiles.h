@@ -30,8 +30,11 @@ std::string LoadTextFileUnchanged(std::string_view fileName);
 
 /// Shows a caption and a text in the text viewer window (the window belongs to the user interface).
 using TTextViewerProc = std::function<void(const std::string& caption, const std::string& text)>;
+/// A limited preview holds at most this many bytes of the file's text.
+inline constexpr std::size_t kPreviewByteLimit = 16u << 20;
 /// Shows the file in the viewer: whole when maximumLines is 0 or the file has no more lines,
-/// else its first maximumLines lines, followed by "...", under the caption "The first N lines of ...".
+/// else its first maximumLines lines (cut after kPreviewByteLimit bytes, at a character boundary),
+/// followed by "...", under the caption "The first N lines of ...".
 void PreviewTextFile(std::string_view fileName, int maximumLines, const TTextViewerProc& showText);
 
 /// Creates every missing folder of path, parent first, ignoring folders that cannot be created.

@@ -35,11 +35,6 @@ TConvertSession::TConvertSession(std::unique_ptr<TConvertTypeOptions> convertTyp
 
 TConvertSession::~TConvertSession() = default;
 
-void TConvertSession::SaveToFile(const std::string& fileName) {
-  TTaskSession::SaveToFile(fileName);
-  DoSaveToFile(fileName);
-}
-
 void TConvertSession::LoadFromFile(const std::string& fileName) {
   TTaskSession::LoadFromFile(fileName);
   if (SectionName.empty()) SectionName = TConvertTypeOptions::DetectSection(fileName);

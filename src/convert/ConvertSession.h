@@ -24,8 +24,6 @@ public:
   explicit TConvertSession(std::unique_ptr<TConvertTypeOptions> convertTypeOptions);
   ~TConvertSession() override;
 
-  /// The base step, then DoSaveToFile.
-  void SaveToFile(const std::string& fileName) override;
   /// The base step; an empty SectionName becomes the section detected in the file; every model
   /// loads and refreshes in turn; an empty convert type is taken from the file's extension.
   /// Nothing is written to the file.

@@ -1,11 +1,30 @@
 #include "convert/SessionSaver.h"
 
+#include "base/Log.h"
+#include "base/Logger.h"
 #include "convert/TaskSession.h"
 #include "platform/rtl/Convert.h"
 #include "platform/rtl/StringReplace.h"
 
+#include <filesystem>
+
+namespace {
+
+/// Whether the session differs from its file; one whose file cannot be read back is taken as
+/// changed, so that the user can still save it.
+bool IsModifiedOrUnreadable(const TTaskSession& session) {
+  try {
+    return session.IsModified();
+  } catch (const std::exception& e) {
+    TLog::GetDefaultLogger().Error("Cannot compare the session with \"" + session.FileName + "\": " + e.what());
+    return true;
+  }
+}
+
+} // namespace
+
 bool TSessionSaver::ConfirmSave(const TConfirmQuestion& confirm) const {
-  if (Session.IsBlank() || !Session.IsModified()) return false;
+  if (Session.IsBlank() || !IsModifiedOrUnreadable(Session)) return false;
   return confirm("Save changed session now?" + std::string(rtl::CRLF) + Session.GetCaption());
 }
 
@@ -16,6 +35,14 @@ void TSessionSaver::SaveWithDialog(const TSessionSaveDialog& dialog) {
   request.DefaultExt = Session.DefaultExt;
   request.Description = "Save Session (" + rtl::StringReplace(Session.GetCaption(), rtl::CRLF, "  ") + ")";
   const bool saved = dialog(request);
-  if (saved) Session.SaveToFile(request.FileName);
   MakeBatchFile = request.MakeBatchFile;
+  if (!saved) return;
+  try {
+    Session.SaveToFile(request.FileName);
+  } catch (...) {
+    MakeBatchFile = false;
+    std::error_code ignored;
+    if (request.CreatedFile) std::filesystem::remove(request.FileName, ignored);
+    throw;
+  }
 }

@@ -15,6 +15,8 @@ struct TSessionSaveRequest {
   std::string Description;
   /// Out: the user left the dialog with the save-and-batch button.
   bool MakeBatchFile = false;
+  /// Out: the dialog created FileName as an empty file to prove it can be written.
+  bool CreatedFile = false;
 };
 
 /// Asks the user a Yes/No question; true for Yes.
@@ -29,9 +31,12 @@ public:
 
   /// True only for a session that is not blank, has unsaved changes, and whose saving the user
   /// confirms to "Save changed session now?" + CR LF + its caption. Nothing is asked otherwise.
+  /// A session whose file cannot be reloaded (a dropped table, a lost connection) counts as
+  /// changed; the reason is logged.
   bool ConfirmSave(const TConfirmQuestion& confirm) const;
   /// Runs the dialog on the session's file; when the user saves, the session is saved to the
-  /// file chosen. MakeBatchFile tells whether a batch file was asked for.
+  /// file chosen. MakeBatchFile tells whether a batch file was asked for. A failed save raises,
+  /// after removing the empty file the dialog made.
   void SaveWithDialog(const TSessionSaveDialog& dialog);
 
   TTaskSession& Session;

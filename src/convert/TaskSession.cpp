@@ -12,8 +12,9 @@ namespace fs = std::filesystem;
 TMRUListFileStore* PublishedSavedTasks = nullptr;
 
 void TTaskSession::SaveToFile(const std::string& fileName) {
-  FileName = fileName;
-  if (rtl::FileExists(fileName)) {
+  // An empty file (the save dialog's proof that the name can be written) holds nothing to keep.
+  std::error_code noSize;
+  if (rtl::FileExists(fileName) && fs::file_size(fileName, noSize) > 0) {
     const std::string backup = fileName + ".bak";
     try {
       const fs::perms mode = SessionFileMode(fileName);
@@ -23,6 +24,10 @@ void TTaskSession::SaveToFile(const std::string& fileName) {
       TLog::GetDefaultLogger().Error("Cannot make the backup copy \"" + backup + "\": " + error.what());
     }
   }
+  // The session names the file only once the task is in it: a failed save leaves the session
+  // and the saved-tasks list on the file they had.
+  DoSaveToFile(fileName);
+  FileName = fileName;
   AddToMRU();
 }
 

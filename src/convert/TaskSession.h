@@ -21,8 +21,9 @@ public:
   TTaskSession(const TTaskSession&) = delete;
   TTaskSession& operator=(const TTaskSession&) = delete;
 
-  /// Remembers the file, copies an existing one to fileName + ".bak" (a failed copy is logged
-  /// and the save goes on) and lists the file among the saved tasks.
+  /// Copies an existing file to fileName + ".bak" (a failed copy is logged and the save goes on),
+  /// writes the task (DoSaveToFile), and only then remembers the file and lists it among the
+  /// saved tasks.
   virtual void SaveToFile(const std::string& fileName);
   /// Remembers the file and lists it among the saved tasks.
   virtual void LoadFromFile(const std::string& fileName);

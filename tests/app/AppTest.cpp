@@ -1,6 +1,8 @@
 #include "app/Lithomere.h"
 #include "base/LogUtils.h"
+#include "convert/BatchFileCreator.h"
 #include "convert/ConvertSessionObjectFactory.h"
+#include "convert/SessionManager.h"
 #include "db/DBConvertObjectFactory.h"
 #include "db/DBGlobalStore.h"
 #include "support/ConfigHome.h"
@@ -83,6 +85,50 @@ TEST(App, AFailedConstructionFreesWhatWasBuiltAndAbortsSilently) {
   EXPECT_THROW(TBrokenApp::Make(), rtl::EAbort);
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "no target kind\n");
   EXPECT_EQ(ErrorOf([] { TApp::Instance(); }), "TApp not create.");
+  EXPECT_TRUE(NothingPublished());
+}
+
+/// A batch-file creator that tells when it goes.
+class TMarkedCreator : public TBatchFileCreator {
+public:
+  explicit TMarkedCreator(bool& freed) : FFreed(freed) {}
+  ~TMarkedCreator() override { FFreed = true; }
+  std::unique_ptr<TBatchFileCreateDialog> CreateDialog() override { return nullptr; }
+
+private:
+  bool& FFreed;
+};
+
+/// An application object of a level that has batch files, as the windowed program is.
+class TAppWithBatchFiles : public TDBToDB {
+public:
+  static TAppWithBatchFiles& Make() {
+    Create(std::unique_ptr<TAppWithBatchFiles>(new TAppWithBatchFiles()));
+    return AppInstanceAs<TAppWithBatchFiles>(TApp::Instance());
+  }
+  inline static TBatchFileCreator* Created = nullptr;
+  inline static bool Freed = false;
+
+protected:
+  void InitSourceDBType() override { SetSourceDBType("Sqlite"); }
+  void InitTargetDBType() override { SetTargetDBType("My"); }
+  std::unique_ptr<TBatchFileCreator> NewBatchFileCreator() override {
+    auto creator = std::make_unique<TMarkedCreator>(Freed);
+    Created = creator.get();
+    return creator;
+  }
+};
+
+TEST(App, TheSessionManagerGetsTheBatchFileCreatorOfTheLevelAndBothGoWithTheApplication) {
+  testsupport::ConfigHome home;
+  TAppWithBatchFiles& app = TAppWithBatchFiles::Make();
+  ASSERT_NE(TAppWithBatchFiles::Created, nullptr);
+  EXPECT_EQ(app.GetSessionManager().BatchFileCreator, TAppWithBatchFiles::Created);
+  EXPECT_FALSE(TAppWithBatchFiles::Freed);
+  testing::internal::CaptureStdout();
+  app.Run();
+  testing::internal::GetCapturedStdout();
+  EXPECT_TRUE(TAppWithBatchFiles::Freed);
   EXPECT_TRUE(NothingPublished());
 }
 

@@ -8,6 +8,7 @@
 #include "HostileTable.h"
 #include "convert/TableSourceOptions.h"
 #include "db/DBConvertObjectFactory.h"
+#include "ScreenshotMain.h"
 #include "db/DBGlobalStore.h"
 #include "db/DBObjectFactory.h"
 #include "db/logon/DBLogon.h"
@@ -303,18 +304,8 @@ void Run() {
 } // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::cerr << "usage: " << argv[0] << " <folder for the pictures>\n";
-    return 2;
-  }
-  gOutput = argv[1];
-  std::filesystem::create_directories(gOutput);
-  QApplication application(argc, argv);
-  try {
+  return ScreenshotMain(argc, argv, [](const std::filesystem::path& output) {
+    gOutput = output;
     Run();
-  } catch (const std::exception& e) {
-    std::cerr << "screenshots: " << e.what() << "\n";
-    return 1;
-  }
-  return 0;
+  });
 }

@@ -1,0 +1,9 @@
+#pragma once
+
+#include <filesystem>
+#include <functional>
+
+/// The main of a screenshot program: takes the pictures' folder as the only argument, creates
+/// it, makes the QApplication and runs shoot on the folder. 0 when shoot returned, 1 when it
+/// raised (the reason on stderr), 2 for a wrong call.
+int ScreenshotMain(int argc, char** argv, const std::function<void(const std::filesystem::path&)>& shoot);
