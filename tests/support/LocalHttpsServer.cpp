@@ -170,17 +170,7 @@ LocalHttpsServer::LocalHttpsServer(const TestCertificateAuthority& ca, const std
   Require(SSL_CTX_use_certificate(tls_->Context.get(), cert.get()) == 1 &&
               SSL_CTX_use_PrivateKey(tls_->Context.get(), key.get()) == 1,
           "server set-up");
-  listener_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  inet_pton(AF_INET, "127.0.0.1", &address.sin_addr);
-  socklen_t length = sizeof address;
-  if (bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || listen(listener_, 8) != 0 ||
-      getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
-    close(listener_);
-    throw std::runtime_error("the test HTTPS server cannot listen on 127.0.0.1");
-  }
-  port_ = ntohs(address.sin_port);
+  listener_ = ListenOnLoopback(port_);
   thread_ = std::thread([this] { Serve(); });
 }
 
@@ -205,15 +195,7 @@ std::vector<HttpsRequest> LocalHttpsServer::Requests() const {
 }
 
 void LocalHttpsServer::Serve() {
-  while (!stopping_) {
-    pollfd waiting{listener_, POLLIN, 0};
-    if (poll(&waiting, 1, kPollMilliseconds) <= 0) continue;
-    const int fd = accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
-    if (fd < 0) continue;
-    ++connections_;
-    Answer(fd);
-    close(fd);
-  }
+  ServeConnections(listener_, stopping_, connections_, [this](int fd) { Answer(fd); });
 }
 
 void LocalHttpsServer::Answer(int fd) {

@@ -6,6 +6,7 @@
 #include "base/LogUtils.h"
 #include "platform/net/HttpClient.h"
 #include "support/LocalHttpsServer.h"
+#include "support/RecordedReports.h"
 #include "support/ScriptedPrompter.h"
 #include "ui/ExceptionReportDlg.h"
 
@@ -245,11 +246,11 @@ TEST_F(ExceptionReportTest, OffTheGuiThreadTheMessageGoesToStandardError) {
   EXPECT_NE(testing::internal::GetCapturedStderr().find("from a worker"), std::string::npos);
 }
 
-TEST_F(ExceptionReportTest, ScopedPresenterReceivesReportsInsteadOfTheDialog) {
-  std::vector<std::string> reports;
-  TScopedExceptionReportPresenter presenter([&reports](const std::string& message) { reports.push_back(message); });
+TEST_F(ExceptionReportTest, RecordedReportsReceiveReportsInsteadOfTheDialog) {
+  testsupport::RecordedReports reports;
+  reports.PlanReport();
   ShowExceptionReport("recorded");
-  EXPECT_EQ(reports, std::vector<std::string>{"recorded"});
+  EXPECT_EQ(reports.Messages, std::vector<std::string>{"recorded"});
 }
 
 } // namespace
