@@ -30,14 +30,12 @@ TScopedUrlOpener::TScopedUrlOpener(std::function<void(const std::string&)> opene
 
 TScopedUrlOpener::~TScopedUrlOpener() { Opener() = std::move(FPrevious); }
 
-namespace {
-std::string HelpUrl() { return rtl::Trim(ReadAppSetting("HelpUrl")); }
-} // namespace
+std::string GetHelpAddress() { return rtl::Trim(ReadAppSetting("HelpUrl")); }
 
-bool HelpAvailable() { return !HelpUrl().empty(); }
+bool HelpAvailable() { return !GetHelpAddress().empty(); }
 
 std::string LogonHelpAddress(const std::string& providerName) {
-  const std::string helpUrl = HelpUrl();
+  const std::string helpUrl = GetHelpAddress();
   if (helpUrl.empty()) return {};
   std::string page = rtl::LowerCase(providerName);
   if (page == "sql server") page = "mssql";

@@ -19,6 +19,9 @@ private:
   std::function<void(const std::string&)> FPrevious;
 };
 
+/// The help address ("HelpUrl" of the settings), also the home page and the download page;
+/// empty when none is set up.
+std::string GetHelpAddress();
 /// Whether a help address ("HelpUrl" of the settings) is set up; without one there is no help.
 bool HelpAvailable();
 /// The help page of a database kind's logon: the "HelpUrl" setting + the provider's name in lower

@@ -46,19 +46,37 @@ std::string ReasonOf(int status) {
 
 } // namespace
 
-LocalHttpServer::LocalHttpServer() {
-  listener_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+int ListenOnLoopback(int& port) {
+  const int listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
   sockaddr_in address{};
   address.sin_family = AF_INET;
   address.sin_port = 0;
   inet_pton(AF_INET, "127.0.0.1", &address.sin_addr);
   socklen_t length = sizeof address;
-  if (bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || listen(listener_, 8) != 0 ||
-      getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
-    close(listener_);
-    throw std::runtime_error("the test HTTP server cannot listen on 127.0.0.1");
+  if (bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || listen(listener, 8) != 0 ||
+      getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+    close(listener);
+    throw std::runtime_error("the test server cannot listen on 127.0.0.1");
   }
-  port_ = ntohs(address.sin_port);
+  port = ntohs(address.sin_port);
+  return listener;
+}
+
+void ServeConnections(int listener, const std::atomic<bool>& stopping, std::atomic<int>& connections,
+                      const std::function<void(int fd)>& answer) {
+  while (!stopping) {
+    pollfd waiting{listener, POLLIN, 0};
+    if (poll(&waiting, 1, kPollMilliseconds) <= 0) continue;
+    const int fd = accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
+    if (fd < 0) continue;
+    ++connections;
+    answer(fd);
+    close(fd);
+  }
+}
+
+LocalHttpServer::LocalHttpServer() {
+  listener_ = ListenOnLoopback(port_);
   thread_ = std::thread([this] { Serve(); });
 }
 
@@ -83,15 +101,7 @@ std::vector<std::string> LocalHttpServer::Requests() const {
 }
 
 void LocalHttpServer::Serve() {
-  while (!stopping_) {
-    pollfd waiting{listener_, POLLIN, 0};
-    if (poll(&waiting, 1, kPollMilliseconds) <= 0) continue;
-    const int fd = accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
-    if (fd < 0) continue;
-    ++connections_;
-    Answer(fd);
-    close(fd);
-  }
+  ServeConnections(listener_, stopping_, connections_, [this](int fd) { Answer(fd); });
 }
 
 void LocalHttpServer::Answer(int fd) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <string>
@@ -8,6 +9,12 @@
 #include <vector>
 
 namespace testsupport {
+
+/// A listening socket on 127.0.0.1 on a free port, which it stores in port; raises when none.
+int ListenOnLoopback(int& port);
+/// Until stopping: accepts each connection on listener, counts it, hands it to answer and closes it.
+void ServeConnections(int listener, const std::atomic<bool>& stopping, std::atomic<int>& connections,
+                      const std::function<void(int fd)>& answer);
 
 /// One planned answer of LocalHttpServer.
 struct HttpRoute {
