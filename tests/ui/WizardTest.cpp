@@ -7,6 +7,15 @@
 #include "convert/ConvertMiscOptions.h"
 #include "convert/ConvertSession.h"
 #include "convert/ConvertTypeOptions.h"
+#include "convert/DestSetOptions.h"
+#include "convert/HostileTableNames.h"
+#include "convert/NItemDestSetOptions.h"
+#include "convert/NItemSourceSetOptions.h"
+#include "convert/SchemaChoiceOptions.h"
+#include "convert/SchemaContainOptions.h"
+#include "convert/SourceSetOptions.h"
+#include "convert/TableDestOptions.h"
+#include "convert/TableSourceOptions.h"
 #include "ui/ConvertWizard.h"
 #include "ui/ConvertWizardFactory.h"
 #include "ui/DestDataViewer.h"
@@ -17,6 +26,7 @@
 #include "convert/MysqlTargetSide.h"
 #include "convert/SqliteSourceSide.h"
 #include "support/ErrorText.h"
+#include "support/FolderSnapshot.h"
 #include "support/ScriptedPrompter.h"
 
 #include <QApplication>
@@ -27,6 +37,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
 
 namespace uitest {
 namespace {
@@ -393,6 +406,96 @@ TEST_F(WizardTest, AClosingDuringARunStopsItOnceAndEndsTheWizardAfterTheRun) {
     EXPECT_EQ(recorder.PagesOf("save"),
               (std::vector<std::string>{"TSelectSourceDBSchemaDlg", "TSetTableDlg", "TPreviewSummaryDlg"}));
   }
+}
+
+} // namespace
+} // namespace uitest
+
+namespace uitest {
+namespace {
+
+/// Tasks stored in real session files over the test's SQLite file and MariaDB schema.
+class WizardSessionFileTest : public WizardTest {
+protected:
+  WizardSessionFileTest() {
+    for (const char* table : {"it's", "plain"}) {
+      source.Exec(std::string("create table ") + converttest::QuoteIdentifier(table) + " (id integer, name text)");
+      source.Exec(std::string("insert into ") + converttest::QuoteIdentifier(table) + " values (1, 'one')");
+      target.Exec(std::string("create table `") + table + "` (id int, name varchar(20))");
+    }
+  }
+
+  std::string SaveTableTask() const {
+    auto session = sessions.NewSession(Options("TableToTable"));
+    dynamic_cast<TTableSourceOptions&>(*session->SourceSetOptions->SourceOptions).SetTableName("it's");
+    dynamic_cast<TTableDestOptions&>(*session->DestSetOptions->DestOptions).SetTableName("it's");
+    const std::string file = source.File("task.uld");
+    session->SaveToFile(file);
+    return file;
+  }
+
+  std::string SaveTableSetTask() const {
+    auto session = sessions.NewSession(Options("TableSetToTableSet"));
+    dynamic_cast<TSchemaChoiceOptions&>(
+        *dynamic_cast<TNItemSourceSetOptions&>(*session->SourceSetOptions).ChoiceOptions)
+        .SetSelectedItems(converttest::ListOf({"it's", "plain"}));
+    dynamic_cast<TSchemaContainOptions&>(*dynamic_cast<TNItemDestSetOptions&>(*session->DestSetOptions).ContainOptions)
+        .SetSchema(target.Schema());
+    const std::string file = source.File("tasks.ula");
+    session->SaveToFile(file);
+    return file;
+  }
+
+  /// The test's folder and the settings folder, byte for byte.
+  std::map<std::string, std::string> Files() const {
+    auto files = testsupport::FolderSnapshot(std::filesystem::path(source.File("x")).parent_path().string());
+    for (auto& [name, bytes] : testsupport::FolderSnapshot(std::getenv("XDG_CONFIG_HOME")))
+      files.emplace("settings/" + name, bytes);
+    return files;
+  }
+};
+
+TEST_F(WizardSessionFileTest, PagesOfAStoredTaskAreAlwaysEnteredFromTheSessionAndTheFileStaysAsItWas) {
+  const std::vector<std::pair<std::string, std::function<std::string()>>> tasks = {
+      {"TableToTable", [this] { return SaveTableTask(); }},
+      {"TableSetToTableSet", [this] { return SaveTableSetTask(); }},
+  };
+  for (const auto& [convertType, save] : tasks) {
+    SCOPED_TRACE(convertType);
+    recorder = {};
+    watch.Restart();
+    const std::string file = save();
+    const auto before = Files();
+    driver.Then([] { WizardDriver::Click("btnNext"); })
+        .Then([] { WizardDriver::Click("btnBack"); })
+        .Then([] { WizardDriver::Click("btnNext"); })
+        .Then([] { WizardDriver::Click("btnNext"); })
+        .Then([&] {
+          ExpectBlocked();
+          WizardDriver::Click("btnCancel");
+        });
+    driver.Drive([&] { TConvertWizardFactory::RunFromSessionFile(file, Options(convertType), &mainWindow); });
+    EXPECT_EQ(recorder.PagesOf("load").size(), 4U);
+    for (const StubCall& call : recorder.Calls) EXPECT_TRUE(call.FromSession) << call.Page << " " << call.Call;
+    EXPECT_EQ(Files(), before);
+    EXPECT_FALSE(std::filesystem::exists(file + ".bak"));
+  }
+}
+
+TEST_F(WizardSessionFileTest, AMissingOrUnloadableFileGivesItsMessageAndNoPage) {
+  const std::string missing = source.File("missing.uld");
+  EXPECT_EQ(ErrorOf([&] { TConvertWizardFactory::RunFromSessionFile(missing, Options("TableToTable"), &mainWindow); }),
+            "session file: " + missing + " not exists.");
+  const std::string file = SaveTableTask();
+  source.Exec("drop table \"it's\"");
+  const auto before = Files();
+  EXPECT_NE(ErrorOf([&] { TConvertWizardFactory::RunFromSessionFile(file, Options("TableToTable"), &mainWindow); }),
+            "no exception");
+  EXPECT_EQ(Files(), before);
+  EXPECT_TRUE(recorder.Calls.empty());
+  EXPECT_TRUE(WizardDriver::VisiblePages().empty());
+  EXPECT_EQ(CurrentConvertTypeOptions, nullptr);
+  EXPECT_FALSE(watch.EverUnblocked());
 }
 
 } // namespace
