@@ -15,6 +15,8 @@ namespace {
 
 /// The page forms' step-list colour.
 constexpr TColor kWizardTreeColor = 8404992;
+/// Wide enough for the longest step name.
+constexpr int kWizardTreeWidth = 170;
 
 void RestoreDefaultCursor() {
   while (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();
@@ -27,6 +29,7 @@ TWizardDlg::TWizardDlg() : frame(std::make_unique<Ui::TWizardDlg>()) {
   WizardTree = frame->WizardTree;
   WizardTree->SetColor(kWizardTreeColor);
   frame->Splitter1->setStretchFactor(1, 1);
+  frame->Splitter1->setSizes({kWizardTreeWidth, width() - kWizardTreeWidth});
   setWindowModality(Qt::ApplicationModal);
   connect(frame->btnNext, &QPushButton::clicked, this, [this] {
     RunFrameSlot([this] {

@@ -5,6 +5,7 @@
 // picture was written.
 
 #include "DataViewFixture.h"
+#include "WizardScreenshots.h"
 #include "db/DBGlobalStore.h"
 #include "db/DBObjectFactory.h"
 #include "db/logon/DBLogon.h"
@@ -203,6 +204,7 @@ void Run() {
   TDBGlobalStore::SourceDBObjectFactory = nullptr;
   TDBGlobalStore::TargetDBObjectFactory = nullptr;
   DataViews(work, schema);
+  uitest::SaveWizardScreenshots(Save);
   std::filesystem::remove_all(work);
 }
 

@@ -26,9 +26,9 @@ TEST(Screenshots, ProgramWritesEveryPictureOnARealDisplay) {
   const std::string command =
       std::string("xvfb-run -a env QT_QPA_PLATFORM=xcb '") + LITHOMERE_SCREENSHOT_PROGRAM + "' '" + folder + "'";
   ASSERT_EQ(std::system(command.c_str()), 0) << command;
-  for (const char* name :
-       {"logon-source-sqlite.png", "logon-target-mysql.png", "logon-target-ssh.png", "ssh-host-key.png",
-        "connect-error.png", "view-data.png", "field-editor-text.png", "field-editor-date.png"}) {
+  for (const char* name : {"logon-source-sqlite.png", "logon-target-mysql.png", "logon-target-ssh.png",
+                           "ssh-host-key.png", "connect-error.png", "view-data.png", "field-editor-text.png",
+                           "field-editor-date.png", "wizard-frame.png", "wizard-frame-first.png"}) {
     SCOPED_TRACE(name);
     const QImage image(QString::fromStdString(folder + "/" + name));
     ASSERT_FALSE(image.isNull());

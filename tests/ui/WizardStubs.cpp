@@ -11,6 +11,9 @@
 #include "rows/FileReader.h"
 #include "ui/DestDataViewer.h"
 
+#include <QLabel>
+#include <QVBoxLayout>
+
 namespace uitest {
 
 namespace {
@@ -55,6 +58,8 @@ std::vector<std::string> StubRecorder::PagesOf(const std::string& call) const {
 StubPage::StubPage(std::string className, StubRecorder& recorder)
     : ClassName(std::move(className)), recorder_(recorder) {
   setObjectName(QString::fromStdString(ClassName));
+  auto* layout = new QVBoxLayout(&WorkPanel());
+  layout->addWidget(new QLabel(QString::fromStdString("Work panel of " + ClassName), &WorkPanel()));
 }
 
 StubPage::~StubPage() {
