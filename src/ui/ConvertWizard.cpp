@@ -13,6 +13,7 @@
 
 #include <QEventLoop>
 #include <QGuiApplication>
+#include <QLayout>
 #include <QScreen>
 #include <QWidget>
 #include <QWindow>
@@ -84,6 +85,8 @@ void TConvertWizard::RunFromSessionFile(const std::string& fileName) {
 void TConvertWizard::Start() {
   TWizardDlg& first = *FPages.front();
   const QScreen* screen = FMainForm ? FMainForm->screen() : QGuiApplication::primaryScreen();
+  // The layout settles the window's size before the size is used for the place.
+  first.layout()->activate();
   if (screen) first.move(screen->availableGeometry().center() - first.rect().center());
   FEnded = false;
   first.Start(FromSession);

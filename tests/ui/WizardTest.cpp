@@ -32,7 +32,9 @@
 #include <QApplication>
 #include <QMainWindow>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -203,8 +205,26 @@ TEST_F(WizardTest, PageChoicesNameTheOptionsTheyHaveNoPageFor) {
 
 TEST_F(WizardTest, NextBackNextLoadsOnForwardEntriesAndSavesOnNextOnly) {
   const std::vector<std::string> steps = {"Open Source", "Set Target", "Summary", "Convert Data"};
-  driver.Then([&] { ExpectBlocked(), WizardDriver::Click("btnNext"); })
-      .Then([&] { ExpectBlocked(), WizardDriver::Click("btnBack"); })
+  QPoint place;
+  driver
+      .Then([&] {
+        // The first page opens centred on the main window's screen, over the main window.
+        TWizardDlg& page = WizardDriver::Page();
+        // Give or take the window frame, which is known only once the window is shown.
+        const QPoint offset = page.frameGeometry().center() - mainWindow.screen()->availableGeometry().center();
+        const QSize frame = page.frameGeometry().size() - page.size();
+        EXPECT_LE(offset.manhattanLength(), frame.width() + frame.height());
+        EXPECT_EQ(page.windowHandle()->transientParent(), mainWindow.windowHandle());
+        place = page.pos();
+        ExpectBlocked();
+        WizardDriver::Click("btnNext");
+      })
+      .Then([&] {
+        // A page that replaces another opens at its place.
+        EXPECT_EQ(WizardDriver::Page().pos(), place);
+        ExpectBlocked();
+        WizardDriver::Click("btnBack");
+      })
       .Then([&] {
         driver.ExpectPage("TOpenTableDlg", "Open Source", steps, 0);
         ExpectBlocked();
