@@ -9,6 +9,7 @@
 #include "convert/TableSourceOptions.h"
 #include "db/DBConvertObjectFactory.h"
 #include "ScreenshotMain.h"
+#include "WizardScreenshots.h"
 #include "db/DBGlobalStore.h"
 #include "db/DBObjectFactory.h"
 #include "db/logon/DBLogon.h"
@@ -298,6 +299,7 @@ void Run() {
   TDBGlobalStore::TargetDBObjectFactory = nullptr;
   DataViews(work, schema);
   CreateTable(work, schema);
+  uitest::SaveWizardScreenshots(Save);
   std::filesystem::remove_all(work);
 }
 

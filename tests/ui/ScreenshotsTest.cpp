@@ -29,7 +29,8 @@ TEST(Screenshots, ProgramWritesEveryPictureOnARealDisplay) {
   for (const char* name : {"logon-source-sqlite.png", "logon-target-mysql.png", "logon-target-ssh.png",
                            "ssh-host-key.png", "connect-error.png", "view-data.png", "field-editor-text.png",
                            "field-editor-date.png", "create-table-design.png", "create-table-indexes.png",
-                           "create-table-sql.png", "create-table-execute.png", "create-table-structure.png"}) {
+                           "create-table-sql.png", "create-table-execute.png", "create-table-structure.png",
+                           "wizard-frame.png", "wizard-frame-first.png"}) {
     SCOPED_TRACE(name);
     const QImage image(QString::fromStdString(folder + "/" + name));
     ASSERT_FALSE(image.isNull());

@@ -1,0 +1,135 @@
+#include "ui/ConvertWizard.h"
+
+#include "base/Log.h"
+#include "base/Logger.h"
+#include "convert/ConvertSession.h"
+#include "convert/ConvertSessionObjectFactory.h"
+#include "convert/ConvertTypeOptions.h"
+#include "platform/rtl/Exception.h"
+#include "platform/rtl/Files.h"
+#include "ui/SessionPageFactory.h"
+#include "ui/WizardDlg.h"
+#include "ui/WizardTree.h"
+
+#include <QEventLoop>
+#include <QGuiApplication>
+#include <QLayout>
+#include <QScreen>
+#include <QWidget>
+#include <QWindow>
+
+TConvertWizard::TPublishedOptions::TPublishedOptions(TConvertTypeOptions* options) {
+  CurrentConvertTypeOptions = options;
+}
+
+TConvertWizard::TPublishedOptions::~TPublishedOptions() { CurrentConvertTypeOptions = nullptr; }
+
+TConvertWizard::TConvertWizard(std::unique_ptr<TConvertTypeOptions> options)
+    : ConvertTypeOptions(options.get()), Factory(&PublishedSessionObjectFactory()),
+      PageFactory(&PublishedSessionPageFactory()), FSession(Factory->NewSession(std::move(options))),
+      FPublished(ConvertTypeOptions) {}
+
+TConvertWizard::~TConvertWizard() {
+  for (const auto& page : FPages) {
+    page->OnNext = nullptr;
+    page->OnBack = nullptr;
+    page->OnCloseWizard = nullptr;
+  }
+  FPages.clear();
+}
+
+void TConvertWizard::Build() {
+  CreateStepNames();
+  CreateDialogs();
+  for (int i = 0; i < static_cast<int>(FPages.size()); ++i) {
+    TWizardDlg& page = *FPages[static_cast<std::size_t>(i)];
+    page.OnNext = [this](TWizardDlg& sender) { DoNext(sender); };
+    page.OnBack = [this](TWizardDlg& sender) { DoBack(sender); };
+    page.OnCloseWizard = [this](TWizardDlg& sender) { DoCloseWizard(sender); };
+    page.Session = FSession.get();
+    page.SetSteps(StepNames, i);
+  }
+}
+
+TWizardDlg& TConvertWizard::AddPage(std::unique_ptr<TWizardDlg> page) {
+  FPages.push_back(std::move(page));
+  return *FPages.back();
+}
+
+void TConvertWizard::SetMainForm(QWidget* mainForm) {
+  FMainForm = mainForm ? mainForm->window() : nullptr;
+  if (!FMainForm) return;
+  QWindow* parent = FMainForm->windowHandle();
+  if (!parent) return;
+  for (const auto& page : FPages) {
+    page->winId();
+    page->windowHandle()->setTransientParent(parent);
+  }
+}
+
+void TConvertWizard::Run() {
+  FromSession = false;
+  Start();
+}
+
+void TConvertWizard::RunFromSessionFile(const std::string& fileName) {
+  TLog::GetDefaultLogger().Debug("Load session file: " + fileName);
+  // Loading a file that is not there would give a session of defaults.
+  if (!rtl::FileExists(fileName)) throw rtl::EIOError("session file: " + fileName + " not exists.");
+  rtl::ReadFileBytes(fileName);
+  FSession->LoadFromFile(fileName);
+  FromSession = true;
+  Start();
+}
+
+void TConvertWizard::Start() {
+  TWizardDlg& first = *FPages.front();
+  const QScreen* screen = FMainForm ? FMainForm->screen() : QGuiApplication::primaryScreen();
+  // The layout settles the window's size before the size is used for the place.
+  first.layout()->activate();
+  if (screen) first.move(screen->availableGeometry().center() - first.rect().center());
+  FEnded = false;
+  first.Start(FromSession);
+  if (FEnded) return;
+  QEventLoop loop;
+  FLoop = &loop;
+  loop.exec();
+  FLoop = nullptr;
+}
+
+int TConvertWizard::IndexOf(const TWizardDlg& page) const {
+  for (std::size_t i = 0; i < FPages.size(); ++i)
+    if (FPages[i].get() == &page) return static_cast<int>(i);
+  return -1;
+}
+
+void TConvertWizard::DoNext(TWizardDlg& sender) { Move(sender, 1); }
+
+void TConvertWizard::DoBack(TWizardDlg& sender) { Move(sender, -1); }
+
+void TConvertWizard::Move(TWizardDlg& sender, int step) {
+  const int index = IndexOf(sender);
+  const int target = index + step;
+  if (index < 0 || target < 0 || target >= static_cast<int>(FPages.size())) return;
+  TWizardDlg& page = *FPages[static_cast<std::size_t>(target)];
+  try {
+    page.ShowPage(step < 0, FromSession, sender);
+  } catch (...) {
+    // The sender stays the page the user works on.
+    page.hide();
+    sender.WizardTree->SetItemIndex(index);
+    sender.raise();
+    sender.activateWindow();
+    throw;
+  }
+  sender.hide();
+}
+
+void TConvertWizard::DoCloseWizard(TWizardDlg&) {
+  if (Closing) return;
+  Closing = true;
+  for (const auto& page : FPages) page->hide();
+  Closing = false;
+  FEnded = true;
+  if (FLoop) FLoop->quit();
+}

@@ -1,0 +1,61 @@
+#include "ui/SessionPageFactory.h"
+
+#include "convert/ConvertSessionObjectFactory.h"
+#include "convert/ConvertTypeOptions.h"
+#include "platform/rtl/Exception.h"
+#include "ui/DestDataViewer.h"
+#include "ui/WizardDlg.h"
+
+TConvertSessionPageFactory* CurrentSessionPageFactory = nullptr;
+
+TConvertSessionPageFactory& PublishedSessionPageFactory() {
+  if (!CurrentSessionPageFactory) throw rtl::Exception("No session page factory is published");
+  return *CurrentSessionPageFactory;
+}
+
+std::unique_ptr<TWizardDlg> TConvertSessionPageFactory::NewSummaryDlg(const TConvertTypeOptions& options) const {
+  return options.DestType == "Table" ? CreatePreviewSummaryDlg() : CreateSimpleSummaryDlg();
+}
+
+std::unique_ptr<TWizardDlg> TConvertSessionPageFactory::NewOutputDlg(const TConvertTypeOptions& options) const {
+  return options.Is1To1() ? CreateOutputDlg() : CreateOutputAllDlg();
+}
+
+bool TConvertSessionPageFactory::IsFileItemType(const std::string& itemType) const {
+  return TConvertSessionObjectFactory::IsFileItemType(itemType);
+}
+
+namespace {
+
+[[noreturn]] void RaiseNoPage(const char* operation, const TConvertTypeOptions& options) {
+  throw rtl::Exception(std::string("TDBToDBSessionObjectFactory.") + operation + " Error: " + options.AsString());
+}
+
+} // namespace
+
+std::unique_ptr<TWizardDlg> TDBToDBSessionPageFactory::NewSourceSetDlg(const TConvertTypeOptions& options) const {
+  if (options.SourceType == "TableSet") return CreateSelectSourceDBSchemaDlg();
+  RaiseNoPage("NewSourceSetDlg", options);
+}
+
+std::unique_ptr<TWizardDlg> TDBToDBSessionPageFactory::NewDestSetDlg(const TConvertTypeOptions& options) const {
+  if (options.DestType == "TableSet") return CreateSelectDestDBSchemaDlg();
+  RaiseNoPage("NewDestSetDlg", options);
+}
+
+std::unique_ptr<TWizardDlg> TDBToDBSessionPageFactory::NewOpenSourceDlg(const TConvertTypeOptions& options) const {
+  const std::string type = StripSetSuffix(options.SourceType);
+  if (type == "Table") return CreateOpenTableDlg();
+  if (type == "Query") return CreateOpenQueryDlg();
+  RaiseNoPage("NewOpenSourceDlg", options);
+}
+
+std::unique_ptr<TWizardDlg> TDBToDBSessionPageFactory::NewSetTargetDlg(const TConvertTypeOptions& options) const {
+  if (StripSetSuffix(options.DestType) == "Table") return CreateSetTableDlg();
+  RaiseNoPage("NewSetTargetDlg", options);
+}
+
+std::unique_ptr<TDestDataViewer> TDBToDBSessionPageFactory::NewDestDataViewer(const std::string& destType) const {
+  if (StripSetSuffix(destType) == "Table") return CreateTableDestDataViewer();
+  throw rtl::Exception("TDBToDBSessionObjectFactory.NewDestDataViewerError DestType: " + destType);
+}

@@ -1,0 +1,101 @@
+#pragma once
+
+#include "platform/rtl/StringList.h"
+
+#include <QRect>
+#include <QWidget>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+/// A colour as $00BBGGRR: blue in the high byte, red in the low one (8404992 is RGB(0, 64, 128)).
+using TColor = std::uint32_t;
+
+/// The step list on the left of every wizard page: one box per step, the first and the last in
+/// the left column and the others indented, joined by lines; the current step's box is lit and
+/// its caption bold. A click on another step offers the change through OnChanging and, when it
+/// is allowed, lights that step and raises OnChange; the list never changes the page itself.
+class TWizardTree : public QWidget {
+  Q_OBJECT
+
+public:
+  static constexpr TColor kGray = 8421504;
+  static constexpr TColor kLime = 65280;
+  static constexpr TColor kWhite = 16777215;
+
+  explicit TWizardTree(QWidget* parent = nullptr);
+
+  const rtl::StringList& Items() const { return FItems; }
+  void SetItems(const rtl::StringList& items);
+  int ItemIndex() const { return FItemIndex; }
+  /// Takes -1 up to the last item's index; any other value is ignored.
+  void SetItemIndex(int index);
+
+  TColor Color() const { return FColor; }
+  void SetColor(TColor color);
+  TColor FontColor() const { return FFontColor; }
+  void SetFontColor(TColor color);
+  TColor LineColor() const { return FLineColor; }
+  void SetLineColor(TColor color);
+  TColor SelectedBoxColor() const { return FSelectedBoxColor; }
+  void SetSelectedBoxColor(TColor color);
+  TColor BoxColor() const { return FBoxColor; }
+  void SetBoxColor(TColor color);
+  int HorizontalSpace() const { return FHorizontalSpace; }
+  void SetHorizontalSpace(int value);
+  int VerticalSpace() const { return FVerticalSpace; }
+  void SetVerticalSpace(int value);
+  int BoxHeight() const { return FBoxHeight; }
+  void SetBoxHeight(int value);
+  int BoxWidth() const { return FBoxWidth; }
+  void SetBoxWidth(int value);
+  int LeftMargin() const { return FLeftMargin; }
+  void SetLeftMargin(int value);
+  int TopMargin() const { return FTopMargin; }
+  void SetTopMargin(int value);
+  /// Always "1.0".
+  std::string Version() const { return "1.0"; }
+  void SetVersion(const std::string&) {}
+
+  /// The box of item index, where the layout puts it.
+  QRect BoxRect(int index) const;
+  /// The area of item index that takes clicks, as the last paint left it (empty before).
+  QRect ItemRect(int index) const;
+
+  /// Sender, the new index, and whether the change may happen (true on entry).
+  std::function<void(TWizardTree&, int, bool&)> OnChanging;
+  std::function<void(TWizardTree&)> OnChange;
+
+  static QColor QColorOf(TColor color);
+
+protected:
+  void paintEvent(QPaintEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+  bool IsEndItem(int index) const;
+  int Left(int index) const;
+  int Top(int index) const;
+  void DrawItem(QPainter& painter, int index, bool selected);
+  void DrawLines(QPainter& painter) const;
+  void Click(const QPoint& position);
+  void SetAndRepaint(TColor& field, TColor value);
+  void SetAndRepaint(int& field, int value);
+
+  rtl::StringList FItems;
+  std::vector<QRect> FItemRects;
+  int FItemIndex = 0;
+  TColor FColor;
+  TColor FFontColor = kWhite;
+  TColor FLineColor = kWhite;
+  TColor FSelectedBoxColor = kLime;
+  TColor FBoxColor = kGray;
+  int FHorizontalSpace = 4;
+  int FVerticalSpace = 8;
+  int FBoxHeight = 17;
+  int FBoxWidth = 16;
+  int FLeftMargin = 4;
+  int FTopMargin = 4;
+};
