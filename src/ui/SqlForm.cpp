@@ -251,8 +251,7 @@ void TSqlForm::RunScript(const std::string& sql) {
     return dac::ScriptErrorAction::Abort;
   };
   script.Execute();
-  if (failed) return;
-  if (rows_->OwnQuery().Active()) {
+  if (!failed && rows_->OwnQuery().Active()) {
     rows_->TakeOpenResult(QueryTableModel::kFetchStep);
     ShowRows(false);
   } else {
@@ -302,7 +301,8 @@ void TSqlForm::ShowRows(bool counted) {
 void TSqlForm::ShowAffected() {
   elapsed_ = static_cast<double>(started_.elapsed());
   ShowGrid(false);
-  SetInfo(std::to_string(affected_) + " Affected");
+  RemoveExecutingLine();
+  memInfo_->appendPlainText(QString::number(affected_) + " Affected");
   memInfo_->appendPlainText(QLocale().toString(elapsed_ / 1000, 'g', 15) + " seconds. ");
 }
 
@@ -333,8 +333,15 @@ void TSqlForm::SetInfo(const std::string& text) {
   memInfo_->setPlainText(QString::fromStdString(text));
 }
 
+void TSqlForm::RemoveExecutingLine() {
+  QString text = memInfo_->toPlainText();
+  if (!text.startsWith("Executing...")) return;
+  const qsizetype end = text.indexOf('\n');
+  memInfo_->setPlainText(end < 0 ? QString() : text.mid(end + 1));
+}
+
 void TSqlForm::AddError(const std::string& message) {
-  if (memInfo_->toPlainText().startsWith("Executing...")) memInfo_->clear();
+  RemoveExecutingLine();
   memInfo_->appendPlainText(QString::fromStdString(rtl::Trim(message)));
   QPalette palette = memInfo_->palette();
   palette.setColor(QPalette::Text, Qt::red);

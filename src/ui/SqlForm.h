@@ -82,6 +82,8 @@ private:
   void NewRows();
   void SetRunning(bool running);
   void SetInfo(const std::string& text);
+  /// Takes the "Executing..." line (and any progress on it) off the information pane.
+  void RemoveExecutingLine();
   void AddError(const std::string& message);
   void ShowGrid(bool grid);
 

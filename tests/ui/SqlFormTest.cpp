@@ -200,6 +200,7 @@ TEST_F(SqlForm, MariadbScriptsRunWholeAndStopAtTheFailingStatement) {
   EXPECT_FALSE(window.GridShown());
   EXPECT_TRUE(InfoIsRed());
   EXPECT_NE(Info().find("<b>"), std::string::npos) << Info();
+  EXPECT_NE(Info().find("\n1 Affected\n"), std::string::npos) << Info();
   EXPECT_EQ(uitest::SelectValue(side->GetConnection(), "select group_concat(id order by id) from t"), "1,2,3");
 }
 
