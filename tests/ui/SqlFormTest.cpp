@@ -47,6 +47,16 @@ protected:
     QTest::keyClick(editor, Qt::Key_F8);
     return *form;
   }
+  /// A window on the side (not shown) and a script of that many single-row inserts into a new table t.
+  std::string InsertScript(TDBObjectFactory& side, int statements) {
+    side.GetConnection().ExecSQL("pragma synchronous = off");
+    side.GetConnection().ExecSQL("create table t (i integer)");
+    std::string script;
+    for (int i = 0; i < statements; ++i) script += "insert into t values (" + std::to_string(i) + ");\n";
+    form = std::make_unique<TSqlForm>();
+    form->SetHelper(side);
+    return script;
+  }
   std::string Info() const { return form->memInfo().toPlainText().toStdString(); }
   std::string Status() const { return form->SqlStatusBar().currentMessage().toStdString(); }
   bool InfoIsRed() const { return form->memInfo().palette().color(QPalette::Text) == QColor(Qt::red); }
@@ -88,12 +98,7 @@ TEST_F(SqlForm, AWithTextRunsAsAScriptAndShowsItsRowsWithoutACount) {
 
 TEST_F(SqlForm, AScriptShowsItsProgressByThousandsAndItsAffectedTotal) {
   auto side = uitest::SqliteSide(dir.File("p.db"));
-  side->GetConnection().ExecSQL("pragma synchronous = off");
-  side->GetConnection().ExecSQL("create table t (i integer)");
-  std::string script;
-  for (int i = 0; i < 2500; ++i) script += "insert into t values (" + std::to_string(i) + ");\n";
-  form = std::make_unique<TSqlForm>();
-  form->SetHelper(*side);
+  const std::string script = InsertScript(*side, 2500);
   std::vector<std::string> progress;
   form->AfterStatement = [&](std::int64_t) {
     if (progress.empty() || progress.back() != Info()) progress.push_back(Info());
@@ -109,12 +114,7 @@ TEST_F(SqlForm, AScriptShowsItsProgressByThousandsAndItsAffectedTotal) {
 
 TEST_F(SqlForm, StopBetweenStatementsKeepsExactlyTheStatementsRun) {
   auto side = uitest::SqliteSide(dir.File("s.db"));
-  side->GetConnection().ExecSQL("pragma synchronous = off");
-  side->GetConnection().ExecSQL("create table t (i integer)");
-  std::string script;
-  for (int i = 0; i < 10000; ++i) script += "insert into t values (" + std::to_string(i) + ");\n";
-  form = std::make_unique<TSqlForm>();
-  form->SetHelper(*side);
+  const std::string script = InsertScript(*side, 10000);
   form->SetSql(script);
   bool checked = false;
   form->AfterStatement = [&](std::int64_t statement) {
