@@ -17,6 +17,13 @@ void ResultRows::Open(const std::string& sql, bool count, std::size_t firstRows)
   Close();
   query_->SetSQL(sql);
   OpenCounting(count && (!dbHelper_ || dbHelper_->CanQueryRecordCount(connection_, sql)));
+  const std::int64_t counted = count_;
+  TakeOpenResult(firstRows);
+  count_ = counted;
+}
+
+void ResultRows::TakeOpenResult(std::size_t firstRows) {
+  count_ = -1;
   fields_ = query_->Fields();
   atEnd_ = !query_->Active() || query_->Eof();
   FetchMore(firstRows);

@@ -33,6 +33,11 @@ public:
   /// count asked and allowed by the dialect, the rows are counted first; a count that fails
   /// leaves the count unknown and the rows show.
   void Open(const std::string& sql, bool count, std::size_t firstRows);
+  /// Shows the result that the rows' own query holds open now, a statement having been run on it
+  /// from outside (a script's last statement), and reads its first step of rows; never counts.
+  void TakeOpenResult(std::size_t firstRows);
+  /// The query the rows are read through, for running a statement on it that TakeOpenResult shows.
+  dac::Query& OwnQuery() const { return *query_; }
   /// Closes the result; rows read so far stay readable.
   void Close();
 

@@ -43,6 +43,12 @@ std::string TByteTextEdit::Bytes() const {
   return length == 0 || !data ? std::string() : std::string(data, length);
 }
 
+std::string TByteTextEdit::SelectedBytes() const {
+  const auto start = static_cast<std::size_t>(editor_->SendScintilla(QsciScintillaBase::SCI_GETSELECTIONSTART));
+  const auto end = static_cast<std::size_t>(editor_->SendScintilla(QsciScintillaBase::SCI_GETSELECTIONEND));
+  return end > start ? Bytes().substr(start, end - start) : std::string();
+}
+
 bool TByteTextEdit::IsModified() const { return editor_->SendScintilla(QsciScintillaBase::SCI_GETMODIFY) != 0; }
 QWidget& TByteTextEdit::Editor() const { return *editor_; }
 void TByteTextEdit::MarkSaved() { editor_->SendScintilla(QsciScintillaBase::SCI_SETSAVEPOINT); }

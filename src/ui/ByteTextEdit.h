@@ -21,6 +21,8 @@ public:
   /// Replaces the text; the editor is unmodified afterwards and has no undo steps.
   void SetBytes(std::string_view bytes);
   std::string Bytes() const;
+  /// The selected bytes, empty without a selection.
+  std::string SelectedBytes() const;
   bool IsModified() const;
   /// The present text counts as unmodified.
   void MarkSaved();

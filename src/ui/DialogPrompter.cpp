@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QInputDialog>
+#include <QLabel>
 #include <QMessageBox>
 
 namespace {
@@ -46,6 +48,16 @@ std::optional<std::string> TDialogPrompter::ChooseFile(const TFileChoice& choice
                                                                          nullptr, QFileDialog::DontConfirmOverwrite);
   if (chosen.isEmpty()) return std::nullopt;
   return chosen.toStdString();
+}
+
+std::optional<std::string> TDialogPrompter::InputQuery(const std::string& caption, const std::string& prompt) {
+  QInputDialog dialog(QApplication::activeWindow());
+  dialog.setWindowTitle(ToQt(caption));
+  dialog.setLabelText(ToQt(prompt));
+  // A name that looks like markup shows as it is.
+  if (auto* label = dialog.findChild<QLabel*>()) label->setTextFormat(Qt::PlainText);
+  if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+  return dialog.textValue().toStdString();
 }
 
 std::string QtFileFilter(const std::string& filter) {

@@ -10,6 +10,7 @@ public:
   bool Confirm(const std::string& text) override;
   bool AskYesNo(const std::string& caption, const std::string& text) override;
   std::optional<std::string> ChooseFile(const TFileChoice& choice) override;
+  std::optional<std::string> InputQuery(const std::string& caption, const std::string& prompt) override;
 };
 
 /// A filter of file choices in Qt's form: "description (*.a *.b)" entries joined by ";;".

@@ -28,6 +28,8 @@ public:
   virtual bool AskYesNo(const std::string& caption, const std::string& text) = 0;
   /// The chosen file's path, or nothing when the choice was cancelled.
   virtual std::optional<std::string> ChooseFile(const TFileChoice& choice) = 0;
+  /// A line of text typed into an empty field under caption and prompt, or nothing on Cancel.
+  virtual std::optional<std::string> InputQuery(const std::string& caption, const std::string& prompt) = 0;
 };
 
 /// The process-wide prompter: the one installed last, else the one showing Qt dialogs.

@@ -9,6 +9,7 @@ ScriptedPrompter::ScriptedPrompter() = default;
 ScriptedPrompter::~ScriptedPrompter() {
   EXPECT_TRUE(answers_.empty()) << answers_.size() << " planned answer(s) were never asked for";
   EXPECT_TRUE(files_.empty()) << files_.size() << " planned file choice(s) were never made";
+  EXPECT_TRUE(inputs_.empty()) << inputs_.size() << " planned input(s) were never asked for";
 }
 
 void ScriptedPrompter::ShowMessage(TMessageKind kind, const std::string& text) {
@@ -42,6 +43,19 @@ std::optional<std::string> ScriptedPrompter::ChooseFile(const TFileChoice& choic
   auto fileName = files_.front();
   files_.pop_front();
   return fileName;
+}
+
+std::optional<std::string> ScriptedPrompter::InputQuery(const std::string& caption, const std::string& prompt) {
+  Captions.push_back(caption);
+  Questions.push_back(prompt);
+  Shown.push_back(prompt);
+  if (inputs_.empty()) {
+    ADD_FAILURE() << "unplanned input: " << prompt;
+    return std::nullopt;
+  }
+  auto text = inputs_.front();
+  inputs_.pop_front();
+  return text;
 }
 
 void ScriptedPrompter::Clear() {

@@ -23,12 +23,16 @@ public:
 
   void PlanAnswer(bool ok) { answers_.push_back(ok); }
   void PlanFile(std::optional<std::string> fileName) { files_.push_back(std::move(fileName)); }
+  /// The text typed into the next input box; nothing presses Cancel.
+  void PlanInput(std::optional<std::string> text) { inputs_.push_back(std::move(text)); }
 
   void ShowMessage(TMessageKind kind, const std::string& text) override;
   bool Confirm(const std::string& text) override;
   /// Answered from the same planned answers as Confirm (true for Yes); the caption is recorded.
   bool AskYesNo(const std::string& caption, const std::string& text) override;
   std::optional<std::string> ChooseFile(const TFileChoice& choice) override;
+  /// The prompt is recorded in Questions and the caption in Captions.
+  std::optional<std::string> InputQuery(const std::string& caption, const std::string& prompt) override;
 
   std::vector<std::pair<TMessageKind, std::string>> Messages;
   std::vector<std::string> Questions;
@@ -43,6 +47,7 @@ public:
 private:
   std::deque<bool> answers_;
   std::deque<std::optional<std::string>> files_;
+  std::deque<std::optional<std::string>> inputs_;
   TScopedPrompter scope_{*this};
 };
 

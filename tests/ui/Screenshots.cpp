@@ -6,10 +6,10 @@
 
 #include "DataViewFixture.h"
 #include "HostileTable.h"
-#include "convert/TableSourceOptions.h"
-#include "db/DBConvertObjectFactory.h"
 #include "ScreenshotMain.h"
 #include "WizardScreenshots.h"
+#include "convert/TableSourceOptions.h"
+#include "db/DBConvertObjectFactory.h"
 #include "db/DBGlobalStore.h"
 #include "db/DBObjectFactory.h"
 #include "db/logon/DBLogon.h"
@@ -29,6 +29,7 @@
 #include "ui/DestTableCreator.h"
 #include "ui/FieldEditor.h"
 #include "ui/MysqlLogonForm.h"
+#include "ui/SqlForm.h"
 #include "ui/SqliteLogonForm.h"
 #include "ui/TableCreateExecuteForm.h"
 #include "ui/ViewDataForm.h"
@@ -40,6 +41,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QInputDialog>
 #include <QMessageBox>
 #include <QPainter>
 #include <QPushButton>
@@ -165,6 +167,42 @@ void WhenModal(std::function<void(T&)> step) {
     step(*window);
   });
   timer->start(50);
+}
+
+/// The SQL window with rows in its grid, with an affected count and a red error, and asking
+/// for a macro's value.
+void SqlWindow(const std::filesystem::path& work, const testsupport::MysqlSchema& schema) {
+  auto sqlite = uitest::SqliteSide((work / "sql.db").string());
+  auto mysql = uitest::MysqlSide(schema);
+  uitest::CreateHardTable(sqlite->GetConnection());
+  TSqlForm form;
+  form.resize(900, 600);
+  form.SetHelper(*sqlite);
+  form.SetSql("select * from hard order by id");
+  form.show();
+  if (!QTest::qWaitForWindowExposed(&form)) throw std::runtime_error("the SQL window was not shown");
+  form.Run();
+  Settle();
+  Save(form.grab(), "sql-window-grid.png");
+
+  TSqlForm script;
+  script.resize(900, 600);
+  script.SetHelper(*mysql);
+  script.SetSql("create table shot (id int primary key);\ninsert into shot values (1), (2);\n"
+                "insert into shot values (1);\ninsert into shot values (3);");
+  script.show();
+  if (!QTest::qWaitForWindowExposed(&script)) throw std::runtime_error("the SQL window was not shown");
+  script.Run();
+  Settle();
+  Save(script.grab(), "sql-window-info.png");
+
+  script.hide();
+  form.SetSql("select * from hard where id = &id");
+  WhenModal<QInputDialog>([&form](QInputDialog& dialog) {
+    Save(GrabScreen({&form, &dialog}), "sql-set-value.png");
+    dialog.reject();
+  });
+  form.Run();
 }
 
 /// The create-table dialog over the hostile SQLite table for the MySQL side: its design, indexes,
@@ -300,6 +338,7 @@ void Run() {
   DataViews(work, schema);
   CreateTable(work, schema);
   uitest::SaveWizardScreenshots(Save);
+  SqlWindow(work, schema);
   std::filesystem::remove_all(work);
 }
 
