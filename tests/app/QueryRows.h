@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/dac/Connection.h"
+#include "support/WriteRows.h"
 
 #include <optional>
 #include <string>
@@ -8,7 +9,7 @@
 
 namespace clitest {
 
-using Row = std::vector<std::optional<std::string>>;
+using Row = dbtest::NullableRow;
 
 /// Every row of the query, each value as its bytes and NULL apart.
 std::vector<Row> QueryRows(dac::Connection& connection, const std::string& sql);

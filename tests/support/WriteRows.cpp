@@ -96,15 +96,25 @@ void DescribeMysqlTable(TTableStruct& tableStruct, dac::Connection& connection, 
   }
 }
 
-std::vector<Row> SelectRows(dac::Connection& connection, const std::string& sql) {
+std::vector<NullableRow> SelectNullableRows(dac::Connection& connection, const std::string& sql) {
   dac::Query query(connection);
   query.SetSQL(sql);
   query.Open();
-  std::vector<Row> rows;
+  std::vector<NullableRow> rows;
   for (; !query.Eof(); query.Next()) {
-    Row row;
+    NullableRow row;
     for (std::size_t f = 0; f < query.Fields().size(); ++f)
-      row.push_back(query.IsNull(f) ? "<null>" : query.AsString(f));
+      row.push_back(query.IsNull(f) ? std::nullopt : std::optional<std::string>(query.AsString(f)));
+    rows.push_back(std::move(row));
+  }
+  return rows;
+}
+
+std::vector<Row> SelectRows(dac::Connection& connection, const std::string& sql) {
+  std::vector<Row> rows;
+  for (const NullableRow& nullable : SelectNullableRows(connection, sql)) {
+    Row row;
+    for (const std::optional<std::string>& value : nullable) row.push_back(value.value_or("<null>"));
     rows.push_back(std::move(row));
   }
   return rows;

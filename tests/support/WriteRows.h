@@ -4,6 +4,7 @@
 #include "rows/DataWriter.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -53,5 +54,9 @@ void DescribeMysqlTable(TTableStruct& tableStruct, dac::Connection& connection, 
 
 /// Every row of a statement, values as text and NULL as "<null>".
 std::vector<Row> SelectRows(dac::Connection& connection, const std::string& sql);
+
+using NullableRow = std::vector<std::optional<std::string>>;
+/// Every row of the query, each value as its bytes and NULL apart.
+std::vector<NullableRow> SelectNullableRows(dac::Connection& connection, const std::string& sql);
 
 } // namespace dbtest
