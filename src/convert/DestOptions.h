@@ -64,6 +64,9 @@ public:
   std::string GetNullIf(int index) const;
   /// The field is in FlaggedFields, letter case ignored.
   bool IsFlagged(int index) const;
+  /// What decides which fields take a date format and offers the formats; null when the
+  /// destination has none.
+  TDateFormatMatcher* GetDateFormatMatcher() const { return DateFormatMatcher.get(); }
 
 protected:
   /// Set by the concrete destination; decides which fields keep a date format.

@@ -55,11 +55,12 @@ std::size_t SequenceLength(std::string_view text, std::size_t i) {
   return length;
 }
 
-std::string MarkedText(std::string_view text) {
+/// text with line breaks and tabs as marks, cut with "…" after maxChars characters.
+std::string MarkedText(std::string_view text, std::size_t maxChars) {
   std::string shown;
   std::size_t chars = 0;
   for (std::size_t i = 0; i < text.size(); ++chars) {
-    if (chars == kCellChars) return shown + kCut;
+    if (chars == maxChars) return shown + kCut;
     const char c = text[i];
     if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
       shown += kLineBreakMark;
@@ -112,5 +113,10 @@ std::string DataCellText(const std::optional<std::string>& value, const dac::Fie
   if (!value) return kNullText;
   if (IsBinaryField(field.DataType) || !IsValidUtf8(*value)) return HexText(*value);
   if (!displayFormat.empty()) return ApplyNumberFormat(*value, displayFormat);
-  return MarkedText(*value);
+  return MarkedText(*value, kCellChars);
+}
+
+std::string PlainCellText(std::string_view text) {
+  if (text.find('\0') != std::string_view::npos || !IsValidUtf8(text)) return HexText(text);
+  return MarkedText(text, std::string_view::npos);
 }

@@ -16,6 +16,10 @@
 std::string DataCellText(const std::optional<std::string>& value, const dac::FieldDef& field,
                          const std::string& displayFormat);
 
+/// What a cell shows of a text known only as bytes: the size and first bytes in hex when it holds
+/// a NUL or is no valid UTF-8, else the text with line breaks and tabs as marks, uncut.
+std::string PlainCellText(std::string_view text);
+
 /// Characters of a text shown in a cell before it is cut with "…".
 inline constexpr std::size_t kCellChars = 200;
 /// Bytes of a binary value shown in hex in a cell.
