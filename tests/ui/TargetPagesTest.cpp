@@ -11,6 +11,7 @@
 #include "convert/ConvertTypeOptions.h"
 #include "convert/DestSetOptions.h"
 #include "convert/LogConvertOutputer.h"
+#include "convert/SqliteSourceSide.h"
 #include "convert/TableDestOptions.h"
 #include "platform/rtl/IniFile.h"
 #include "support/HostileSqliteTables.h"
@@ -36,10 +37,13 @@
 #include "ui_TableCreateExecuteForm.h"
 #include "ui_TextViewerForm.h"
 
+#include <QLabel>
 #include <QRadioButton>
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace uitest {
 namespace {
@@ -179,13 +183,22 @@ protected:
 
   /// Sets "orders" up through a new wizard: "Update" on "code" into an SQL file in UTF-8, the
   /// date format and NULLIF of "Order Date (UTC)" typed, "a.b/c" left out, a NULLIF on "note";
-  /// the session is saved into file. What the page must show again is returned.
-  TargetView SetUpOrders(const std::string& file) {
+  /// the session of convertType (its source "orders", a query of it, or it first of a set) is
+  /// saved into file. What the page must show again is returned.
+  TargetView SetUpOrders(const std::string& file, const std::string& convertType = "TableToTable") {
     const std::string script = File("out.sql");
-    pages_.SourceSave = [](TConvertSession& s) { StoreSourceTables(s, {"orders"}); };
+    const bool query = convertType == "QueryToTable";
+    pages_.SourceSave = [query](TConvertSession& s) {
+      if (query) return StoreSourceQuery(s, "select * from orders");
+      StoreSourceTables(s, {"orders", "my table"});
+    };
     AtTarget([&] {
       TSetTableDlg& page = TargetPage();
       Ui::TSetTableDlg& ui = page.Controls();
+      if (query) {
+        EXPECT_EQ(ComboName(*ui.cbbDestTable), "") << "a query's item name preselects nothing";
+        Choose(*ui.cbbDestTable, "orders");
+      }
       EXPECT_EQ(ComboName(*ui.cbbDestTable), "orders") << "preselected by the source's name";
       EXPECT_EQ(Items(ComboNames(*ui.cbbUpdateKey)), (Strings{"code", "id", "order_date_utc", "A_B_C", "note"}))
           << "unique keys first";
@@ -209,7 +222,7 @@ protected:
       grid.SetCell(TSetTableDlg::kInclude, 2, "0");
     });
     NextAndSave(file);
-    RunNew("TableToTable");
+    RunNew(convertType);
     pages_.SourceSave = nullptr;
     return {schema_.Name(),
             "orders",
@@ -234,20 +247,25 @@ protected:
 };
 
 TEST_F(TargetPagesTest, PageSetUpIsSavedAndReopensShowingEverything) {
-  const std::string session = File("task.uld");
-  const TargetView expected = SetUpOrders(session);
-  const std::string stored = SectionText(session);
-  for (const std::string line :
-       {"DestSchema=" + schema_.Name(), std::string("DestTable=orders"), std::string("LoadType=2"),
-        std::string("UpdateKey=code"), std::string("SaveTo=SQL File"), "SaveToSqlFile=" + File("out.sql"),
-        std::string("SqlToSqlEncoding=UTF-8"), std::string("MapColumns=1")}) {
-    EXPECT_NE(stored.find(line + "\n"), std::string::npos) << line << " in\n" << stored;
-  }
+  for (const auto& [convertType, extension] : std::vector<std::pair<std::string, std::string>>{
+           {"TableToTable", ".uld"}, {"QueryToTable", ".ulq"}, {"TableSetToTable", ".uls"}}) {
+    SCOPED_TRACE(convertType);
+    const std::string session = File("task" + extension);
+    const TargetView expected = SetUpOrders(session, convertType);
+    const std::string stored = SectionText(session);
+    for (const std::string line :
+         {"DestSchema=" + schema_.Name(), std::string("DestTable=orders"), std::string("LoadType=2"),
+          std::string("UpdateKey=code"), std::string("SaveTo=SQL File"), "SaveToSqlFile=" + File("out.sql"),
+          std::string("SqlToSqlEncoding=UTF-8"), std::string("MapColumns=1"),
+          std::string("SelectedColumnNames=id|Order Date (UTC)|note")}) {
+      EXPECT_NE(stored.find(line + "\n"), std::string::npos) << line << " in\n" << stored;
+    }
 
-  AtTarget([&] { EXPECT_EQ(ViewOf(TargetPage()), expected); });
-  NextLeavesSessionAsIn("TableToTable", session);
-  RunFrom("TableToTable", session);
-  EXPECT_TRUE(prompter_.Shown.empty()) << testing::PrintToString(prompter_.Shown);
+    AtTarget([&] { EXPECT_EQ(ViewOf(TargetPage()), expected); });
+    NextLeavesSessionAsIn(convertType, session);
+    RunFrom(convertType, session);
+    EXPECT_TRUE(prompter_.Shown.empty()) << testing::PrintToString(prompter_.Shown);
+  }
 }
 
 TEST_F(TargetPagesTest, StoredKeyIsKeptAsTheTableSpellsItAndEmptiedOnceTheTableLacksIt) {
@@ -332,35 +350,54 @@ TEST_F(TargetPagesTest, ReorderedSelectListKeepsItsPairs) {
 }
 
 TEST_F(TargetPagesTest, ChosenSchemaListsItsTablesAndNewTableIsCreatedThere) {
-  testsupport::MysqlSchema other;
-  other.Connect().ExecSQL("create table elsewhere (id int)");
-  pages_.SourceSave = [](TConvertSession& s) { StoreSourceTables(s, {"orders"}); };
-  AtTarget([&] {
-    TSetTableDlg& page = TargetPage();
-    Ui::TSetTableDlg& ui = page.Controls();
-    Choose(*ui.cbbDestSchema, other.Name());
-    EXPECT_EQ(Items(ComboNames(*ui.cbbDestTable)), (Strings{"elsewhere"}));
-    EXPECT_EQ(ComboName(*ui.cbbDestTable), "");
-    WhenShown<TCreateTableDlg>([&](TCreateTableDlg& dialog) {
-      EXPECT_EQ(dialog.Controls().cbbSchema->currentText().toStdString(), other.Name());
-      WhenShown<TTableCreateExecuteForm>([](TTableCreateExecuteForm& form) { form.Controls().BitBtn1->click(); });
-      dialog.Controls().OKBtn->click();
+  struct Case {
+    std::string convertType;
+    std::function<void(TConvertSession&)> source;
+    std::string created;
+    Strings include;
+  };
+  const std::vector<Case> cases = {
+      {"TableToTable", [](TConvertSession& s) { StoreSourceTables(s, {"orders"}); }, "orders", {"1", "1", "1", "1"}},
+      {"QueryToTable",
+       [](TConvertSession& s) { StoreSourceQuery(s, "select id, note from orders"); },
+       "records",
+       {"1", "1"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.convertType);
+    testsupport::MysqlSchema other;
+    other.Connect().ExecSQL("create table elsewhere (id int)");
+    pages_.SourceSave = c.source;
+    AtTarget([&] {
+      TSetTableDlg& page = TargetPage();
+      Ui::TSetTableDlg& ui = page.Controls();
+      Choose(*ui.cbbDestSchema, other.Name());
+      EXPECT_EQ(Items(ComboNames(*ui.cbbDestTable)), (Strings{"elsewhere"}));
+      EXPECT_EQ(ComboName(*ui.cbbDestTable), "");
+      WhenShown<TCreateTableDlg>([&](TCreateTableDlg& dialog) {
+        EXPECT_EQ(dialog.Controls().cbbSchema->currentText().toStdString(), other.Name());
+        WhenShown<TTableCreateExecuteForm>([](TTableCreateExecuteForm& form) { form.Controls().BitBtn1->click(); });
+        dialog.Controls().OKBtn->click();
+      });
+      ui.btnNewTable->click();
+      EXPECT_EQ(Items(ComboNames(*ui.cbbDestTable)), (Strings{"elsewhere", c.created}))
+          << testing::PrintToString(prompter_.Shown);
+      EXPECT_EQ(ComboName(*ui.cbbDestTable), c.created);
+      EXPECT_EQ(Column(page.Grid(), TSetTableDlg::kInclude), c.include);
+      WizardDriver::Click("btnNext");
     });
-    ui.btnNewTable->click();
-    EXPECT_EQ(Items(ComboNames(*ui.cbbDestTable)), (Strings{"elsewhere", "orders"}));
-    EXPECT_EQ(ComboName(*ui.cbbDestTable), "orders");
-    EXPECT_EQ(Column(page.Grid(), TSetTableDlg::kInclude), (Strings{"1", "1", "1", "1"}));
-    WizardDriver::Click("btnNext");
-  });
-  driver_.Then([&] {
-    auto& dest = dynamic_cast<TTableDestOptions&>(*WizardDriver::Page().Session->DestSetOptions->DestOptions);
-    EXPECT_EQ(dest.GetSchema(), other.Name());
-    EXPECT_EQ(dest.GetTableName(), "orders");
-    WizardDriver::CloseWindow();
-  });
-  RunNew("TableToTable");
-  dac::Connection check = other.Connect();
-  EXPECT_EQ(testsupport::MysqlTables(check, other.Name()), (Strings{"elsewhere", "orders"}));
+    driver_.Then([&] {
+      auto& dest = dynamic_cast<TTableDestOptions&>(*WizardDriver::Page().Session->DestSetOptions->DestOptions);
+      EXPECT_EQ(dest.GetSchema(), other.Name());
+      EXPECT_EQ(dest.GetTableName(), c.created);
+      WizardDriver::CloseWindow();
+    });
+    RunNew(c.convertType);
+    dac::Connection check = other.Connect();
+    EXPECT_EQ(testsupport::MysqlTables(check, other.Name()), (Strings{"elsewhere", c.created}));
+    dac::Connection home = schema_.Connect();
+    EXPECT_EQ(testsupport::MysqlTables(home, schema_.Name()), (Strings{"archive", "my_table", "orders"}));
+  }
 }
 
 TEST_F(TargetPagesTest, TableDroppedBeforeItIsChosenShowsTheDatabaseMessageAndIsNotKept) {
@@ -520,6 +557,28 @@ TEST_F(TargetPagesTest, HostileSchemaAndTableNamesAreListedLiterallyAndStoredAsT
   NextLeavesSessionAsIn("TableToTable", session);
   RunFrom("TableToTable", session);
   EXPECT_TRUE(prompter_.Shown.empty()) << testing::PrintToString(prompter_.Shown);
+}
+
+TEST(TargetPagesWithoutSchemas, PagesListTheTablesWithoutASchemaChoice) {
+  testsupport::ScriptedPrompter prompter;
+  converttest::SqliteSourceSide target{converttest::SqliteSourceSide::Role::Target};
+  target.Exec("create table b (id integer)");
+  target.Exec("create table a (id integer)");
+
+  TSelectDestDBSchemaDlg setPage;
+  EXPECT_EQ(setPage.Controls().lblDestSchema->text().toStdString(), "Tables");
+  EXPECT_FALSE(setPage.Controls().cbbDestSchema->isVisibleTo(&setPage));
+  Strings listed = Column(setPage.Controls().grdTableList->Model(), 0);
+  std::sort(listed.begin(), listed.end());
+  EXPECT_EQ(listed, (Strings{"a", "b"}));
+
+  TSetTableDlg tablePage;
+  EXPECT_FALSE(tablePage.Controls().lblDestSchema->isVisibleTo(&tablePage));
+  EXPECT_FALSE(tablePage.Controls().cbbDestSchema->isVisibleTo(&tablePage));
+  Strings tables = Items(ComboNames(*tablePage.Controls().cbbDestTable));
+  std::sort(tables.begin(), tables.end());
+  EXPECT_EQ(tables, (Strings{"a", "b"}));
+  EXPECT_TRUE(prompter.Shown.empty()) << testing::PrintToString(prompter.Shown);
 }
 
 } // namespace
