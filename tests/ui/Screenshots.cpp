@@ -7,6 +7,7 @@
 #include "DataViewFixture.h"
 #include "HostileTable.h"
 #include "ScreenshotMain.h"
+#include "SourcePageScreenshots.h"
 #include "TargetPageScreenshots.h"
 #include "WizardScreenshots.h"
 #include "convert/TableSourceOptions.h"
@@ -340,6 +341,7 @@ void Run() {
   CreateTable(work, schema);
   uitest::SaveWizardScreenshots(Save);
   uitest::SaveTargetPageScreenshots(Save);
+  uitest::SaveSourcePageScreenshots(Save);
   SqlWindow(work, schema);
   std::filesystem::remove_all(work);
 }

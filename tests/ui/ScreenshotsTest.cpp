@@ -32,6 +32,7 @@ TEST(Screenshots, ProgramWritesEveryPictureOnARealDisplay) {
                            "create-table-indexes.png",   "create-table-sql.png",     "create-table-execute.png",
                            "create-table-structure.png", "wizard-frame.png",         "wizard-frame-first.png",
                            "sql-window-grid.png",        "sql-window-info.png",      "sql-set-value.png",
+                           "wizard-source-set.png",      "wizard-open-table.png",    "wizard-open-query.png",
                            "wizard-set-target.png",      "wizard-set-target-set.png"}) {
     SCOPED_TRACE(name);
     const QImage image(QString::fromStdString(folder + "/" + name));
