@@ -68,7 +68,8 @@ void TQuerySourceOptions::ConfigDataReader() {
 void TQuerySourceOptions::FillTableStruct() {
   TDBTableStruct& tableStruct = DBTableStruct();
   tableStruct.FetchFieldNamesAndTypes(GetRunSql());
-  if (!ColumnNames.Empty()) tableStruct.SetFieldNames(GetSelectedColumnNames());
+  // Before any column is chosen (a new table made from the query) every result column counts.
+  if (!ColumnNames.Empty() && SelectedColumnCount() > 0) tableStruct.SetFieldNames(GetSelectedColumnNames());
 }
 
 std::string TQuerySourceOptions::GetCaption() const {

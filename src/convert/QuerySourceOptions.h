@@ -30,7 +30,8 @@ public:
   /// Points the reader at the query as it runs (see GetRunSql); also for Refresh.
   void ConfigDataReader() override;
   /// Field names and types of the query as it runs, narrowed to the selected columns in
-  /// selection order once the columns are known, as the reader delivers them.
+  /// selection order once the columns are known and some are chosen, as the reader delivers
+  /// them; with none chosen yet (a new table made from the query) every result column counts.
   void FillTableStruct() override;
   /// Sql when it has at most 84 characters, else its first 80 characters and " ...".
   std::string GetCaption() const override;

@@ -81,7 +81,7 @@ const rtl::StringList& TTableDestOptions::GetDestFieldDBTypes() const { return F
 
 void TTableDestOptions::PrepareDataWriter() {
   CheckUpsertKey();
-  if (IsSaveToSqlFile() && !GetSaveToSqlFile().empty()) {
+  if (WritesSqlFile()) {
     FSqlWriter->SetFileName(GetSaveToSqlFile());
     FSqlWriter->SetEncoding(GetSqlToSqlEncoding());
     FSqlWriter->SetTableStruct(*FDBTableStruct);

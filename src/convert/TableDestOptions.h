@@ -64,6 +64,8 @@ public:
   const rtl::StringList& GetDestFieldDBTypes() const;
   /// SaveTo is exactly "SQL File".
   bool IsSaveToSqlFile() const { return TableOptions.SaveTo == "SQL File"; }
+  /// The item writes a script rather than the table: "SQL File" with a file name.
+  bool WritesSqlFile() const { return IsSaveToSqlFile() && !GetSaveToSqlFile().empty(); }
 
   TDBTableStruct& DBTableStruct() const { return *FDBTableStruct; }
   TUniDBWriter& DBWriter() const { return *FDBWriter; }

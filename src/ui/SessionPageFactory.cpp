@@ -4,6 +4,9 @@
 #include "convert/ConvertTypeOptions.h"
 #include "platform/rtl/Exception.h"
 #include "ui/DestDataViewer.h"
+#include "ui/SelectDestDBSchemaDlg.h"
+#include "ui/SetTableDlg.h"
+#include "ui/TableDestDataViewer.h"
 #include "ui/WizardDlg.h"
 
 TConvertSessionPageFactory* CurrentSessionPageFactory = nullptr;
@@ -58,4 +61,16 @@ std::unique_ptr<TWizardDlg> TDBToDBSessionPageFactory::NewSetTargetDlg(const TCo
 std::unique_ptr<TDestDataViewer> TDBToDBSessionPageFactory::NewDestDataViewer(const std::string& destType) const {
   if (StripSetSuffix(destType) == "Table") return CreateTableDestDataViewer();
   throw rtl::Exception("TDBToDBSessionObjectFactory.NewDestDataViewerError DestType: " + destType);
+}
+
+std::unique_ptr<TWizardDlg> TDBToDBSessionPageFactory::CreateSelectDestDBSchemaDlg() const {
+  return std::make_unique<TSelectDestDBSchemaDlg>();
+}
+
+std::unique_ptr<TWizardDlg> TDBToDBSessionPageFactory::CreateSetTableDlg() const {
+  return std::make_unique<TSetTableDlg>();
+}
+
+std::unique_ptr<TDestDataViewer> TDBToDBSessionPageFactory::CreateTableDestDataViewer() const {
+  return std::make_unique<TTableDestDataViewer>();
 }

@@ -60,11 +60,14 @@ public:
 
 protected:
   virtual std::unique_ptr<TWizardDlg> CreateSelectSourceDBSchemaDlg() const = 0;
-  virtual std::unique_ptr<TWizardDlg> CreateSelectDestDBSchemaDlg() const = 0;
+  /// TSelectDestDBSchemaDlg.
+  virtual std::unique_ptr<TWizardDlg> CreateSelectDestDBSchemaDlg() const;
   virtual std::unique_ptr<TWizardDlg> CreateOpenTableDlg() const = 0;
   virtual std::unique_ptr<TWizardDlg> CreateOpenQueryDlg() const = 0;
-  virtual std::unique_ptr<TWizardDlg> CreateSetTableDlg() const = 0;
-  virtual std::unique_ptr<TDestDataViewer> CreateTableDestDataViewer() const = 0;
+  /// TSetTableDlg.
+  virtual std::unique_ptr<TWizardDlg> CreateSetTableDlg() const;
+  /// TTableDestDataViewer.
+  virtual std::unique_ptr<TDestDataViewer> CreateTableDestDataViewer() const;
 };
 
 /// The page factory the windows use (not owned); null until one is published.

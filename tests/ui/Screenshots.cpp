@@ -8,6 +8,7 @@
 #include "HostileTable.h"
 #include "ScreenshotMain.h"
 #include "SourcePageScreenshots.h"
+#include "TargetPageScreenshots.h"
 #include "WizardScreenshots.h"
 #include "convert/TableSourceOptions.h"
 #include "db/DBConvertObjectFactory.h"
@@ -339,6 +340,7 @@ void Run() {
   DataViews(work, schema);
   CreateTable(work, schema);
   uitest::SaveWizardScreenshots(Save);
+  uitest::SaveTargetPageScreenshots(Save);
   uitest::SaveSourcePageScreenshots(Save);
   SqlWindow(work, schema);
   std::filesystem::remove_all(work);
