@@ -338,6 +338,7 @@ void Run() {
   DataViews(work, schema);
   CreateTable(work, schema);
   uitest::SaveWizardScreenshots(Save);
+  uitest::SaveMapScreenshots(Save);
   SqlWindow(work, schema);
   std::filesystem::remove_all(work);
 }
