@@ -45,21 +45,37 @@ std::vector<TFieldsMapItemInfo> ParseFieldsMapItemInfos(std::string_view text) {
   return items;
 }
 
-std::string TFieldsMapStringTranslator::ToMapString(const TSourceOptions& source, const TDestOptions& dest) const {
+std::string JoinFieldsMapItemInfos(const std::vector<TFieldsMapItemInfo>& items) {
+  if (items.empty()) return {};
   rtl::StringList entries;
-  for (int column = 0; column < source.ColumnNames.Count(); ++column) {
-    // Reader column k (the k-th selected) is written to destination field k.
-    const int field = source.IndexOfSelectedColumn(column);
-    const bool included = field >= 0 && field < dest.GetDestFieldCount();
+  for (const TFieldsMapItemInfo& item : items) {
     rtl::StringList parts;
-    parts.Add(rtl::BoolToStr(included, true));
-    parts.Add(source.ColumnNames[column]);
-    parts.Add(included ? dest.GetDestFieldName(field) : std::string());
-    parts.Add(included ? dest.GetDateFormat(field) : std::string());
-    parts.Add(rtl::BoolToStr(included && dest.IsFlagged(field), true));
+    parts.Add(rtl::BoolToStr(item.Include, true));
+    parts.Add(item.SourceField);
+    parts.Add(item.DestField);
+    parts.Add(item.DateFormat);
+    parts.Add(rtl::BoolToStr(item.Flag, true));
     entries.Add(JoinListText(parts, kPartSeparator));
   }
   return JoinListText(entries, kEntrySeparator);
+}
+
+std::string TFieldsMapStringTranslator::ToMapString(const TSourceOptions& source, const TDestOptions& dest) const {
+  std::vector<TFieldsMapItemInfo> items;
+  for (int column = 0; column < source.ColumnNames.Count(); ++column) {
+    // Reader column k (the k-th selected) is written to destination field k.
+    const int field = source.IndexOfSelectedColumn(column);
+    TFieldsMapItemInfo item;
+    item.SourceField = source.ColumnNames[column];
+    if (field >= 0 && field < dest.GetDestFieldCount()) {
+      item.Include = true;
+      item.DestField = dest.GetDestFieldName(field);
+      item.DateFormat = dest.GetDateFormat(field);
+      item.Flag = dest.IsFlagged(field);
+    }
+    items.push_back(std::move(item));
+  }
+  return JoinFieldsMapItemInfos(items);
 }
 
 void TFieldsMapStringTranslator::FromMapString(std::string_view text, TSourceOptions& source,

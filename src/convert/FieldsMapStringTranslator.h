@@ -28,6 +28,8 @@ struct TFieldsMapItemInfo {
 /// be left off (empty and false). An entry of fewer than three parts, or whose include or flag is
 /// no Boolean text, raises rtl::EConvertError naming the entry's number and the entry.
 std::vector<TFieldsMapItemInfo> ParseFieldsMapItemInfos(std::string_view text);
+/// The fields-map string of the entries, in order; no entries give the empty text.
+std::string JoinFieldsMapItemInfos(const std::vector<TFieldsMapItemInfo>& items);
 
 /// Converts between a fields-map string and the column selection and destination fields of a
 /// source and destination options pair.

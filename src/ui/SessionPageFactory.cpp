@@ -4,6 +4,7 @@
 #include "convert/ConvertTypeOptions.h"
 #include "platform/rtl/Exception.h"
 #include "ui/DestDataViewer.h"
+#include "ui/ItemMapDlg.h"
 #include "ui/SelectDestDBSchemaDlg.h"
 #include "ui/SetTableDlg.h"
 #include "ui/TableDestDataViewer.h"
@@ -22,6 +23,10 @@ std::unique_ptr<TWizardDlg> TConvertSessionPageFactory::NewSummaryDlg(const TCon
 
 std::unique_ptr<TWizardDlg> TConvertSessionPageFactory::NewOutputDlg(const TConvertTypeOptions& options) const {
   return options.Is1To1() ? CreateOutputDlg() : CreateOutputAllDlg();
+}
+
+std::unique_ptr<TWizardDlg> TConvertSessionPageFactory::NewItemMapDlg() const {
+  return std::make_unique<TItemMapDlg>();
 }
 
 bool TConvertSessionPageFactory::IsFileItemType(const std::string& itemType) const {

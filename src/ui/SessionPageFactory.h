@@ -26,7 +26,7 @@ public:
   /// The viewer of a destination of that item type after a run.
   virtual std::unique_ptr<TDestDataViewer> NewDestDataViewer(const std::string& destType) const = 0;
   /// The N-to-N "Map Items" page.
-  virtual std::unique_ptr<TWizardDlg> NewItemMapDlg() const = 0;
+  virtual std::unique_ptr<TWizardDlg> NewItemMapDlg() const;
   /// The page that downloads a source file of sourceType from an address.
   virtual std::unique_ptr<TWizardDlg> NewOpenUrlDlg(const std::string& sourceType) const = 0;
   /// The previewing summary page when the destination type is exactly "Table", else the simple one.

@@ -342,6 +342,7 @@ void Run() {
   uitest::SaveWizardScreenshots(Save);
   uitest::SaveTargetPageScreenshots(Save);
   uitest::SaveSourcePageScreenshots(Save);
+  uitest::SaveMapScreenshots(Save);
   SqlWindow(work, schema);
   std::filesystem::remove_all(work);
 }

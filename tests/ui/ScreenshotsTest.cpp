@@ -26,14 +26,32 @@ TEST(Screenshots, ProgramWritesEveryPictureOnARealDisplay) {
   const std::string command =
       std::string("xvfb-run -a env QT_QPA_PLATFORM=xcb '") + LITHOMERE_SCREENSHOT_PROGRAM + "' '" + folder + "'";
   ASSERT_EQ(std::system(command.c_str()), 0) << command;
-  for (const char* name : {"logon-source-sqlite.png",    "logon-target-mysql.png",   "logon-target-ssh.png",
-                           "ssh-host-key.png",           "connect-error.png",        "view-data.png",
-                           "field-editor-text.png",      "field-editor-date.png",    "create-table-design.png",
-                           "create-table-indexes.png",   "create-table-sql.png",     "create-table-execute.png",
-                           "create-table-structure.png", "wizard-frame.png",         "wizard-frame-first.png",
-                           "sql-window-grid.png",        "sql-window-info.png",      "sql-set-value.png",
-                           "wizard-source-set.png",      "wizard-open-table.png",    "wizard-open-query.png",
-                           "wizard-set-target.png",      "wizard-set-target-set.png"}) {
+  for (const char* name : {"logon-source-sqlite.png",
+                           "logon-target-mysql.png",
+                           "logon-target-ssh.png",
+                           "ssh-host-key.png",
+                           "connect-error.png",
+                           "view-data.png",
+                           "field-editor-text.png",
+                           "field-editor-date.png",
+                           "create-table-design.png",
+                           "create-table-indexes.png",
+                           "create-table-sql.png",
+                           "create-table-execute.png",
+                           "create-table-structure.png",
+                           "wizard-frame.png",
+                           "wizard-frame-first.png",
+                           "sql-window-grid.png",
+                           "sql-window-info.png",
+                           "sql-set-value.png",
+                           "wizard-source-set.png",
+                           "wizard-open-table.png",
+                           "wizard-open-query.png",
+                           "wizard-set-target.png",
+                           "wizard-set-target-set.png",
+                           "map-items.png",
+                           "map-fields.png",
+                           "map-items-check.png"}) {
     SCOPED_TRACE(name);
     const QImage image(QString::fromStdString(folder + "/" + name));
     ASSERT_FALSE(image.isNull());

@@ -2,13 +2,29 @@
 
 #include "WizardStubs.h"
 
+#include "convert/ConvertSession.h"
 #include "convert/ConvertTypeOptions.h"
+#include "convert/ItemMapDestColumnOptions.h"
 #include "convert/MysqlTargetSide.h"
+#include "convert/NItemDestSetOptions.h"
+#include "convert/NItemSourceSetOptions.h"
+#include "convert/NToNItemMapOptions.h"
+#include "convert/PublishedSessionFactory.h"
+#include "convert/SchemaChoiceOptions.h"
+#include "convert/SchemaContainOptions.h"
 #include "convert/SqliteSourceSide.h"
 #include "ui/ConvertWizardFactory.h"
+#include "ui/ItemMapDlg.h"
+#include "ui/MapFieldsDlg.h"
+#include "ui/WizardGridModel.h"
+#include "ui/WizardStringGrid.h"
 
+#include <QApplication>
+#include <QMessageBox>
+#include <QPainter>
 #include <QPixmap>
 #include <QTest>
+#include <QTimer>
 
 #include <stdexcept>
 #include <string>
@@ -40,6 +56,14 @@ void Picture(StubPageFactory& pages, const std::string& convertType, const std::
   if (!error.empty()) throw std::runtime_error(std::string(name) + ": " + error);
 }
 
+/// Shows widget and saves its picture as name.
+void Shoot(QWidget& widget, const char* name, const std::function<void(const QPixmap&, const char*)>& save) {
+  widget.show();
+  if (!QTest::qWaitForWindowExposed(&widget)) throw std::runtime_error(std::string(name) + ": not shown");
+  QTest::qWait(200);
+  save(widget.grab(), name);
+}
+
 } // namespace
 
 void SaveWizardScreenshots(const std::function<void(const QPixmap&, const char*)>& save) {
@@ -50,6 +74,62 @@ void SaveWizardScreenshots(const std::function<void(const QPixmap&, const char*)
   StubPageFactory pages(recorder);
   Picture(pages, "TableSetToTableSet", "TItemMapDlg", "wizard-frame.png", save);
   Picture(pages, "TableToTable", "TOpenTableDlg", "wizard-frame-first.png", save);
+}
+
+void SaveMapScreenshots(const std::function<void(const QPixmap&, const char*)>& save) {
+  converttest::SqliteSourceSide source;
+  converttest::MysqlTargetSide target;
+  converttest::PublishedSessionFactory sessions;
+  source.Exec("create table orders (\"CustomerID\" integer, \"Customer ID\" integer, \"x;y\" text, born text)");
+  source.Exec("insert into orders values (1, 2, 'a', '2024-01-31')");
+  for (const char* name : {"\"my table\"", "my_table", "\"a/b\"", "a_b"})
+    source.Exec(std::string("create table ") + name + " (id integer)");
+  target.Exec("create table orders (customerid int, customer_id int, `x;y` varchar(10), born date)");
+  target.Exec("create table my_table (id int)");
+
+  TConvertSession session(std::make_unique<TConvertTypeOptions>("TableSetToTableSet"));
+  dynamic_cast<TSchemaChoiceOptions&>(*dynamic_cast<TNItemSourceSetOptions&>(*session.SourceSetOptions).ChoiceOptions)
+      .SetSelectedItems(rtl::StringList{"orders", "my table", "my_table", "a/b", "a_b"});
+  dynamic_cast<TSchemaContainOptions&>(*dynamic_cast<TNItemDestSetOptions&>(*session.DestSetOptions).ContainOptions)
+      .SetSchema(target.Schema());
+  TItemMapDlg page;
+  page.Session = &session;
+  page.LoadFromSession();
+  page.resize(760, 420);
+  Shoot(page, "map-items.png", save);
+
+  TMapFieldsDlg& dialog = page.MapFieldsDlg();
+  page.SelectPair(0);
+  dialog.SourceOptions = session.SourceSetOptions->SourceOptions.get();
+  dialog.DestOptions = session.DestSetOptions->DestOptions.get();
+  dialog.LoadFieldsMap(
+      dynamic_cast<TNToNItemMapOptions&>(*session.ItemMapOptions).DestColumnOptions->GetFieldsMap("orders"));
+  Shoot(dialog, "map-fields.png", save);
+  dialog.hide();
+
+  std::string error = "no message box came up";
+  QTimer poll;
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (!box) return;
+    poll.stop();
+    if (QTest::qWaitForWindowExposed(box)) {
+      QTest::qWait(200);
+      // The box over the page it belongs to, the box alone being too small to tell anything.
+      QPixmap picture = page.grab();
+      const QPixmap boxPicture = box->grab();
+      QPainter painter(&picture);
+      painter.drawPixmap((picture.width() - boxPicture.width()) / 2, (picture.height() - boxPicture.height()) / 2,
+                         boxPicture);
+      painter.end();
+      save(picture, "map-items-check.png");
+      error.clear();
+    }
+    box->accept();
+  });
+  poll.start(20);
+  page.ValidatePage();
+  if (!error.empty()) throw std::runtime_error("map-items-check.png: " + error);
 }
 
 } // namespace uitest
