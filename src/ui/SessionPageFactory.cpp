@@ -4,6 +4,11 @@
 #include "convert/ConvertTypeOptions.h"
 #include "platform/rtl/Exception.h"
 #include "ui/DestDataViewer.h"
+#include "ui/OpenUrlDlg.h"
+#include "ui/OutputAllDlg.h"
+#include "ui/OutputDlg.h"
+#include "ui/PreviewSummaryDlg.h"
+#include "ui/SimpleSummaryDlg.h"
 #include "ui/WizardDlg.h"
 
 TConvertSessionPageFactory* CurrentSessionPageFactory = nullptr;
@@ -19,6 +24,26 @@ std::unique_ptr<TWizardDlg> TConvertSessionPageFactory::NewSummaryDlg(const TCon
 
 std::unique_ptr<TWizardDlg> TConvertSessionPageFactory::NewOutputDlg(const TConvertTypeOptions& options) const {
   return options.Is1To1() ? CreateOutputDlg() : CreateOutputAllDlg();
+}
+
+std::unique_ptr<TWizardDlg> TConvertSessionPageFactory::NewOpenUrlDlg(const std::string& sourceType) const {
+  return std::make_unique<TOpenUrlDlg>(sourceType);
+}
+
+std::unique_ptr<TWizardDlg> TConvertSessionPageFactory::CreatePreviewSummaryDlg() const {
+  return std::make_unique<TPreviewSummaryDlg>();
+}
+
+std::unique_ptr<TWizardDlg> TConvertSessionPageFactory::CreateSimpleSummaryDlg() const {
+  return std::make_unique<TSimpleSummaryDlg>();
+}
+
+std::unique_ptr<TWizardDlg> TConvertSessionPageFactory::CreateOutputDlg() const {
+  return std::make_unique<TOutputDlg>();
+}
+
+std::unique_ptr<TWizardDlg> TConvertSessionPageFactory::CreateOutputAllDlg() const {
+  return std::make_unique<TOutputAllDlg>();
 }
 
 bool TConvertSessionPageFactory::IsFileItemType(const std::string& itemType) const {
