@@ -1,5 +1,9 @@
 #include "base/ProcessMessages.h"
 
+#include "base/Clock.h"
+
+#include <cstdint>
+
 #include <utility>
 
 namespace {
@@ -9,10 +13,21 @@ std::function<void()>& Hook() {
   return hook;
 }
 
+constexpr std::int64_t kPumpIntervalMs = 1000;
+
 } // namespace
 
 void SetProcessMessagesHook(std::function<void()> hook) { Hook() = std::move(hook); }
 
 void ProcessMessages() {
   if (Hook()) Hook()();
+}
+
+void ProcessMessagesEverySecond() {
+  static std::int64_t lastPump = 0;
+  const std::int64_t now = GetTickCount64();
+  // A clock that was set back (another clock installed) does not hold the pump off.
+  if (now >= lastPump && now - lastPump < kPumpIntervalMs) return;
+  lastPump = now;
+  ProcessMessages();
 }

@@ -8,3 +8,6 @@
 void SetProcessMessagesHook(std::function<void()> hook);
 /// Calls the hook when one is set.
 void ProcessMessages();
+/// Calls the hook when at least a second has passed since the last call through here: for the
+/// steps of long work between which the window should still answer.
+void ProcessMessagesEverySecond();

@@ -4,6 +4,7 @@
 #include "base/ExceptionStat.h"
 #include "base/Log.h"
 #include "base/LogUtils.h"
+#include "base/ProcessMessages.h"
 #include "convert/BatchOutputer.h"
 #include "convert/ConvertMiscOptions.h"
 #include "convert/ConvertOutputer.h"
@@ -130,6 +131,8 @@ void TConvertSessionExecutor::Convert() {
   FRunEnded = false;
   Output("Start Convert");
   for (int i = 0; i < FItemCount; ++i) {
+    // Between items the window answers too, so that Stop keeps the next item from starting.
+    ProcessMessagesEverySecond();
     if (FStopped) break;
     ++attempted;
     TItemRun item;
@@ -158,6 +161,7 @@ bool TConvertSessionExecutor::ConvertItem(int index, TItemRun& item) {
   try {
     FConvertSession->ConfigOne(index);
     item.Name = FConvertSession->SourceSetOptions->SourceOptions->GetCaption();
+    ProcessMessagesEverySecond();
   } catch (const std::exception& error) {
     HandleConvertException(error, "ConvertSession.ConfigOne(" + std::to_string(index) + ")", item);
     if (item.Name.empty()) item.Name = "Item on index: " + std::to_string(index);

@@ -1,6 +1,7 @@
 #include "convert/FileDownloader.h"
 
 #include "base/Clock.h"
+#include "base/Log.h"
 #include "base/ProcessMessages.h"
 #include "convert/ProgressMonitor.h"
 #include "platform/net/HttpClient.h"
@@ -8,14 +9,15 @@
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/Files.h"
 
-#include <algorithm>
-
 namespace {
 
 constexpr long kStatusOk = 200;
-constexpr int kFullPercent = 100;
 /// Pending window messages are let through at most this often while a download runs.
 constexpr std::int64_t kRefreshMilliseconds = 1000;
+/// The bytes done are shown at most this often.
+constexpr std::int64_t kShowMilliseconds = 100;
+
+TLogger& Log() { return TLog::GetDefaultLogger(); }
 
 void RequireOk(const net::HttpResponse& response, const std::string& url) {
   if (response.Status != kStatusOk)
@@ -34,9 +36,15 @@ void TFileDownloader::Stop() {
 }
 
 void TFileDownloader::ReadContentLength(const std::string& url) {
-  const net::HttpResponse head = WebClient->Head(url);
-  RequireOk(head, url);
   ContentLength = 0;
+  net::HttpResponse head;
+  try {
+    head = WebClient->Head(url);
+  } catch (const net::EHttpError& error) {
+    Log().Debug(std::string("TFileDownloader.Download HEAD failed: ") + error.what());
+    return;
+  }
+  if (head.Status != kStatusOk) return;
   for (const std::string& line : head.HeaderLines) {
     if (rtl::UpperCase(line).find("CONTENT-LENGTH:") == std::string::npos) continue;
     ContentLength = rtl::StrToInt64Def(rtl::Trim(line.substr(line.find(':') + 1)), 0);
@@ -44,40 +52,43 @@ void TFileDownloader::ReadContentLength(const std::string& url) {
   }
 }
 
-int TFileDownloader::PercentOf(std::int64_t done) const {
-  if (ContentLength <= 0) return 0;
-  return static_cast<int>(std::min<std::int64_t>(done * kFullPercent / ContentLength, kFullPercent));
-}
-
-void TFileDownloader::Download(const std::string& url, const std::string& fileName) {
+bool TFileDownloader::Download(const std::string& url, const std::string& fileName) {
   if (!Monitor) throw rtl::Exception("TFileDownloader.Download: no progress monitor");
   Stopped = false;
   Monitor->Reset();
+  bool complete = false;
   try {
+    net::CheckHttpUrl(url);
     ReadContentLength(url);
     rtl::PendingFile file(fileName);
-    Monitor->SetTotal(kFullPercent);
+    Monitor->SetInterval(1);
+    Monitor->SetTotal(ContentLength > 0 ? ContentLength : -1);
     Monitor->StartClock();
     LastRefresh = GetTickCount64();
+    LastShown = 0;
     std::int64_t written = 0;
     const net::HttpResponse response = WebClient->Get(url, [&](std::string_view piece) {
       file.Write(piece);
       written += static_cast<std::int64_t>(piece.size());
-      Monitor->Progress(PercentOf(written));
-      if (GetTickCount64() - LastRefresh > kRefreshMilliseconds) {
+      const std::int64_t now = GetTickCount64();
+      if (now - LastShown >= kShowMilliseconds) {
+        Monitor->Progress(written);
+        LastShown = now;
+      }
+      if (now - LastRefresh > kRefreshMilliseconds) {
         ProcessMessages();
         LastRefresh = GetTickCount64();
       }
     });
     RequireOk(response, url);
-    if (!Stopped) file.Commit();
+    if (!Stopped) {
+      file.Commit();
+      complete = true;
+      Monitor->Complete(written);
+    }
   } catch (const net::EHttpError&) {
     if (!Stopped) throw;
   }
-  if (Stopped) {
-    Monitor->SetStatusText("Download Stopped.");
-    return;
-  }
-  Monitor->Complete(kFullPercent);
-  Monitor->SetStatusText("Download Complete.");
+  Monitor->SetStatusText(complete ? "Download Complete." : "Download Stopped.");
+  return complete;
 }

@@ -10,9 +10,10 @@ namespace net {
 class HttpClient;
 } // namespace net
 
-/// Downloads one file over HTTP or HTTPS, reporting the percentage done to a progress monitor.
-/// The file is replaced only by a complete download with status 200: a failed or stopped one
-/// leaves it as it was, and no partial file beside it.
+/// Downloads one file over HTTP or HTTPS, reporting the bytes done to a progress monitor (of
+/// the length announced, else of a total not known). The file is replaced only by a complete
+/// download with status 200: a failed or stopped one leaves it as it was, and no partial file
+/// beside it.
 class TFileDownloader {
 public:
   TFileDownloader();
@@ -23,9 +24,11 @@ public:
   /// Not owned; it must be set before Download.
   void SetProgressMonitor(TProgressMonitor* monitor) { Monitor = monitor; }
   /// HEAD for the length, then GET into a temporary file beside fileName that replaces it when
-  /// complete. Raises on a refused address, a status other than 200 or a failed transfer. A
-  /// stopped download raises nothing: the monitor reads "Download Stopped.".
-  void Download(const std::string& url, const std::string& fileName);
+  /// complete. A failing HEAD only leaves the length unknown (many signed links allow GET
+  /// only). Raises on a refused address, a GET status other than 200 or a failed transfer. A
+  /// stopped download raises nothing: the monitor reads "Download Stopped.". True exactly when
+  /// the file was replaced by the whole body.
+  bool Download(const std::string& url, const std::string& fileName);
   /// Ends a running download (from the monitor's calls or the message pump it lets through).
   void Stop();
 
@@ -35,10 +38,10 @@ public:
 private:
   /// The announced length from the first "Content-Length:" header line, 0 when it is no integer.
   void ReadContentLength(const std::string& url);
-  int PercentOf(std::int64_t done) const;
 
   std::unique_ptr<net::HttpClient> WebClient;
   TProgressMonitor* Monitor = nullptr;
   std::int64_t LastRefresh = 0;
+  std::int64_t LastShown = 0;
   bool Stopped = false;
 };

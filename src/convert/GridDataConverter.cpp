@@ -2,6 +2,7 @@
 
 #include "base/DBSettings.h"
 #include "base/Log.h"
+#include "base/ProcessMessages.h"
 #include "convert/BadFileCreator.h"
 #include "convert/ConvertItem.h"
 #include "convert/DestOptions.h"
@@ -19,7 +20,12 @@ constexpr std::int64_t kLoggedWriteErrors = 20;
 
 void LogDebug(std::string_view text) { TLog::GetDefaultLogger().Debug(text); }
 
-void LogInitStep(std::string_view step) { LogDebug("TGridDataConverter.Init " + std::string(step)); }
+/// Preparing an item can take long (opening a query, counting rows): each step lets the window
+/// answer, so that Stop ends the item before its first record.
+void LogInitStep(std::string_view step) {
+  LogDebug("TGridDataConverter.Init " + std::string(step));
+  ProcessMessagesEverySecond();
+}
 
 } // namespace
 

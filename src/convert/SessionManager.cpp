@@ -6,13 +6,17 @@
 #include "convert/TaskSession.h"
 #include "platform/rtl/Files.h"
 
+TSessionManager* PublishedSessionManager = nullptr;
+
 TSessionManager::TSessionManager()
     : SavedTasks(std::make_unique<TMRUListFileStore>(GetAppConfigFolder() + "saved_tasks.txt", kSavedTaskCount)) {
   PublishedSavedTasks = SavedTasks.get();
+  PublishedSessionManager = this;
 }
 
 TSessionManager::~TSessionManager() {
   if (PublishedSavedTasks == SavedTasks.get()) PublishedSavedTasks = nullptr;
+  if (PublishedSessionManager == this) PublishedSessionManager = nullptr;
 }
 
 bool TSessionManager::AskSaveChangedSession(TTaskSession& session) const {
@@ -21,8 +25,19 @@ bool TSessionManager::AskSaveChangedSession(TTaskSession& session) const {
 
 bool TSessionManager::SaveSession(TTaskSession& session) const {
   TSessionSaver saver(session);
+  SaveWithDialog(saver);
+  return !session.FileName.empty() && rtl::FileExists(session.FileName);
+}
+
+bool TSessionManager::SaveSessionNow(TTaskSession& session) const {
+  TSessionSaver saver(session);
+  SaveWithDialog(saver);
+  return saver.Written;
+}
+
+void TSessionManager::SaveWithDialog(TSessionSaver& saver) const {
   saver.SaveWithDialog(SaveDialog);
-  const bool saved = !session.FileName.empty() && rtl::FileExists(session.FileName);
-  if (saved && saver.MakeBatchFile && BatchFileCreator) BatchFileCreator->ExecuteForSession(session.FileName);
-  return saved;
+  const std::string& file = saver.Session.FileName;
+  const bool saved = !file.empty() && rtl::FileExists(file);
+  if (saved && saver.MakeBatchFile && BatchFileCreator) BatchFileCreator->ExecuteForSession(file);
 }

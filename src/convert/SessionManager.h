@@ -26,6 +26,9 @@ public:
   /// cancelled dialog for a session saved before). When the user asked for a batch file and
   /// the file exists, the batch-file dialog follows.
   bool SaveSession(TTaskSession& session) const;
+  /// SaveSession, but true only when the session was written now: a cancelled dialog gives
+  /// false even for a session saved before, whose changes would otherwise be lost.
+  bool SaveSessionNow(TTaskSession& session) const;
 
   /// Not owned; set by the application object.
   TBatchFileCreator* BatchFileCreator = nullptr;
@@ -33,4 +36,12 @@ public:
   /// The question and the save dialog of the windows.
   TConfirmQuestion Confirm;
   TSessionSaveDialog SaveDialog;
+
+private:
+  /// The dialog, then the batch-file dialog when asked for and the file exists.
+  void SaveWithDialog(TSessionSaver& saver) const;
 };
+
+/// The session manager of the application object while it lives (the run pages save through
+/// it); null when there is none.
+extern TSessionManager* PublishedSessionManager;

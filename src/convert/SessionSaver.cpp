@@ -34,11 +34,13 @@ void TSessionSaver::SaveWithDialog(const TSessionSaveDialog& dialog) {
   request.Filter = Session.Filter;
   request.DefaultExt = Session.DefaultExt;
   request.Description = "Save Session (" + rtl::StringReplace(Session.GetCaption(), rtl::CRLF, "  ") + ")";
+  Written = false;
   const bool saved = dialog(request);
   MakeBatchFile = request.MakeBatchFile;
   if (!saved) return;
   try {
     Session.SaveToFile(request.FileName);
+    Written = true;
   } catch (...) {
     MakeBatchFile = false;
     std::error_code ignored;

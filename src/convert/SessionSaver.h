@@ -41,4 +41,6 @@ public:
 
   TTaskSession& Session;
   bool MakeBatchFile = false;
+  /// The last SaveWithDialog wrote the session.
+  bool Written = false;
 };

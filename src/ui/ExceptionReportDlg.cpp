@@ -8,6 +8,7 @@
 #include "base/WebUtils.h"
 #include "platform/rtl/Convert.h"
 #include "ui/Prompter.h"
+#include "ui/WebAddress.h"
 #include "ui_ExceptionReportDlg.h"
 
 #include <QApplication>
@@ -124,6 +125,7 @@ TExceptionReportDlg::TExceptionReportDlg(QWidget* parent)
     if (FSent) accept();
   });
   connect(ui->LblNotify, &TLinkLabel::clicked, this, [this] { SendAndClose(); });
+  connect(ui->ImgScreenshot, &TLinkLabel::clicked, this, [this] { OpenLocalFile(FScreenshotFileName); });
   connect(ui->CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
 }
 

@@ -5,8 +5,13 @@
 #include "platform/rtl/Exception.h"
 #include "ui/DestDataViewer.h"
 #include "ui/ItemMapDlg.h"
+#include "ui/OpenUrlDlg.h"
+#include "ui/OutputAllDlg.h"
+#include "ui/OutputDlg.h"
+#include "ui/PreviewSummaryDlg.h"
 #include "ui/SelectDestDBSchemaDlg.h"
 #include "ui/SetTableDlg.h"
+#include "ui/SimpleSummaryDlg.h"
 #include "ui/TableDestDataViewer.h"
 #include "ui/WizardDlg.h"
 
@@ -27,6 +32,26 @@ std::unique_ptr<TWizardDlg> TConvertSessionPageFactory::NewOutputDlg(const TConv
 
 std::unique_ptr<TWizardDlg> TConvertSessionPageFactory::NewItemMapDlg() const {
   return std::make_unique<TItemMapDlg>();
+}
+
+std::unique_ptr<TWizardDlg> TConvertSessionPageFactory::NewOpenUrlDlg(const std::string& sourceType) const {
+  return std::make_unique<TOpenUrlDlg>(sourceType);
+}
+
+std::unique_ptr<TWizardDlg> TConvertSessionPageFactory::CreatePreviewSummaryDlg() const {
+  return std::make_unique<TPreviewSummaryDlg>();
+}
+
+std::unique_ptr<TWizardDlg> TConvertSessionPageFactory::CreateSimpleSummaryDlg() const {
+  return std::make_unique<TSimpleSummaryDlg>();
+}
+
+std::unique_ptr<TWizardDlg> TConvertSessionPageFactory::CreateOutputDlg() const {
+  return std::make_unique<TOutputDlg>();
+}
+
+std::unique_ptr<TWizardDlg> TConvertSessionPageFactory::CreateOutputAllDlg() const {
+  return std::make_unique<TOutputAllDlg>();
 }
 
 bool TConvertSessionPageFactory::IsFileItemType(const std::string& itemType) const {

@@ -27,8 +27,8 @@ public:
   virtual std::unique_ptr<TDestDataViewer> NewDestDataViewer(const std::string& destType) const = 0;
   /// The N-to-N "Map Items" page.
   virtual std::unique_ptr<TWizardDlg> NewItemMapDlg() const;
-  /// The page that downloads a source file of sourceType from an address.
-  virtual std::unique_ptr<TWizardDlg> NewOpenUrlDlg(const std::string& sourceType) const = 0;
+  /// The page that downloads a source file of sourceType from an address: TOpenUrlDlg.
+  virtual std::unique_ptr<TWizardDlg> NewOpenUrlDlg(const std::string& sourceType) const;
   /// The previewing summary page when the destination type is exactly "Table", else the simple one.
   std::unique_ptr<TWizardDlg> NewSummaryDlg(const TConvertTypeOptions& options) const;
   /// The single-item run page for a one-to-one task, else the multi-item one.
@@ -37,10 +37,14 @@ public:
   virtual bool IsFileItemType(const std::string& itemType) const;
 
 protected:
-  virtual std::unique_ptr<TWizardDlg> CreatePreviewSummaryDlg() const = 0;
-  virtual std::unique_ptr<TWizardDlg> CreateSimpleSummaryDlg() const = 0;
-  virtual std::unique_ptr<TWizardDlg> CreateOutputDlg() const = 0;
-  virtual std::unique_ptr<TWizardDlg> CreateOutputAllDlg() const = 0;
+  /// TPreviewSummaryDlg.
+  virtual std::unique_ptr<TWizardDlg> CreatePreviewSummaryDlg() const;
+  /// TSimpleSummaryDlg.
+  virtual std::unique_ptr<TWizardDlg> CreateSimpleSummaryDlg() const;
+  /// TOutputDlg.
+  virtual std::unique_ptr<TWizardDlg> CreateOutputDlg() const;
+  /// TOutputAllDlg.
+  virtual std::unique_ptr<TWizardDlg> CreateOutputAllDlg() const;
 };
 
 /// The pages of database-to-database tasks: tables and queries. Each choice raises, naming the

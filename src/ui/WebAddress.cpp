@@ -4,6 +4,7 @@
 #include "platform/rtl/Convert.h"
 
 #include <QDesktopServices>
+#include <QFileInfo>
 #include <QUrl>
 
 namespace {
@@ -22,6 +23,13 @@ bool OpenWebAddress(const std::string& address) {
   const bool allowed = lower.starts_with("http://") || lower.starts_with("https://") || lower.starts_with("mailto:");
   if (allowed) Opener()(address);
   return allowed;
+}
+
+bool OpenLocalFile(const std::string& fileName) {
+  if (fileName.empty()) return false;
+  const QString absolute = QFileInfo(QString::fromStdString(fileName)).absoluteFilePath();
+  Opener()(QUrl::fromLocalFile(absolute).toString(QUrl::FullyEncoded).toStdString());
+  return true;
 }
 
 TScopedUrlOpener::TScopedUrlOpener(std::function<void(const std::string&)> opener) : FPrevious(Opener()) {

@@ -6,6 +6,10 @@
 /// Opens address in the system's browser or mail program, but only an "http://", "https://" or
 /// "mailto:" address; anything else (a local file, a program) is refused. False when refused.
 bool OpenWebAddress(const std::string& address);
+/// Opens a file of the program's own (a picture it saved) with the system's program for it,
+/// handing the opener the file as a "file://" address. Nothing else is widened: addresses of
+/// any kind still go through OpenWebAddress. False for an empty name.
+bool OpenLocalFile(const std::string& fileName);
 
 /// Replaces the program that opens addresses for its lifetime, so that tests see what is opened.
 class TScopedUrlOpener {

@@ -24,17 +24,18 @@ using testsupport::HttpRoute;
 class TRecordingMonitor : public TProgressMonitor {
 public:
   std::function<void()> OnFirstProgress;
-  std::vector<std::int64_t> Percents;
+  std::vector<std::int64_t> Counts;
   std::string Status;
+  std::int64_t Total = 0;
   std::int64_t Completed = -1;
 
-  void SetTotal(std::int64_t) override {}
+  void SetTotal(std::int64_t total) override { Total = total; }
   void Progress(std::int64_t done) override {
-    if (Percents.empty() && OnFirstProgress) OnFirstProgress();
-    Percents.push_back(done);
+    if (Counts.empty() && OnFirstProgress) OnFirstProgress();
+    Counts.push_back(done);
   }
   void Complete(std::int64_t done) override { Completed = done; }
-  void Reset() override { Percents.clear(); }
+  void Reset() override { Counts.clear(); }
   void SetMessage(const std::string&) override {}
   void SetStatusText(const std::string& text) override { Status = text; }
 };
@@ -67,16 +68,33 @@ protected:
   TFileDownloader downloader;
 };
 
-TEST_F(FileDownloaderTest, ACompleteDownloadReplacesTheFile) {
+TEST_F(FileDownloaderTest, ACompleteDownloadReplacesTheFileCountingBytes) {
   const std::string body = Body(2 * 1024 * 1024 + 3);
-  server.SetRoute("/in.csv", HttpRoute{200, body, {}, -1});
-  downloader.Download(server.Url("/in.csv"), target);
-  EXPECT_EQ(downloader.ContentLength, static_cast<std::int64_t>(body.size()));
-  EXPECT_EQ(FolderContent(dir.Path()), (std::map<std::string, std::string>{{"in.csv", body}}));
-  EXPECT_EQ(monitor.Status, "Download Complete.");
-  EXPECT_EQ(monitor.Completed, 100);
-  ASSERT_FALSE(monitor.Percents.empty());
-  EXPECT_EQ(monitor.Percents.back(), 100);
+  const auto size = static_cast<std::int64_t>(body.size());
+  struct Case {
+    std::string name;
+    HttpRoute route;
+    std::int64_t length;
+  };
+  // Signed links often refuse HEAD; a body without a length is complete once the server ends it.
+  const Case cases[] = {
+      {"announced", HttpRoute{200, body, {}, -1}, size},
+      {"head refused", HttpRoute{200, body, {}, -1, 405}, 0},
+      {"no length", HttpRoute{200, body, {}, -1, 0, true}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    rtl::WriteFileAtomically(target, "old");
+    server.SetRoute("/in.csv", c.route);
+    EXPECT_TRUE(downloader.Download(server.Url("/in.csv"), target));
+    EXPECT_EQ(downloader.ContentLength, c.length);
+    EXPECT_EQ(monitor.Total, c.length > 0 ? c.length : -1);
+    EXPECT_EQ(FolderContent(dir.Path()), (std::map<std::string, std::string>{{"in.csv", body}}));
+    EXPECT_EQ(monitor.Status, "Download Complete.");
+    EXPECT_EQ(monitor.Completed, size);
+    ASSERT_FALSE(monitor.Counts.empty());
+    EXPECT_LE(monitor.Counts.back(), size);
+  }
 }
 
 TEST_F(FileDownloaderTest, AFailedOrStoppedDownloadLeavesTheOldFileAndNothingElse) {
@@ -93,7 +111,7 @@ TEST_F(FileDownloaderTest, AFailedOrStoppedDownloadLeavesTheOldFileAndNothingEls
   EXPECT_EQ(FolderContent(dir.Path()), before);
 
   monitor.OnFirstProgress = [&] { downloader.Stop(); };
-  EXPECT_NO_THROW(downloader.Download(server.Url("/big"), target));
+  EXPECT_FALSE(downloader.Download(server.Url("/big"), target));
   EXPECT_EQ(monitor.Status, "Download Stopped.");
   EXPECT_EQ(FolderContent(dir.Path()), before);
 }
@@ -111,7 +129,8 @@ TEST_F(FileDownloaderTest, AddressesOtherThanHttpAreRefusedBeforeAnythingIsReadO
   EXPECT_THAT([&] { downloader.Download(server.Url("/to-file"), target); },
               testing::ThrowsMessage<net::EHttpError>(HasSubstr("file:///etc/passwd")));
   EXPECT_EQ(FolderContent(dir.Path()), before);
-  EXPECT_EQ(server.Requests(), std::vector<std::string>{"HEAD /to-file HTTP/1.1"});
+  // The refused HEAD leaves the length unknown; the GET is refused the same way.
+  EXPECT_EQ(server.Requests(), (std::vector<std::string>{"HEAD /to-file HTTP/1.1", "GET /to-file HTTP/1.1"}));
 }
 
 } // namespace

@@ -116,11 +116,14 @@ void LocalHttpServer::Answer(int fd) {
     requests_.push_back(requestLine);
     if (const auto found = routes_.find(path); found != routes_.end()) route = found->second;
   }
-  std::string response = "HTTP/1.1 " + std::to_string(route.Status) + " " + ReasonOf(route.Status) + "\r\n";
-  response += "Content-Length: " + std::to_string(route.Body.size()) + "\r\nConnection: close\r\n";
+  const bool isHead = requestLine.starts_with("HEAD ");
+  const int status = isHead && route.HeadStatus != 0 ? route.HeadStatus : route.Status;
+  std::string response = "HTTP/1.1 " + std::to_string(status) + " " + ReasonOf(status) + "\r\n";
+  if (!route.Unannounced) response += "Content-Length: " + std::to_string(route.Body.size()) + "\r\n";
+  response += "Connection: close\r\n";
   for (const std::string& line : route.Headers) response += line + "\r\n";
   response += "\r\n";
-  if (!requestLine.starts_with("HEAD ")) {
+  if (!isHead) {
     const std::size_t sent = route.SendOnly < 0 ? route.Body.size() : static_cast<std::size_t>(route.SendOnly);
     response += route.Body.substr(0, sent);
   }

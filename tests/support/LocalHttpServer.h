@@ -25,6 +25,10 @@ struct HttpRoute {
   /// The body is announced whole but only this many bytes are sent before the connection
   /// closes; negative sends it all.
   long long SendOnly = -1;
+  /// The status a HEAD request gets instead of Status; 0 for Status.
+  int HeadStatus = 0;
+  /// The body is sent without a length, ended by closing the connection.
+  bool Unannounced = false;
 };
 
 /// A small HTTP/1.1 server on 127.0.0.1, on a port of its own, answering from a table of

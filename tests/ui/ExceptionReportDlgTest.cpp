@@ -9,6 +9,7 @@
 #include "support/RecordedReports.h"
 #include "support/ScriptedPrompter.h"
 #include "ui/ExceptionReportDlg.h"
+#include "ui/WebAddress.h"
 
 #include <QCheckBox>
 #include <QImage>
@@ -194,6 +195,23 @@ TEST_F(ExceptionReportTest, UncheckedPictureAndLogSendAPlainFormAndKeepTheLog) {
   EXPECT_EQ(received.at("log"), "");
   EXPECT_EQ(received.at("msg"), "boom");
   EXPECT_NE(TDebugHelper::GetText().find("kept line"), std::string::npos);
+}
+
+TEST_F(ExceptionReportTest, PictureClickOpensTheSavedPictureAsAFileAddressOnly) {
+  std::vector<std::string> opened;
+  const TScopedUrlOpener opener([&opened](const std::string& address) { opened.push_back(address); });
+  Report("boom", [](TExceptionReportDlg& dialog) {
+    Click(dialog, "ImgScreenshot");
+    Click(dialog, "CancelBtn");
+  });
+  const std::string picture = GetAppConfigFolder() + "screenshot.jpg";
+  ASSERT_EQ(opened.size(), 1u);
+  EXPECT_EQ(QUrl(QString::fromStdString(opened[0])).scheme(), "file");
+  EXPECT_EQ(QUrl(QString::fromStdString(opened[0])).toLocalFile().toStdString(), picture);
+  // Opening a local file takes nothing else: addresses still pass only the web schemes.
+  EXPECT_FALSE(OpenWebAddress(opened[0]));
+  EXPECT_EQ(opened.size(), 1u);
+  EXPECT_EQ(server.Connections(), 0);
 }
 
 TEST_F(ExceptionReportTest, ServerErrorShowsTheStatusAndNoThanks) {

@@ -1,0 +1,36 @@
+#include "ui/OutputAllDlg.h"
+
+#include "convert/ConvertSession.h"
+#include "convert/ConvertSessionExecutor.h"
+#include "convert/ConvertTypeOptions.h"
+#include "convert/ProgressBatchOutputer.h"
+#include "ui/ProgressWidgets.h"
+#include "ui_OutputAllDlg.h"
+
+namespace {
+
+std::string ItemNoun(const TConvertTypeOptions* options) { return GetItemNoun(options ? options->SourceType : ""); }
+
+} // namespace
+
+TOutputAllDlg::TOutputAllDlg()
+    : TOutputDlg(TOwnForm{}), ui(std::make_unique<Ui::TOutputAllDlg>()),
+      FBatchOutputer(std::make_unique<TProgressBatchOutputer>()) {
+  ui->setupUi(&WorkPanel());
+  BindControls({ui->pbConvert, ui->lblMessage, ui->lblNotify, ui->lblPercent, ui->memOutput});
+  FBatchBar = std::make_unique<TProgressBarWidget>(*ui->pbBatch);
+  FBatchMessage = std::make_unique<TLabelWidget>(*ui->lblBatchMessage);
+  FBatchNotify = std::make_unique<TLabelWidget>(*ui->lblBatchNotify);
+  FBatchPercent = std::make_unique<TLabelWidget>(*ui->lblBatchPercent);
+  FBatchOutputer->SetControls(FBatchBar.get(), FBatchMessage.get(), FBatchNotify.get(), FBatchPercent.get(),
+                              ItemNoun(CurrentConvertTypeOptions));
+  Executor().SetBatchOutputer(FBatchOutputer.get());
+}
+
+TOutputAllDlg::~TOutputAllDlg() = default;
+
+void TOutputAllDlg::LoadFromSession() {
+  TOutputDlg::LoadFromSession();
+  // A page made before its task was published learns the noun from its session.
+  if (Session) FBatchOutputer->Monitor().SetUnit(ItemNoun(Session->ConvertTypeOptions.get()));
+}

@@ -1,0 +1,87 @@
+#include "ui/PreviewSummaryDlg.h"
+
+#include "convert/ConvertSession.h"
+#include "convert/DestOptions.h"
+#include "convert/DestSetOptions.h"
+#include "convert/SourceOptions.h"
+#include "convert/SourceSetOptions.h"
+#include "ui/DataCellText.h"
+#include "ui_PreviewSummaryDlg.h"
+
+#include <QFontMetrics>
+#include <QHeaderView>
+#include <QTableWidget>
+
+#include <algorithm>
+
+namespace {
+
+constexpr int kFirstColumnWidth = 64;
+constexpr int kMaxColumnWidth = 300;
+
+/// A cell as the data views show a text value: marks for line breaks, long text cut, bytes that
+/// are no text in hex.
+QTableWidgetItem* Cell(const std::string& value) {
+  dac::FieldDef field;
+  field.DataType = dac::FieldType::ftString;
+  auto* item = new QTableWidgetItem(QString::fromStdString(DataCellText(value, field, "")));
+  item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+  return item;
+}
+
+} // namespace
+
+TPreviewSummaryDlg::TPreviewSummaryDlg()
+    : TSimpleSummaryDlg(TOwnForm{}), ui(std::make_unique<Ui::TPreviewSummaryDlg>()) {
+  ui->setupUi(&WorkPanel());
+  BindControls(
+      {ui->memSummary, ui->cbbConvertRows, ui->edtConvertRows, ui->edtSkipRows, ui->edtErrorsToAllow, ui->edtLogFile});
+  ui->grdPreview->verticalHeader()->hide();
+}
+
+TPreviewSummaryDlg::~TPreviewSummaryDlg() = default;
+
+void TPreviewSummaryDlg::LoadFromSession() {
+  ShowPreview();
+  TSimpleSummaryDlg::LoadFromSession();
+}
+
+void TPreviewSummaryDlg::ShowPreview() {
+  const TSourceOptions& source = *Session->SourceSetOptions->SourceOptions;
+  const TDestOptions& dest = *Session->DestSetOptions->DestOptions;
+  QTableWidget& grid = *ui->grdPreview;
+  const int columns = source.ColumnNames.Count();
+  const int destFields = dest.GetDestFieldCount();
+  grid.clear();
+  grid.setColumnCount(columns + 1);
+  grid.setRowCount(static_cast<int>(source.Samples.size()));
+  grid.setHorizontalHeaderItem(0, new QTableWidgetItem(QString()));
+  for (int i = 0; i < columns; ++i) {
+    grid.setColumnHidden(i + 1, false);
+    grid.setColumnWidth(i + 1, kFirstColumnWidth);
+    grid.setHorizontalHeaderItem(i + 1, new QTableWidgetItem(QString()));
+    if (destFields == 0) continue;
+    // A column that goes to no destination field is not copied: it is hidden and untitled.
+    const int position = source.IndexOfSelectedColumn(i);
+    if (position < 0 || position >= destFields) {
+      grid.setColumnHidden(i + 1, true);
+      continue;
+    }
+    grid.horizontalHeaderItem(i + 1)->setText(QString::fromStdString(dest.GetDestFieldName(position)));
+  }
+  const QFontMetrics metrics(grid.font());
+  const int margin = metrics.horizontalAdvance("ok");
+  for (int r = 0; r < grid.rowCount(); ++r) {
+    grid.setItem(r, 0, Cell(std::to_string(r + 1)));
+    const rtl::StringList& sample = source.Samples[static_cast<std::size_t>(r)];
+    for (int j = 0; j < columns && j < sample.Count(); ++j) {
+      if (!source.IsColumnSelected(j)) continue;
+      QTableWidgetItem* cell = Cell(sample[j]);
+      grid.setItem(r, j + 1, cell);
+      const int width = grid.columnWidth(j + 1);
+      const int textWidth = metrics.horizontalAdvance(cell->text());
+      if (width <= kMaxColumnWidth && width < textWidth) grid.setColumnWidth(j + 1, textWidth + margin);
+      if (grid.columnWidth(j + 1) > kMaxColumnWidth) grid.setColumnWidth(j + 1, kMaxColumnWidth);
+    }
+  }
+}

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "convert/ProgressControls.h"
+
+#include <cstdint>
+#include <string>
+
+class QLabel;
+class QPlainTextEdit;
+class QProgressBar;
+
+/// A run page's progress bar as the engine drives it. Counts are 64-bit: above what the bar
+/// holds they are scaled down together, so the bar is never cut short or wrapped.
+class TProgressBarWidget : public TProgressBarControl {
+public:
+  explicit TProgressBarWidget(QProgressBar& bar);
+  void SetMaximum(std::int64_t maximum) override;
+  std::int64_t GetMaximum() const override { return FMaximum; }
+  void SetPosition(std::int64_t position) override;
+  void Repaint() override;
+
+private:
+  void Show();
+
+  QProgressBar& FBar;
+  std::int64_t FMaximum = 0;
+  std::int64_t FPosition = 0;
+};
+
+/// A run page's label: plain text, drawn at once, since a run holds the window's thread.
+class TLabelWidget : public TLabelControl {
+public:
+  explicit TLabelWidget(QLabel& label);
+  void SetCaption(const std::string& caption) override;
+  std::string GetCaption() const override;
+  void SetHint(const std::string& hint) override;
+  void SetShowHint(bool show) override;
+  void SetFontColor(std::uint32_t color) override;
+  void Repaint() override;
+
+private:
+  QLabel& FLabel;
+  std::string FHint;
+  bool FShowHint = false;
+};
+
+/// A run page's memo: keeps the last kMemoLines lines (the log file keeps them all).
+class TMemoWidget : public TMemoControl {
+public:
+  static constexpr int kMemoLines = 10000;
+
+  explicit TMemoWidget(QPlainTextEdit& memo);
+  void AddLine(const std::string& line) override;
+  void Clear() override;
+
+private:
+  QPlainTextEdit& FMemo;
+};
