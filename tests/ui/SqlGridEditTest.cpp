@@ -174,6 +174,36 @@ TEST_F(SqlGridEdit, EveryEditPathStoresExactlyAndAClashLeavesRowsAndGrid) {
   }
 }
 
+TEST_F(SqlGridEdit, EditCellOpensTheEditorOfTheTypeAndAnUnchangedNullWritesNothing) {
+  auto side = uitest::SqliteSide(dir.File("types.db"));
+  dac::Connection& connection = side->GetConnection();
+  connection.ExecSQL("create table t (id integer primary key, n integer, s varchar(10), m text, d date, b blob)");
+  connection.ExecSQL("insert into t values (1, 5, null, 'x', '2020-01-02', x'01')");
+  uitest::CountUpdates(connection, "t");
+  TSqlForm& window = ShowSelect(*side, "select * from t");
+  const struct {
+    int column;
+    const char* page; ///< the page the editor shows, "" for none
+  } cases[] = {{1, "TMemoDBViewForm"}, {2, "TMemoDBViewForm"}, {3, "TMemoDBViewForm"},
+               {4, "TDateDBViewForm"}, {5, ""}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.column);
+    std::string page;
+    window.SqlGrid().setCurrentIndex(window.Model()->index(0, c.column));
+    uitest::OnModalDialog onDialog([&](QDialog& dialog) {
+      page = static_cast<TCommonFieldEditForm&>(dialog).Controls().pgcData->currentWidget()->metaObject()->className();
+    });
+    window.GridEdit().mniEditCell().trigger();
+    EXPECT_EQ(page, c.page);
+    EXPECT_TRUE(window.SqlGrid().isEnabled());
+  }
+
+  EditInPlace(0, 2, "");
+  EXPECT_EQ(uitest::SelectValue(connection, "select s from t"), std::nullopt);
+  EXPECT_EQ(uitest::UpdateCount(connection), "0");
+  EXPECT_TRUE(prompter.Shown.empty());
+}
+
 TEST_F(SqlGridEdit, AJoinIsReadOnlyAndSaysWhy) {
   testsupport::MysqlSchema schema;
   std::unique_ptr<TDBObjectFactory> sides[] = {uitest::SqliteSide(dir.File("join.db")), uitest::MysqlSide(schema)};
