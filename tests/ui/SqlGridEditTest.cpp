@@ -184,8 +184,7 @@ TEST_F(SqlGridEdit, EditCellOpensTheEditorOfTheTypeAndAnUnchangedNullWritesNothi
   const struct {
     int column;
     const char* page; ///< the page the editor shows, "" for none
-  } cases[] = {{1, "TMemoDBViewForm"}, {2, "TMemoDBViewForm"}, {3, "TMemoDBViewForm"},
-               {4, "TDateDBViewForm"}, {5, ""}};
+  } cases[] = {{1, "TMemoDBViewForm"}, {2, "TMemoDBViewForm"}, {3, "TMemoDBViewForm"}, {4, "TDateDBViewForm"}, {5, ""}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.column);
     std::string page;
