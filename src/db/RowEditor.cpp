@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <memory>
 #include <optional>
 #include <set>
 
@@ -176,7 +177,14 @@ bool RowEditor::CanEdit() {
 
 void RowEditor::CheckKey() {
   keyChecked_ = true;
-  const auto info = dictionary_.GetTableInfo(schema_, table_);
+  std::unique_ptr<TTableInfo> info;
+  try {
+    info = dictionary_.GetTableInfo(schema_, table_);
+  } catch (const std::exception& e) {
+    // Without the key no row can be found safely; the answer is asked for while cells paint.
+    reason_ = "Read-only: the key of the table " + Quoted(table_) + " could not be read: " + rtl::Trim(e.what());
+    return;
+  }
   const auto& fields = rows_.Fields();
   keyColumns_.clear();
   for (int i = 0; i < info->PrimaryKeys.Count(); ++i) {

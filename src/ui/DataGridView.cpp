@@ -30,3 +30,12 @@ QModelIndex DataGridView::moveCursor(CursorAction cursorAction, Qt::KeyboardModi
     if (auto* rows = qobject_cast<QueryTableModel*>(model())) rows->FetchAll();
   return QTableView::moveCursor(cursorAction, modifiers);
 }
+
+bool DataGridView::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) {
+  // Only a trigger that would open an editor is asked about: clicks pass here too.
+  const bool opens = trigger == AllEditTriggers || (editTriggers() & trigger) != 0;
+  if (opens && BeforeEdit && state() != EditingState && index.isValid() && (index.flags() & Qt::ItemIsEditable) != 0 &&
+      !BeforeEdit(index))
+    return false;
+  return QTableView::edit(index, trigger, event);
+}

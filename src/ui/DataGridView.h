@@ -2,6 +2,8 @@
 
 #include <QTableView>
 
+#include <functional>
+
 /// The grid of a data view. Ctrl+End reads the rest of a streamed result at once and goes to its
 /// last row, instead of one step of rows at a time.
 class DataGridView : public QTableView {
@@ -18,6 +20,10 @@ public:
   /// Reads every row left and makes the last one current.
   void GoToLast();
 
+  /// Asked before a cell editor opens for an editable cell; false keeps the cell closed.
+  std::function<bool(const QModelIndex& index)> BeforeEdit;
+
 protected:
   QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
+  bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
 };

@@ -7,6 +7,8 @@
 #include <QBrush>
 #include <QFont>
 
+#include <exception>
+
 QueryTableModel::QueryTableModel(ResultRows& rows, RowEditor* editor, QObject* parent)
     : QAbstractTableModel(parent), rows_(rows), editor_(editor), announced_(rows.RowCount()) {}
 
@@ -61,6 +63,12 @@ QVariant QueryTableModel::headerData(int section, Qt::Orientation orientation, i
   return QString::fromStdString(rows_.Fields().at(static_cast<std::size_t>(section)).Name);
 }
 
+Qt::ItemFlags QueryTableModel::flags(const QModelIndex& index) const {
+  Qt::ItemFlags flags = QAbstractTableModel::flags(index);
+  if (index.isValid() && editor_ && editor_->ReadOnlyReason().empty()) flags |= Qt::ItemIsEditable;
+  return flags;
+}
+
 bool QueryTableModel::canFetchMore(const QModelIndex& parent) const { return !parent.isValid() && !rows_.AtEnd(); }
 
 void QueryTableModel::fetchMore(const QModelIndex& parent) {
@@ -94,8 +102,13 @@ std::string QueryTableModel::ReadOnlyReason() const {
 
 void QueryTableModel::ApplyRow(int row, const RowChanges& changes) {
   if (!editor_) throw rtl::Exception("Read-only.");
-  // The editor reads the rest of the result first; the grid is told of those rows.
-  FetchAll();
-  editor_->Apply(static_cast<std::size_t>(row), changes);
+  try {
+    // The editor reads the rest of the result first; the grid is told of those rows.
+    FetchAll();
+    editor_->Apply(static_cast<std::size_t>(row), changes);
+  } catch (const std::exception& e) {
+    emit ApplyFailed(QString::fromStdString(e.what()));
+    throw;
+  }
   emit dataChanged(index(row, 0), index(row, columnCount() - 1));
 }

@@ -34,6 +34,8 @@ public:
   int columnCount(const QModelIndex& parent = {}) const override;
   QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
   QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+  /// Cells are editable while the rows have an editor and no reason against changing them is known.
+  Qt::ItemFlags flags(const QModelIndex& index) const override;
   bool canFetchMore(const QModelIndex& parent) const override;
   void fetchMore(const QModelIndex& parent) override;
 
@@ -50,6 +52,10 @@ public:
   /// Writes the changes of a row (see RowEditor::Apply); raises when there is no editor or the
   /// change fails, leaving the row as it was.
   void ApplyRow(int row, const RowChanges& changes);
+
+signals:
+  /// A change of a row failed with the message; the row stays as it was.
+  void ApplyFailed(const QString& message);
 
 private:
   void Fetch(std::size_t rows);

@@ -23,6 +23,7 @@
 #include "ui/NavigatorBar.h"
 #include "ui/Prompter.h"
 #include "ui/QueryTableModel.h"
+#include "ui/SqlGridController.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -106,6 +107,8 @@ TSqlForm::TSqlForm(QWidget* parent)
   panes_->addWidget(gridPane);
   panes_->addWidget(memInfo_);
   panes_->setCurrentWidget(memInfo_);
+  gridEdit_ = std::make_unique<SqlGridController>(*SqlGrid_, *dbnvgr1_, *SqlStatusBar_);
+  gridEdit_->OnError = [this](const std::string& message) { AddErrorLine(message); };
 
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(tools);
@@ -276,18 +279,19 @@ void TSqlForm::StatementDone(std::int64_t rowsAffected) {
 }
 
 void TSqlForm::ShowRows(bool counted) {
-  model_ = std::make_unique<QueryTableModel>(*rows_);
+  model_ = std::make_unique<QueryTableModel>(*rows_,
+                                             gridEdit_->NewRows(*rows_, *dbHelper_, objectFactory_->GetDictionary()));
   std::vector<std::string> formats;
   SetNumberDisplayFormats(rows_->Fields(), formats);
   model_->SetDisplayFormats(std::move(formats));
   SqlGrid_->setModel(model_.get());
-  SqlGrid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
   SqlGrid_->FitColumns();
   for (int column = 0; column < model_->columnCount(); ++column) {
     if (SqlGrid_->columnWidth(column) > kMaxColumnWidth) SqlGrid_->setColumnWidth(column, kMaxColumnWidth);
   }
   dbnvgr1_->SetGrid(SqlGrid_);
   if (model_->rowCount() > 0) SqlGrid_->setCurrentIndex(model_->index(0, 0));
+  gridEdit_->Show(*model_);
   memInfo_->clear();
   ShowGrid(true);
   const QLocale locale;
@@ -307,6 +311,7 @@ void TSqlForm::ShowAffected() {
 }
 
 void TSqlForm::ClearResult() {
+  gridEdit_->Clear();
   SqlGrid_->setModel(nullptr);
   dbnvgr1_->SetGrid(nullptr);
   model_.reset();
@@ -342,11 +347,15 @@ void TSqlForm::RemoveExecutingLine() {
 
 void TSqlForm::AddError(const std::string& message) {
   RemoveExecutingLine();
+  AddErrorLine(message);
+  ShowGrid(false);
+}
+
+void TSqlForm::AddErrorLine(const std::string& message) {
   memInfo_->appendPlainText(QString::fromStdString(rtl::Trim(message)));
   QPalette palette = memInfo_->palette();
   palette.setColor(QPalette::Text, Qt::red);
   memInfo_->setPalette(palette);
-  ShowGrid(false);
 }
 
 void TSqlForm::ShowGrid(bool grid) { panes_->setCurrentIndex(grid ? 0 : 1); }

@@ -16,6 +16,7 @@ class QStackedWidget;
 class QStatusBar;
 class QueryTableModel;
 class ResultRows;
+class SqlGridController;
 class TByteTextEdit;
 class TDBHelper;
 class TDBObjectFactory;
@@ -60,6 +61,8 @@ public:
   bool GridShown() const;
   QueryTableModel* Model() const { return model_.get(); }
   ResultRows* Rows() const { return rows_.get(); }
+  /// Editing in the grid, its popup menu and the field editors.
+  SqlGridController& GridEdit() const { return *gridEdit_; }
 
   /// Called after each statement of a script, once the window has taken its count (for tests
   /// that act in the middle of a run).
@@ -85,6 +88,8 @@ private:
   /// Takes the "Executing..." line (and any progress on it) off the information pane.
   void RemoveExecutingLine();
   void AddError(const std::string& message);
+  /// Adds the message in red and leaves the pane that shows.
+  void AddErrorLine(const std::string& message);
   void ShowGrid(bool grid);
 
   TByteTextEdit* edtSql_;
@@ -104,6 +109,7 @@ private:
   std::unique_ptr<TSqlMruList> recentFiles_;
   std::unique_ptr<ResultRows> rows_;
   std::unique_ptr<QueryTableModel> model_;
+  std::unique_ptr<SqlGridController> gridEdit_;
 
   QElapsedTimer started_;
   QElapsedTimer lastEvents_;

@@ -105,6 +105,19 @@ TEST_F(RowEditorMysql, ARowDeletedElsewhereOrAKilledConnectionChangesNothing) {
   EXPECT_EQ(check.AsString(0), "a");
 }
 
+TEST_F(RowEditorMysql, AKeyThatCannotBeLookedUpMakesTheRowsReadOnly) {
+  connection.ExecSQL("create table t (id int primary key, v text)");
+  connection.ExecSQL("insert into t values (1, 'a')");
+  Show("select * from t");
+  testsupport::MysqlKiller killer;
+  killer.Kill(testsupport::MysqlKiller::IdOf(connection));
+  // Asked while a grid paints its cells: it must answer, not raise.
+  const std::string reason = editor->ReadOnlyReason();
+  EXPECT_EQ(reason.rfind("Read-only: ", 0), 0u) << reason;
+  EXPECT_FALSE(editor->CanEdit());
+  EXPECT_EQ(ApplyError(0, {{1, std::string("z")}}), reason);
+}
+
 TEST_F(RowEditorMysql, AChangeInTheUsersTransactionGoesWithItsRollback) {
   connection.ExecSQL("create table t (id int primary key, v text)");
   connection.ExecSQL("insert into t values (1, 'a')");
