@@ -14,7 +14,6 @@
 #include "ui_OpenQueryDlg.h"
 
 #include <QAction>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -26,11 +25,7 @@ dac::Connection& SourceConnection() {
 } // namespace
 
 TOpenQueryDlg::TOpenQueryDlg() : ui(std::make_unique<Ui::TOpenQueryDlg>()) {
-  auto* form = new QWidget(&WorkPanel());
-  ui->setupUi(form);
-  auto* layout = new QVBoxLayout(&WorkPanel());
-  layout->setContentsMargins(0, 0, 0, 0);
-  layout->addWidget(form);
+  ui->setupUi(&AddWorkForm());
   AddEditorActions();
   connect(ui->btnGetFields, &QPushButton::clicked, this, [this] { RunGuarded([this] { ShowData(); }); });
 }
@@ -57,7 +52,8 @@ void TOpenQueryDlg::ShowData() {
   TWizardGridModel& grid = ui->grdData->Model();
   grid.SetRowCount(0);
   grid.SetColumnCount(0);
-  if (!ValidatePage() || !FReader) return;
+  // The preview itself lets only a reading statement through.
+  if (!HasText() || !FReader) return;
   RunShowingErrors([&] {
     try {
       PreviewSourceQuery(*FReader, SourceConnection(), ui->edtSql->Bytes(), grid);
@@ -76,15 +72,17 @@ void TOpenQueryDlg::LoadFromSession() {
   ShowData();
 }
 
+bool TOpenQueryDlg::HasText() {
+  if (!ui->edtSql->Bytes().empty()) return true;
+  GetPrompter().ShowMessage(TMessageKind::Information, "please input SQL");
+  ui->edtSql->Editor().setFocus();
+  return false;
+}
+
 bool TOpenQueryDlg::ValidatePage() {
-  const std::string sql = ui->edtSql->Bytes();
-  if (sql.empty()) {
-    GetPrompter().ShowMessage(TMessageKind::Information, "please input SQL");
-    ui->edtSql->Editor().setFocus();
-    return false;
-  }
+  if (!HasText()) return false;
   try {
-    CheckReadOnlyQuery(SourceConnection(), sql);
+    CheckReadOnlyQuery(SourceConnection(), ui->edtSql->Bytes());
   } catch (const std::exception& e) {
     GetPrompter().ShowMessage(TMessageKind::Information, e.what());
     ui->edtSql->Editor().setFocus();

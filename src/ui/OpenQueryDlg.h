@@ -32,6 +32,8 @@ protected:
 
 private:
   void AddEditorActions();
+  /// The editor holds a text; otherwise says "please input SQL" and focuses the editor.
+  bool HasText();
 
   std::unique_ptr<Ui::TOpenQueryDlg> ui;
   TQuerySourceOptions* FSourceOptions = nullptr;

@@ -17,7 +17,6 @@
 #include "ui_OpenTableDlg.h"
 
 #include <QSignalBlocker>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -31,15 +30,8 @@ TDBObjectFactory& SourceFactory() {
 TOpenTableDlg::TOpenTableDlg()
     : ui(std::make_unique<Ui::TOpenTableDlg>()), FDictionary(SourceFactory().GetDictionary()),
       FHelper(TDBObjectFactory::CreateDBHelper(SourceFactory().GetDBType())) {
-  auto* form = new QWidget(&WorkPanel());
-  ui->setupUi(form);
-  auto* layout = new QVBoxLayout(&WorkPanel());
-  layout->setContentsMargins(0, 0, 0, 0);
-  layout->addWidget(form);
-  if (FDictionary.HasSchemas())
-    FillSchemas(*ui->cbbSourceSchema, FDictionary);
-  else
-    HideSchemaControls(*ui->lblSourceSchema, *ui->cbbSourceSchema);
+  ui->setupUi(&AddWorkForm());
+  ShowSchemas(*ui->lblSourceSchema, *ui->cbbSourceSchema, FDictionary);
   FillTables();
   connect(ui->cbbSourceSchema, &QComboBox::currentIndexChanged, this,
           [this] { ShowingErrors([this] { RefreshTables(); }); });

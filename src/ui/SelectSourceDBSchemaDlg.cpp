@@ -18,7 +18,6 @@
 #include "ui_SelectSourceDBSchemaDlg.h"
 
 #include <QSignalBlocker>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -46,17 +45,10 @@ std::vector<TGridColumn> TableListColumns() {
 
 TSelectSourceDBSchemaDlg::TSelectSourceDBSchemaDlg()
     : ui(std::make_unique<Ui::TSelectSourceDBSchemaDlg>()), FDictionary(SourceDictionary()) {
-  auto* form = new QWidget(&WorkPanel());
-  ui->setupUi(form);
-  auto* layout = new QVBoxLayout(&WorkPanel());
-  layout->setContentsMargins(0, 0, 0, 0);
-  layout->addWidget(form);
+  ui->setupUi(&AddWorkForm());
   DropFrameButton("btnBack");
   ui->grdTableList->Model().SetColumns(TableListColumns());
-  if (FDictionary.HasSchemas())
-    FillSchemas(*ui->cbbSourceSchema, FDictionary);
-  else
-    HideSchemaControls(*ui->lblSourceSchema, *ui->cbbSourceSchema);
+  ShowSchemas(*ui->lblSourceSchema, *ui->cbbSourceSchema, FDictionary);
   RefreshTables();
   connect(ui->cbbSourceSchema, &QComboBox::currentIndexChanged, this,
           [this] { RunShowingErrors([this] { RefreshTables(); }); });

@@ -1,5 +1,6 @@
 #include "ui/SourceSchemaControls.h"
 
+#include "db/schema/DBDictionary.h"
 #include "platform/rtl/StringList.h"
 #include "ui/NameComboBox.h"
 #include "ui/Prompter.h"
@@ -31,4 +32,11 @@ void SelectSchema(QComboBox& combo, const std::string& schema) {
 void HideSchemaControls(QLabel& label, QComboBox& combo) {
   label.hide();
   combo.hide();
+}
+
+void ShowSchemas(QLabel& label, QComboBox& combo, TDBDictionary& dictionary) {
+  if (dictionary.HasSchemas())
+    FillSchemas(combo, dictionary);
+  else
+    HideSchemaControls(label, combo);
 }

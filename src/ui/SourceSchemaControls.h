@@ -15,3 +15,5 @@ void FillSchemas(QComboBox& combo, TDBDictionary& dictionary);
 void SelectSchema(QComboBox& combo, const std::string& schema);
 /// For sources without schemas.
 void HideSchemaControls(QLabel& label, QComboBox& combo);
+/// FillSchemas where the dictionary has schemas, else HideSchemaControls.
+void ShowSchemas(QLabel& label, QComboBox& combo, TDBDictionary& dictionary);

@@ -81,12 +81,14 @@ protected:
   }
   ~SourcePagesTest() override { CurrentSessionObjectFactory = nullptr; }
 
-  /// A stored task of that type whose source options edit sets up; the file's path.
+  /// A stored task of that type into the target table "d" whose source options edit sets up;
+  /// the file's path.
   template <typename TOptions>
   std::string SaveTask(const std::string& convertType, const std::string& name,
-                       const std::function<void(TOptions&, TConvertSession&)>& edit) {
+                       const std::function<void(TOptions&)>& edit) {
     auto session = sessions.NewSession(Options(convertType));
-    edit(dynamic_cast<TOptions&>(*session->SourceSetOptions->SourceOptions), *session);
+    edit(dynamic_cast<TOptions&>(*session->SourceSetOptions->SourceOptions));
+    dynamic_cast<TTableDestOptions&>(*session->DestSetOptions->DestOptions).SetTableName("d");
     const std::string file = source.File(name);
     session->SaveToFile(file);
     return file;
@@ -175,10 +177,7 @@ TEST_F(TablePageTest, AStoredHostileTableReloadsAsItselfWithItsPreview) {
   for (const std::string& name : {std::string("[t]"), std::string("it's \"q\""), std::string("<b>x</b>")}) {
     SCOPED_TRACE(name);
     const std::string file = SaveTask<TTableSourceOptions>(
-        "TableToTable", "task.uld", [&](TTableSourceOptions& options, TConvertSession& session) {
-          options.SetTableName(name);
-          dynamic_cast<TTableDestOptions&>(*session.DestSetOptions->DestOptions).SetTableName("d");
-        });
+        "TableToTable", "task.uld", [&](TTableSourceOptions& options) { options.SetTableName(name); });
     driver.Then([&] {
       Ui::TOpenTableDlg& form = PageAs<TOpenTableDlg>().Form();
       EXPECT_EQ(ComboName(*form.cbbSourceTable), name);
@@ -256,12 +255,10 @@ TEST_F(MysqlSourceTest, ChoosingASchemaListsAndPreviewsThatSchemasTables) {
 }
 
 TEST_F(MysqlSourceTest, AStoredTaskSetsItsSchemaBeforeItsTable) {
-  const std::string file = SaveTask<TTableSourceOptions>(
-      "TableToTable", "task.uld", [&](TTableSourceOptions& options, TConvertSession& session) {
-        options.SetSchema(second.Name());
-        options.SetTableName("only `second`");
-        dynamic_cast<TTableDestOptions&>(*session.DestSetOptions->DestOptions).SetTableName("d");
-      });
+  const std::string file = SaveTask<TTableSourceOptions>("TableToTable", "task.uld", [&](TTableSourceOptions& options) {
+    options.SetSchema(second.Name());
+    options.SetTableName("only `second`");
+  });
   driver.Then([&] {
     Ui::TOpenTableDlg& form = PageAs<TOpenTableDlg>().Form();
     EXPECT_EQ(ComboName(*form.cbbSourceSchema), second.Name());
@@ -314,8 +311,8 @@ TEST_F(QueryPageTest, RefusesEveryTextThatWritesAtShowDataNextAndTheStoredTaskAn
     EXPECT_EQ(prompter.Messages[0].second, prefix + reason);
     EXPECT_EQ(prompter.Messages[1].second, prefix + reason);
 
-    const std::string file = SaveTask<TQuerySourceOptions>(
-        "QueryToTable", "task.ulq", [&](TQuerySourceOptions& options, TConvertSession&) { options.SetSql(sql); });
+    const std::string file = SaveTask<TQuerySourceOptions>("QueryToTable", "task.ulq",
+                                                           [&](TQuerySourceOptions& options) { options.SetSql(sql); });
     EXPECT_EQ(ErrorOf([&] { TConvertWizardFactory::RunFromSessionFile(file, Options("QueryToTable"), &mainWindow); }),
               prefix + reason);
   }
@@ -342,11 +339,8 @@ TEST_F(QueryPageTest, ShowDataRunsTheSelectOnceWithoutACount) {
 
 TEST_F(QueryPageTest, AStoredQueryComesBackByteForByteWithItsPreview) {
   const std::string sql = "select a,\r\n\tb from t\r-- lone CR above\n;";
-  const std::string file = SaveTask<TQuerySourceOptions>(
-      "QueryToTable", "task.ulq", [&](TQuerySourceOptions& options, TConvertSession& session) {
-        options.SetSql(sql);
-        dynamic_cast<TTableDestOptions&>(*session.DestSetOptions->DestOptions).SetTableName("d");
-      });
+  const std::string file = SaveTask<TQuerySourceOptions>("QueryToTable", "task.ulq",
+                                                         [&](TQuerySourceOptions& options) { options.SetSql(sql); });
   driver.Then([&] {
     Ui::TOpenQueryDlg& form = PageAs<TOpenQueryDlg>().Form();
     EXPECT_EQ(form.edtSql->Bytes(), sql);
