@@ -14,15 +14,15 @@ TargetPageFactory::TargetPageFactory() { CurrentSessionPageFactory = this; }
 TargetPageFactory::~TargetPageFactory() { CurrentSessionPageFactory = nullptr; }
 
 std::unique_ptr<TWizardDlg> TargetPageFactory::Pass(const std::string& className) const {
-  return std::make_unique<PassPage>(className);
+  return std::make_unique<StandInPage>(className);
 }
 
 std::unique_ptr<TWizardDlg> TargetPageFactory::Source(const std::string& className) const {
-  auto page = std::make_unique<PassPage>(className);
+  auto page = std::make_unique<StandInPage>(className);
   page->OnSave = [this](TConvertSession& session) {
     if (SourceSave) SourceSave(session);
   };
-  page->OnActivate = [this](PassPage& self) {
+  page->OnActivate = [this](StandInPage& self) {
     if (SourceActivate) SourceActivate(self);
   };
   return page;
@@ -35,10 +35,17 @@ std::unique_ptr<TWizardDlg> TargetPageFactory::CreateSimpleSummaryDlg() const { 
 std::unique_ptr<TWizardDlg> TargetPageFactory::CreateOutputDlg() const { return Pass("TOutputDlg"); }
 std::unique_ptr<TWizardDlg> TargetPageFactory::CreateOutputAllDlg() const { return Pass("TOutputAllDlg"); }
 std::unique_ptr<TWizardDlg> TargetPageFactory::CreateSelectSourceDBSchemaDlg() const {
+  if (RealSourcePages) return TDBToDBSourcePageFactory::CreateSelectSourceDBSchemaDlg();
   return Source("TSelectSourceDBSchemaDlg");
 }
-std::unique_ptr<TWizardDlg> TargetPageFactory::CreateOpenTableDlg() const { return Source("TOpenTableDlg"); }
-std::unique_ptr<TWizardDlg> TargetPageFactory::CreateOpenQueryDlg() const { return Source("TOpenQueryDlg"); }
+std::unique_ptr<TWizardDlg> TargetPageFactory::CreateOpenTableDlg() const {
+  if (RealSourcePages) return TDBToDBSourcePageFactory::CreateOpenTableDlg();
+  return Source("TOpenTableDlg");
+}
+std::unique_ptr<TWizardDlg> TargetPageFactory::CreateOpenQueryDlg() const {
+  if (RealSourcePages) return TDBToDBSourcePageFactory::CreateOpenQueryDlg();
+  return Source("TOpenQueryDlg");
+}
 
 void StoreSourceTables(TConvertSession& session, const std::vector<std::string>& tables) {
   TSourceSetOptions& sourceSet = *session.SourceSetOptions;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/SessionPageFactory.h"
+#include "ui/SourcePageFactory.h"
 #include "ui/WizardDlg.h"
 
 #include <functional>
@@ -14,9 +14,9 @@ namespace uitest {
 
 /// A page standing in for one the target pages do not depend on: it stores nothing, or what the
 /// test tells it to store on Next.
-class PassPage : public TWizardDlg {
+class StandInPage : public TWizardDlg {
 public:
-  explicit PassPage(std::string className) : ClassName(std::move(className)) {}
+  explicit StandInPage(std::string className) : ClassName(std::move(className)) {}
 
   void LoadFromSession() override {}
   void SaveToSession() override {
@@ -26,7 +26,7 @@ public:
   const std::string ClassName;
   std::function<void(TConvertSession&)> OnSave;
   /// Runs each time the page has become visible.
-  std::function<void(PassPage&)> OnActivate;
+  std::function<void(StandInPage&)> OnActivate;
 
 protected:
   void FormActivate() override {
@@ -34,20 +34,22 @@ protected:
   }
 };
 
-/// The real target pages and viewer, with pass pages for every other step. The source pages
-/// point the session's source at what SourceSave stores, as a source page's Next does. Published
-/// process-wide while it lives.
-class TargetPageFactory : public TDBToDBSessionPageFactory {
+/// The real target pages and viewer, with stand-in pages for every other step. The source pages
+/// are the real ones when RealSourcePages is set; otherwise stand-ins that point the session's
+/// source at what SourceSave stores, as a source page's Next does. Published process-wide while
+/// it lives.
+class TargetPageFactory : public TDBToDBSourcePageFactory {
 public:
   TargetPageFactory();
   ~TargetPageFactory() override;
   TargetPageFactory(const TargetPageFactory&) = delete;
   TargetPageFactory& operator=(const TargetPageFactory&) = delete;
 
+  bool RealSourcePages = false;
   /// What the source page stores on Next.
   std::function<void(TConvertSession&)> SourceSave;
   /// What the source page does once it is visible.
-  std::function<void(PassPage&)> SourceActivate;
+  std::function<void(StandInPage&)> SourceActivate;
 
   std::unique_ptr<TWizardDlg> NewItemMapDlg() const override;
   std::unique_ptr<TWizardDlg> NewOpenUrlDlg(const std::string& sourceType) const override;

@@ -33,7 +33,7 @@ template <class Page>
 void Picture(TargetPageFactory& pages, const std::string& convertType, const std::function<void(Page&)>& setUp,
              const char* name, const std::function<void(const QPixmap&, const char*)>& save) {
   std::string error = "the page was not reached";
-  pages.SourceActivate = [](PassPage& page) { page.Next(); };
+  pages.SourceActivate = [](StandInPage& page) { page.Next(); };
   QTimer poll;
   QObject::connect(&poll, &QTimer::timeout, [&] {
     for (QWidget* widget : QApplication::topLevelWidgets()) {

@@ -24,6 +24,7 @@
 #include "ui/CreateTableDlg.h"
 #include "ui/DestDataViewer.h"
 #include "ui/NameComboBox.h"
+#include "ui/OpenTableDlg.h"
 #include "ui/QueryTableModel.h"
 #include "ui/SelectDestDBSchemaDlg.h"
 #include "ui/SetTableDlg.h"
@@ -32,6 +33,7 @@
 #include "ui/ViewDataForm.h"
 #include "ui/WizardGridModel.h"
 #include "ui_CreateTableDlg.h"
+#include "ui_OpenTableDlg.h"
 #include "ui_SelectDestDBSchemaDlg.h"
 #include "ui_SetTableDlg.h"
 #include "ui_TableCreateExecuteForm.h"
@@ -130,7 +132,7 @@ protected:
     writer_ = std::make_unique<clitest::TaskWriter>(File("source.db"),
                                                     clitest::TargetLogon{testsupport::MysqlUser(), schema_.Name(), {}});
     driver_.ClassOf = [](const TWizardDlg& page) {
-      if (const auto* pass = dynamic_cast<const PassPage*>(&page)) return pass->ClassName;
+      if (const auto* pass = dynamic_cast<const StandInPage*>(&page)) return pass->ClassName;
       return std::string(page.metaObject()->className());
     };
   }
@@ -165,7 +167,7 @@ protected:
   /// given) and end the wizard.
   void NextAndSave(const std::string& file) {
     driver_.Then([] { WizardDriver::Click("btnNext"); }).Then([this, file] {
-      ASSERT_NE(dynamic_cast<PassPage*>(&WizardDriver::Page()), nullptr) << "the target page's Next failed";
+      ASSERT_NE(dynamic_cast<StandInPage*>(&WizardDriver::Page()), nullptr) << "the target page's Next failed";
       if (!file.empty()) writer_->Save(*WizardDriver::Page().Session, file);
       WizardDriver::CloseWindow();
     });
@@ -173,7 +175,7 @@ protected:
   /// Steps: Next on the target page; the session the wizard holds then equals the one in file.
   void NextLeavesSessionAsIn(const std::string& convertType, const std::string& file) {
     driver_.Then([] { WizardDriver::Click("btnNext"); }).Then([this, convertType, file] {
-      ASSERT_NE(dynamic_cast<PassPage*>(&WizardDriver::Page()), nullptr) << "the target page's Next failed";
+      ASSERT_NE(dynamic_cast<StandInPage*>(&WizardDriver::Page()), nullptr) << "the target page's Next failed";
       auto stored = writer_->NewSession(convertType);
       stored->LoadFromFile(file);
       EXPECT_TRUE(WizardDriver::Page().Session->IsSame(*stored)) << "Next changed the session";
@@ -268,6 +270,48 @@ TEST_F(TargetPagesTest, PageSetUpIsSavedAndReopensShowingEverything) {
   }
 }
 
+TEST_F(TargetPagesTest, NextChecksTheChoicesInOrderAndKeepsThePage) {
+  struct Case {
+    std::string name;
+    std::function<void(TSetTableDlg&)> change;
+    std::string message;
+  };
+  const auto loadType = [](TSetTableDlg& page, const char* type) {
+    page.Controls().cbbLoadType->setCurrentIndex(page.Controls().cbbLoadType->findText(type));
+  };
+  const std::vector<Case> cases = {
+      {"no table", [](TSetTableDlg& page) { page.Controls().cbbDestTable->setCurrentIndex(-1); }, "select table name"},
+      {"Upsert without a key", [&](TSetTableDlg& page) { loadType(page, "Upsert"); }, "select update key"},
+      {"SQL file without a name", [](TSetTableDlg& page) { page.Controls().rbSqlFile->click(); },
+       "enter SQL file name"},
+      {"no column", [](TSetTableDlg& page) { page.Controls().btnSelectNone->click(); }, "please select columns."},
+      {"an included column without a field",
+       [](TSetTableDlg& page) { page.Grid().SetCell(TSetTableDlg::kTableField, 2, ""); }, "please config column #3"},
+      {"two columns into one field",
+       [](TSetTableDlg& page) { page.Grid().SetCell(TSetTableDlg::kTableField, 3, "order_date_utc"); },
+       "column #4 should not same as column #2 please change it."},
+  };
+  pages_.SourceSave = [](TConvertSession& s) { StoreSourceTables(s, {"orders"}); };
+  AtTarget([&] {
+    TSetTableDlg& page = TargetPage();
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.name);
+      Choose(*page.Controls().cbbDestTable, "orders");
+      loadType(page, "Append");
+      page.Controls().rbDatabaseTable->click();
+      prompter_.Clear();
+      c.change(page);
+      WizardDriver::Click("btnNext");
+      EXPECT_EQ(&WizardDriver::Page(), &page);
+      EXPECT_EQ(prompter_.Shown, (Strings{c.message}));
+    }
+    loadType(page, "Update");
+    EXPECT_EQ(ComboName(*page.Controls().cbbUpdateKey), "") << "\"Append\" never asked for a key";
+    WizardDriver::CloseWindow();
+  });
+  RunNew("TableToTable");
+}
+
 TEST_F(TargetPagesTest, StoredKeyIsKeptAsTheTableSpellsItAndEmptiedOnceTheTableLacksIt) {
   const std::string session = File("task.uld");
   SetUpOrders(session);
@@ -323,6 +367,41 @@ TEST_F(TargetPagesTest, BackAndNextKeepTheChosenTableAndMapUntilTheSourceChanges
     EXPECT_EQ(Column(page.Grid(), TSetTableDlg::kTableField), (Strings{"id", "note"}));
     WizardDriver::CloseWindow();
   });
+  RunNew("TableToTable");
+  EXPECT_TRUE(prompter_.Shown.empty()) << testing::PrintToString(prompter_.Shown);
+}
+
+TEST_F(TargetPagesTest, ThroughTheRealTablePageTheMapStaysUntilAnotherTableIsOpened) {
+  pages_.RealSourcePages = true;
+  const auto open = [](const std::string& table) {
+    auto& page = dynamic_cast<TOpenTableDlg&>(WizardDriver::Page());
+    ASSERT_TRUE(SelectComboName(*page.Form().cbbSourceTable, table));
+    WizardDriver::Click("btnNext");
+  };
+  driver_.Then([&] { open("orders"); })
+      .Then([] {
+        TSetTableDlg& page = TargetPage();
+        EXPECT_EQ(ComboName(*page.Controls().cbbDestTable), "orders");
+        Choose(*page.Controls().cbbDestTable, "archive");
+        page.Grid().SetCell(TSetTableDlg::kTableField, 3, "kept");
+        WizardDriver::Click("btnNext");
+      })
+      .Then([] { WizardDriver::Click("btnBack"); })
+      .Then([] { WizardDriver::Click("btnBack"); })
+      .Then([&] { open("orders"); })
+      .Then([] {
+        TSetTableDlg& page = TargetPage();
+        EXPECT_EQ(ComboName(*page.Controls().cbbDestTable), "archive");
+        EXPECT_EQ(Column(page.Grid(), TSetTableDlg::kTableField), (Strings{"id", "", "", "kept"}));
+        WizardDriver::Click("btnBack");
+      })
+      .Then([&] { open("my table"); })
+      .Then([] {
+        TSetTableDlg& page = TargetPage();
+        EXPECT_EQ(ComboName(*page.Controls().cbbDestTable), "my_table");
+        EXPECT_EQ(Column(page.Grid(), TSetTableDlg::kTableField), (Strings{"id", "note"}));
+        WizardDriver::CloseWindow();
+      });
   RunNew("TableToTable");
   EXPECT_TRUE(prompter_.Shown.empty()) << testing::PrintToString(prompter_.Shown);
 }
