@@ -24,6 +24,7 @@
 #include <QStyledItemDelegate>
 
 #include <exception>
+#include <string_view>
 
 namespace {
 
@@ -32,10 +33,12 @@ constexpr std::size_t kMaxInPlaceBytes = 32767;
 
 bool IsBinary(dac::FieldType type) { return IsBlobFieldType(type) || type == dac::FieldType::ftBytes; }
 
+/// Line breaks and NUL, which a line of text does not give back as they were.
+constexpr std::string_view kNotInLine("\r\n\0", 3);
+
 /// Whether a line of text shows the value exactly and gives it back unchanged.
 bool FitsLine(const std::string& value) {
-  return value.size() <= kMaxInPlaceBytes && IsValidUtf8(value) &&
-         value.find_first_of("\r\n", 0, 3) == std::string::npos;
+  return value.size() <= kMaxInPlaceBytes && IsValidUtf8(value) && value.find_first_of(kNotInLine) == std::string::npos;
 }
 
 std::string Utf8(const QString& text) {

@@ -203,6 +203,21 @@ TEST_F(SqlGridEdit, EditCellOpensTheEditorOfTheTypeAndAnUnchangedNullWritesNothi
   EXPECT_TRUE(prompter.Shown.empty());
 }
 
+TEST_F(SqlGridEdit, AValueALineCannotGiveBackOpensNoCellEditor) {
+  auto side = uitest::SqliteSide(dir.File("lines.db"));
+  dac::Connection& connection = side->GetConnection();
+  connection.ExecSQL("create table t (id integer primary key, v varchar(20))");
+  connection.ExecSQL("insert into t values (1, 'a' || char(13, 10) || 'b'), (2, 'a' || char(0) || 'b'), "
+                     "(3, cast(x'FF41' as text)), (4, 'plain')");
+  TSqlForm& window = ShowSelect(*side, "select * from t order by id");
+  for (int row = 0; row < 4; ++row) {
+    SCOPED_TRACE(row + 1);
+    window.SqlGrid().setCurrentIndex(window.Model()->index(row, 1));
+    QTest::keyClick(&window.SqlGrid(), Qt::Key_F2);
+    EXPECT_EQ(OpenCellEditor() != nullptr, row == 3);
+  }
+}
+
 TEST_F(SqlGridEdit, AJoinIsReadOnlyAndSaysWhy) {
   testsupport::MysqlSchema schema;
   std::unique_ptr<TDBObjectFactory> sides[] = {uitest::SqliteSide(dir.File("join.db")), uitest::MysqlSide(schema)};
