@@ -55,11 +55,13 @@ std::size_t SequenceLength(std::string_view text, std::size_t i) {
   return length;
 }
 
-std::string MarkedText(std::string_view text) {
+/// The text with line breaks and tabs as visible marks, cut with "…" after maxChars characters.
+/// A byte that begins no valid UTF-8 sequence is kept as it is.
+std::string MarkedText(std::string_view text, std::size_t maxChars) {
   std::string shown;
   std::size_t chars = 0;
   for (std::size_t i = 0; i < text.size(); ++chars) {
-    if (chars == kCellChars) return shown + kCut;
+    if (chars == maxChars) return shown + kCut;
     const char c = text[i];
     if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
       shown += kLineBreakMark;
@@ -74,7 +76,7 @@ std::string MarkedText(std::string_view text) {
       shown += kTabMark;
       ++i;
     } else {
-      const std::size_t length = SequenceLength(text, i);
+      const std::size_t length = std::max<std::size_t>(SequenceLength(text, i), 1);
       shown.append(text, i, length);
       i += length;
     }
@@ -83,6 +85,8 @@ std::string MarkedText(std::string_view text) {
 }
 
 } // namespace
+
+std::string MarkLineBreaks(std::string_view text) { return MarkedText(text, std::string_view::npos); }
 
 bool IsValidUtf8(std::string_view text) {
   for (std::size_t i = 0; i < text.size();) {
@@ -112,5 +116,5 @@ std::string DataCellText(const std::optional<std::string>& value, const dac::Fie
   if (!value) return kNullText;
   if (IsBinaryField(field.DataType) || !IsValidUtf8(*value)) return HexText(*value);
   if (!displayFormat.empty()) return ApplyNumberFormat(*value, displayFormat);
-  return MarkedText(*value);
+  return MarkedText(*value, kCellChars);
 }

@@ -21,6 +21,10 @@ inline constexpr std::size_t kCellChars = 200;
 /// Bytes of a binary value shown in hex in a cell.
 inline constexpr std::size_t kCellHexBytes = 32;
 
+/// The text with line breaks and tabs as the cells mark them, uncut: how a name read from a
+/// database is shown in a list, a tree or a message.
+std::string MarkLineBreaks(std::string_view text);
+
 /// Whether text is valid UTF-8 (no overlong forms, surrogates or code points beyond U+10FFFF).
 bool IsValidUtf8(std::string_view text);
 /// The number text with the display format ("#0", "#0.##"...) applied to its text: trailing
