@@ -255,23 +255,23 @@ void TDBObjectView::CreateTableExecute() {
   RefreshTree();
 }
 
+std::optional<TDBObjectName> TDBObjectView::SelectedTableOrSay() const {
+  std::optional<TDBObjectName> table = GetSelectedTable();
+  if (!table) GetPrompter().ShowMessage(TMessageKind::Information, kSelectTableText);
+  return table;
+}
+
 void TDBObjectView::DropTableExecute() {
-  const std::optional<TDBObjectName> table = GetSelectedTable();
-  if (!table) {
-    GetPrompter().ShowMessage(TMessageKind::Information, kSelectTableText);
-    return;
-  }
+  const std::optional<TDBObjectName> table = SelectedTableOrSay();
+  if (!table) return;
   if (!GetPrompter().Confirm("Drop table " + MarkLineBreaks(table->Name) + "?")) return;
   FSqlExecutor->Execute(FDictionary->GetDropTableSql(table->Schema, table->Name));
   RefreshTree();
 }
 
 void TDBObjectView::TableStructExecute() {
-  const std::optional<TDBObjectName> table = GetSelectedTable();
-  if (!table) {
-    GetPrompter().ShowMessage(TMessageKind::Information, kSelectTableText);
-    return;
-  }
+  const std::optional<TDBObjectName> table = SelectedTableOrSay();
+  if (!table) return;
   const std::unique_ptr<TTableInfo> info = FDictionary->GetTableInfo(table->Schema, table->Name);
   std::unique_ptr<TTableCreator> creator = TDBObjectFactory::CreateTableCreator(FFactory->GetDBType());
   FStructureDlg->SetTableCreator(creator.get());

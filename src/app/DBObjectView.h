@@ -103,6 +103,8 @@ private:
   void SwitchSchema(const std::string& schema);
   void SelectListedSchema(const std::string& schema);
   std::optional<TDBObjectName> ObjectOf(const QTreeWidgetItem* node) const;
+  /// The selected table; without one the user is told to select a table.
+  std::optional<TDBObjectName> SelectedTableOrSay() const;
 
   void SchemaChange(int index);
   void TreeChange();
