@@ -12,6 +12,7 @@
 #include "ui/FormFunctions.h"
 #include "ui/GuardedSlot.h"
 #include "ui/Prompter.h"
+#include "ui/WaitCursor.h"
 #include "ui/WebAddress.h"
 
 #include <QAbstractButton>
@@ -24,18 +25,6 @@ namespace {
 
 constexpr int kTestButtonExtraWidth = 16;
 constexpr const char* kTunnelServer = "127.0.0.1";
-
-/// The hourglass over a widget while it lives.
-class TWaitCursor {
-public:
-  explicit TWaitCursor(QWidget& widget) : FWidget(widget) { FWidget.setCursor(Qt::WaitCursor); }
-  ~TWaitCursor() { FWidget.unsetCursor(); }
-  TWaitCursor(const TWaitCursor&) = delete;
-  TWaitCursor& operator=(const TWaitCursor&) = delete;
-
-private:
-  QWidget& FWidget;
-};
 
 /// The server-key question of the tunnel goes to the user while it lives, and only then.
 class TKeyQuestion {

@@ -55,7 +55,8 @@ std::size_t SequenceLength(std::string_view text, std::size_t i) {
   return length;
 }
 
-/// text with line breaks and tabs as marks, cut with "…" after maxChars characters.
+/// The text with line breaks and tabs as visible marks, cut with "…" after maxChars characters.
+/// A byte that begins no valid UTF-8 sequence is kept as it is.
 std::string MarkedText(std::string_view text, std::size_t maxChars) {
   std::string shown;
   std::size_t chars = 0;
@@ -75,7 +76,7 @@ std::string MarkedText(std::string_view text, std::size_t maxChars) {
       shown += kTabMark;
       ++i;
     } else {
-      const std::size_t length = SequenceLength(text, i);
+      const std::size_t length = std::max<std::size_t>(SequenceLength(text, i), 1);
       shown.append(text, i, length);
       i += length;
     }

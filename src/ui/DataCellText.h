@@ -16,7 +16,8 @@
 std::string DataCellText(const std::optional<std::string>& value, const dac::FieldDef& field,
                          const std::string& displayFormat);
 
-/// What a cell shows of a text known only as bytes: the size and first bytes in hex when it holds
+/// What a cell, list, tree or message shows of a text known only as bytes (a name read from a
+/// database): the size and first bytes in hex when it holds
 /// a NUL or is no valid UTF-8, else the text with line breaks and tabs as marks, uncut.
 std::string PlainCellText(std::string_view text);
 

@@ -101,7 +101,7 @@ std::string TDBDictionary::GetSelectAllSql(const std::string& schema, const std:
 }
 
 std::string TDBDictionary::GetDropTableSql(const std::string& schema, const std::string& table) const {
-  return "drop table " + GetQualifiedTableName(schema, table);
+  return "drop table " + DBHelper().GetRawQualifiedTableName(schema, table);
 }
 
 bool TDBDictionary::CanQueryRecordCount(const std::string& sql) const {

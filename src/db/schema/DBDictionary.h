@@ -49,6 +49,7 @@ public:
   /// Every unique key of the table, its primary key among them, each as its columns in key
   /// order, names as the database gives them; none in the base.
   virtual std::vector<rtl::StringList> GetUniqueKeys(const std::string& schema, const std::string& table);
+  /// "drop table " and the table as the database names it (raw, each name quoted whole).
   virtual std::string GetDropTableSql(const std::string& schema, const std::string& table) const;
 
   /// Binds the dictionary to a connection (not owned) and makes the dialect of its kind.
