@@ -29,10 +29,11 @@ namespace {
 
 /// Whether path lies inside folder (a folder name with its trailing "/"), links resolved.
 bool IsInside(const std::string& path, const std::string& folder) {
+  std::string base = folder;
+  while (base.size() > 1 && base.back() == '/') base.pop_back();
   std::error_code error;
   const std::string resolved = std::filesystem::weakly_canonical(path, error).string();
-  const std::string base = std::filesystem::weakly_canonical(folder, error).string() + "/";
-  return resolved.starts_with(base);
+  return resolved.starts_with(std::filesystem::weakly_canonical(base, error).string() + "/");
 }
 
 } // namespace
