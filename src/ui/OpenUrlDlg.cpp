@@ -29,10 +29,11 @@ namespace {
 
 /// Whether path lies inside folder (a folder name with its trailing "/"), links resolved.
 bool IsInside(const std::string& path, const std::string& folder) {
+  std::string base = folder;
+  while (base.size() > 1 && base.back() == '/') base.pop_back();
   std::error_code error;
   const std::string resolved = std::filesystem::weakly_canonical(path, error).string();
-  const std::string base = std::filesystem::weakly_canonical(folder, error).string() + "/";
-  return resolved.starts_with(base);
+  return resolved.starts_with(std::filesystem::weakly_canonical(base, error).string() + "/");
 }
 
 } // namespace
@@ -53,11 +54,8 @@ TOpenUrlDlg::TOpenUrlDlg(std::string sourceType)
     : SourceType(std::move(sourceType)), ui(std::make_unique<Ui::TOpenUrlDlg>()),
       FMonitor(std::make_unique<TGUIProgressMonitor>()), FDownloader(std::make_unique<TFileDownloader>()) {
   ui->setupUi(&WorkPanel());
-  FBar = std::make_unique<TProgressBarWidget>(*ui->pgSaveFile);
-  FMessage = std::make_unique<TLabelWidget>(*ui->lblMessage);
-  FNotify = std::make_unique<TLabelWidget>(*ui->lblNotify);
-  FPercent = std::make_unique<TLabelWidget>(*ui->lblPercent);
-  FMonitor->SetControls(FBar.get(), FMessage.get(), FNotify.get(), FPercent.get());
+  FDisplay = std::make_unique<TProgressDisplay>(*ui->pgSaveFile, *ui->lblMessage, *ui->lblNotify, *ui->lblPercent);
+  FMonitor->SetControls(&FDisplay->Bar, &FDisplay->Status, &FDisplay->Message, &FDisplay->Percent);
   FMonitor->SetUnit("bytes");
   FDownloader->SetProgressMonitor(FMonitor.get());
   ui->edtSaveToFileName->MustExist = false;

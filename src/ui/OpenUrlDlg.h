@@ -8,8 +8,7 @@
 class TFileDownloader;
 class TFileSourceOptions;
 class TGUIProgressMonitor;
-class TLabelWidget;
-class TProgressBarWidget;
+struct TProgressDisplay;
 namespace Ui {
 class TOpenUrlDlg;
 } // namespace Ui
@@ -47,10 +46,7 @@ private:
   std::string SaveToFileName() const;
 
   std::unique_ptr<Ui::TOpenUrlDlg> ui;
-  std::unique_ptr<TProgressBarWidget> FBar;
-  std::unique_ptr<TLabelWidget> FMessage;
-  std::unique_ptr<TLabelWidget> FNotify;
-  std::unique_ptr<TLabelWidget> FPercent;
+  std::unique_ptr<TProgressDisplay> FDisplay;
   std::unique_ptr<TGUIProgressMonitor> FMonitor;
   std::unique_ptr<TFileDownloader> FDownloader;
   TFileSourceOptions* FSourceOptions = nullptr;

@@ -18,12 +18,10 @@ TOutputAllDlg::TOutputAllDlg()
       FBatchOutputer(std::make_unique<TProgressBatchOutputer>()) {
   ui->setupUi(&WorkPanel());
   BindControls({ui->pbConvert, ui->lblMessage, ui->lblNotify, ui->lblPercent, ui->memOutput});
-  FBatchBar = std::make_unique<TProgressBarWidget>(*ui->pbBatch);
-  FBatchMessage = std::make_unique<TLabelWidget>(*ui->lblBatchMessage);
-  FBatchNotify = std::make_unique<TLabelWidget>(*ui->lblBatchNotify);
-  FBatchPercent = std::make_unique<TLabelWidget>(*ui->lblBatchPercent);
-  FBatchOutputer->SetControls(FBatchBar.get(), FBatchMessage.get(), FBatchNotify.get(), FBatchPercent.get(),
-                              ItemNoun(CurrentConvertTypeOptions));
+  FBatchDisplay =
+      std::make_unique<TProgressDisplay>(*ui->pbBatch, *ui->lblBatchMessage, *ui->lblBatchNotify, *ui->lblBatchPercent);
+  FBatchOutputer->SetControls(&FBatchDisplay->Bar, &FBatchDisplay->Status, &FBatchDisplay->Message,
+                              &FBatchDisplay->Percent, ItemNoun(CurrentConvertTypeOptions));
   Executor().SetBatchOutputer(FBatchOutputer.get());
 }
 

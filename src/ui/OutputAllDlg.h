@@ -23,8 +23,5 @@ public:
 private:
   std::unique_ptr<Ui::TOutputAllDlg> ui;
   std::unique_ptr<TProgressBatchOutputer> FBatchOutputer;
-  std::unique_ptr<TProgressBarWidget> FBatchBar;
-  std::unique_ptr<TLabelWidget> FBatchMessage;
-  std::unique_ptr<TLabelWidget> FBatchNotify;
-  std::unique_ptr<TLabelWidget> FBatchPercent;
+  std::unique_ptr<TProgressDisplay> FBatchDisplay;
 };

@@ -47,12 +47,10 @@ void TOutputDlg::AddButtons() {
 }
 
 void TOutputDlg::BindControls(const TRunControls& controls) {
-  FBar = std::make_unique<TProgressBarWidget>(*controls.ProgressBar);
-  FMessage = std::make_unique<TLabelWidget>(*controls.MessageLabel);
-  FNotify = std::make_unique<TLabelWidget>(*controls.NotifyLabel);
-  FPercent = std::make_unique<TLabelWidget>(*controls.PercentLabel);
+  FDisplay = std::make_unique<TProgressDisplay>(*controls.ProgressBar, *controls.MessageLabel, *controls.NotifyLabel,
+                                                *controls.PercentLabel);
   FMemo = std::make_unique<TMemoWidget>(*controls.Memo);
-  FOutputer->SetControls(FBar.get(), FMessage.get(), FNotify.get(), FPercent.get(), FMemo.get());
+  FOutputer->SetControls(&FDisplay->Bar, &FDisplay->Status, &FDisplay->Message, &FDisplay->Percent, FMemo.get());
 }
 
 void TOutputDlg::LoadFromSession() { StartPending = true; }

@@ -9,9 +9,8 @@ class QPlainTextEdit;
 class QProgressBar;
 class TConvertSessionExecutor;
 class TDestDataViewer;
-class TLabelWidget;
 class TMemoWidget;
-class TProgressBarWidget;
+struct TProgressDisplay;
 class TProgressConvertOutputer;
 namespace Ui {
 class TOutputDlg;
@@ -69,10 +68,7 @@ private:
   std::unique_ptr<TConvertSessionExecutor> FExecutor;
   std::unique_ptr<TProgressConvertOutputer> FOutputer;
   std::unique_ptr<TDestDataViewer> FViewer;
-  std::unique_ptr<TProgressBarWidget> FBar;
-  std::unique_ptr<TLabelWidget> FMessage;
-  std::unique_ptr<TLabelWidget> FNotify;
-  std::unique_ptr<TLabelWidget> FPercent;
+  std::unique_ptr<TProgressDisplay> FDisplay;
   std::unique_ptr<TMemoWidget> FMemo;
   QPushButton* btnStop = nullptr;
   QPushButton* btnClose = nullptr;

@@ -56,3 +56,14 @@ public:
 private:
   QPlainTextEdit& FMemo;
 };
+
+/// A progress display's bar and its status, message and percent labels, as the engine's controls.
+struct TProgressDisplay {
+  TProgressDisplay(QProgressBar& bar, QLabel& status, QLabel& message, QLabel& percent)
+      : Bar(bar), Status(status), Message(message), Percent(percent) {}
+
+  TProgressBarWidget Bar;
+  TLabelWidget Status;
+  TLabelWidget Message;
+  TLabelWidget Percent;
+};

@@ -16,6 +16,7 @@
 #include "db/DBObjectFactory.h"
 #include "platform/dac/Connection.h"
 #include "platform/rtl/DateTime.h"
+#include "platform/rtl/Files.h"
 #include "ui/FileNameEdit.h"
 #include "ui/Prompter.h"
 #include "ui_SimpleSummaryDlg.h"
@@ -121,6 +122,8 @@ std::string TSimpleSummaryDlg::CheckLogFile(const std::string& logFile) const {
   for (const std::string& destFile : dests)
     if (IsSameFile(path, destFile)) return "Log file can not same as dest data file.";
   if (IsSameFile(path, Session->FileName)) return "Log file can not same as session file.";
+  // The settings folder is the program's own: it is made when missing, as the run would.
+  if (path == GetAppConfigFolder() + rtl::ExtractFileName(path)) rtl::ForceDirectories(GetAppConfigFolder());
   if (const std::string failure = AppendFailure(path); !failure.empty())
     return "Can not write log file " + path + ": " + failure;
   return {};
