@@ -183,6 +183,14 @@ long PeakMemoryKiB() {
 
 long PeakMemoryMiB() { return PeakMemoryKiB() / 1024; }
 
+long CurrentMemoryKiB() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.rfind("VmRSS:", 0) == 0) return std::atol(line.c_str() + 6);
+  return -1;
+}
+
 void PrintRate(std::string_view label, std::int64_t rows, double seconds) {
   PrintRateFigures(label, rows, seconds);
   std::printf("\n");

@@ -75,6 +75,8 @@ std::pair<double, double> BestOfPair(dac::Connection& target, const std::string&
 
 /// The peak resident memory of the process so far.
 long PeakMemoryKiB();
+/// The resident memory of the process now.
+long CurrentMemoryKiB();
 long PeakMemoryMiB();
 
 /// "label  N rows/s (S s)", the label padded so that the figures of one program line up.

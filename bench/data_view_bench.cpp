@@ -38,14 +38,6 @@ namespace {
 
 constexpr const char* kSql = "select * from source";
 
-long CurrentMemoryKiB() {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  while (std::getline(status, line))
-    if (line.rfind("VmRSS:", 0) == 0) return std::atol(line.c_str() + 6);
-  return -1;
-}
-
 long long ReadThroughReader(dac::Connection& connection) {
   TUniDBReader reader;
   reader.SetConnection(connection);
@@ -100,16 +92,16 @@ void LargeRun(const std::filesystem::path& folder, long long rows) {
     count.SetSQL(std::string("select count(*) from (") + kSql + ")");
     count.Open();
   });
-  const long before = CurrentMemoryKiB();
+  const long before = bench::CurrentMemoryKiB();
   TViewDataForm smallView;
   smallView.SetHelper(*small);
   smallView.OpenSql(kSql);
-  const long smallMemory = CurrentMemoryKiB() - before;
+  const long smallMemory = bench::CurrentMemoryKiB() - before;
   TViewDataForm view;
   view.SetHelper(*side);
-  const long beforeLarge = CurrentMemoryKiB();
+  const long beforeLarge = bench::CurrentMemoryKiB();
   const double firstRows = bench::Seconds([&] { view.OpenSql(kSql); });
-  const long largeMemory = CurrentMemoryKiB() - beforeLarge;
+  const long largeMemory = bench::CurrentMemoryKiB() - beforeLarge;
   std::printf("%lld rows: first rows after %.3f s, the count query alone %.3f s; the open view takes %ld KiB, "
               "a 10-row view %ld KiB\n",
               rows, firstRows, countSeconds, largeMemory, smallMemory);

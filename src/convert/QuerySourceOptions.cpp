@@ -2,10 +2,14 @@
 
 #include "base/StringUtils.h"
 #include "convert/SourceDBObjects.h"
+#include "db/DBGlobalStore.h"
+#include "db/DBObjectFactory.h"
 #include "db/DBTableStruct.h"
+#include "db/sql/ReadOnlyQueryCheck.h"
 #include "db/transfer/DBReader.h"
 #include "platform/rtl/Convert.h"
 #include "platform/rtl/Encoding.h"
+#include "platform/rtl/Exception.h"
 
 namespace {
 
@@ -46,6 +50,14 @@ std::string TQuerySourceOptions::GetDescription() const {
 }
 
 std::string TQuerySourceOptions::GetRunSql() const { return RemoveTrailingChar(rtl::Trim(GetSql()), ';'); }
+
+void TQuerySourceOptions::Refresh() {
+  if (ReadOnlyRefresh) {
+    if (!TDBGlobalStore::SourceDBObjectFactory) throw rtl::Exception("No source database is logged on");
+    CheckReadOnlyQuery(TDBGlobalStore::SourceDBObjectFactory->GetConnection(), GetRunSql());
+  }
+  TSourceOptions::Refresh();
+}
 
 void TQuerySourceOptions::ConfigDataReader() {
   TDBReader& reader = DBReader();

@@ -27,3 +27,13 @@ void RunGuarded(const std::function<void()>& action) {
     GetPrompter().ShowMessage(TMessageKind::Error, "Unknown error.");
   }
 }
+
+void RunShowingErrors(const std::function<void()>& action) {
+  try {
+    action();
+  } catch (const std::exception& e) {
+    GetPrompter().ShowMessage(TMessageKind::Error, e.what());
+  } catch (...) {
+    GetPrompter().ShowMessage(TMessageKind::Error, "Unknown error.");
+  }
+}

@@ -10,6 +10,7 @@
 #include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QPushButton>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -143,6 +144,14 @@ void TWizardDlg::EndBusy() {
 }
 
 QWidget& TWizardDlg::WorkPanel() const { return *frame->pnlWork; }
+
+QWidget& TWizardDlg::AddWorkForm() {
+  auto* form = new QWidget(frame->pnlWork);
+  auto* layout = new QVBoxLayout(frame->pnlWork);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(form);
+  return *form;
+}
 
 void TWizardDlg::DropFrameButton(const std::string& name) {
   delete &FindComponentOrRaise<QPushButton>(*frame->pnlBottom, name);

@@ -82,6 +82,8 @@ public:
   bool IsBusy() const { return FBusy; }
 
   QWidget& WorkPanel() const;
+  /// A new widget filling the work panel, for the page's own form to be set up on.
+  QWidget& AddWorkForm();
   Ui::TWizardDlg& Frame() const { return *frame; }
   /// Takes the bottom panel's button of that name away, for a page that has no use for it.
   void DropFrameButton(const std::string& name);

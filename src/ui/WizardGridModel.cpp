@@ -50,7 +50,9 @@ void TWizardGridModel::SetTitle(int column, std::string title) {
 }
 
 void TWizardGridModel::SetWidth(int column, int width) {
-  FColumns.at(static_cast<std::size_t>(column)).Width = width;
+  int& present = FColumns.at(static_cast<std::size_t>(column)).Width;
+  if (present == width) return;
+  present = width;
   emit ColumnsChanged();
 }
 

@@ -7,6 +7,7 @@
 #include "DataViewFixture.h"
 #include "HostileTable.h"
 #include "ScreenshotMain.h"
+#include "SourcePageScreenshots.h"
 #include "WizardScreenshots.h"
 #include "convert/TableSourceOptions.h"
 #include "db/DBConvertObjectFactory.h"
@@ -338,6 +339,7 @@ void Run() {
   DataViews(work, schema);
   CreateTable(work, schema);
   uitest::SaveWizardScreenshots(Save);
+  uitest::SaveSourcePageScreenshots(Save);
   uitest::SaveMapScreenshots(Save);
   SqlWindow(work, schema);
   std::filesystem::remove_all(work);

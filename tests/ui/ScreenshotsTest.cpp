@@ -44,6 +44,9 @@ TEST(Screenshots, ProgramWritesEveryPictureOnARealDisplay) {
                            "sql-window-grid.png",
                            "sql-window-info.png",
                            "sql-set-value.png",
+                           "wizard-source-set.png",
+                           "wizard-open-table.png",
+                           "wizard-open-query.png",
                            "map-items.png",
                            "map-fields.png",
                            "map-items-check.png"}) {

@@ -154,7 +154,8 @@ TEST_F(PreviewGrid, KeepsEveryValueAsHeldCutsAt600CodePointsAndReadsAtMost20Rows
   for (std::size_t i = 0; i < values.size() - 1; ++i) EXPECT_EQ(grid.Cell(0, static_cast<int>(i) + 2), values[i]);
   EXPECT_EQ(grid.Cell(0, 6), smiles.substr(0, 600 * 4));
   EXPECT_EQ(rtl::Utf8Length(grid.Cell(0, 6)), 600u);
-  EXPECT_EQ(grid.Cell(0, 7), "610062");
+  EXPECT_EQ(grid.Cell(0, 7), std::string("a\0b", 3));
+  EXPECT_EQ(grid.data(grid.index(7, 0), Qt::DisplayRole).toString().toStdString(), "(3 bytes) 610062");
   EXPECT_EQ(grid.Cell(0, 8), "-9223372036854775808");
   EXPECT_EQ(grid.Cell(0, 19), "more");
   EXPECT_EQ(grid.Column(0).Width, 300);
@@ -170,7 +171,8 @@ TEST(GridRoutines, PreviewFillsFromAReaderThatCannotCountItsRows) {
   FillPreviewGrid(grid, reader, kPreviewRows);
   ASSERT_EQ(grid.RowCount(), 3);
   EXPECT_EQ(grid.Cell(1, 2), "z");
-  EXPECT_EQ(grid.Column(1).Title, "b");
+  // A reader without a header line gives no titles.
+  EXPECT_EQ(grid.Column(1).Title, "");
 }
 
 TEST(GridRoutines, ValidateColumnMapNamesTheFirstFaultInOrder) {

@@ -24,6 +24,10 @@ std::string ConnectionSettings::Option(const std::string& name) const {
   return it == options.end() ? std::string() : it->second;
 }
 
+void Session::SetTrace(std::function<void(const std::string&)>) {
+  throw rtl::Exception("This connection cannot trace its statements");
+}
+
 void RequireMarks(std::size_t engineMarks, std::size_t placeholders, const std::string& statement) {
   if (engineMarks == placeholders) return;
   throw rtl::EDatabaseError("The statement holds " + std::to_string(engineMarks) + " parameter marks for " +

@@ -6,8 +6,10 @@
 #include "platform/dac/FieldDef.h"
 #include "platform/dac/Params.h"
 #include "platform/dac/SqlLexer.h"
+#include "platform/dac/StatementCheck.h"
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -117,6 +119,12 @@ public:
   virtual std::string Literal(const Value& value) const = 0;
   /// The warnings of the last statement that ran without a result; none where the engine has none.
   virtual StatementWarnings LastWarnings() const { return {}; }
+  /// The nature of sql's first statement, prepared but not run; nothing where the engine cannot
+  /// tell. Raises the engine's error for a statement that does not prepare.
+  virtual std::optional<StatementNature> DescribeStatement(const std::string&) { return std::nullopt; }
+  /// Calls trace with the text of every statement as it starts to run; an empty trace stops.
+  /// Raises where the engine cannot trace.
+  virtual void SetTrace(std::function<void(const std::string&)> trace);
 };
 
 /// Makes a group of statements all or nothing: a savepoint inside an open transaction,

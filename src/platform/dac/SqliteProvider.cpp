@@ -296,6 +296,35 @@ public:
     return quoted + "'";
   }
 
+  std::optional<StatementNature> DescribeStatement(const std::string& sql) override {
+    sqlite3_stmt* raw = nullptr;
+    const char* tail = nullptr;
+    if (sqlite3_prepare_v2(db_.get(), sql.data(), static_cast<int>(sql.size()), &raw, &tail) != SQLITE_OK)
+      RaiseSqlite(db_.get(), sql);
+    const StatementHandle stmt(raw);
+    StatementNature nature;
+    nature.moreStatements = !IsBlankSql(std::string_view(tail, sql.data() + sql.size() - tail), SqlSyntax::Sqlite);
+    nature.readOnly = !stmt || sqlite3_stmt_readonly(stmt.get()) != 0;
+    nature.resultColumns = stmt ? sqlite3_column_count(stmt.get()) : 0;
+    return nature;
+  }
+
+  void SetTrace(std::function<void(const std::string&)> trace) override {
+    trace_ = std::move(trace);
+    if (!trace_) {
+      sqlite3_trace_v2(db_.get(), 0, nullptr, nullptr);
+      return;
+    }
+    sqlite3_trace_v2(
+        db_.get(), SQLITE_TRACE_STMT,
+        [](unsigned, void* context, void* statement, void*) {
+          const char* text = sqlite3_sql(static_cast<sqlite3_stmt*>(statement));
+          static_cast<SqliteSession*>(context)->trace_(text ? text : "");
+          return 0;
+        },
+        this);
+  }
+
   std::string QuoteName(std::string_view name) const override {
     std::string quoted = "\"";
     for (char c : name) quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
@@ -309,6 +338,7 @@ private:
   }
 
   DatabaseHandle db_;
+  std::function<void(const std::string&)> trace_;
 };
 
 } // namespace

@@ -1,0 +1,440 @@
+// The source pages through the real wizards: a SQLite source, the private MariaDB as target,
+// the prompter's answers scripted.
+
+#include "SourcePagesFixture.h"
+#include "WizardDriver.h"
+
+#include "convert/ConvertSession.h"
+#include "convert/ConvertSessionObjectFactory.h"
+#include "convert/ConvertTypeOptions.h"
+#include "convert/DestSetOptions.h"
+#include "convert/NItemSourceSetOptions.h"
+#include "convert/QuerySourceOptions.h"
+#include "convert/SchemaChoiceOptions.h"
+#include "convert/SourceSetOptions.h"
+#include "convert/TableDestOptions.h"
+#include "convert/TableSourceOptions.h"
+#include "platform/dac/StatementCheck.h"
+#include "ui/ConvertWizardFactory.h"
+#include "ui/NameComboBox.h"
+#include "ui/OpenQueryDlg.h"
+#include "ui/OpenTableDlg.h"
+#include "ui/SelectSourceDBSchemaDlg.h"
+#include "ui/WizardGridModel.h"
+#include "ui/WizardStringGrid.h"
+#include "ui_OpenQueryDlg.h"
+#include "ui_OpenTableDlg.h"
+#include "ui_SelectSourceDBSchemaDlg.h"
+
+#include "convert/MysqlTargetSide.h"
+#include "convert/SqliteSourceSide.h"
+#include "db/DBConvertObjectFactory.h"
+#include "db/DBGlobalStore.h"
+#include "support/ErrorText.h"
+#include "support/FactorySides.h"
+#include "support/MysqlSchema.h"
+#include "support/ScriptedPrompter.h"
+
+#include <QMainWindow>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+namespace uitest {
+namespace {
+
+std::string FileBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::unique_ptr<TConvertTypeOptions> Options(const std::string& convertType) {
+  return std::make_unique<TConvertTypeOptions>(convertType);
+}
+
+template <typename T>
+T& PageAs() {
+  return dynamic_cast<T&>(WizardDriver::Page());
+}
+
+/// The first column of the grid, NULL as "<NULL>".
+std::vector<std::string> FirstColumn(const TWizardGridModel& grid) {
+  std::vector<std::string> cells;
+  for (int row = 0; row < grid.RowCount(); ++row) cells.push_back(grid.IsNull(0, row) ? "<NULL>" : grid.Cell(0, row));
+  return cells;
+}
+
+class SourcePagesTest : public testing::Test {
+protected:
+  SourcePagesTest() {
+    CurrentSessionObjectFactory = &sessions;
+    target.Exec("create table d (v text)");
+    driver.ClassOf = PageClass;
+    mainWindow.resize(400, 300);
+    mainWindow.show();
+  }
+  ~SourcePagesTest() override { CurrentSessionObjectFactory = nullptr; }
+
+  /// A stored task of that type into the target table "d" whose source options edit sets up;
+  /// the file's path.
+  template <typename TOptions>
+  std::string SaveTask(const std::string& convertType, const std::string& name,
+                       const std::function<void(TOptions&)>& edit) {
+    auto session = sessions.NewSession(Options(convertType));
+    edit(dynamic_cast<TOptions&>(*session->SourceSetOptions->SourceOptions));
+    dynamic_cast<TTableDestOptions&>(*session->DestSetOptions->DestOptions).SetTableName("d");
+    const std::string file = source.File(name);
+    session->SaveToFile(file);
+    return file;
+  }
+
+  converttest::SqliteSourceSide source;
+  converttest::MysqlTargetSide target;
+  TDBToDBSessionObjectFactory sessions;
+  SourcePagesFactory pages;
+  testsupport::ScriptedPrompter prompter;
+  QMainWindow mainWindow;
+  WizardDriver driver;
+};
+
+/// Table names that break whatever treats a name as anything but one whole text.
+const std::vector<std::string>& HostileNames() {
+  static const std::vector<std::string> names = {
+      "t", "[t]", "it's \"q\"", "back`q", " blank ", "<b>x</b>", "line\nbreak", "tab\there", "\xF0\x9F\x98\x80 four"};
+  return names;
+}
+
+std::string SqliteName(const std::string& name) {
+  std::string quoted = "\"";
+  for (char c : name) quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
+  return quoted + "\"";
+}
+
+class TablePageTest : public SourcePagesTest {
+protected:
+  TablePageTest() {
+    for (const std::string& name : HostileNames()) {
+      source.Exec("create table " + SqliteName(name) + " (v)");
+      source.Exec("insert into " + SqliteName(name) + " values ('" + (name == "it's \"q\"" ? "it''s \"q\"" : name) +
+                  "')");
+    }
+    // "t" holds more rows than a preview shows, the first of them NULL.
+    source.Exec("insert into t values (NULL)");
+    source.Exec("insert into t select '' from t, t, t, t, t");
+  }
+};
+
+TEST_F(TablePageTest, ListsHostileNamesLiterallyAndPreviewsEachWithItsOwnRows) {
+  std::string savedTable;
+  pages.OnPassLoad = [&](TWizardDlg& page) {
+    savedTable = dynamic_cast<TTableSourceOptions&>(*page.Session->SourceSetOptions->SourceOptions).GetTableName();
+  };
+  driver.Then([&] {
+    auto& page = PageAs<TOpenTableDlg>();
+    Ui::TOpenTableDlg& form = page.Form();
+    EXPECT_TRUE(form.cbbSourceSchema->isHidden());
+    std::vector<std::string> expected = HostileNames();
+    const rtl::StringList names = ComboNames(*form.cbbSourceTable);
+    std::vector<std::string> listed(names.begin(), names.end());
+    std::sort(listed.begin(), listed.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(listed, expected);
+    EXPECT_EQ(form.cbbSourceTable->itemText(ComboNames(*form.cbbSourceTable).IndexOf("line\nbreak")).toStdString(),
+              "line\u21B5break");
+    for (const std::string& name : HostileNames()) {
+      SCOPED_TRACE(name);
+      ASSERT_TRUE(SelectComboName(*form.cbbSourceTable, name));
+      const auto cells = FirstColumn(form.grdData->Model());
+      if (name == "t") {
+        ASSERT_EQ(cells.size(), 20U);
+        EXPECT_EQ(cells[0], "t");
+        EXPECT_EQ(cells[1], "<NULL>");
+        EXPECT_EQ(cells[2], "");
+      } else {
+        EXPECT_EQ(cells, std::vector<std::string>{name});
+      }
+    }
+    EXPECT_TRUE(prompter.Messages.empty());
+    SelectComboName(*form.cbbSourceTable, "[t]");
+    WizardDriver::Click("btnNext");
+  });
+  driver.Then([&] {
+    EXPECT_EQ(PageClass(WizardDriver::Page()), "TSetTableDlg");
+    WizardDriver::Click("btnCancel");
+  });
+  driver.Drive([&] { TConvertWizardFactory::Run(Options("TableToTable"), &mainWindow); });
+  EXPECT_EQ(savedTable, "[t]");
+}
+
+TEST_F(TablePageTest, AStoredHostileTableReloadsAsItselfWithItsPreview) {
+  // A name holding a line break cannot go into a session file (the file refuses it).
+  for (const std::string& name : {std::string("[t]"), std::string("it's \"q\""), std::string("<b>x</b>")}) {
+    SCOPED_TRACE(name);
+    const std::string file = SaveTask<TTableSourceOptions>(
+        "TableToTable", "task.uld", [&](TTableSourceOptions& options) { options.SetTableName(name); });
+    driver.Then([&] {
+      Ui::TOpenTableDlg& form = PageAs<TOpenTableDlg>().Form();
+      EXPECT_EQ(ComboName(*form.cbbSourceTable), name);
+      EXPECT_EQ(FirstColumn(form.grdData->Model()).front(), name);
+      WizardDriver::Click("btnCancel");
+    });
+    driver.Drive([&] { TConvertWizardFactory::RunFromSessionFile(file, Options("TableToTable"), &mainWindow); });
+  }
+}
+
+TEST_F(TablePageTest, ATableDroppedBeforeItsPreviewShowsTheDatabaseMessageAndThePageStaysUsable) {
+  driver.Then([&] {
+    Ui::TOpenTableDlg& form = PageAs<TOpenTableDlg>().Form();
+    source.Exec("drop table \"[t]\"");
+    SelectComboName(*form.cbbSourceTable, "[t]");
+    ASSERT_EQ(prompter.Messages.size(), 1U);
+    EXPECT_EQ(prompter.Messages[0].second.find("no such table: [t]"), 0U) << prompter.Messages[0].second;
+    EXPECT_EQ(form.grdData->Model().RowCount(), 0);
+    SelectComboName(*form.cbbSourceTable, "<b>x</b>");
+    EXPECT_EQ(FirstColumn(form.grdData->Model()), std::vector<std::string>{"<b>x</b>"});
+    WizardDriver::Click("btnCancel");
+  });
+  driver.Drive([&] { TConvertWizardFactory::Run(Options("TableToTable"), &mainWindow); });
+}
+
+/// A MariaDB source with two schemas that both hold a table "t" with rows of their own, and a
+/// table only the second has.
+class MysqlSourceTest : public SourcePagesTest {
+protected:
+  MysqlSourceTest() {
+    first.Connect().ExecSQL("create table t (v text)");
+    first.Connect().ExecSQL("insert into t values ('first')");
+    dac::Connection other = second.Connect();
+    other.ExecSQL("create table t (v text)");
+    other.ExecSQL("insert into t values ('second')");
+    other.ExecSQL("create table `only ``second```(v text)");
+    other.ExecSQL("insert into `only ``second``` values ('only')");
+    convert.SetConnection(side->GetConnection());
+    TDBGlobalStore::SourceDBObjectFactory = side.get();
+    SourceDBConvertObjectFactory = &convert;
+  }
+  ~MysqlSourceTest() override {
+    TDBGlobalStore::SourceDBObjectFactory = &source.Factory();
+    SourceDBConvertObjectFactory = sqliteConvert;
+  }
+
+  TDBConvertObjectFactory* sqliteConvert = SourceDBConvertObjectFactory;
+  testsupport::MysqlSchema first;
+  testsupport::MysqlSchema second;
+  std::unique_ptr<TDBObjectFactory> side = dbtest::MysqlSide(first);
+  TDBConvertObjectFactory convert;
+};
+
+TEST_F(MysqlSourceTest, ChoosingASchemaListsAndPreviewsThatSchemasTables) {
+  std::string savedSchema;
+  pages.OnPassLoad = [&](TWizardDlg& page) {
+    savedSchema = dynamic_cast<TTableSourceOptions&>(*page.Session->SourceSetOptions->SourceOptions).GetSchema();
+  };
+  driver.Then([&] {
+    Ui::TOpenTableDlg& form = PageAs<TOpenTableDlg>().Form();
+    EXPECT_EQ(ComboName(*form.cbbSourceSchema), first.Name());
+    EXPECT_EQ(ComboNames(*form.cbbSourceTable).Text(), "t\n");
+    SelectComboName(*form.cbbSourceTable, "t");
+    EXPECT_EQ(FirstColumn(form.grdData->Model()), std::vector<std::string>{"first"});
+    ASSERT_TRUE(SelectComboName(*form.cbbSourceSchema, second.Name()));
+    EXPECT_EQ(ComboNames(*form.cbbSourceTable).Text(), "only `second`\nt\n");
+    EXPECT_EQ(ComboName(*form.cbbSourceTable), "t");
+    EXPECT_EQ(FirstColumn(form.grdData->Model()), std::vector<std::string>{"second"});
+    WizardDriver::Click("btnNext");
+  });
+  driver.Then([&] { WizardDriver::Click("btnCancel"); });
+  driver.Drive([&] { TConvertWizardFactory::Run(Options("TableToTable"), &mainWindow); });
+  EXPECT_EQ(savedSchema, second.Name());
+  EXPECT_TRUE(prompter.Messages.empty());
+}
+
+TEST_F(MysqlSourceTest, AStoredTaskSetsItsSchemaBeforeItsTable) {
+  const std::string file = SaveTask<TTableSourceOptions>("TableToTable", "task.uld", [&](TTableSourceOptions& options) {
+    options.SetSchema(second.Name());
+    options.SetTableName("only `second`");
+  });
+  driver.Then([&] {
+    Ui::TOpenTableDlg& form = PageAs<TOpenTableDlg>().Form();
+    EXPECT_EQ(ComboName(*form.cbbSourceSchema), second.Name());
+    EXPECT_EQ(ComboName(*form.cbbSourceTable), "only `second`");
+    EXPECT_EQ(FirstColumn(form.grdData->Model()), std::vector<std::string>{"only"});
+    WizardDriver::Click("btnCancel");
+  });
+  driver.Drive([&] { TConvertWizardFactory::RunFromSessionFile(file, Options("TableToTable"), &mainWindow); });
+  EXPECT_TRUE(prompter.Messages.empty());
+}
+
+class QueryPageTest : public SourcePagesTest {
+protected:
+  QueryPageTest() {
+    source.Exec("create table t (a integer, b text)");
+    source.Exec("insert into t values (1, 'x'), (2, 'y')");
+  }
+};
+
+TEST_F(QueryPageTest, RefusesEveryTextThatWritesAtShowDataNextAndTheStoredTaskAndTheFileStaysAsItWas) {
+  const std::string prefix = "The source query must be one statement that only reads rows: ";
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"delete from t", "it changes the database."},
+      {"with d as (select 1) delete from t", "it changes the database."},
+      {"insert into t values (3, 'z')", "it changes the database."},
+      {"drop table t", "it changes the database."},
+      {"create temp table x as select 1", "it changes the database."},
+      {"select 1; delete from t", "it holds more than one statement."},
+      {"pragma user_version=5", "PRAGMA statements are not run."},
+      {"pragma journal_mode=wal", "PRAGMA statements are not run."},
+      {"attach '" + source.File("other.db") + "' as other", "it returns no result columns."},
+  };
+  const std::string database = source.File("source.db");
+  const std::string before = FileBytes(database);
+  ASSERT_FALSE(before.empty());
+  for (const auto& [sql, reason] : cases) {
+    SCOPED_TRACE(sql);
+    prompter.Clear();
+    driver.Then([&] {
+      Ui::TOpenQueryDlg& form = PageAs<TOpenQueryDlg>().Form();
+      form.edtSql->SetBytes(sql);
+      WizardDriver::Click("btnGetFields");
+      WizardDriver::Click("btnNext");
+      EXPECT_EQ(PageClass(WizardDriver::Page()), "TOpenQueryDlg");
+      EXPECT_EQ(form.grdData->Model().RowCount(), 0);
+      WizardDriver::Click("btnCancel");
+    });
+    driver.Drive([&] { TConvertWizardFactory::Run(Options("QueryToTable"), &mainWindow); });
+    ASSERT_EQ(prompter.Messages.size(), 2U);
+    EXPECT_EQ(prompter.Messages[0].second, prefix + reason);
+    EXPECT_EQ(prompter.Messages[1].second, prefix + reason);
+
+    const std::string file = SaveTask<TQuerySourceOptions>("QueryToTable", "task.ulq",
+                                                           [&](TQuerySourceOptions& options) { options.SetSql(sql); });
+    EXPECT_EQ(ErrorOf([&] { TConvertWizardFactory::RunFromSessionFile(file, Options("QueryToTable"), &mainWindow); }),
+              prefix + reason);
+  }
+  EXPECT_EQ(FileBytes(database), before);
+  EXPECT_FALSE(std::filesystem::exists(source.File("other.db")));
+}
+
+TEST_F(QueryPageTest, ShowDataRunsTheSelectOnceWithoutACount) {
+  std::vector<std::string> ran;
+  dac::SetStatementTrace(source.Factory().GetConnection(), [&](const std::string& sql) { ran.push_back(sql); });
+  driver.Then([&] {
+    Ui::TOpenQueryDlg& form = PageAs<TOpenQueryDlg>().Form();
+    form.edtSql->SetBytes("select b, a from t");
+    WizardDriver::Click("btnGetFields");
+    EXPECT_EQ(FirstColumn(form.grdData->Model()), (std::vector<std::string>{"x", "y"}));
+    EXPECT_EQ(form.grdData->Model().Column(1).Title, "a");
+    WizardDriver::Click("btnCancel");
+  });
+  driver.Drive([&] { TConvertWizardFactory::Run(Options("QueryToTable"), &mainWindow); });
+  dac::SetStatementTrace(source.Factory().GetConnection(), nullptr);
+  EXPECT_EQ(ran, std::vector<std::string>{"select b, a from t"});
+  EXPECT_TRUE(prompter.Messages.empty());
+}
+
+TEST_F(QueryPageTest, AStoredQueryComesBackByteForByteWithItsPreview) {
+  const std::string sql = "select a,\r\n\tb from t\r-- lone CR above\n;";
+  const std::string file = SaveTask<TQuerySourceOptions>("QueryToTable", "task.ulq",
+                                                         [&](TQuerySourceOptions& options) { options.SetSql(sql); });
+  driver.Then([&] {
+    Ui::TOpenQueryDlg& form = PageAs<TOpenQueryDlg>().Form();
+    EXPECT_EQ(form.edtSql->Bytes(), sql);
+    EXPECT_EQ(FirstColumn(form.grdData->Model()), (std::vector<std::string>{"1", "2"}));
+    WizardDriver::Click("btnCancel");
+  });
+  driver.Drive([&] { TConvertWizardFactory::RunFromSessionFile(file, Options("QueryToTable"), &mainWindow); });
+  EXPECT_TRUE(prompter.Messages.empty());
+}
+
+TEST_F(QueryPageTest, AnEmptyTextAsksForSqlAtShowDataAndNext) {
+  driver.Then([&] {
+    WizardDriver::Click("btnGetFields");
+    WizardDriver::Click("btnNext");
+    EXPECT_EQ(PageClass(WizardDriver::Page()), "TOpenQueryDlg");
+    WizardDriver::Click("btnCancel");
+  });
+  driver.Drive([&] { TConvertWizardFactory::Run(Options("QueryToTable"), &mainWindow); });
+  EXPECT_EQ(prompter.Shown, (std::vector<std::string>{"please input SQL", "please input SQL"}));
+}
+
+class SourceSetPageTest : public SourcePagesTest {
+protected:
+  SourceSetPageTest() {
+    for (const std::string& name : {"t", "[t]", "u"}) source.Exec("create table " + SqliteName(name) + " (v)");
+    source.Exec("create view w as select * from t");
+  }
+
+  static std::vector<std::string> Rows(const TWizardGridModel& grid) {
+    std::vector<std::string> rows;
+    for (int row = 0; row < grid.RowCount(); ++row) rows.push_back(grid.Cell(0, row) + " " + grid.Cell(1, row));
+    return rows;
+  }
+};
+
+TEST_F(SourceSetPageTest, ListsEveryTableCheckedAndSavesTheCheckedOnes) {
+  rtl::StringList saved;
+  std::string firstTable;
+  bool tableShowsViews = false;
+  pages.OnPassLoad = [&](TWizardDlg& page) {
+    auto& set = dynamic_cast<TNItemSourceSetOptions&>(*page.Session->SourceSetOptions);
+    saved = dynamic_cast<TSchemaChoiceOptions&>(*set.ChoiceOptions).GetSelectedItems();
+    auto& table = dynamic_cast<TTableSourceOptions&>(*set.SourceOptions);
+    firstTable = table.GetTableName();
+    tableShowsViews = table.GetShowViews();
+  };
+  driver.Then([&] {
+    auto& page = PageAs<TSelectSourceDBSchemaDlg>();
+    Ui::TSelectSourceDBSchemaDlg& form = page.Form();
+    EXPECT_TRUE(form.cbbSourceSchema->isHidden());
+    EXPECT_EQ(page.findChild<QPushButton*>("btnBack"), nullptr);
+    TWizardGridModel& grid = form.grdTableList->Model();
+    EXPECT_EQ(Rows(grid), (std::vector<std::string>{"1 [t]", "1 t", "1 u"}));
+    EXPECT_EQ(grid.Column(1).Title, "Table");
+    form.chkShowViews->setChecked(true);
+    EXPECT_EQ(Rows(grid), (std::vector<std::string>{"1 [t]", "1 t", "1 u", "1 w"}));
+    EXPECT_EQ(grid.Column(1).Title, "Table/View");
+    WizardDriver::Click("btnSelectNone");
+    WizardDriver::Click("btnNext");
+    EXPECT_EQ(prompter.Shown, std::vector<std::string>{"please select tables"});
+    grid.setData(grid.index(0, 0), Qt::Checked, Qt::CheckStateRole);
+    grid.setData(grid.index(3, 0), Qt::Checked, Qt::CheckStateRole);
+    WizardDriver::Click("btnNext");
+  });
+  driver.Then([&] { WizardDriver::Click("btnCancel"); });
+  driver.Drive([&] { TConvertWizardFactory::Run(Options("TableSetToTable"), &mainWindow); });
+  EXPECT_EQ(saved.Text(), "[t]\nw\n");
+  EXPECT_EQ(firstTable, "[t]");
+  // Both models store "ShowViews" under one key: the table's must not undo the choice's.
+  EXPECT_TRUE(tableShowsViews);
+}
+
+TEST_F(SourceSetPageTest, AStoredChoiceChecksOnlyItsTablesWithItsShowViews) {
+  auto session = sessions.NewSession(Options("TableSetToTable"));
+  auto& choice = dynamic_cast<TSchemaChoiceOptions&>(
+      *dynamic_cast<TNItemSourceSetOptions&>(*session->SourceSetOptions).ChoiceOptions);
+  rtl::StringList items;
+  items.Add("W");
+  items.Add("[t]");
+  items.Add("gone");
+  choice.SetSelectedItems(items);
+  choice.SetShowViews(true);
+  dynamic_cast<TTableSourceOptions&>(*session->SourceSetOptions->SourceOptions).SetShowViews(true);
+  dynamic_cast<TTableDestOptions&>(*session->DestSetOptions->DestOptions).SetTableName("d");
+  const std::string file = source.File("tasks.uls");
+  session->SaveToFile(file);
+  driver.Then([&] {
+    Ui::TSelectSourceDBSchemaDlg& form = PageAs<TSelectSourceDBSchemaDlg>().Form();
+    EXPECT_TRUE(form.chkShowViews->isChecked());
+    EXPECT_EQ(Rows(form.grdTableList->Model()), (std::vector<std::string>{"1 [t]", "0 t", "0 u", "1 w"}));
+    WizardDriver::Click("btnCancel");
+  });
+  driver.Drive([&] { TConvertWizardFactory::RunFromSessionFile(file, Options("TableSetToTable"), &mainWindow); });
+}
+
+} // namespace
+} // namespace uitest
