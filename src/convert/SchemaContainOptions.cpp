@@ -45,5 +45,4 @@ void TSchemaContainOptions::ConfigTableDestOptions(TTableDestOptions& destOption
   destOptions.SetTableName(name);
   destOptions.SetLoadType(GetLoadType());
   destOptions.ClearDestItems();
-  destOptions.Refresh();
 }

@@ -30,7 +30,7 @@ public:
   /// TableList becomes the tables of the destination schema.
   void RefreshTableList();
   /// Schema, table name and load type of destOptions set from this container, its field list
-  /// cleared, then refreshed.
+  /// cleared; the caller refreshes it.
   void ConfigTableDestOptions(TTableDestOptions& destOptions, const std::string& name) const;
 
   std::string GetSchema() const { return SchemaOptions.DestSchema; }

@@ -24,21 +24,13 @@ namespace {
 constexpr char kClickToConfig[] = "Click To Config";
 
 std::vector<TGridColumn> ItemMapColumns() {
-  const auto column = [](std::string title, TGridColumnKind kind, int width, bool hidden = false) {
-    TGridColumn c;
-    c.Title = std::move(title);
-    c.Kind = kind;
-    c.Width = width;
-    c.Hidden = hidden;
-    return c;
-  };
   std::vector<TGridColumn> columns = {
-      column("Include", TGridColumnKind::Check, 60),
-      column("Source Item", TGridColumnKind::ReadOnly, 140),
-      column("Destination Item", TGridColumnKind::PickList, 160),
-      column("Fields", TGridColumnKind::Button, 120),
-      column("Result", TGridColumnKind::ReadOnly, 0, true),
-      column("Rows", TGridColumnKind::ReadOnly, 0, true),
+      GridColumn("Include", TGridColumnKind::Check, 60),
+      GridColumn("Source Item", TGridColumnKind::ReadOnly, 140),
+      GridColumn("Destination Item", TGridColumnKind::PickList, 160),
+      GridColumn("Fields", TGridColumnKind::Button, 120),
+      GridColumn("Result", TGridColumnKind::ReadOnly, 0, true),
+      GridColumn("Rows", TGridColumnKind::ReadOnly, 0, true),
   };
   columns[TItemMapDlg::kDestItem].PickListTyped = true;
   return columns;

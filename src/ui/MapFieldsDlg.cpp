@@ -17,21 +17,13 @@
 namespace {
 
 std::vector<TGridColumn> FieldMapColumns() {
-  const auto column = [](std::string title, TGridColumnKind kind, int width, bool hidden = false) {
-    TGridColumn c;
-    c.Title = std::move(title);
-    c.Kind = kind;
-    c.Width = width;
-    c.Hidden = hidden;
-    return c;
-  };
   return {
-      column("Include", TGridColumnKind::Check, 60),
-      column("Source Field", TGridColumnKind::ReadOnly, 100),
-      column("Destination Field", TGridColumnKind::PickList, 120),
-      column("Date Format", TGridColumnKind::PickList, 100),
-      column("NULLIF", TGridColumnKind::Text, 0, true),
-      column("Is Numeric", TGridColumnKind::Check, 64, true),
+      GridColumn("Include", TGridColumnKind::Check, 60),
+      GridColumn("Source Field", TGridColumnKind::ReadOnly, 100),
+      GridColumn("Destination Field", TGridColumnKind::PickList, 120),
+      GridColumn("Date Format", TGridColumnKind::PickList, 100),
+      GridColumn("NULLIF", TGridColumnKind::Text, 0, true),
+      GridColumn("Is Numeric", TGridColumnKind::Check, 64, true),
   };
 }
 

@@ -32,6 +32,16 @@ struct TGridColumn {
   bool PickListTyped = false;
 };
 
+/// A column of that title, kind and width, hidden when asked.
+inline TGridColumn GridColumn(std::string title, TGridColumnKind kind, int width, bool hidden = false) {
+  TGridColumn column;
+  column.Title = std::move(title);
+  column.Kind = kind;
+  column.Width = width;
+  column.Hidden = hidden;
+  return column;
+}
+
 /// The cells of a wizard page's grid: texts addressed by column and 0-based data row, the column
 /// titles in the header and the row numbers in the vertical header. Check cells hold "1" or "0"
 /// and are offered to views as check states. A cell may hold NULL apart from every text (the
