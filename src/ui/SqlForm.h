@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+class ConnectionPump;
 class DataGridView;
 class NavigatorBar;
 class QAction;
@@ -78,6 +79,7 @@ private:
   void StatementDone(std::int64_t rowsAffected);
   void ShowRows(bool counted);
   void ShowAffected();
+  void ShowStopped();
   void ClearResult();
   void NewRows();
   void SetRunning(bool running);
@@ -104,6 +106,8 @@ private:
   std::unique_ptr<TSqlMruList> recentFiles_;
   std::unique_ptr<ResultRows> rows_;
   std::unique_ptr<QueryTableModel> model_;
+  /// Lets messages through while a run is on.
+  std::unique_ptr<ConnectionPump> pump_;
 
   QElapsedTimer started_;
   QElapsedTimer lastEvents_;
