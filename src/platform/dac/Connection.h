@@ -70,8 +70,9 @@ public:
   void SetWaitHook(std::function<void()> hook);
   const std::function<void()>& WaitHook() const;
   /// Called from the wait hook: stops the statement that waits, SQLite by interrupting it, MySQL
-  /// by killing the query from a second connection of the same logon. The statement then raises
-  /// rtl::EStatementCancelled. Outside a statement's wait it does nothing.
+  /// by killing the query from a second connection of the same logon. The statement then ends
+  /// early, raising rtl::EStatementCancelled where the engine reports the stop as an error (a
+  /// killed SLEEP just returns). Outside a statement's wait it does nothing.
   void CancelStatement();
   /// Runs work (a message pump between two statements of a run) with the connection busy:
   /// statements on it raise the busy error meanwhile.
