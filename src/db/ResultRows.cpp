@@ -4,6 +4,8 @@
 #include "db/dialects/DBHelper.h"
 #include "platform/dac/Query.h"
 
+#include "platform/rtl/Exception.h"
+
 #include <exception>
 
 ResultRows::ResultRows(dac::Connection& connection, const TDBHelper* dbHelper, std::size_t memoryBound,
@@ -27,6 +29,19 @@ void ResultRows::TakeOpenResult(std::size_t firstRows) {
   fields_ = query_->Fields();
   atEnd_ = !query_->Active() || query_->Eof();
   FetchMore(firstRows);
+  if (!atEnd_) query_->SetReleaseHook([this] { GiveWay(); });
+}
+
+bool ResultRows::Waiting() const { return query_->ConnectionBusy(); }
+
+void ResultRows::GiveWay() {
+  try {
+    FetchAll();
+  } catch (const std::exception& e) {
+    TLog::GetDefaultLogger().Error("ResultRows.GiveWay: the rest of the rows could not be read: " +
+                                   std::string(e.what()));
+    Close();
+  }
 }
 
 void ResultRows::OpenCounting(bool count) {
@@ -34,6 +49,8 @@ void ResultRows::OpenCounting(bool count) {
   count_ = -1;
   try {
     query_->Open();
+  } catch (const rtl::EStatementCancelled&) {
+    throw;
   } catch (const std::exception& e) {
     if (!count) throw;
     // The count wraps the statement, and a valid statement may make an invalid wrapper (two

@@ -19,6 +19,9 @@ class TDBHelper;
 /// The rows of one statement's result, read forward in steps as they are asked for and kept in a
 /// ValueStore, so a view can go back and forth over them. The statement runs once: a select may
 /// have side effects, so rows are never fetched again by running it anew.
+///
+/// A result read in part gives way to other statements on its connection: before another one
+/// runs there, the rest of the rows is read into the store and the result closed.
 class ResultRows {
 public:
   /// Reads through its own query on the connection (not owned); the dialect (not owned, may be
@@ -47,6 +50,8 @@ public:
   std::size_t RowCount() const { return store_.RowCount(); }
   /// Whether every row of the result has been read.
   bool AtEnd() const { return atEnd_; }
+  /// Whether the rest cannot be read now: a statement of the connection is waiting.
+  bool Waiting() const;
   /// Reads up to rows more rows; returns how many were read.
   std::size_t FetchMore(std::size_t rows);
   /// Reads every row left.
@@ -59,6 +64,9 @@ public:
 
 private:
   void OpenCounting(bool count);
+  /// Reads the rest for a statement that is about to run on the connection; a read that fails
+  /// closes the result, keeping the rows read.
+  void GiveWay();
 
   dac::Connection& connection_;
   const TDBHelper* dbHelper_;

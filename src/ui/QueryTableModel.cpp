@@ -7,6 +7,7 @@
 #include <QBrush>
 #include <QFont>
 
+#include <algorithm>
 #include <exception>
 
 QueryTableModel::QueryTableModel(ResultRows& rows, RowEditor* editor, QObject* parent)
@@ -69,7 +70,11 @@ Qt::ItemFlags QueryTableModel::flags(const QModelIndex& index) const {
   return flags;
 }
 
-bool QueryTableModel::canFetchMore(const QModelIndex& parent) const { return !parent.isValid() && !rows_.AtEnd(); }
+bool QueryTableModel::canFetchMore(const QModelIndex& parent) const {
+  // Rows may be in the store unannounced: a result that gave way to another statement was read
+  // to its end without the views. While a statement of the connection waits, the result is not read.
+  return !parent.isValid() && (announced_ < rows_.RowCount() || (!rows_.AtEnd() && !rows_.Waiting()));
+}
 
 void QueryTableModel::fetchMore(const QModelIndex& parent) {
   if (!parent.isValid()) Fetch(kFetchStep);
@@ -79,11 +84,13 @@ void QueryTableModel::FetchAll() { Fetch(static_cast<std::size_t>(-1)); }
 
 void QueryTableModel::Fetch(std::size_t rows) {
   // Rows are read first and announced after: how many will come is not known before.
-  if (rows == static_cast<std::size_t>(-1))
+  const bool all = rows == static_cast<std::size_t>(-1);
+  const std::size_t wanted = all ? rows : announced_ + rows;
+  if (all)
     rows_.FetchAll();
-  else
-    rows_.FetchMore(rows);
-  const std::size_t after = rows_.RowCount();
+  else if (rows_.RowCount() < wanted && !rows_.Waiting())
+    rows_.FetchMore(wanted - rows_.RowCount());
+  const std::size_t after = std::min(rows_.RowCount(), wanted);
   if (after == announced_) return;
   beginInsertRows({}, static_cast<int>(announced_), static_cast<int>(after) - 1);
   announced_ = after;

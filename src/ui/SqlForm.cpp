@@ -18,6 +18,7 @@
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/Files.h"
 #include "ui/ByteTextEdit.h"
+#include "ui/ConnectionPump.h"
 #include "ui/DataGridView.h"
 #include "ui/DefinedValuesParser.h"
 #include "ui/NavigatorBar.h"
@@ -188,7 +189,11 @@ void TSqlForm::tbSaveClick() {
   GetPrompter().ShowMessage(TMessageKind::Information, "Sql File \"" + *fileName + "\" Saved");
 }
 
-void TSqlForm::actPauseExecute() { stopAsked_ = true; }
+void TSqlForm::actPauseExecute() {
+  stopAsked_ = true;
+  // A statement waiting for the engine is stopped in the engine; between statements the flag does.
+  if (running_ && objectFactory_) objectFactory_->GetConnection().CancelStatement();
+}
 
 void TSqlForm::Run() {
   if (running_) return;
@@ -204,13 +209,19 @@ void TSqlForm::Run() {
   SetRunning(true);
   try {
     if (!objectFactory_) throw rtl::Exception("TSqlForm.Run: no connection");
+    pump_ = std::make_unique<ConnectionPump>(objectFactory_->GetConnection());
     ExecuteSql(std::move(sql));
   } catch (const StopRequest&) {
-    ShowAffected();
-    memInfo_->appendPlainText("Stopped");
+    ShowStopped();
+  } catch (const rtl::EStatementCancelled& e) {
+    if (stopAsked_)
+      ShowStopped();
+    else
+      AddError(e.what());
   } catch (const std::exception& e) {
     AddError(e.what());
   }
+  pump_.reset();
   SetRunning(false);
 }
 
@@ -248,6 +259,7 @@ void TSqlForm::RunScript(const std::string& sql) {
   bool failed = false;
   script.AfterExecute = [this](const std::string&, std::int64_t rowsAffected) { StatementDone(rowsAffected); };
   script.OnError = [this, &failed](const std::string&, const rtl::EDatabaseError& error) {
+    if (stopAsked_ && dynamic_cast<const rtl::EStatementCancelled*>(&error)) throw StopRequest{};
     failed = true;
     AddError(error.what());
     memInfo_->appendPlainText({});
@@ -272,7 +284,7 @@ void TSqlForm::StatementDone(std::int64_t rowsAffected) {
   // Messages pass at most once a second, so that Stop can be pressed without slowing the run.
   if (lastEvents_.elapsed() >= 1000) {
     lastEvents_.restart();
-    QApplication::processEvents();
+    pump_->Pump();
   }
   if (AfterStatement) AfterStatement(statements_);
   if (stopAsked_) throw StopRequest{};
@@ -308,6 +320,11 @@ void TSqlForm::ShowAffected() {
   RemoveExecutingLine();
   memInfo_->appendPlainText(QString::number(affected_) + " Affected");
   memInfo_->appendPlainText(QLocale().toString(elapsed_ / 1000, 'g', 15) + " seconds. ");
+}
+
+void TSqlForm::ShowStopped() {
+  ShowAffected();
+  memInfo_->appendPlainText("Stopped");
 }
 
 void TSqlForm::ClearResult() {

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+class ConnectionPump;
 class DataGridView;
 class NavigatorBar;
 class QAction;
@@ -81,6 +82,7 @@ private:
   void StatementDone(std::int64_t rowsAffected);
   void ShowRows(bool counted);
   void ShowAffected();
+  void ShowStopped();
   void ClearResult();
   void NewRows();
   void SetRunning(bool running);
@@ -110,6 +112,8 @@ private:
   std::unique_ptr<ResultRows> rows_;
   std::unique_ptr<QueryTableModel> model_;
   std::unique_ptr<SqlGridController> gridEdit_;
+  /// Lets messages through while a run is on.
+  std::unique_ptr<ConnectionPump> pump_;
 
   QElapsedTimer started_;
   QElapsedTimer lastEvents_;

@@ -14,6 +14,58 @@ Session& ConnectionCore::Live() {
   return *session;
 }
 
+Session& ConnectionCore::ForStatement() {
+  RequireIdle();
+  if (release) {
+    // Cleared first: the holder's own reading must not call it again.
+    const auto hook = std::move(release);
+    ClearRelease(releaseOwner);
+    hook();
+  }
+  return Live();
+}
+
+void ConnectionCore::RequireIdle() const {
+  if (busy > 0)
+    throw rtl::EDatabaseError("The connection is busy running another statement; wait until it ends or stop it");
+}
+
+void ConnectionCore::Wait() noexcept {
+  if (!waitHook || busy > 0) return;
+  ++busy;
+  inStatement = true;
+  try {
+    // A copy: the hook may set another hook on this connection while it runs.
+    const auto hook = waitHook;
+    hook();
+  } catch (...) {
+    // The hook is a message pump whose handlers report their own errors.
+  }
+  inStatement = false;
+  --busy;
+}
+
+void ConnectionCore::SetRelease(const void* owner, std::function<void()> hook) {
+  releaseOwner = owner;
+  release = std::move(hook);
+}
+
+void ConnectionCore::ClearRelease(const void* owner) {
+  if (releaseOwner != owner) return;
+  releaseOwner = nullptr;
+  release = nullptr;
+}
+
+void ConnectionCore::PassWaitHook() {
+  // The session's hook only calls Wait, which finds the user's hook of the moment; it changes
+  // only when there comes to be one or none, never while a statement waits in it.
+  if (!session || session->HasWaitHook() == static_cast<bool>(waitHook)) return;
+  if (waitHook)
+    session->SetWaitHook([this] { Wait(); });
+  else
+    session->SetWaitHook(nullptr);
+}
+
 void ConnectionCore::Attach(Attachment* attachment) { attachments.push_back(attachment); }
 
 void ConnectionCore::Release(Attachment* attachment) {
@@ -75,22 +127,51 @@ void Connection::Connect() {
     core_->session = detail::OpenMysqlSession(core_->settings);
   else
     throw rtl::EDatabaseError("Provider \"" + core_->providerName + "\" is not supported");
+  core_->PassWaitHook();
 }
 
 void Connection::Disconnect() {
   if (!core_->session) return;
+  core_->RequireIdle();
   for (auto* attachment : core_->attachments) attachment->ReleaseNative();
   core_->session.reset();
 }
 
 bool Connection::Connected() const { return core_->session != nullptr; }
 
-void Connection::StartTransaction() { core_->Live().StartTransaction(); }
-void Connection::Commit() { core_->Live().Commit(); }
-void Connection::Rollback() { core_->Live().Rollback(); }
+void Connection::StartTransaction() { core_->ForStatement().StartTransaction(); }
+void Connection::Commit() { core_->ForStatement().Commit(); }
+void Connection::Rollback() { core_->ForStatement().Rollback(); }
 bool Connection::InTransaction() const { return core_->session && core_->session->InTransaction(); }
 std::string Connection::ServerVersion() const { return core_->Live().ServerVersion(); }
-void Connection::ExecSQL(const std::string& sql) { core_->Live().ExecuteDirect(sql); }
+void Connection::ExecSQL(const std::string& sql) { core_->ForStatement().ExecuteDirect(sql); }
 std::string Connection::Literal(const Value& value) const { return core_->Live().Literal(value); }
+
+void Connection::SetWaitHook(std::function<void()> hook) {
+  core_->waitHook = std::move(hook);
+  core_->PassWaitHook();
+}
+
+const std::function<void()>& Connection::WaitHook() const { return core_->waitHook; }
+
+void Connection::CancelStatement() {
+  if (core_->inStatement && core_->session) core_->session->CancelStatement();
+}
+
+void Connection::RunBusy(const std::function<void()>& work) {
+  ++core_->busy;
+  struct Leave {
+    int& busy;
+    ~Leave() { --busy; }
+  } leave{core_->busy};
+  work();
+}
+
+
+void Connection::SetReleaseHook(const void* owner, std::function<void()> hook) {
+  core_->SetRelease(owner, std::move(hook));
+}
+
+void Connection::ClearReleaseHook(const void* owner) { core_->ClearRelease(owner); }
 
 } // namespace dac

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -62,6 +63,27 @@ public:
   /// A value as an SQL literal of the open session, spelled as it reads literals now (on MySQL
   /// the session's sql_mode decides whether a backslash escapes).
   std::string Literal(const Value& value) const;
+
+  /// Run again and again (about every tenth of a second) while a statement of this connection
+  /// waits for the engine, so that the caller can let messages through; empty, statements just
+  /// wait. While it runs, every statement on this connection raises the busy error.
+  void SetWaitHook(std::function<void()> hook);
+  const std::function<void()>& WaitHook() const;
+  /// Called from the wait hook: stops the statement that waits, SQLite by interrupting it, MySQL
+  /// by killing the query from a second connection of the same logon. The statement then ends
+  /// early, raising rtl::EStatementCancelled where the engine reports the stop as an error (a
+  /// killed SLEEP just returns). Outside a statement's wait it does nothing.
+  void CancelStatement();
+  /// Runs work (a message pump between two statements of a run) with the connection busy:
+  /// statements on it raise the busy error meanwhile.
+  void RunBusy(const std::function<void()>& work);
+  /// Set by the holder (owner) of a result of this connection that is read in part: before any
+  /// other statement runs on the connection, hook is called once and reads the result to its end
+  /// or closes it, so the connection serves that statement. One holder at a time; a new one
+  /// replaces the last.
+  void SetReleaseHook(const void* owner, std::function<void()> hook);
+  /// Takes the hook away, when owner still holds it.
+  void ClearReleaseHook(const void* owner);
 
   detail::ConnectionCore& Core() const { return *core_; }
 

@@ -5,6 +5,7 @@
 
 #include "platform/dac/Session.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -26,9 +27,31 @@ struct ConnectionCore {
   ConnectionSettings settings;
   std::unique_ptr<Session> session;
   std::vector<Attachment*> attachments;
+  /// The user's hook run while a statement waits (see Connection::SetWaitHook).
+  std::function<void()> waitHook;
+  /// Depth of hooks and pumps running now: statements on the connection raise the busy error.
+  int busy = 0;
+  /// Whether the hook runs from inside a statement's wait, so that the statement can be cancelled.
+  bool inStatement = false;
+  /// Who holds a part-read result of the connection, and how it gives way (see SetReleaseHook).
+  const void* releaseOwner = nullptr;
+  std::function<void()> release;
 
   /// The open session; raises when the connection is closed.
   Session& Live();
+  /// The open session for a statement about to run: raises the busy error while a hook or pump
+  /// runs, and has a part-read result of the connection give way first.
+  Session& ForStatement();
+  /// Raises the busy error while a hook or pump runs.
+  void RequireIdle() const;
+  /// Runs the user's wait hook from inside a statement's wait; what it raises is dropped, as it
+  /// runs below engine callbacks that must not be unwound.
+  void Wait() noexcept;
+  void SetRelease(const void* owner, std::function<void()> hook);
+  /// Takes the release hook away, when owner still holds it.
+  void ClearRelease(const void* owner);
+  /// Gives the session the wait hook, or takes it away.
+  void PassWaitHook();
   void Attach(Attachment* attachment);
   void Release(Attachment* attachment);
 };

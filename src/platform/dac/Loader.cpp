@@ -10,7 +10,7 @@ namespace dac {
 void Loader::LoadFromDataSet(const MemTable& table) {
   if (tableName_.empty()) throw rtl::EDatabaseError("Loader: no table name");
   if (table.Fields().empty()) throw rtl::EDatabaseError("Loader: the table has no fields");
-  connection_->Core().Live().BulkLoad(tableName_, table);
+  connection_->Core().ForStatement().BulkLoad(tableName_, table);
 }
 
 } // namespace dac

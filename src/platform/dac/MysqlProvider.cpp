@@ -11,6 +11,8 @@
 #include <sys/socket.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <chrono>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -48,6 +50,7 @@ private:
 void RaiseMysqlError(unsigned code, const char* message, const char* sqlState, const std::string& statement,
                      bool commitInFlight) {
   const int number = static_cast<int>(code);
+  if (code == ER_QUERY_INTERRUPTED) throw rtl::EStatementCancelled(message, number, sqlState, statement);
   if (std::find(std::begin(kConnectionLostCodes), std::end(kConnectionLostCodes), code) ==
       std::end(kConnectionLostCodes))
     throw rtl::EDatabaseError(message, number, sqlState, statement);
@@ -91,7 +94,7 @@ public:
 
   bool Next() override {
     if (!result_) return false;
-    row_ = mysql_fetch_row(result_);
+    row_ = session_.FetchRow(result_);
     if (row_) {
       lengths_ = mysql_fetch_lengths(result_);
       return true;
@@ -184,6 +187,60 @@ void MysqlSession::StopRunningStatement() noexcept {
   mysql_real_query(k, kill.data(), kill.size());
 }
 
+void MysqlSession::CancelStatement() {
+  if (std::exchange(cancelled_, true)) return;
+  StopRunningStatement();
+}
+
+int MysqlSession::AwaitSocket(int status) {
+  pollfd fd{};
+  fd.fd = mysql_get_socket(mysql_.get());
+  if (status & MYSQL_WAIT_READ) fd.events |= POLLIN;
+  if (status & MYSQL_WAIT_WRITE) fd.events |= POLLOUT;
+  if (status & MYSQL_WAIT_EXCEPT) fd.events |= POLLPRI;
+  using Clock = std::chrono::steady_clock;
+  std::optional<Clock::time_point> deadline;
+  if (status & MYSQL_WAIT_TIMEOUT)
+    deadline = Clock::now() + std::chrono::milliseconds(mysql_get_timeout_value_ms(mysql_.get()));
+  int ready = 0;
+  for (;;) {
+    int timeout = wait_ ? kWaitStepMs : -1;
+    if (deadline) {
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(*deadline - Clock::now()).count();
+      if (left <= 0) return MYSQL_WAIT_TIMEOUT;
+      timeout = timeout < 0 ? static_cast<int>(left) : std::min(timeout, static_cast<int>(left));
+    }
+    ready = poll(&fd, 1, timeout);
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready != 0) break;
+    if (wait_) wait_();
+  }
+  if (ready < 0 || (fd.revents & (POLLERR | POLLHUP | POLLNVAL)) != 0)
+    return status & (MYSQL_WAIT_READ | MYSQL_WAIT_WRITE | MYSQL_WAIT_EXCEPT);
+  int happened = 0;
+  if (fd.revents & POLLIN) happened |= MYSQL_WAIT_READ;
+  if (fd.revents & POLLOUT) happened |= MYSQL_WAIT_WRITE;
+  if (fd.revents & POLLPRI) happened |= MYSQL_WAIT_EXCEPT;
+  return happened;
+}
+
+int MysqlSession::RealQuery(const std::string& sql) {
+  cancelled_ = false;
+  if (!wait_) return mysql_real_query(mysql_.get(), sql.data(), sql.size());
+  int failed = 0;
+  int status = mysql_real_query_start(&failed, mysql_.get(), sql.data(), sql.size());
+  while (status != 0) status = mysql_real_query_cont(&failed, mysql_.get(), AwaitSocket(status));
+  return failed;
+}
+
+MYSQL_ROW MysqlSession::FetchRow(MYSQL_RES* result) {
+  if (!wait_) return mysql_fetch_row(result);
+  MYSQL_ROW row = nullptr;
+  int status = mysql_fetch_row_start(&row, result);
+  while (status != 0) status = mysql_fetch_row_cont(&row, result, AwaitSocket(status));
+  return row;
+}
+
 void MysqlSession::EnsureIdle() {
   if (MysqlAheadWork* ahead = std::exchange(ahead_, nullptr)) ahead->Undo();
   if (streaming_)
@@ -198,7 +255,7 @@ std::unique_ptr<ResultSet> MysqlSession::RunText(const std::string& sql, std::in
   lastWarnings_ = {};
   const std::string& statement = shown ? *shown : sql;
   const bool commits = NextCommandCommits();
-  if (mysql_real_query(mysql_.get(), sql.data(), sql.size()) != 0) RaiseMysql(mysql_.get(), statement, commits);
+  if (RealQuery(sql) != 0) RaiseMysql(mysql_.get(), statement, commits);
   if (mysql_field_count(mysql_.get()) == 0) {
     affected = static_cast<std::int64_t>(mysql_affected_rows(mysql_.get()));
     NoteWarnings();

@@ -114,6 +114,13 @@ public:
   /// closing a result that is not read to its end would otherwise read all of its rest. Errors
   /// are dropped: the rest is then read as before.
   void StopRunningStatement() noexcept;
+  void CancelStatement() override;
+  /// Waits until the socket is ready for what the client library waits for (a status of its
+  /// non-blocking calls) and gives what happened in the library's terms; runs the wait hook
+  /// meanwhile. A failed poll gives the wait back, so the library meets the error.
+  int AwaitSocket(int status);
+  /// The next row of a streamed result, waiting with the wait hook when one is set.
+  MYSQL_ROW FetchRow(MYSQL_RES* result);
 
 private:
   friend class MysqlTextResult;
@@ -126,6 +133,9 @@ private:
   /// The server closed its end already (a killed session, a server that went down): a command
   /// sent now never reaches it.
   bool PeerClosed() const;
+  /// Sends a query and reads the first reply, waiting with the wait hook when one is set;
+  /// nonzero on failure, as mysql_real_query.
+  int RealQuery(const std::string& sql);
 
   MysqlHandle mysql_;
   /// Kept to reach the server once more for StopRunningStatement.
@@ -135,6 +145,8 @@ private:
   MysqlAheadWork* ahead_ = nullptr;
   std::unique_ptr<LocalInfile> infile_;
   StatementWarnings lastWarnings_;
+  /// Whether the statement running now was asked to stop already.
+  bool cancelled_ = false;
 };
 
 } // namespace dac::detail

@@ -3,10 +3,8 @@
 #include "platform/rtl/Exception.h"
 
 #include <mysqld_error.h>
-#include <poll.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <exception>
 #include <map>
 #include <utility>
@@ -62,29 +60,6 @@ MYSQL_BIND BindOf(const Value& value) {
 std::size_t WireSize(const Value& value) {
   const bool sized = value.kind == Value::Kind::Text || value.kind == Value::Kind::Bytes;
   return kValueOverhead + (sized ? value.text.size() : sizeof(double));
-}
-
-/// Waits until the socket is ready for what the client library waits for; gives what happened
-/// in the library's terms. A failed poll gives the wait back, so the library meets the error.
-int WaitForSocket(MYSQL* mysql, int status) {
-  pollfd fd{};
-  fd.fd = mysql_get_socket(mysql);
-  if (status & MYSQL_WAIT_READ) fd.events |= POLLIN;
-  if (status & MYSQL_WAIT_WRITE) fd.events |= POLLOUT;
-  if (status & MYSQL_WAIT_EXCEPT) fd.events |= POLLPRI;
-  const int timeout = (status & MYSQL_WAIT_TIMEOUT) ? static_cast<int>(mysql_get_timeout_value_ms(mysql)) : -1;
-  int ready = 0;
-  do {
-    ready = poll(&fd, 1, timeout);
-  } while (ready < 0 && errno == EINTR);
-  if (ready == 0) return MYSQL_WAIT_TIMEOUT;
-  if (ready < 0 || (fd.revents & (POLLERR | POLLHUP | POLLNVAL)) != 0)
-    return status & (MYSQL_WAIT_READ | MYSQL_WAIT_WRITE | MYSQL_WAIT_EXCEPT);
-  int happened = 0;
-  if (fd.revents & POLLIN) happened |= MYSQL_WAIT_READ;
-  if (fd.revents & POLLOUT) happened |= MYSQL_WAIT_WRITE;
-  if (fd.revents & POLLPRI) happened |= MYSQL_WAIT_EXCEPT;
-  return happened;
 }
 
 /// Where the "?" placeholders of a native statement stand, outside literals and comments.
@@ -259,7 +234,7 @@ private:
     ahead_.status = mysql_stmt_execute_start(&ahead_.result, stmt);
     // The server starts on a part only when all of it has arrived.
     while (ahead_.status & MYSQL_WAIT_WRITE)
-      ahead_.status = mysql_stmt_execute_cont(&ahead_.result, stmt, WaitForSocket(session_.Handle(), ahead_.status));
+      ahead_.status = mysql_stmt_execute_cont(&ahead_.result, stmt, session_.AwaitSocket(ahead_.status));
     if (ahead_.status == 0) EndPart();
   }
 
@@ -267,8 +242,7 @@ private:
   void FinishPart() {
     if (!ahead_.inFlight) return;
     while (ahead_.status != 0)
-      ahead_.status =
-          mysql_stmt_execute_cont(&ahead_.result, ahead_.inFlight, WaitForSocket(session_.Handle(), ahead_.status));
+      ahead_.status = mysql_stmt_execute_cont(&ahead_.result, ahead_.inFlight, session_.AwaitSocket(ahead_.status));
     EndPart();
   }
 

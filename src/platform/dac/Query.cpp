@@ -55,7 +55,12 @@ struct Query::Impl final : detail::Attachment {
 
   ~Impl() override {
     ReleaseNative();
+    DropReleaseHook();
     if (core) core->Release(this);
+  }
+
+  void DropReleaseHook() {
+    if (core) core->ClearRelease(this);
   }
 
   void ReleaseNative() override {
@@ -68,9 +73,10 @@ struct Query::Impl final : detail::Attachment {
     core = nullptr;
   }
 
+  /// The session for a statement about to run (see ConnectionCore::ForStatement).
   detail::Session& Session() {
     if (!core) throw rtl::EDatabaseError("Query has no connection");
-    return core->Live();
+    return core->ForStatement();
   }
 
   const ParsedSql& Parsed() {
@@ -106,6 +112,7 @@ struct Query::Impl final : detail::Attachment {
   }
 
   void CloseResult() {
+    DropReleaseHook();
     result.reset();
     fields.clear();
     eof = true;
@@ -114,13 +121,15 @@ struct Query::Impl final : detail::Attachment {
 
   void Run() {
     CloseResult();
+    // Also when the statement is made already: the connection must be free for it.
+    auto& session = Session();
     auto& stmt = Statement();
     detail::Slots slots;
     detail::FillSlots(parsed.placeholders, params, 0, slots);
     warnings = {};
     result = stmt.Run(slots);
     rowsAffected = stmt.RowsAffected();
-    if (!result) warnings = Session().LastWarnings();
+    if (!result) warnings = session.LastWarnings();
     if (!result) return;
     eof = !result->Next();
     fields = result->Fields();
@@ -216,6 +225,13 @@ void Query::Open() {
 
 void Query::Close() { impl_->CloseResult(); }
 
+void Query::SetReleaseHook(std::function<void()> hook) {
+  if (!impl_->core || !impl_->result) return;
+  impl_->core->SetRelease(impl_.get(), std::move(hook));
+}
+
+bool Query::ConnectionBusy() const { return impl_->core && impl_->core->busy > 0; }
+
 bool Query::Active() const { return impl_->result != nullptr; }
 std::int64_t Query::RowsAffected() const { return impl_->rowsAffected; }
 unsigned Query::WarningCount() const { return impl_->warnings.count; }
@@ -235,6 +251,8 @@ bool Query::Eof() const { return impl_->eof; }
 
 void Query::Next() {
   if (!impl_->result || impl_->eof) return;
+  // Reading on while a statement of the connection waits would step the engine inside it.
+  if (impl_->core) impl_->core->RequireIdle();
   if (impl_->result->Next())
     ++impl_->recNo;
   else
@@ -297,6 +315,7 @@ void Query::ExecuteArray(std::size_t count) {
     if (impl_->statement) impl_->statement->RunArrayAhead(impl_->parsed.placeholders, impl_->params, 0);
     return;
   }
+  impl_->Session();
   auto& stmt = impl_->Statement();
   impl_->rowsAffected = stmt.RunArray(impl_->parsed.placeholders, impl_->params, count);
 }
@@ -304,6 +323,7 @@ void Query::ExecuteArray(std::size_t count) {
 void Query::ArrayRowsFilled(std::size_t rows) {
   if (rows == 0 || rows >= impl_->arraySize || !impl_->core) return;
   try {
+    impl_->Session();
     impl_->Statement().RunArrayAhead(impl_->parsed.placeholders, impl_->params, rows);
   } catch (const std::exception&) {
     // Only the head start is lost: ExecuteArray meets the same failure and raises it.

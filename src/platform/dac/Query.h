@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -54,6 +55,13 @@ public:
   /// Runs the statement for its rows; with QueryRecCount on, counts them first.
   void Open();
   void Close();
+  /// While the query's current result stays open: hook is called once before another statement
+  /// runs on the connection, to read the result to its end or close it (see
+  /// Connection::SetReleaseHook). Closing the result takes the hook away.
+  void SetReleaseHook(std::function<void()> hook);
+  /// Whether its connection is busy (a statement waits, see Connection::SetWaitHook, or a pump
+  /// runs, see Connection::RunBusy): the result cannot be read meanwhile.
+  bool ConnectionBusy() const;
   /// Whether the query is open on a result.
   bool Active() const;
   /// Rows the last statement changed; for an UPDATE on MySQL the rows it matched, changed or not.

@@ -18,7 +18,7 @@ void Script::SetDataSet(Query* query) { dataSet_ = query ? query : own_.get(); }
 Query& Script::DataSet() { return *dataSet_; }
 
 void Script::Execute() {
-  auto splitter = connection_->Core().Live().SplitScript(sql_);
+  auto splitter = connection_->Core().ForStatement().SplitScript(sql_);
   Query& query = *dataSet_;
   query.Close();
   struct RestoreParamCheck {

@@ -96,10 +96,18 @@ public:
   virtual std::optional<std::string> Next() = 0;
 };
 
+/// How often, in milliseconds, a statement that waits for the engine runs the wait hook.
+inline constexpr int kWaitStepMs = 100;
+
 /// An open connection of one engine.
 class Session {
 public:
   virtual ~Session() = default;
+  /// Run about every kWaitStepMs while a statement waits for the engine; empty, it just waits.
+  virtual void SetWaitHook(std::function<void()> wait) { wait_ = std::move(wait); }
+  bool HasWaitHook() const { return static_cast<bool>(wait_); }
+  /// Called from the wait hook: the waiting statement stops and raises rtl::EStatementCancelled.
+  virtual void CancelStatement() {}
   virtual SqlSyntax Syntax() const = 0;
   virtual std::string ServerVersion() = 0;
   virtual void SetDatabase(const std::string& name) = 0;
@@ -125,6 +133,9 @@ public:
   /// Calls trace with the text of every statement as it starts to run; an empty trace stops.
   /// Raises where the engine cannot trace.
   virtual void SetTrace(std::function<void(const std::string&)> trace);
+
+protected:
+  std::function<void()> wait_;
 };
 
 /// Makes a group of statements all or nothing: a savepoint inside an open transaction,

@@ -8,12 +8,17 @@
 #include <sqlite3.h>
 
 #include <charconv>
+#include <chrono>
 #include <cstring>
+#include <functional>
+#include <utility>
 
 namespace dac::detail {
 namespace {
 
 constexpr int kBusyTimeoutMs = 5000;
+/// Engine instructions between two looks at the clock while a wait hook is set.
+constexpr int kProgressInstructions = 1000;
 
 struct CloseDatabase {
   void operator()(sqlite3* db) const { sqlite3_close_v2(db); }
@@ -26,7 +31,9 @@ using StatementHandle = std::unique_ptr<sqlite3_stmt, FinalizeStatement>;
 
 /// The one way SQLite failures become exceptions: the engine's message and extended code.
 [[noreturn]] void RaiseSqlite(sqlite3* db, const std::string& statement) {
-  throw rtl::EDatabaseError(sqlite3_errmsg(db), sqlite3_extended_errcode(db), {}, statement);
+  const int code = sqlite3_extended_errcode(db);
+  if (code == SQLITE_INTERRUPT) throw rtl::EStatementCancelled(sqlite3_errmsg(db), code, {}, statement);
+  throw rtl::EDatabaseError(sqlite3_errmsg(db), code, {}, statement);
 }
 
 bool OptionIsTrue(const std::string& value) {
@@ -66,6 +73,42 @@ void Bind(sqlite3_stmt* stmt, int index, const Value& value, sqlite3_destructor_
 }
 
 class SqliteSession;
+
+/// Runs the session's wait hook while the engine works and stops the statement when asked:
+/// SQLite calls Progress every kProgressInstructions instructions of a running statement.
+class SqliteWaiter {
+public:
+  explicit SqliteWaiter(sqlite3* db) : db_(db) {}
+  void SetHook(std::function<void()> wait) {
+    wait_ = std::move(wait);
+    sqlite3_progress_handler(db_, wait_ ? kProgressInstructions : 0, wait_ ? &SqliteWaiter::Progress : nullptr, this);
+  }
+  void Cancel() { cancel_ = true; }
+  /// A statement starts running: the hook waits a step from now, and an old cancel is void.
+  void Starts() {
+    if (!wait_) return;
+    cancel_ = false;
+    lastWait_ = std::chrono::steady_clock::now();
+  }
+
+private:
+  /// Nonzero interrupts the statement; one cancel interrupts one statement.
+  static int Progress(void* self) {
+    auto& waiter = *static_cast<SqliteWaiter*>(self);
+    if (!waiter.cancel_) {
+      const auto now = std::chrono::steady_clock::now();
+      if (now - waiter.lastWait_ < std::chrono::milliseconds(kWaitStepMs)) return 0;
+      waiter.wait_();
+      waiter.lastWait_ = std::chrono::steady_clock::now();
+    }
+    return std::exchange(waiter.cancel_, false) ? 1 : 0;
+  }
+
+  sqlite3* db_;
+  std::function<void()> wait_;
+  bool cancel_ = false;
+  std::chrono::steady_clock::time_point lastWait_;
+};
 
 class SqliteResult final : public ResultSet {
 public:
@@ -139,8 +182,8 @@ private:
 
 class SqliteStatement final : public Statement {
 public:
-  SqliteStatement(Session& session, sqlite3* db, const std::string& sql, std::size_t placeholders)
-      : Statement(session), db_(db), sql_(sql) {
+  SqliteStatement(Session& session, SqliteWaiter& waiter, sqlite3* db, const std::string& sql, std::size_t placeholders)
+      : Statement(session), waiter_(waiter), db_(db), sql_(sql) {
     sqlite3_stmt* raw = nullptr;
     const char* tail = nullptr;
     if (sqlite3_prepare_v2(db, sql.data(), static_cast<int>(sql.size()), &raw, &tail) != SQLITE_OK)
@@ -162,6 +205,7 @@ public:
     // A result is read after Run returns, while the caller may already change parameters.
     const auto lifetime = returnsRows ? SQLITE_TRANSIENT : SQLITE_STATIC;
     for (std::size_t i = 0; i < slots.size(); ++i) Bind(stmt_.get(), static_cast<int>(i + 1), *slots[i], lifetime);
+    waiter_.Starts();
     const auto changesBefore = sqlite3_total_changes64(db_);
     const int rc = sqlite3_step(stmt_.get());
     if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
@@ -177,6 +221,7 @@ public:
   std::int64_t RowsAffected() const override { return affected_; }
 
 private:
+  SqliteWaiter& waiter_;
   sqlite3* db_;
   std::string sql_;
   StatementHandle stmt_;
@@ -239,6 +284,7 @@ public:
     sqlite3* raw = nullptr;
     const int rc = sqlite3_open_v2(settings.database.c_str(), &raw, flags, nullptr);
     db_.reset(raw);
+    waiter_ = SqliteWaiter(raw);
     if (rc != SQLITE_OK) RaiseOpenError(settings.database, rc);
     sqlite3_extended_result_codes(db_.get(), 1);
     sqlite3_busy_timeout(db_.get(), kBusyTimeoutMs);
@@ -249,6 +295,11 @@ public:
     if (settings.Option("LockingMode") == "lmExclusive") ExecuteDirect("PRAGMA locking_mode=EXCLUSIVE");
   }
 
+  void SetWaitHook(std::function<void()> wait) override {
+    wait_ = wait;
+    waiter_.SetHook(std::move(wait));
+  }
+  void CancelStatement() override { waiter_.Cancel(); }
   SqlSyntax Syntax() const override { return SqlSyntax::Sqlite; }
   std::string ServerVersion() override { return sqlite3_libversion(); }
   void SetDatabase(const std::string&) override {}
@@ -258,11 +309,12 @@ public:
   bool InTransaction() override { return sqlite3_get_autocommit(db_.get()) == 0; }
 
   void ExecuteDirect(const std::string& sql) override {
+    waiter_.Starts();
     if (sqlite3_exec(db_.get(), sql.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) RaiseSqlite(db_.get(), sql);
   }
 
   std::unique_ptr<Statement> Prepare(const ParsedSql& sql) override {
-    return std::make_unique<SqliteStatement>(*this, db_.get(), sql.native, sql.placeholders.size());
+    return std::make_unique<SqliteStatement>(*this, waiter_, db_.get(), sql.native, sql.placeholders.size());
   }
 
   std::unique_ptr<ScriptSplitter> SplitScript(std::string script) override {
@@ -275,8 +327,8 @@ public:
       columns += (columns.empty() ? "" : ",") + QuoteName(field.Name);
       marks += marks.empty() ? "?" : ",?";
     }
-    SqliteStatement insert(*this, db_.get(), "INSERT INTO " + table + " (" + columns + ") VALUES (" + marks + ")",
-                           data.Fields().size());
+    SqliteStatement insert(*this, waiter_, db_.get(),
+                           "INSERT INTO " + table + " (" + columns + ") VALUES (" + marks + ")", data.Fields().size());
     AtomicScope scope(*this);
     Slots slots(data.Fields().size());
     for (std::size_t row = 0; row < data.RecordCount(); ++row) {
@@ -339,6 +391,7 @@ private:
 
   DatabaseHandle db_;
   std::function<void(const std::string&)> trace_;
+  SqliteWaiter waiter_{nullptr};
 };
 
 } // namespace

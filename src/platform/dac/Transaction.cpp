@@ -34,7 +34,7 @@ struct Transaction::Impl final : detail::Attachment {
   /// well, the server having undone it (or, for a COMMIT in doubt, perhaps not).
   void End(void (detail::Session::*command)(), TransactionState ended) {
     try {
-      (core->Live().*command)();
+      (core->ForStatement().*command)();
     } catch (const rtl::EConnectionLost&) {
       state = TransactionState::EndedWithConnection;
       throw;
@@ -45,7 +45,7 @@ struct Transaction::Impl final : detail::Attachment {
 
 Transaction::Transaction(Connection& connection, std::string name) : impl_(std::make_unique<Impl>()) {
   impl_->name = std::move(name);
-  detail::Session& session = connection.Core().Live();
+  detail::Session& session = connection.Core().ForStatement();
   if (session.InTransaction()) impl_->Misuse("cannot start: the connection is in a transaction already.");
   session.StartTransaction();
   impl_->core = &connection.Core();

@@ -67,6 +67,13 @@ public:
   using EConnectionLost::EConnectionLost;
 };
 
+/// The engine stopped a statement before its end because it was asked to (an interrupt, a killed
+/// query): nothing is wrong with the connection, and the caller asked for it or was told.
+class EStatementCancelled : public EDatabaseError {
+public:
+  using EDatabaseError::EDatabaseError;
+};
+
 /// A run that was stopped on purpose; callers treat it as a quiet end, not a failure to report.
 class EAbort : public Exception {
 public:

@@ -11,7 +11,9 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -223,6 +225,52 @@ TEST_F(MysqlQuery, StreamedResultKeepsTheConnectionBusyUntilReadOrClosed) {
   reader.Open();
   reader.Close();
   connection.ExecSQL("delete from s");
+}
+
+TEST_F(MysqlQuery, AStreamedResultWithAReleaseHookGivesWayToTheNextStatement) {
+  dac::Query reader(connection);
+  reader.SetSQL("select seq from seq_1_to_5000");
+  reader.Open();
+  std::vector<std::string> read{reader.AsString(0)};
+  int released = 0;
+  connection.SetReleaseHook(&reader, [&] {
+    ++released;
+    for (reader.Next(); !reader.Eof(); reader.Next()) read.push_back(reader.AsString(0));
+  });
+  dac::Query other(connection);
+  other.SetSQL("select 7");
+  other.Open();
+  EXPECT_EQ(other.AsString(0), "7");
+  other.Close();
+  connection.ExecSQL("do 1");
+  EXPECT_EQ(released, 1);
+  ASSERT_EQ(read.size(), 5000u);
+  EXPECT_EQ(read.back(), "5000");
+}
+
+TEST_F(MysqlQuery, AWaitingStatementRunsTheWaitHookRefusesOthersAndStopsWhenCancelled) {
+  const auto id = testsupport::MysqlKiller::IdOf(connection);
+  testsupport::MysqlSchema schema;
+  dac::Connection observer = schema.Connect();
+  std::string busy;
+  connection.SetWaitHook([&] {
+    try {
+      connection.ExecSQL("do 1");
+    } catch (const rtl::EDatabaseError& e) {
+      busy = e.Message();
+    }
+    connection.CancelStatement();
+  });
+  // A killed SLEEP ends early without an error; other statements raise rtl::EStatementCancelled.
+  connection.ExecSQL("do sleep(600)");
+  connection.SetWaitHook(nullptr);
+  EXPECT_NE(busy.find("busy"), std::string::npos) << busy;
+  dac::Query running(observer);
+  running.SetSQL("select count(*) from information_schema.processlist where id = " + std::to_string(id) +
+                 " and info is not null");
+  running.Open();
+  EXPECT_EQ(running.AsString(0), "0");
+  connection.ExecSQL("do 1");
 }
 
 TEST_F(MysqlQuery, StrictModeIsKeptAndTransactionsRollBackUnlessCommitted) {
