@@ -92,5 +92,6 @@ bool Connection::InTransaction() const { return core_->session && core_->session
 std::string Connection::ServerVersion() const { return core_->Live().ServerVersion(); }
 void Connection::ExecSQL(const std::string& sql) { core_->Live().ExecuteDirect(sql); }
 std::string Connection::Literal(const Value& value) const { return core_->Live().Literal(value); }
+void Connection::AppendLiteral(const Value& value, std::string& out) const { core_->Live().AppendLiteral(value, out); }
 
 } // namespace dac

@@ -62,6 +62,8 @@ public:
   /// A value as an SQL literal of the open session, spelled as it reads literals now (on MySQL
   /// the session's sql_mode decides whether a backslash escapes).
   std::string Literal(const Value& value) const;
+  /// Literal appended to out, whose storage is reused from call to call.
+  void AppendLiteral(const Value& value, std::string& out) const;
 
   detail::ConnectionCore& Core() const { return *core_; }
 
