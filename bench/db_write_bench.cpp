@@ -166,22 +166,17 @@ int main(int argc, char** argv) try {
                 100 * measuring / batches);
     std::printf("peak memory after the batches: %ld MiB\n", bench::PeakMemoryMiB());
   }
-  if (Measures(chosen, "loader")) {
-    MethodWriter loaderWriter("loader");
-    const auto [loadData, loader] = loadDataPair("by_loader", loaderWriter);
-    checkCount("by_loader", rows);
-    bench::PrintRate("reference LOAD DATA (loader pair)", rows, loadData);
-    bench::PrintRate("TLoaderExecutor (engine)", rows, loader, loadData);
-    std::printf("peak memory after the loader: %ld MiB\n", bench::PeakMemoryMiB());
-  }
-  if (Measures(chosen, "values_array")) {
-    MethodWriter valuesWriter("values_array");
-    const auto [loadData, valuesArray] = loadDataPair("by_values_array", valuesWriter);
-    checkCount("by_values_array", rows);
-    bench::PrintRate("reference LOAD DATA (values_array pair)", rows, loadData);
-    bench::PrintRate("TValuesArrayExecutor (engine)", rows, valuesArray, loadData);
-    std::printf("peak memory after values_array: %ld MiB\n", bench::PeakMemoryMiB());
-  }
+  // A write method against LOAD DATA of the same rows.
+  const auto measureMethod = [&](const std::string& method, const std::string& table, const std::string& label) {
+    MethodWriter writer(method);
+    const auto [loadData, engine] = loadDataPair(table, writer);
+    checkCount(table, rows);
+    bench::PrintRate("reference LOAD DATA (" + method + " pair)", rows, loadData);
+    bench::PrintRate(label + " (engine)", rows, engine, loadData);
+    std::printf("peak memory after %s: %ld MiB\n", method.c_str(), bench::PeakMemoryMiB());
+  };
+  if (Measures(chosen, "loader")) measureMethod("loader", "by_loader", "TLoaderExecutor");
+  if (Measures(chosen, "values_array")) measureMethod("values_array", "by_values_array", "TValuesArrayExecutor");
   double singleRows = 0;
   if (Measures(chosen, "one_by_one")) {
     MethodWriter rowWriter("one_by_one");
