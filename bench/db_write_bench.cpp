@@ -12,7 +12,8 @@
 // source table spends before creating it (one aggregate pass over the rows; the better of a run
 // before and one after the copies) against the batch copy of the same rows.
 //
-// Usage: db_write_bench [rows]
+// Usage: db_write_bench [rows [method...]]; named methods (batch_operate, loader, values_array,
+// one_by_one, simple_upsert) limit the run to their pairs, as a quick re-measure of one of them.
 
 #include "BenchSupport.h"
 #include "db/schema/DBFieldTypeMap.h"
@@ -33,6 +34,8 @@
 #include <fstream>
 #include <functional>
 #include <iostream>
+#include <iterator>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -42,6 +45,8 @@ namespace {
 constexpr long long kDefaultRows = 1'000'000;
 constexpr const char* kSourceSql = "select id, amount, name, created, note from source";
 constexpr long long kUpsertRows = 100'000;
+/// The write methods a run may be limited to.
+constexpr const char* kMethods[] = {"batch_operate", "loader", "values_array", "one_by_one", "simple_upsert"};
 
 /// The MySQL target's writer with the write method named here, whatever the load type.
 class MethodWriter : public TMysqlWriter {
@@ -111,10 +116,19 @@ double MeasuringSeconds(dac::Connection& source) {
   return bench::Seconds([&] { WidenToStoredValues(source, "source", *info, map); });
 }
 
+/// Whether the run measures method: every method when none is named.
+bool Measures(const std::set<std::string>& chosen, const std::string& method) {
+  return chosen.empty() || chosen.count(method) > 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) try {
   const long long rows = argc > 1 ? std::stoll(argv[1]) : kDefaultRows;
+  const std::set<std::string> chosen(argv + std::min(argc, 2), argv + argc);
+  for (const std::string& method : chosen)
+    if (std::find(std::begin(kMethods), std::end(kMethods), method) == std::end(kMethods))
+      throw std::runtime_error("unknown write method " + method);
   testsupport::TempDir dir;
   auto source = bench::CreateSqliteDatabase(dir.File("source.db"));
   bench::CreateSource(source, rows);
@@ -127,7 +141,7 @@ int main(int argc, char** argv) try {
   const std::string file = dir.File("reference.tsv");
   bench::WriteReferenceFile(source, kSourceSql, file);
 
-  const double measuringBefore = MeasuringSeconds(source);
+  const double measuringBefore = Measures(chosen, "batch_operate") ? MeasuringSeconds(source) : 0;
 
   const auto loadDataPair = [&](const std::string& engineTable, TUniDBWriter& writer) {
     return bench::BestOfPair(
@@ -135,51 +149,59 @@ int main(int argc, char** argv) try {
         [&] { bench::LoadDataLocalInfile(testsupport::MysqlUser(), schema.Name(), file, "by_load_data"); }, engineTable,
         [&] { CopyThroughEngine(source, target, writer, engineTable); });
   };
-  TMysqlWriter batchWriter;
-  MethodWriter rowWriter("one_by_one");
-  MethodWriter loaderWriter("loader");
-  MethodWriter valuesWriter("values_array");
-  MethodWriter upsertWriter("simple_upsert");
-  const auto [loadData, batches] = loadDataPair("by_batches", batchWriter);
-  const long peakAfterBatches = bench::PeakMemoryMiB();
-  const auto [loadDataForLoader, loader] = loadDataPair("by_loader", loaderWriter);
-  const long peakAfterLoader = bench::PeakMemoryMiB();
-  const auto [loadDataForValues, valuesArray] = loadDataPair("by_values_array", valuesWriter);
-  const long peakAfterValues = bench::PeakMemoryMiB();
-  const long long upsertRows = std::min(rows, kUpsertRows);
-  const double upsert = bench::Seconds([&] {
-    CopyThroughEngine(source, target, upsertWriter, "by_upsert", "Upsert",
-                      std::string(kSourceSql) + " where id <= " + std::to_string(upsertRows));
-  });
-  const auto [singleRows, oneByOne] = bench::BestOfPair(
-      target, "by_single_rows", [&] { bench::SingleRowReference(source, kSourceSql, target, "by_single_rows"); },
-      "by_one_by_one", [&] { CopyThroughEngine(source, target, rowWriter, "by_one_by_one"); });
-  if (batchWriter.GetWriteMethod() != "batch_operate")
-    throw std::runtime_error("the MySQL writer chose another write method than batch_operate");
-  for (const char* table : tables) {
-    const long long expected = std::string(table) == "by_upsert" ? upsertRows : rows;
-    if (bench::CountRows(target, table) != expected)
-      throw std::runtime_error(std::string("wrong row count in ") + table);
-  }
-
-  const double measuring = std::min(measuringBefore, MeasuringSeconds(source));
-
+  const auto checkCount = [&](const std::string& table, long long expected) {
+    if (bench::CountRows(target, table) != expected) throw std::runtime_error("wrong row count in " + table);
+  };
   std::printf("rows: %lld\n", rows);
-  bench::PrintRate("reference LOAD DATA LOCAL INFILE", rows, loadData);
-  bench::PrintRate("TBatchOperateExecutor (engine)", rows, batches, loadData);
-  bench::PrintRate("reference single-row INSERT, commit /50", rows, singleRows);
-  bench::PrintRate("TOneByOneExecutor (engine)", rows, oneByOne, singleRows);
-  bench::PrintRate("reference LOAD DATA (loader pair)", rows, loadDataForLoader);
-  bench::PrintRate("TLoaderExecutor (engine)", rows, loader, loadDataForLoader);
-  bench::PrintRate("reference LOAD DATA (values_array pair)", rows, loadDataForValues);
-  bench::PrintRate("TValuesArrayExecutor (engine)", rows, valuesArray, loadDataForValues);
-  std::printf("TSimpleUpsertExecutor (engine), %lld rows: %.0f rows/s, %.2fx the single-row INSERT rate\n", upsertRows,
-              upsertRows / upsert, (upsertRows / upsert) / (rows / singleRows));
-  std::printf("measuring before creating the table:      %.2f s, %.1f%% of the batch copy's time\n", measuring,
-              100 * measuring / batches);
-  std::printf("peak memory: %ld MiB after the batches, %ld MiB after the loader, %ld MiB after values_array, %ld MiB "
-              "at the end\n",
-              peakAfterBatches, peakAfterLoader, peakAfterValues, bench::PeakMemoryMiB());
+  if (Measures(chosen, "batch_operate")) {
+    TMysqlWriter batchWriter;
+    const auto [loadData, batches] = loadDataPair("by_batches", batchWriter);
+    if (batchWriter.GetWriteMethod() != "batch_operate")
+      throw std::runtime_error("the MySQL writer chose another write method than batch_operate");
+    checkCount("by_batches", rows);
+    const double measuring = std::min(measuringBefore, MeasuringSeconds(source));
+    bench::PrintRate("reference LOAD DATA LOCAL INFILE", rows, loadData);
+    bench::PrintRate("TBatchOperateExecutor (engine)", rows, batches, loadData);
+    std::printf("measuring before creating the table:      %.2f s, %.1f%% of the batch copy's time\n", measuring,
+                100 * measuring / batches);
+    std::printf("peak memory after the batches: %ld MiB\n", bench::PeakMemoryMiB());
+  }
+  // A write method against LOAD DATA of the same rows.
+  const auto measureMethod = [&](const std::string& method, const std::string& table, const std::string& label) {
+    MethodWriter writer(method);
+    const auto [loadData, engine] = loadDataPair(table, writer);
+    checkCount(table, rows);
+    bench::PrintRate("reference LOAD DATA (" + method + " pair)", rows, loadData);
+    bench::PrintRate(label + " (engine)", rows, engine, loadData);
+    std::printf("peak memory after %s: %ld MiB\n", method.c_str(), bench::PeakMemoryMiB());
+  };
+  if (Measures(chosen, "loader")) measureMethod("loader", "by_loader", "TLoaderExecutor");
+  if (Measures(chosen, "values_array")) measureMethod("values_array", "by_values_array", "TValuesArrayExecutor");
+  double singleRows = 0;
+  if (Measures(chosen, "one_by_one")) {
+    MethodWriter rowWriter("one_by_one");
+    const auto [reference, oneByOne] = bench::BestOfPair(
+        target, "by_single_rows", [&] { bench::SingleRowReference(source, kSourceSql, target, "by_single_rows"); },
+        "by_one_by_one", [&] { CopyThroughEngine(source, target, rowWriter, "by_one_by_one"); });
+    singleRows = reference;
+    checkCount("by_single_rows", rows);
+    checkCount("by_one_by_one", rows);
+    bench::PrintRate("reference single-row INSERT, commit /50", rows, singleRows);
+    bench::PrintRate("TOneByOneExecutor (engine)", rows, oneByOne, singleRows);
+  }
+  if (Measures(chosen, "simple_upsert")) {
+    MethodWriter upsertWriter("simple_upsert");
+    const long long upsertRows = std::min(rows, kUpsertRows);
+    const double upsert = bench::Seconds([&] {
+      CopyThroughEngine(source, target, upsertWriter, "by_upsert", "Upsert",
+                        std::string(kSourceSql) + " where id <= " + std::to_string(upsertRows));
+    });
+    checkCount("by_upsert", upsertRows);
+    std::printf("TSimpleUpsertExecutor (engine), %lld rows: %.0f rows/s", upsertRows, upsertRows / upsert);
+    if (singleRows > 0) std::printf(", %.2fx the single-row INSERT rate", (upsertRows / upsert) / (rows / singleRows));
+    std::printf("\n");
+  }
+  std::printf("peak memory at the end: %ld MiB\n", bench::PeakMemoryMiB());
   return 0;
 } catch (const std::exception& e) {
   std::cerr << "db_write_bench: " << e.what() << "\n";

@@ -339,6 +339,11 @@ const std::string& TSqlCreator::FillParamsWithLiterals(const std::string& statem
   return literalTemplate.Render();
 }
 
+void TSqlCreator::AppendParamsWithLiterals(const std::string& statement, const std::vector<std::string>& literals,
+                                           std::string& out) {
+  LiteralTemplateFor(statement).AppendFilled(literals, out);
+}
+
 std::string TSqlCreator::ReplaceParamWithValue(const std::string& statement, int i, std::string_view value) {
   const TValueConverter& converter = GetConverter(i);
   const std::string& column = converter.Name();

@@ -116,6 +116,9 @@ public:
   /// statement with the placeholder of every field i filled with literals[i], inside the field's
   /// expression, as a bound value would stand there.
   const std::string& FillParamsWithLiterals(const std::string& statement, const std::vector<std::string>& literals);
+  /// The same text appended to out, without a copy of its own.
+  void AppendParamsWithLiterals(const std::string& statement, const std::vector<std::string>& literals,
+                                std::string& out);
 
 private:
   /// A field name, and every field name joined by ",", quoted as the structure's names are.

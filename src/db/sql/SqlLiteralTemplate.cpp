@@ -47,11 +47,14 @@ std::size_t SkipQuoted(std::string_view text, std::size_t pos) {
 } // namespace
 
 void TSqlLiteralTemplate::Start(std::string_view statement, const std::vector<TTokenSpec>& tokens) {
-  const bool sameTokens = tokens.size() == FTokens.size() &&
-                          std::equal(tokens.begin(), tokens.end(), FTokens.begin(), [](const auto& a, const auto& b) {
-                            return a.Field == b.Field && a.Placeholder == b.Placeholder && a.Expression == b.Expression;
-                          });
+  // Compared as given: the sorted copy may hold them in another order.
+  const bool sameTokens =
+      tokens.size() == FGivenTokens.size() &&
+      std::equal(tokens.begin(), tokens.end(), FGivenTokens.begin(), [](const auto& a, const auto& b) {
+        return a.Field == b.Field && a.Placeholder == b.Placeholder && a.Expression == b.Expression;
+      });
   if (!sameTokens || statement != FSource) {
+    FGivenTokens = tokens;
     FTokens = tokens;
     // Longest first, so ":p1" never takes the start of ":p10" and an expression wins over
     // the placeholder inside it.
@@ -119,12 +122,30 @@ const std::string& TSqlLiteralTemplate::Render() {
     } else if (fill->WholeExpression) {
       FRendered += fill->Literal;
     } else {
-      const std::size_t at = token.Expression.find(token.Placeholder);
-      FRendered.append(token.Expression, 0, at);
-      FRendered += fill->Literal;
-      FRendered.append(token.Expression, at + token.Placeholder.size());
+      AppendToken(token, fill->Literal, FRendered);
     }
   }
   FHasRendered = true;
   return FRendered;
+}
+
+void TSqlLiteralTemplate::AppendFilled(const std::vector<std::string>& literals, std::string& out) const {
+  for (const auto& piece : FPieces) {
+    if (piece.Token < 0) {
+      out += piece.Text;
+      continue;
+    }
+    const TTokenSpec& token = FTokens[static_cast<std::size_t>(piece.Token)];
+    if (static_cast<std::size_t>(token.Field) < literals.size())
+      AppendToken(token, literals[static_cast<std::size_t>(token.Field)], out);
+    else
+      out += token.Expression;
+  }
+}
+
+void TSqlLiteralTemplate::AppendToken(const TTokenSpec& token, std::string_view literal, std::string& out) {
+  const std::size_t at = token.Expression.find(token.Placeholder);
+  out.append(token.Expression, 0, at);
+  out += literal;
+  out.append(token.Expression, at + token.Placeholder.size());
 }

@@ -35,6 +35,9 @@ public:
   void Fill(int field, std::string_view literal, bool wholeExpression);
   /// The statement with the literals filled in so far.
   const std::string& Render();
+  /// The statement with the placeholder of each field f inside its token filled with
+  /// literals[f], appended to out; fills made before play no part.
+  void AppendFilled(const std::vector<std::string>& literals, std::string& out) const;
 
 private:
   struct TPiece {
@@ -49,8 +52,12 @@ private:
   void Split(std::string_view statement);
   /// The longest token that starts at pos, or -1.
   int MatchToken(std::string_view statement, std::size_t pos) const;
+  /// The text of token with literal in place of its placeholder, appended to out.
+  static void AppendToken(const TTokenSpec& token, std::string_view literal, std::string& out);
 
   std::string FSource;
+  /// The tokens as Start was given them, and longest first.
+  std::vector<TTokenSpec> FGivenTokens;
   std::vector<TTokenSpec> FTokens;
   std::vector<TPiece> FPieces;
   std::vector<std::optional<TFill>> FFills; ///< per field

@@ -2,6 +2,8 @@
 
 #include "platform/rtl/Exception.h"
 
+#include <algorithm>
+
 void TRecordList::Append() {
   ++FIndex;
   if (static_cast<int>(FRecords.size()) < FIndex + 1) {
@@ -9,6 +11,14 @@ void TRecordList::Append() {
     FNulls.emplace_back();
   }
   ResetRecord();
+}
+
+void TRecordList::DropFirst(int count) {
+  count = std::min(count, GetCount());
+  if (count <= 0) return;
+  std::rotate(FRecords.begin(), FRecords.begin() + count, FRecords.begin() + GetCount());
+  std::rotate(FNulls.begin(), FNulls.begin() + count, FNulls.begin() + GetCount());
+  FIndex -= count;
 }
 
 void TRecordList::ResetRecord() {

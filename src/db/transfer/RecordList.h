@@ -15,6 +15,9 @@ public:
   void Clear() noexcept { FIndex = -1; }
   int GetCount() const noexcept { return FIndex + 1; }
 
+  /// Forgets the first count records; the others move to the front, in order. Their storage stays
+  /// for reuse.
+  void DropFirst(int count);
   /// Starts a new current record of empty values.
   void Append();
   /// Empties the current record again, for a record that was begun but never finished.

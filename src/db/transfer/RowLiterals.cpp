@@ -6,6 +6,9 @@
 namespace {
 
 constexpr std::string_view kNullLiteral = "NULL";
+/// A literal's storage beyond this is given back with the row, so one large value does not stay
+/// held for the rest of a run.
+constexpr std::size_t kKeptCapacity = std::size_t{64} << 10;
 
 } // namespace
 
@@ -22,13 +25,18 @@ void TRowLiterals::Prepare(TSqlCreator& sqlCreator, dac::Connection& connection,
 }
 
 void TRowLiterals::Reset() {
-  for (std::string& literal : FLiterals) literal.assign(kNullLiteral);
+  for (std::string& literal : FLiterals) {
+    if (literal.capacity() > kKeptCapacity) std::string().swap(literal);
+    literal.assign(kNullLiteral);
+  }
 }
 
 void TRowLiterals::Set(int column, std::string_view value) {
   const auto i = static_cast<std::size_t>(column);
   BindColumnValue(FSqlCreator->GetConverter(column), FBindKinds[i], FFieldTypes[i], value, FBound);
-  FLiterals[i] = FConnection->Literal(FBound);
+  // Spelled into the literal's own storage, which stays from row to row.
+  FLiterals[i].clear();
+  FConnection->AppendLiteral(FBound, FLiterals[i]);
   FBound.SetNull();
 }
 

@@ -3,6 +3,7 @@
 #include "base/Log.h"
 #include "db/sql/SqlCreator.h"
 #include "platform/dac/Connection.h"
+#include "platform/dac/Query.h"
 #include "platform/dac/SqlLexer.h"
 #include "platform/dac/Transaction.h"
 #include "platform/rtl/Convert.h"
@@ -40,6 +41,18 @@ std::size_t ValuesKeywordEnd(const std::string& sql, dac::SqlSyntax syntax) {
     if (rtl::SameText(std::string_view(mask).substr(at, kKeyword.size()), kKeyword)) return end;
   }
   return std::string::npos;
+}
+
+/// Why the server did not store rows rows as given by the statement command ran; empty when it
+/// did: as many affected rows as rows and no warning or note.
+std::string RefusalOf(const dac::Command& command, std::size_t rows) {
+  // What the server skipped or changed is undone by the caller; the warning says why.
+  if (command.WarningCount() > 0)
+    return command.FirstWarning().empty() ? "The server raised a warning" : command.FirstWarning();
+  const auto affected = command.RowsAffected();
+  if (affected != static_cast<std::int64_t>(rows))
+    return "The server stored " + std::to_string(affected) + " of " + std::to_string(rows) + " rows";
+  return {};
 }
 
 std::string TrimRight(std::string text) {
@@ -85,10 +98,7 @@ void TValuesArrayExecutor::Prepare() {
   FRow.Prepare(*FSqlCreator, *FConnection, FieldCount());
   FRecordList.SetColumnCount(FieldCount());
   EndTransaction();
-  for (dac::Query* query : {&FBatchQuery, &FRowQuery}) {
-    query->SetConnection(*FConnection);
-    query->SetParamCheck(false);
-  }
+  FCommand.SetConnection(*FConnection);
   FBatchSize = kBatchRows;
   ReadPacketLimit();
 }
@@ -96,10 +106,10 @@ void TValuesArrayExecutor::Prepare() {
 void TValuesArrayExecutor::ReadPacketLimit() {
   FPacketLimit = std::numeric_limits<std::size_t>::max();
   if (FProviderName == kMysql) {
-    FBatchQuery.SetSQL("select @@max_allowed_packet");
-    FBatchQuery.Open();
-    FPacketLimit = static_cast<std::size_t>(std::stoull(FBatchQuery.AsString(std::size_t{0}))) - kPacketReserve;
-    FBatchQuery.Close();
+    dac::Query query(*FConnection);
+    query.SetSQL("select @@max_allowed_packet");
+    query.Open();
+    FPacketLimit = static_cast<std::size_t>(std::stoull(query.AsString(std::size_t{0}))) - kPacketReserve;
   }
   FBatchLimit = std::min(FPacketLimit, kMaxBatchBytes);
 }
@@ -127,8 +137,9 @@ void TValuesArrayExecutor::WriteRow(int rowIndex) {
   ClearFailedRows();
   FErrors.Clear();
   FFailedIndexes.clear();
-  const std::string& row = FSqlCreator->FillParamsWithLiterals(FForm.RowTemplate, FRow.Literals());
-  const std::size_t alone = FForm.SingleRowHead.size() + row.size();
+  FRowText.clear();
+  FSqlCreator->AppendParamsWithLiterals(FForm.RowTemplate, FRow.Literals(), FRowText);
+  const std::size_t alone = FForm.SingleRowHead.size() + FRowText.size();
   if (alone > FPacketLimit) {
     // The record stays unfinished: the next row takes its place in the batch.
     RejectRow(BatchEnd(), rowIndex,
@@ -136,14 +147,17 @@ void TValuesArrayExecutor::WriteRow(int rowIndex) {
                   std::to_string(FPacketLimit + kPacketReserve) + " bytes, max_allowed_packet); it was not sent");
     return RaiseFailedRows();
   }
-  if (!FRowSpans.empty() && FBatchText.size() + FForm.Separator.size() + row.size() + FForm.Tail.size() > FBatchLimit)
-    SendBatchBefore(BatchEnd());
-  FBatchText += FRowSpans.empty() ? FForm.Head : FForm.Separator;
-  FRowSpans.push_back({FBatchText.size(), row.size(), rowIndex});
-  FBatchText += row;
-  if (FRowSpans.size() == static_cast<std::size_t>(kBatchRows)) {
-    RunBatchSql();
-    if (CommitDue()) Commit();
+  try {
+    if (!FRowSpans.empty() &&
+        FBatchText.size() + FForm.Separator.size() + FRowText.size() + FForm.Tail.size() > FBatchLimit)
+      SendBatchBefore(BatchEnd());
+    FBatchText += FRowSpans.empty() ? FForm.Head : FForm.Separator;
+    FRowSpans.push_back({FBatchText.size(), FRowText.size(), rowIndex});
+    FBatchText += FRowText;
+    if (FRowSpans.size() == static_cast<std::size_t>(kBatchRows)) SendBatch();
+  } catch (const rtl::EConnectionLost& loss) {
+    LoseRows(loss);
+    throw;
   }
   RaiseFailedRows();
 }
@@ -155,7 +169,8 @@ void TValuesArrayExecutor::SendBatchBefore(int record) {
   std::vector<bool> nulls;
   for (int c = 0; c < FieldCount(); ++c) nulls.push_back(FRecordList.IsNull(record, c));
   try {
-    RunBatchSql();
+    SendBatch();
+    ReceiveSent();
     Commit();
   } catch (const rtl::EConnectionLost&) {
     // Never sent, this row is lost with the connection as well.
@@ -176,8 +191,14 @@ void TValuesArrayExecutor::WriteRest() {
   ClearFailedRows();
   FErrors.Clear();
   FFailedIndexes.clear();
-  RunBatchSql();
-  Commit();
+  try {
+    SendBatch();
+    ReceiveSent();
+    Commit();
+  } catch (const rtl::EConnectionLost& loss) {
+    LoseRows(loss);
+    throw;
+  }
   RaiseFailedRows();
 }
 
@@ -188,48 +209,74 @@ void TValuesArrayExecutor::ClearBatch() {
   FRowSpans.clear();
 }
 
-void TValuesArrayExecutor::RunBatchSql() {
+void TValuesArrayExecutor::SendBatch() {
   if (FRowSpans.empty()) return;
+  ReceiveSent();
+  if (CommitDue()) Commit();
   FBatchText += FForm.Tail;
   FUncommittedBytes += FBatchText.size();
-  // Copied, not moved: the buffer keeps its size for the next batch instead of growing again.
-  FBatchQuery.SetSQL(FBatchText);
-  FBatchText.clear();
-  try {
-    RunChecked(FBatchQuery, FRowSpans.size());
-    for (std::size_t j = 0; j < FRowSpans.size(); ++j) FStoredRows.push_back({BatchRecord(j), FRowSpans[j].RowIndex});
-  } catch (rtl::EConnectionLost& loss) {
-    LoseRows(loss, 0);
-    throw;
-  } catch (const std::exception& e) {
-    TLog::GetDefaultLogger().Debug(std::string("TValuesArrayExecutor.RunBatchSql ") + rtl::CRLF + e.what());
-    WriteRowByRow(FBatchQuery.SQL());
-  }
-  FBatchQuery.SetSQL({});
-  FBatchFirst = BatchEnd();
+  // The texts trade places, each keeping its storage: the next batch is built in the other.
+  FSentText.swap(FBatchText);
+  FSentSpans.swap(FRowSpans);
+  FSentFirst = FBatchFirst;
+  FSentSettled = 0;
+  FBatchFirst = SentRecord(FSentSpans.size());
   ClearBatch();
-}
-
-void TValuesArrayExecutor::RunChecked(dac::Query& query, std::size_t rows) {
-  if (!FTransaction) FTransaction.emplace(*FConnection, "TValuesArrayExecutor");
-  FConnection->ExecSQL(FSavepointSql);
   try {
-    query.Execute();
-    const auto affected = query.RowsAffected();
-    // What the server skipped or changed is undone below; the warning says why.
-    if (query.WarningCount() > 0)
-      throw rtl::Exception(query.FirstWarning().empty() ? "The server raised a warning" : query.FirstWarning());
-    if (affected != static_cast<std::int64_t>(rows))
-      throw rtl::Exception("The server stored " + std::to_string(affected) + " of " + std::to_string(rows) + " rows");
+    SetSavepoint();
   } catch (const rtl::EConnectionLost&) {
     throw;
   } catch (const std::exception& e) {
-    UndoStatement(e);
-    throw;
+    // Nothing of the batch ran: its rows try one by one, each with a savepoint of its own.
+    TLog::GetDefaultLogger().Debug(std::string("TValuesArrayExecutor.SendBatch ") + rtl::CRLF + e.what());
+    return WriteRowByRow();
   }
+  FCommand.Send(FSentText);
 }
 
-void TValuesArrayExecutor::UndoStatement(const std::exception& failure) {
+void TValuesArrayExecutor::ReceiveSent() {
+  if (!FCommand.Sent()) return;
+  std::string failure;
+  try {
+    FCommand.Receive();
+    failure = RefusalOf(FCommand, FSentSpans.size());
+  } catch (const rtl::EConnectionLost&) {
+    throw;
+  } catch (const std::exception& e) {
+    failure = e.what();
+  }
+  if (failure.empty()) {
+    for (std::size_t j = 0; j < FSentSpans.size(); ++j) FStoredRows.push_back({SentRecord(j), FSentSpans[j].RowIndex});
+    FSentSettled = FSentSpans.size();
+    return;
+  }
+  TLog::GetDefaultLogger().Debug(std::string("TValuesArrayExecutor.RunBatchSql ") + rtl::CRLF + failure);
+  UndoStatement(failure);
+  WriteRowByRow();
+}
+
+void TValuesArrayExecutor::SetSavepoint() {
+  if (!FTransaction) FTransaction.emplace(*FConnection, "TValuesArrayExecutor");
+  FConnection->ExecSQL(FSavepointSql);
+}
+
+void TValuesArrayExecutor::RunChecked(std::string_view statement, std::size_t rows) {
+  SetSavepoint();
+  std::string failure;
+  try {
+    FCommand.Execute(statement);
+    failure = RefusalOf(FCommand, rows);
+  } catch (const rtl::EConnectionLost&) {
+    throw;
+  } catch (const std::exception& e) {
+    failure = e.what();
+  }
+  if (failure.empty()) return;
+  UndoStatement(failure);
+  throw rtl::Exception(failure);
+}
+
+void TValuesArrayExecutor::UndoStatement(const std::string& failure) {
   try {
     FConnection->ExecSQL(FRollbackToSavepointSql);
   } catch (const rtl::EConnectionLost&) {
@@ -237,27 +284,26 @@ void TValuesArrayExecutor::UndoStatement(const std::exception& failure) {
   } catch (const std::exception& e) {
     TLog::GetDefaultLogger().Debug(std::string("TValuesArrayExecutor.UndoStatement ") + e.what());
     // The records stay: the batch's rows are replayed in a new transaction.
-    RejectStoredRows(std::string("The server undid the transaction: ") + failure.what());
+    RejectStoredRows("The server undid the transaction: " + failure);
     FTransaction.reset();
     FUncommittedBytes = 0;
   }
 }
 
-void TValuesArrayExecutor::WriteRowByRow(const std::string& batch) {
-  for (std::size_t j = 0; j < FRowSpans.size(); ++j) {
-    const TRowSpan& span = FRowSpans[j];
-    FRowQuery.SetSQL(FForm.SingleRowHead + batch.substr(span.Offset, span.Length));
+void TValuesArrayExecutor::WriteRowByRow() {
+  for (std::size_t j = FSentSettled; j < FSentSpans.size(); ++j) {
+    const TRowSpan& span = FSentSpans[j];
+    FRowStatement.assign(FForm.SingleRowHead).append(FSentText, span.Offset, span.Length);
     try {
-      RunChecked(FRowQuery, 1);
-      FStoredRows.push_back({BatchRecord(j), span.RowIndex});
-    } catch (rtl::EConnectionLost& loss) {
-      LoseRows(loss, j);
+      RunChecked(FRowStatement, 1);
+      FStoredRows.push_back({SentRecord(j), span.RowIndex});
+    } catch (const rtl::EConnectionLost&) {
       throw;
     } catch (const std::exception& e) {
-      RejectRow(BatchRecord(j), span.RowIndex, e.what());
+      RejectRow(SentRecord(j), span.RowIndex, e.what());
     }
+    FSentSettled = j + 1;
   }
-  FRowQuery.SetSQL({});
 }
 
 bool TValuesArrayExecutor::CommitDue() const {
@@ -268,15 +314,22 @@ void TValuesArrayExecutor::Commit() {
   if (FTransaction) {
     try {
       FTransaction->Commit();
-    } catch (rtl::EConnectionLost& loss) {
-      LoseRows(loss, FRowSpans.size());
+    } catch (const rtl::EConnectionLost&) {
       throw;
     } catch (const std::exception& e) {
       RollbackBeside(*FTransaction, e);
       RejectStoredRows(std::string("The commit failed: ") + e.what());
     }
   }
-  EndTransaction();
+  FTransaction.reset();
+  FStoredRows.clear();
+  FUncommittedBytes = 0;
+  // Every record before the batch's is settled: stored, rejected or lost.
+  FRecordList.DropFirst(FBatchFirst);
+  FBatchFirst = 0;
+  FSentSpans.clear();
+  FSentFirst = 0;
+  FSentSettled = 0;
 }
 
 void TValuesArrayExecutor::EndTransaction() {
@@ -285,6 +338,9 @@ void TValuesArrayExecutor::EndTransaction() {
   FUncommittedBytes = 0;
   FRecordList.Clear();
   FBatchFirst = 0;
+  FSentSpans.clear();
+  FSentFirst = 0;
+  FSentSettled = 0;
   ClearBatch();
 }
 
@@ -308,7 +364,7 @@ void TValuesArrayExecutor::RejectStoredRows(const std::string& message) {
   FStoredRows.clear();
 }
 
-void TValuesArrayExecutor::LoseRows(const rtl::EConnectionLost& loss, std::size_t j) {
+void TValuesArrayExecutor::LoseRows(const rtl::EConnectionLost& loss) {
   const bool commitInDoubt = dynamic_cast<const rtl::ECommitInDoubt*>(&loss) != nullptr;
   for (const TStoredRow& row : FStoredRows) {
     const std::string line = RejectedRowLine(FRecordList.GetRecord(row.Record));
@@ -320,10 +376,13 @@ void TValuesArrayExecutor::LoseRows(const rtl::EConnectionLost& loss, std::size_
       FFailedRowsText += line;
     }
   }
-  for (; j < FRowSpans.size(); ++j) {
+  // Rows sent in a transaction that never committed, and rows never sent.
+  const auto lose = [&](int record) {
     ++FFailedRowCount;
-    FFailedRowsText += RejectedRowLine(FRecordList.GetRecord(BatchRecord(j)));
-  }
+    FFailedRowsText += RejectedRowLine(FRecordList.GetRecord(record));
+  };
+  for (std::size_t j = FSentSettled; j < FSentSpans.size(); ++j) lose(SentRecord(j));
+  for (std::size_t j = 0; j < FRowSpans.size(); ++j) lose(BatchRecord(j));
   AddError(FRowIndex, loss.what(), {});
   EndTransaction();
 }

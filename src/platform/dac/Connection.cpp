@@ -146,6 +146,7 @@ bool Connection::InTransaction() const { return core_->session && core_->session
 std::string Connection::ServerVersion() const { return core_->Live().ServerVersion(); }
 void Connection::ExecSQL(const std::string& sql) { core_->ForStatement().ExecuteDirect(sql); }
 std::string Connection::Literal(const Value& value) const { return core_->Live().Literal(value); }
+void Connection::AppendLiteral(const Value& value, std::string& out) const { core_->Live().AppendLiteral(value, out); }
 
 void Connection::SetWaitHook(std::function<void()> hook) {
   core_->waitHook = std::move(hook);

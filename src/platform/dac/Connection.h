@@ -63,6 +63,8 @@ public:
   /// A value as an SQL literal of the open session, spelled as it reads literals now (on MySQL
   /// the session's sql_mode decides whether a backslash escapes).
   std::string Literal(const Value& value) const;
+  /// Literal appended to out, whose storage is reused from call to call.
+  void AppendLiteral(const Value& value, std::string& out) const;
 
   /// Run again and again (about every tenth of a second) while a statement of this connection
   /// waits for the engine, so that the caller can let messages through; empty, statements just

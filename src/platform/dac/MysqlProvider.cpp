@@ -22,6 +22,8 @@ namespace {
 
 /// The client accepts packets up to the protocol's limit until the server's own is known.
 constexpr unsigned long kProtocolMaxPacket = 1UL << 30;
+/// How much of a statement sent ahead its errors show.
+constexpr std::size_t kShownBytes = 256;
 
 /// Codes of a connection that is gone: the client's own for a closed socket, the server's for a
 /// killed session, a shutdown and a broken network read or write.
@@ -224,7 +226,7 @@ int MysqlSession::AwaitSocket(int status) {
   return happened;
 }
 
-int MysqlSession::RealQuery(const std::string& sql) {
+int MysqlSession::RealQuery(std::string_view sql) {
   cancelled_ = false;
   if (!wait_) return mysql_real_query(mysql_.get(), sql.data(), sql.size());
   int failed = 0;
@@ -241,29 +243,78 @@ MYSQL_ROW MysqlSession::FetchRow(MYSQL_RES* result) {
   return row;
 }
 
-void MysqlSession::EnsureIdle() {
+void MysqlSession::Settle() noexcept {
   if (MysqlAheadWork* ahead = std::exchange(ahead_, nullptr)) ahead->Undo();
+  SettleSentText();
+}
+
+void MysqlSession::EnsureIdle() {
+  Settle();
   if (streaming_)
     throw rtl::EDatabaseError("The MySQL connection is busy: another query is still reading its result. "
                               "Read it to the end or close it first");
 }
 
-std::unique_ptr<ResultSet> MysqlSession::RunText(const std::string& sql, std::int64_t& affected,
+std::unique_ptr<ResultSet> MysqlSession::RunText(std::string_view sql, std::int64_t& affected,
                                                  const std::string* shown) {
   EnsureIdle();
   affected = 0;
   lastWarnings_ = {};
-  const std::string& statement = shown ? *shown : sql;
+  const auto statement = [&] { return shown ? *shown : std::string(sql); };
   const bool commits = NextCommandCommits();
-  if (RealQuery(sql) != 0) RaiseMysql(mysql_.get(), statement, commits);
+  if (RealQuery(sql) != 0) RaiseMysql(mysql_.get(), statement(), commits);
   if (mysql_field_count(mysql_.get()) == 0) {
     affected = static_cast<std::int64_t>(mysql_affected_rows(mysql_.get()));
     NoteWarnings();
     return nullptr;
   }
   MYSQL_RES* result = mysql_use_result(mysql_.get());
-  if (!result) RaiseMysql(mysql_.get(), statement);
-  return std::make_unique<MysqlTextResult>(*this, result, statement);
+  if (!result) RaiseMysql(mysql_.get(), statement());
+  return std::make_unique<MysqlTextResult>(*this, result, statement());
+}
+
+void MysqlSession::SendText(std::string_view sql) {
+  // A statement sent before and never received is read first; its outcome is dropped.
+  Settle();
+  sentText_ = {};
+  sentText_.sent = true;
+  sentShown_.assign(sql.substr(0, kShownBytes));
+  try {
+    EnsureIdle();
+    lastWarnings_ = {};
+    sentCommits_ = NextCommandCommits();
+    // Sent whole before it returns; the reply is read when it is asked for or the connection is
+    // needed again.
+    if (mysql_send_query(mysql_.get(), sql.data(), static_cast<unsigned long>(sql.size())) != 0)
+      RaiseMysql(mysql_.get(), sentShown_, sentCommits_);
+    sentText_.pending = true;
+  } catch (...) {
+    sentText_.failure = std::current_exception();
+  }
+}
+
+void MysqlSession::ReadSentReply() noexcept {
+  sentText_.pending = false;
+  MYSQL* mysql = mysql_.get();
+  try {
+    if (mysql_read_query_result(mysql) != 0) RaiseMysql(mysql, sentShown_, sentCommits_);
+    // Rows are no part of a statement sent this way: they are read and dropped.
+    if (mysql_field_count(mysql) != 0) {
+      if (MYSQL_RES* rows = mysql_store_result(mysql)) mysql_free_result(rows);
+    } else {
+      sentText_.outcome.affected = static_cast<std::int64_t>(mysql_affected_rows(mysql));
+    }
+    sentText_.outcome.warnings = ReadWarnings();
+  } catch (...) {
+    sentText_.failure = std::current_exception();
+  }
+}
+
+TextOutcome MysqlSession::ReceiveText() {
+  if (sentText_.pending) ReadSentReply();
+  const TextOutcome outcome = Session::ReceiveText();
+  lastWarnings_ = outcome.warnings;
+  return outcome;
 }
 
 StatementWarnings MysqlSession::ReadWarnings() {
@@ -330,8 +381,9 @@ void MysqlSession::RunCommand(const std::string& sql, bool commitInFlight) {
 void MysqlSession::Rollback() { ExecuteDirect("ROLLBACK"); }
 
 bool MysqlSession::InTransaction() {
-  // A transaction begun for work ahead is none of the caller's.
-  if (MysqlAheadWork* ahead = std::exchange(ahead_, nullptr)) ahead->Undo();
+  // A transaction begun for work ahead is none of the caller's; a statement sent ahead may have
+  // begun or ended one.
+  Settle();
   return (ServerStatus() & SERVER_STATUS_IN_TRANS) != 0;
 }
 
@@ -351,12 +403,24 @@ std::string MysqlSession::QuoteName(std::string_view name) const {
 }
 
 std::string MysqlSession::Literal(const Value& value) const {
-  if (auto common = CommonLiteral(value)) return std::move(*common);
-  std::string escaped(value.text.size() * 2 + 3, '\0');
-  escaped[0] = '\'';
-  const auto length = mysql_real_escape_string(mysql_.get(), escaped.data() + 1, value.text.data(), value.text.size());
-  escaped.resize(length + 1);
-  return escaped + "'";
+  std::string literal;
+  AppendLiteral(value, literal);
+  return literal;
+}
+
+void MysqlSession::AppendLiteral(const Value& value, std::string& out) const {
+  if (auto common = CommonLiteral(value)) {
+    out += *common;
+    return;
+  }
+  // Escaping at most doubles each byte; the quotes go around.
+  const std::size_t at = out.size();
+  out.resize(at + value.text.size() * 2 + 2);
+  out[at] = '\'';
+  const auto length = mysql_real_escape_string(mysql_.get(), out.data() + at + 1, value.text.data(),
+                                               static_cast<unsigned long>(value.text.size()));
+  out[at + 1 + length] = '\'';
+  out.resize(at + length + 2);
 }
 
 std::unique_ptr<Session> OpenMysqlSession(const ConnectionSettings& settings) {

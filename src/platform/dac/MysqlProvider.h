@@ -88,9 +88,16 @@ public:
   /// The server's max_allowed_packet: no statement we send may be longer.
   unsigned long MaxPacket() const { return maxPacket_; }
 
-  /// Undoes the work begun ahead, if any; raises while a streamed result still occupies the
-  /// connection.
+  /// Settles what was begun ahead, if anything; raises while a streamed result still occupies
+  /// the connection.
   void EnsureIdle();
+  /// Undoes the work begun ahead and reads the reply of a statement sent ahead (keeping its
+  /// outcome for ReceiveText), so that the connection may serve another command.
+  void Settle() noexcept;
+  /// Reads the reply of a statement sent ahead, if any, keeping its outcome for ReceiveText.
+  void SettleSentText() noexcept {
+    if (sentText_.pending) ReadSentReply();
+  }
   bool Streaming() const { return streaming_ != nullptr; }
   /// The work begun ahead on the connection, or none; not owned.
   void SetAheadWork(MysqlAheadWork* work) { ahead_ = work; }
@@ -101,10 +108,13 @@ public:
   /// Runs text through the plain protocol; a streamed result when it returns rows. Errors
   /// name the statement as shown (by default the text itself): values spelled into the text
   /// as literals must not travel in an error.
-  std::unique_ptr<ResultSet> RunText(const std::string& sql, std::int64_t& affected,
-                                     const std::string* shown = nullptr);
+  std::unique_ptr<ResultSet> RunText(std::string_view sql, std::int64_t& affected, const std::string* shown = nullptr);
   /// A value as an SQL literal, escaped by the client library for this connection.
   std::string Literal(const Value& value) const override;
+  void AppendLiteral(const Value& value, std::string& out) const override;
+  /// Returns once the statement is sent whole, before the server has run it.
+  void SendText(std::string_view sql) override;
+  TextOutcome ReceiveText() override;
   StatementWarnings LastWarnings() const override { return lastWarnings_; }
   /// Reads the warnings of the statement that just ran: the count and, when there is one, the first.
   StatementWarnings ReadWarnings();
@@ -135,7 +145,9 @@ private:
   bool PeerClosed() const;
   /// Sends a query and reads the first reply, waiting with the wait hook when one is set;
   /// nonzero on failure, as mysql_real_query.
-  int RealQuery(const std::string& sql);
+  int RealQuery(std::string_view sql);
+  /// Reads the reply of the statement SendText sent and keeps its outcome.
+  void ReadSentReply() noexcept;
 
   MysqlHandle mysql_;
   /// Kept to reach the server once more for StopRunningStatement.
@@ -147,6 +159,10 @@ private:
   StatementWarnings lastWarnings_;
   /// Whether the statement running now was asked to stop already.
   bool cancelled_ = false;
+  /// Names the statement SendText sent in its errors: its beginning, as its text is not kept.
+  std::string sentShown_;
+  /// Whether a loss of the connection leaves the statement SendText sent in doubt.
+  bool sentCommits_ = false;
 };
 
 } // namespace dac::detail

@@ -102,6 +102,8 @@ public:
 
   ~MysqlStatement() override {
     if (ahead_.open) Undo();
+    // Closing a native statement is a command of its own: a statement sent ahead is read first.
+    session_.SettleSentText();
   }
 
   std::unique_ptr<ResultSet> Run(const Slots& slots) override {
@@ -173,6 +175,7 @@ private:
   };
 
   MysqlStatementHandle PrepareNative(const std::string& sql, bool allowUnsupported) {
+    session_.SettleSentText();
     MysqlStatementHandle stmt(mysql_stmt_init(session_.Handle()));
     if (!stmt) RaiseMysql(session_.Handle(), sql);
     if (mysql_stmt_prepare(stmt.get(), sql.data(), sql.size()) == 0) return stmt;

@@ -7,6 +7,7 @@
 #include <cctype>
 #include <charconv>
 #include <cmath>
+#include <utility>
 
 namespace dac::detail {
 namespace {
@@ -74,6 +75,25 @@ std::int64_t Statement::RunArray(const std::vector<std::size_t>& placeholders, c
   }
   scope.Commit();
   return affected;
+}
+
+void Session::SendText(std::string_view sql) {
+  sentText_ = {};
+  sentText_.sent = true;
+  try {
+    auto statement = Prepare(ParsedSql{std::string(sql), {}, {}});
+    statement->Run({});
+    sentText_.outcome = {statement->RowsAffected(), LastWarnings()};
+  } catch (...) {
+    sentText_.failure = std::current_exception();
+  }
+}
+
+TextOutcome Session::ReceiveText() {
+  if (!sentText_.sent) throw rtl::EDatabaseError("No statement was sent to receive");
+  const SentText sent = std::exchange(sentText_, {});
+  if (sent.failure) std::rethrow_exception(sent.failure);
+  return sent.outcome;
 }
 
 void Statement::RunArrayAhead(const std::vector<std::size_t>&, const Params&, std::size_t) {}

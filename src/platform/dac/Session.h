@@ -9,6 +9,7 @@
 #include "platform/dac/StatementCheck.h"
 
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <map>
 #include <memory>
@@ -61,6 +62,12 @@ struct StatementWarnings {
   /// The first of them as "Level code: message"; empty when there is none.
   std::string first;
   int firstCode = 0;
+};
+
+/// What the server reported for a statement run from text: the rows it changed and its warnings.
+struct TextOutcome {
+  std::int64_t affected = 0;
+  StatementWarnings warnings;
 };
 
 /// A statement made ready to run, possibly many times.
@@ -125,6 +132,8 @@ public:
   virtual std::string QuoteName(std::string_view name) const = 0;
   /// A value as an SQL literal, spelled as this session reads literals now.
   virtual std::string Literal(const Value& value) const = 0;
+  /// Literal appended to out, whose storage is reused.
+  virtual void AppendLiteral(const Value& value, std::string& out) const { out += Literal(value); }
   /// The warnings of the last statement that ran without a result; none where the engine has none.
   virtual StatementWarnings LastWarnings() const { return {}; }
   /// The nature of sql's first statement, prepared but not run; nothing where the engine cannot
@@ -134,8 +143,27 @@ public:
   /// Raises where the engine cannot trace.
   virtual void SetTrace(std::function<void(const std::string&)> trace);
 
+  /// Sends sql, a statement without parameters that returns no rows, straight from the caller's
+  /// text, which is free again once this returns. ReceiveText gives its outcome. A session may
+  /// return before the server has run the statement; until ReceiveText it then serves nothing
+  /// else: any other use of it first waits for the statement and keeps its outcome. Raises
+  /// nothing: ReceiveText raises what running the statement raised. By default it runs at once.
+  virtual void SendText(std::string_view sql);
+  /// The outcome of the statement SendText sent; raises its failure.
+  virtual TextOutcome ReceiveText();
+
 protected:
   std::function<void()> wait_;
+  /// The statement SendText sent and what became of it.
+  struct SentText {
+    /// Sent and not yet received.
+    bool sent = false;
+    /// Its reply is still to be read.
+    bool pending = false;
+    TextOutcome outcome;
+    std::exception_ptr failure;
+  };
+  SentText sentText_;
 };
 
 /// Makes a group of statements all or nothing: a savepoint inside an open transaction,

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -36,6 +38,27 @@ TEST(RecordList, ColumnsBeyondTheRecordAreRefused) {
   ExpectMessage([&] { list.SetValue(2, "x"); }, "TRecordList FieldIndex out of range");
   ExpectMessage([&] { list.GetValue(0, 2); }, "TRecordList FieldIndex out of range");
   ExpectMessage([&] { list.GetRecord(1); }, "TRecordList RecordIndex out of range");
+}
+
+// Dropping the first records keeps the others in order, NULLs included, and the next record
+// appended starts empty.
+TEST(RecordList, DropFirstKeepsTheRestInOrder) {
+  TRecordList list;
+  list.SetColumnCount(2);
+  for (const char* value : {"a", "b", "c"}) {
+    list.Append();
+    list.SetValue(0, value);
+  }
+  list.SetNull(1);
+  list.DropFirst(2);
+  ASSERT_EQ(list.GetCount(), 1);
+  EXPECT_EQ(list.GetValue(0, 0), "c");
+  EXPECT_TRUE(list.IsNull(0, 1));
+  list.Append();
+  EXPECT_EQ(list.GetRecord(1), (std::vector<std::string>{"", ""}));
+  EXPECT_FALSE(list.IsNull(1, 1));
+  list.DropFirst(5);
+  EXPECT_EQ(list.GetCount(), 0);
 }
 
 TEST(RecordList, ReusedRecordsStartEmpty) {

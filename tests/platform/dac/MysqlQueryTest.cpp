@@ -1,4 +1,5 @@
 #include "SharedSuites.h"
+#include "platform/dac/Command.h"
 #include "platform/dac/Connection.h"
 #include "platform/dac/Query.h"
 #include "platform/dac/Script.h"
@@ -300,6 +301,43 @@ TEST_F(MysqlQuery, StatementsReportWarningsAndUpdatesCountMatchedRows) {
   EXPECT_EQ(query.RowsAffected(), 1);
   EXPECT_EQ(query.WarningCount(), 0u);
   EXPECT_EQ(query.FirstWarning(), "");
+}
+
+// A sent statement runs on the server while the caller goes on. Any other use of the connection
+// first waits for it, and its outcome, warnings included, stays for Receive; a connection lost
+// meanwhile is raised by Receive.
+TEST_F(MysqlQuery, ASentStatementRunsWhileTheCallerGoesOnAndKeepsItsOutcome) {
+  connection.ExecSQL("create table c (got int, name varchar(3))");
+  testsupport::MysqlSchema other;
+  dac::Connection holder = other.Connect();
+  const std::string lock = "'" + other.Name() + "'";
+  dac::Query take(holder);
+  take.SetSQL("select get_lock(" + lock + ", 10)");
+  take.Open();
+  ASSERT_EQ(take.AsString(0), "1");
+  take.Close();
+  dac::Command command(connection);
+  // The statement waits on the server for the lock, given up only after Send returned: a Send
+  // that waited for the statement would find it taken and store 0.
+  command.Send("insert ignore into c select get_lock(" + lock + ", 5), 'abcdef'");
+  holder.ExecSQL("do release_lock(" + lock + ")");
+  EXPECT_EQ(Count("c"), 1);
+  command.Receive();
+  EXPECT_EQ(command.RowsAffected(), 1);
+  EXPECT_EQ(command.WarningCount(), 1u);
+  EXPECT_EQ(command.FirstWarning(), "Warning 1265: Data truncated for column 'name' at row 1");
+  dac::Query read(connection);
+  read.SetSQL("select got from c");
+  read.Open();
+  EXPECT_EQ(read.AsString(0), "1");
+  read.Close();
+  connection.ExecSQL("do release_lock(" + lock + ")");
+
+  dac::Connection victim = other.Connect();
+  testsupport::MysqlKiller().Kill(testsupport::MysqlKiller::IdOf(victim));
+  dac::Command lost(victim);
+  lost.Send("insert into c values (2, 'x')");
+  EXPECT_THROW(lost.Receive(), rtl::EConnectionLost);
 }
 
 // A literal spelled by the connection reads back as the value under either reading of

@@ -1,9 +1,27 @@
 #include "SharedSuites.h"
 
+#include "platform/dac/Command.h"
 #include "platform/dac/Query.h"
 #include "platform/rtl/Exception.h"
 
 namespace dactest {
+
+// A command runs its text as given and reports the outcome at Receive: the rows changed, or the
+// failure the statement met; Execute is both at once.
+TEST_P(QuerySuite, CommandReportsTheOutcomeOfItsTextAtReceive) {
+  connection.ExecSQL("create table c (k int primary key)");
+  dac::Command command(connection);
+  command.Send("insert into c values (1), (2)");
+  EXPECT_TRUE(command.Sent());
+  command.Receive();
+  EXPECT_FALSE(command.Sent());
+  EXPECT_EQ(command.RowsAffected(), 2);
+  command.Send("insert into c values (2)");
+  EXPECT_THROW(command.Receive(), rtl::EDatabaseError);
+  command.Execute("delete from c where k = 1");
+  EXPECT_EQ(command.RowsAffected(), 1);
+  EXPECT_EQ(Count("c"), 1);
+}
 
 TEST_P(QuerySuite, RepeatedParameterBindsOneValueAndLiteralsHoldNoParameters) {
   dac::Query query(connection);

@@ -1,0 +1,80 @@
+#include "platform/dac/Command.h"
+
+#include "platform/dac/Connection.h"
+#include "platform/dac/ConnectionCore.h"
+#include "platform/rtl/Exception.h"
+
+#include <exception>
+#include <utility>
+
+namespace dac {
+
+struct Command::Impl final : detail::Attachment {
+  detail::ConnectionCore* core = nullptr;
+  bool sent = false;
+  /// A failure before the statement reached the session, raised by Receive.
+  std::exception_ptr failure;
+  detail::TextOutcome outcome;
+
+  ~Impl() override {
+    if (core) core->Release(this);
+  }
+  // The session keeps what was sent; it settles the statement at its next use.
+  void ReleaseNative() override { sent = false; }
+  void Detach() override {
+    sent = false;
+    core = nullptr;
+  }
+
+  detail::Session& Session() const {
+    if (!core) throw rtl::EDatabaseError("Command has no connection");
+    return core->Live();
+  }
+};
+
+Command::Command() : impl_(std::make_unique<Impl>()) {}
+
+Command::Command(Connection& connection) : Command() { SetConnection(connection); }
+
+Command::~Command() = default;
+Command::Command(Command&&) noexcept = default;
+Command& Command::operator=(Command&&) noexcept = default;
+
+void Command::SetConnection(Connection& connection) {
+  auto* core = &connection.Core();
+  if (impl_->core == core) return;
+  if (impl_->core) impl_->core->Release(impl_.get());
+  impl_->core = core;
+  impl_->sent = false;
+  core->Attach(impl_.get());
+}
+
+void Command::Execute(std::string_view sql) {
+  Send(sql);
+  Receive();
+}
+
+void Command::Send(std::string_view sql) {
+  impl_->sent = true;
+  impl_->failure = nullptr;
+  try {
+    impl_->Session().SendText(sql);
+  } catch (...) {
+    impl_->failure = std::current_exception();
+  }
+}
+
+void Command::Receive() {
+  if (!impl_->sent) throw rtl::EDatabaseError("Command.Receive: no statement was sent");
+  impl_->sent = false;
+  impl_->outcome = {};
+  if (auto failure = std::exchange(impl_->failure, nullptr)) std::rethrow_exception(failure);
+  impl_->outcome = impl_->Session().ReceiveText();
+}
+
+bool Command::Sent() const noexcept { return impl_->sent; }
+std::int64_t Command::RowsAffected() const noexcept { return impl_->outcome.affected; }
+unsigned Command::WarningCount() const noexcept { return impl_->outcome.warnings.count; }
+const std::string& Command::FirstWarning() const noexcept { return impl_->outcome.warnings.first; }
+
+} // namespace dac

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace dac {
+
+class Connection;
+
+/// A statement that takes no parameters and returns no rows, run straight from the caller's text
+/// without a copy of it. Send lets the caller work while the server runs the statement: on MySQL
+/// it returns once the statement is sent, and Receive waits for the reply; elsewhere the
+/// statement runs at once. Until Receive the connection serves nothing else: any other use of it
+/// first waits for the reply. One statement is sent at a time per connection; sending another
+/// drops the outcome of the one before.
+class Command {
+public:
+  Command();
+  explicit Command(Connection& connection);
+  ~Command();
+  Command(Command&&) noexcept;
+  Command& operator=(Command&&) noexcept;
+  Command(const Command&) = delete;
+  Command& operator=(const Command&) = delete;
+
+  void SetConnection(Connection& connection);
+
+  /// Runs sql and waits for its end.
+  void Execute(std::string_view sql);
+  /// Sends sql; its text is free again once this returns. Raises nothing: Receive raises what
+  /// Execute would have raised.
+  void Send(std::string_view sql);
+  /// Waits for the statement Send sent: afterwards RowsAffected, WarningCount and FirstWarning are
+  /// its, or it raises its failure.
+  void Receive();
+  /// Sent and not yet received.
+  bool Sent() const noexcept;
+
+  std::int64_t RowsAffected() const noexcept;
+  /// The warnings and notes the server raised for the statement.
+  unsigned WarningCount() const noexcept;
+  /// The first of them as "Level code: message"; empty without any.
+  const std::string& FirstWarning() const noexcept;
+
+private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+} // namespace dac
