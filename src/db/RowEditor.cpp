@@ -162,8 +162,9 @@ void RowEditor::CheckColumns() {
 }
 
 const std::string& RowEditor::ReadOnlyReason() {
-  // A MySQL connection serves one result at a time: the dictionary waits for the rows' end.
-  if (reason_.empty() && !keyChecked_ && (rows_.AtEnd() || !IsMysql(rows_.Connection()))) CheckKey();
+  // The dictionary's statement would make a part-read result give way (read to its end), so the
+  // key is looked up only once the rows are all read; an edit reads them first (CanEdit).
+  if (reason_.empty() && !keyChecked_ && rows_.AtEnd()) CheckKey();
   return reason_;
 }
 
