@@ -187,7 +187,7 @@ void TCreateTableDlg::LoadFields(const rtl::StringList& fieldList) {
 
 void TCreateTableDlg::LoadFromTableInfo(const TTableInfo& info) {
   SetSchema(info.Schema);
-  Design().LoadFromTableInfo(info);
+  Design().LoadFromTableInfo(info, FReadOnlyMode);
   ui->edtTableName->setText(ToQt(Design().TableName));
   WriteGrids();
   AfterLoad();

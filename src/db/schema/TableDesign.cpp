@@ -60,8 +60,11 @@ void TTableDesign::LoadFields(const rtl::StringList& fieldList) {
   }
 }
 
-void TTableDesign::LoadFromTableInfo(const TTableInfo& info) {
-  SetTableName(info.TableName);
+void TTableDesign::LoadFromTableInfo(const TTableInfo& info, bool namesAsListed) {
+  if (namesAsListed)
+    TableName = info.TableName;
+  else
+    SetTableName(info.TableName);
   Columns.clear();
   Indexes.clear();
   int keyColumns = 0;
@@ -72,7 +75,7 @@ void TTableDesign::LoadFromTableInfo(const TTableInfo& info) {
   };
   for (int i = 0; i < info.ColumnNames.Count(); ++i) {
     TDesignColumn column;
-    column.Name = UniqueColumnName(info.ColumnNames[i]);
+    column.Name = namesAsListed ? info.ColumnNames[i] : UniqueColumnName(info.ColumnNames[i]);
     column.DataType = ColumnSetting(info, info.ColumnTypes, i);
     if (column.DataType.empty()) column.DataType = FCreator.DefaultFieldType();
     column.Default = ColumnSetting(info, info.Defaults, i);

@@ -73,8 +73,9 @@ public:
   void LoadFields(const rtl::StringList& fieldList);
   /// Rows from a description: each column's type, default and flags taken by its position, a key
   /// column of a type the kind cannot index given one it can; index columns under the names their
-  /// columns got. The schema is the caller's to show.
-  void LoadFromTableInfo(const TTableInfo& info);
+  /// columns got. The schema is the caller's to show. Names are cleaned as for a new table unless
+  /// namesAsListed: a view of an existing table shows them as the database lists them.
+  void LoadFromTableInfo(const TTableInfo& info, bool namesAsListed = false);
   /// A description of the design in schema: names trimmed and taken as raw names, the "Not Null"
   /// cells deciding, defaults as they stand.
   std::unique_ptr<TTableInfo> SaveToTableInfo(const std::string& schema) const;

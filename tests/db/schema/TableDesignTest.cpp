@@ -102,6 +102,19 @@ TEST(TableDesign, LoadFromTableInfoShowsTheDescriptionAsItIs) {
   EXPECT_FALSE(design.ValidateDesign()) << design.ValidateDesign()->Message;
 }
 
+TEST(TableDesign, AViewOfAnExistingTableShowsItsNamesAsListed) {
+  TMysqlTableCreator creator;
+  TTableDesign design(creator);
+  const auto info = ReadDescription();
+  design.LoadFromTableInfo(info, true);
+  EXPECT_EQ(design.TableName, info.TableName);
+  std::vector<std::string> listed;
+  for (int i = 0; i < info.ColumnNames.Count(); ++i) listed.push_back(info.ColumnNames[i]);
+  EXPECT_EQ(Names(design), listed);
+  ASSERT_EQ(design.Indexes.size(), 2u);
+  EXPECT_EQ(design.Indexes[1].Columns, "[id],\"a,b\",missing col");
+}
+
 TEST(TableDesign, FieldTypeModeSetsEveryTypeAndAutoDetectGivesTheLoadedOnesBack) {
   TMysqlTableCreator creator;
   TTableDesign design(creator);
