@@ -5,11 +5,14 @@
 #include "platform/rtl/Exception.h"
 #include "ui/DestDataViewer.h"
 #include "ui/ItemMapDlg.h"
+#include "ui/OpenQueryDlg.h"
+#include "ui/OpenTableDlg.h"
 #include "ui/OpenUrlDlg.h"
 #include "ui/OutputAllDlg.h"
 #include "ui/OutputDlg.h"
 #include "ui/PreviewSummaryDlg.h"
 #include "ui/SelectDestDBSchemaDlg.h"
+#include "ui/SelectSourceDBSchemaDlg.h"
 #include "ui/SetTableDlg.h"
 #include "ui/SimpleSummaryDlg.h"
 #include "ui/TableDestDataViewer.h"
@@ -103,4 +106,16 @@ std::unique_ptr<TWizardDlg> TDBToDBSessionPageFactory::CreateSetTableDlg() const
 
 std::unique_ptr<TDestDataViewer> TDBToDBSessionPageFactory::CreateTableDestDataViewer() const {
   return std::make_unique<TTableDestDataViewer>();
+}
+
+std::unique_ptr<TWizardDlg> TDBToDBSessionPageFactory::CreateSelectSourceDBSchemaDlg() const {
+  return std::make_unique<TSelectSourceDBSchemaDlg>();
+}
+
+std::unique_ptr<TWizardDlg> TDBToDBSessionPageFactory::CreateOpenTableDlg() const {
+  return std::make_unique<TOpenTableDlg>();
+}
+
+std::unique_ptr<TWizardDlg> TDBToDBSessionPageFactory::CreateOpenQueryDlg() const {
+  return std::make_unique<TOpenQueryDlg>();
 }

@@ -63,11 +63,14 @@ public:
   std::unique_ptr<TDestDataViewer> NewDestDataViewer(const std::string& destType) const override;
 
 protected:
-  virtual std::unique_ptr<TWizardDlg> CreateSelectSourceDBSchemaDlg() const = 0;
+  /// TSelectSourceDBSchemaDlg.
+  virtual std::unique_ptr<TWizardDlg> CreateSelectSourceDBSchemaDlg() const;
   /// TSelectDestDBSchemaDlg.
   virtual std::unique_ptr<TWizardDlg> CreateSelectDestDBSchemaDlg() const;
-  virtual std::unique_ptr<TWizardDlg> CreateOpenTableDlg() const = 0;
-  virtual std::unique_ptr<TWizardDlg> CreateOpenQueryDlg() const = 0;
+  /// TOpenTableDlg.
+  virtual std::unique_ptr<TWizardDlg> CreateOpenTableDlg() const;
+  /// TOpenQueryDlg.
+  virtual std::unique_ptr<TWizardDlg> CreateOpenQueryDlg() const;
   /// TSetTableDlg.
   virtual std::unique_ptr<TWizardDlg> CreateSetTableDlg() const;
   /// TTableDestDataViewer.

@@ -2,6 +2,7 @@
 
 #include "DataViewFixture.h"
 #include "SourcePagesFixture.h"
+#include "WizardScreenshots.h"
 
 #include "convert/ConvertSessionObjectFactory.h"
 #include "convert/ConvertTypeOptions.h"
@@ -44,16 +45,8 @@ void Picture(const std::string& convertType, const std::function<void(TWizardDlg
   QTimer::singleShot(0, [&] {
     TWizardDlg* page = VisiblePage();
     if (!page) return;
-    try {
-      arrange(*page);
-      if (!QTest::qWaitForWindowExposed(page)) throw std::runtime_error("the page was not shown");
-      QTest::qWait(200);
-      save(page->grab(), name);
-      error.clear();
-    } catch (const std::exception& e) {
-      error = e.what();
-    }
-    page->CloseWizard();
+    error = PictureOfWizardPage(
+        *page, [&] { arrange(*page); }, name, save);
   });
   TConvertWizardFactory::Run(std::make_unique<TConvertTypeOptions>(convertType), nullptr);
   if (!error.empty()) throw std::runtime_error(std::string(name) + ": " + error);

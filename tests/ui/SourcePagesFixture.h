@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/SourcePageFactory.h"
+#include "ui/SessionPageFactory.h"
 #include "ui/WizardDlg.h"
 
 #include <functional>
@@ -21,7 +21,7 @@ public:
 };
 
 /// The real source pages with pass pages for every other step; published while it lives.
-class SourcePagesFactory : public TDBToDBSourcePageFactory {
+class SourcePagesFactory : public TDBToDBSessionPageFactory {
 public:
   SourcePagesFactory();
   ~SourcePagesFactory() override;

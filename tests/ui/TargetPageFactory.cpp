@@ -35,15 +35,15 @@ std::unique_ptr<TWizardDlg> TargetPageFactory::CreateSimpleSummaryDlg() const { 
 std::unique_ptr<TWizardDlg> TargetPageFactory::CreateOutputDlg() const { return Pass("TOutputDlg"); }
 std::unique_ptr<TWizardDlg> TargetPageFactory::CreateOutputAllDlg() const { return Pass("TOutputAllDlg"); }
 std::unique_ptr<TWizardDlg> TargetPageFactory::CreateSelectSourceDBSchemaDlg() const {
-  if (RealSourcePages) return TDBToDBSourcePageFactory::CreateSelectSourceDBSchemaDlg();
+  if (RealSourcePages) return TDBToDBSessionPageFactory::CreateSelectSourceDBSchemaDlg();
   return Source("TSelectSourceDBSchemaDlg");
 }
 std::unique_ptr<TWizardDlg> TargetPageFactory::CreateOpenTableDlg() const {
-  if (RealSourcePages) return TDBToDBSourcePageFactory::CreateOpenTableDlg();
+  if (RealSourcePages) return TDBToDBSessionPageFactory::CreateOpenTableDlg();
   return Source("TOpenTableDlg");
 }
 std::unique_ptr<TWizardDlg> TargetPageFactory::CreateOpenQueryDlg() const {
-  if (RealSourcePages) return TDBToDBSourcePageFactory::CreateOpenQueryDlg();
+  if (RealSourcePages) return TDBToDBSessionPageFactory::CreateOpenQueryDlg();
   return Source("TOpenQueryDlg");
 }
 

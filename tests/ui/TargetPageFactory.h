@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/SourcePageFactory.h"
+#include "ui/SessionPageFactory.h"
 #include "ui/WizardDlg.h"
 
 #include <functional>
@@ -38,7 +38,7 @@ protected:
 /// are the real ones when RealSourcePages is set; otherwise stand-ins that point the session's
 /// source at what SourceSave stores, as a source page's Next does. Published process-wide while
 /// it lives.
-class TargetPageFactory : public TDBToDBSourcePageFactory {
+class TargetPageFactory : public TDBToDBSessionPageFactory {
 public:
   TargetPageFactory();
   ~TargetPageFactory() override;

@@ -1,6 +1,7 @@
 #include "TargetPageScreenshots.h"
 
 #include "TargetPageFactory.h"
+#include "WizardScreenshots.h"
 #include "WizardStubs.h"
 
 #include "convert/ConvertTypeOptions.h"
@@ -40,16 +41,8 @@ void Picture(TargetPageFactory& pages, const std::string& convertType, const std
       auto* page = dynamic_cast<Page*>(widget);
       if (!page || !page->isVisible()) continue;
       poll.stop();
-      try {
-        setUp(*page);
-        if (!QTest::qWaitForWindowExposed(page)) throw std::runtime_error("the page was not shown");
-        QTest::qWait(200);
-        save(page->grab(), name);
-        error.clear();
-      } catch (const std::exception& e) {
-        error = e.what();
-      }
-      page->CloseWizard();
+      error = PictureOfWizardPage(
+          *page, [&] { setUp(*page); }, name, save);
       return;
     }
   });

@@ -40,15 +40,8 @@ void Picture(StubPageFactory& pages, const std::string& convertType, const std::
   pages.OnPageMade = [&](StubPage& page) {
     page.OnActivate = [&](StubPage& self) {
       if (self.ClassName != className) return self.Next();
-      try {
-        if (!QTest::qWaitForWindowExposed(&self)) throw std::runtime_error("the page was not shown");
-        QTest::qWait(200);
-        save(self.grab(), name);
-        error.clear();
-      } catch (const std::exception& e) {
-        error = e.what();
-      }
-      self.CloseWizard();
+      error = PictureOfWizardPage(
+          self, [] {}, name, save);
     };
   };
   TConvertWizardFactory::Run(std::make_unique<TConvertTypeOptions>(convertType), nullptr);
@@ -65,6 +58,21 @@ void Shoot(QWidget& widget, const char* name, const std::function<void(const QPi
 }
 
 } // namespace
+
+std::string PictureOfWizardPage(TWizardDlg& page, const std::function<void()>& arrange, const char* name,
+                                const std::function<void(const QPixmap&, const char*)>& save) {
+  std::string error;
+  try {
+    arrange();
+    if (!QTest::qWaitForWindowExposed(&page)) throw std::runtime_error("the page was not shown");
+    QTest::qWait(200);
+    save(page.grab(), name);
+  } catch (const std::exception& e) {
+    error = e.what();
+  }
+  page.CloseWizard();
+  return error;
+}
 
 void SaveWizardScreenshots(const std::function<void(const QPixmap&, const char*)>& save) {
   converttest::SqliteSourceSide source;
