@@ -1,6 +1,5 @@
 #include "convert/TerminalProgressMonitor.h"
 
-#include <cerrno>
 #include <limits>
 #include <sys/ioctl.h>
 #include <unistd.h>
@@ -11,14 +10,14 @@ constexpr std::size_t kDefaultWidth = 80;
 
 } // namespace
 
-TTerminalProgressMonitor::TTerminalProgressMonitor(int fd) : FFd(fd), FIsTerminal(::isatty(fd) == 1) {
+TTerminalProgressMonitor::TTerminalProgressMonitor(int fd) : FFd(fd), FIsTerminal(::isatty(fd) == 1), FWriter(fd) {
   FUnit = "records";
   if (!FIsTerminal) FNextDraw = std::numeric_limits<std::int64_t>::max();
 }
 
 void TTerminalProgressMonitor::WriteLine(const std::string& text) {
   ClearLine();
-  Write(text + "\n");
+  FWriter.Write(text + "\n");
 }
 
 void TTerminalProgressMonitor::Progress(std::int64_t done) {
@@ -46,25 +45,15 @@ void TTerminalProgressMonitor::Draw(std::string line) {
   if (line.size() > width) line.resize(width);
   const std::size_t length = line.size();
   if (length < FShown) line.append(FShown - length, ' ');
-  Write("\r" + line);
-  FShown = length;
+  // A redraw dropped while the terminal lags leaves the line before it shown, and the next
+  // redraw pads over that one.
+  if (FWriter.WriteUnlessBehind("\r" + line)) FShown = length;
 }
 
 void TTerminalProgressMonitor::ClearLine() {
   if (FShown == 0) return;
-  Write("\r" + std::string(FShown, ' ') + "\r");
+  FWriter.Write("\r" + std::string(FShown, ' ') + "\r");
   FShown = 0;
-}
-
-void TTerminalProgressMonitor::Write(const std::string& bytes) const {
-  // The run goes on when the stream fails: the log file holds every line.
-  std::size_t written = 0;
-  while (written < bytes.size()) {
-    const ssize_t n = ::write(FFd, bytes.data() + written, bytes.size() - written);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;
-    written += static_cast<std::size_t>(n);
-  }
 }
 
 std::size_t TTerminalProgressMonitor::Width() const {

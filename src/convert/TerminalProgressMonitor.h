@@ -1,6 +1,7 @@
 #pragma once
 
 #include "convert/ProgressMonitor.h"
+#include "platform/rtl/BackgroundWriter.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -8,7 +9,10 @@
 
 /// Run lines on a stream, and on a terminal one progress line under them, redrawn in place with
 /// a carriage return and kept within the terminal's width. On anything else (a pipe, a file)
-/// only the lines are written: no progress line and no carriage return.
+/// only the lines are written: no progress line and no carriage return. The bytes go out on a
+/// thread of their own, in order, so a slow terminal does not hold up the rows; a redraw is
+/// dropped while the terminal lags far behind, and everything else is written by the time the
+/// monitor is destroyed.
 class TTerminalProgressMonitor : public TProgressMonitor {
 public:
   /// fd stays the caller's.
@@ -34,7 +38,6 @@ public:
 private:
   void Draw(std::string line);
   void ClearLine();
-  void Write(const std::string& bytes) const;
   std::size_t Width() const;
 
   int FFd;
@@ -44,6 +47,8 @@ private:
   std::int64_t FNextDraw = 0;
   /// Columns of the terminal when the item began.
   std::size_t FWidth = 80;
-  /// Bytes of the progress line on the screen; 0 when none is shown.
+  /// Bytes of the progress line on the screen once everything handed over is written; 0 when
+  /// none is shown.
   std::size_t FShown = 0;
+  rtl::BackgroundWriter FWriter;
 };

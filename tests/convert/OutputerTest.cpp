@@ -14,7 +14,9 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <functional>
 #include <pty.h>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <unistd.h>
@@ -208,26 +210,40 @@ TerminalRun CopyWithTerminal(int writeFd, int readFd) {
   return {drain.Text(), converttest::LogLines(dir.File("run.log"))};
 }
 
-TEST(TerminalOutput, PseudoTerminalShowsOneProgressLineRedrawnEveryThousandRows) {
-  testsupport::FakeClock clock;
-  int master = -1, slave = -1;
-  winsize size{};
-  size.ws_col = 60;
-  ASSERT_EQ(::openpty(&master, &slave, nullptr, nullptr, &size), 0);
-  termios mode{};
-  ::tcgetattr(slave, &mode);
-  cfmakeraw(&mode); // the bytes as written: no LF to CR LF
-  ::tcsetattr(slave, TCSANOW, &mode);
-  TerminalRun run = CopyWithTerminal(slave, master);
-  ::close(master);
+/// A pseudo-terminal 60 columns wide that passes the bytes as written (no LF to CR LF).
+struct PseudoTerminal {
+  PseudoTerminal() {
+    winsize size{};
+    size.ws_col = 60;
+    if (::openpty(&master, &slave, nullptr, nullptr, &size) != 0) throw std::runtime_error("openpty failed");
+    termios mode{};
+    ::tcgetattr(slave, &mode);
+    cfmakeraw(&mode);
+    ::tcsetattr(slave, TCSANOW, &mode);
+  }
+  int master = -1;
+  int slave = -1;
+};
 
-  EXPECT_EQ(run.log, (Lines{"Start Convert", "250000 records    Elapsed: 00:00:00.000", "End Convert"}));
-  // Split at the carriage returns: each redraw is one piece, cut to the width less one column.
+/// The screen's bytes split at the carriage returns: each redraw is one piece.
+Lines SplitAtCarriageReturns(const std::string& screen) {
   Lines pieces;
   std::size_t start = 0;
-  for (std::size_t cr; (cr = run.screen.find('\r', start)) != std::string::npos; start = cr + 1)
-    pieces.push_back(run.screen.substr(start, cr - start));
-  pieces.push_back(run.screen.substr(start));
+  for (std::size_t cr; (cr = screen.find('\r', start)) != std::string::npos; start = cr + 1)
+    pieces.push_back(screen.substr(start, cr - start));
+  pieces.push_back(screen.substr(start));
+  return pieces;
+}
+
+TEST(TerminalOutput, PseudoTerminalShowsOneProgressLineRedrawnEveryThousandRows) {
+  testsupport::FakeClock clock;
+  PseudoTerminal terminal;
+  TerminalRun run = CopyWithTerminal(terminal.slave, terminal.master);
+  ::close(terminal.master);
+
+  EXPECT_EQ(run.log, (Lines{"Start Convert", "250000 records    Elapsed: 00:00:00.000", "End Convert"}));
+  // Each redraw is cut to the width less one column.
+  const Lines pieces = SplitAtCarriageReturns(run.screen);
   ASSERT_GT(pieces.size(), 3u);
   EXPECT_EQ(pieces.front(), "Start Convert\n");
   std::size_t redraws = 0;
@@ -245,6 +261,65 @@ TEST(TerminalOutput, PseudoTerminalShowsOneProgressLineRedrawnEveryThousandRows)
       "\r" + last + "\r" + std::string(last.size(), ' ') + "\r250000 records    Elapsed: 00:00:00.000\nEnd Convert\n";
   ASSERT_GE(run.screen.size(), end.size());
   EXPECT_EQ(run.screen.substr(run.screen.size() - end.size()), end);
+}
+
+// The terminal's bytes go out on a thread of their own: whatever ends an item, every redraw
+// up to the last reaches the screen, and a line written after it follows it.
+TEST(TerminalOutput, EveryRedrawReachesTheScreenBeforeWhatEndsTheItem) {
+  const std::string blanks(59, ' ');
+  struct Case {
+    const char* name;
+    std::int64_t rows;
+    std::function<void(TConvertStatus&)> end;
+    std::string afterLastRedraw;
+  };
+  const std::vector<Case> cases = {
+      {"finished", 5000, [](TConvertStatus& status) { status.Finish(); },
+       "\r" + blanks + "\r5000 records    Elapsed: 00:00:00.000\n"},
+      {"failed with an error line", 2550,
+       [](TConvertStatus& status) {
+         status.ErrorText = "Server has gone away";
+         status.NotifyError();
+       },
+       "\r" + blanks + "\rServer has gone away\n"},
+      {"left by an exception", 2550, [](TConvertStatus&) { throw std::runtime_error("lost"); }, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    testsupport::FakeClock clock;
+    PseudoTerminal terminal;
+    Drain drain(terminal.master);
+    try {
+      TConvertStatus status;
+      TLogConvertOutputer outputer;
+      outputer.SetTerminal(terminal.slave);
+      outputer.SetStatus(&status);
+      outputer.Bind();
+      status.TotalRows = 5000;
+      status.Start();
+      for (std::int64_t row = 1; row <= c.rows; ++row) {
+        status.ConvertedRows = row;
+        status.NotifyProgress();
+      }
+      c.end(status);
+    } catch (const std::runtime_error&) {}
+    ::close(terminal.slave);
+    const std::string screen = drain.Text();
+    ::close(terminal.master);
+
+    std::vector<std::int64_t> drawn, expected;
+    for (const std::string& piece : SplitAtCarriageReturns(screen))
+      if (piece.find(" records / 5000 records") != std::string::npos) drawn.push_back(std::stoll(piece));
+    for (std::int64_t row = 0; row <= c.rows; row += 100) expected.push_back(row);
+    EXPECT_EQ(drawn, expected);
+    const std::int64_t last = expected.back();
+    const std::string lastRedraw =
+        "\r" +
+        (std::to_string(last) + " records / 5000 records    Elapsed: 00:00:00    Remaining: 00:00:00").substr(0, 59);
+    ASSERT_GE(screen.size(), lastRedraw.size() + c.afterLastRedraw.size());
+    EXPECT_EQ(screen.substr(screen.size() - lastRedraw.size() - c.afterLastRedraw.size()),
+              lastRedraw + c.afterLastRedraw);
+  }
 }
 
 TEST(TerminalOutput, PipeGetsTheLogLinesOnly) {
