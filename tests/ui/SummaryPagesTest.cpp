@@ -11,7 +11,9 @@
 #include "convert/SourceSetOptions.h"
 #include "convert/TableDestOptions.h"
 #include "convert/TableSourceOptions.h"
+#include "platform/rtl/DateTime.h"
 #include "platform/rtl/Files.h"
+#include "support/FakeClock.h"
 #include "support/ScriptedPrompter.h"
 #include "ui/PreviewSummaryDlg.h"
 #include "ui/SimpleSummaryDlg.h"
@@ -118,11 +120,15 @@ TEST_F(SummaryPagesTest, StoredRunOptionsShowAndSaveBackUnchanged) {
 }
 
 TEST_F(SummaryPagesTest, NewTaskProposesTodaysLogFileInTheSettingsFolder) {
+  testsupport::FakeClock clock(rtl::EncodeDate(2026, 12, 31) + 0.99);
   TSimpleSummaryDlg page;
   Enter(page, false);
-  const std::string proposed = page.findChild<QLineEdit*>("edtLogFile")->text().toStdString();
-  EXPECT_THAT(proposed, testing::StartsWith(GetAppConfigFolder()));
-  EXPECT_THAT(proposed, testing::EndsWith(".log"));
+  EXPECT_EQ(page.findChild<QLineEdit*>("edtLogFile")->text().toStdString(), GetAppConfigFolder() + "20261231.log");
+  // The name is the date the page is made on.
+  clock.SetNow(rtl::EncodeDate(2027, 1, 1));
+  TPreviewSummaryDlg next;
+  Enter(next, false);
+  EXPECT_EQ(next.findChild<QLineEdit*>("edtLogFile")->text().toStdString(), GetAppConfigFolder() + "20270101.log");
   std::string description = session_->GetDescription();
   std::erase(description, '\r');
   EXPECT_EQ(page.findChild<QPlainTextEdit*>("memSummary")->toPlainText().toStdString(), description);
