@@ -8,7 +8,7 @@
 
 #include "BenchSupport.h"
 #include "convert/FileDownloader.h"
-#include "convert/ProgressMonitor.h"
+#include "convert/MockProgressMonitor.h"
 #include "platform/rtl/Files.h"
 #include "support/LocalHttpServer.h"
 #include "ui/OpenUrlDlg.h"
@@ -89,17 +89,6 @@ private:
   std::thread thread_;
 };
 
-/// The reference's monitor: it shows nothing.
-class TSilentMonitor : public TProgressMonitor {
-public:
-  void SetTotal(std::int64_t) override {}
-  void Progress(std::int64_t) override {}
-  void Complete(std::int64_t) override {}
-  void Reset() override {}
-  void SetMessage(const std::string&) override {}
-  void SetStatusText(const std::string&) override {}
-};
-
 std::string LoadAverage() {
   std::string text = rtl::ReadFileBytes("/proc/loadavg");
   return text.substr(0, text.find(' ', text.find(' ', text.find(' ') + 1) + 1));
@@ -132,7 +121,7 @@ int main(int argc, char** argv) {
     return seconds;
   };
 
-  TSilentMonitor silent;
+  TMockProgressMonitor silent;
   TFileDownloader downloader;
   downloader.SetProgressMonitor(&silent);
   const auto reference = [&] { Require(downloader.Download(server.Url(), file), "the download did not complete"); };
@@ -147,12 +136,8 @@ int main(int argc, char** argv) {
   };
 
   const std::string loadBefore = LoadAverage();
-  const double reference1 = timed(reference);
-  const double window1 = timed(window);
-  const double window2 = timed(window);
-  const double reference2 = timed(reference);
-  const double referenceSeconds = std::min(reference1, reference2);
-  const double windowSeconds = std::min(window1, window2);
+  const auto [referenceSeconds, windowSeconds] =
+      bench::BestOfTwo([&] { return timed(reference); }, [&] { return timed(window); });
   const auto rate = [&](double seconds) { return static_cast<double>(megabytes) / seconds; };
   std::printf("%lld MB over HTTP from 127.0.0.1, best of two runs each\n", static_cast<long long>(megabytes));
   std::printf("downloader alone  %8.1f MB/s (%.2f s)\n", rate(referenceSeconds), referenceSeconds);

@@ -25,7 +25,6 @@
 #include <QPushButton>
 #include <QTest>
 
-#include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <memory>
@@ -99,9 +98,7 @@ void ShootOpenUrl() {
 }
 
 void Run() {
-  std::string home = (std::filesystem::temp_directory_path() / "lithomere-shots-XXXXXX").string();
-  if (!mkdtemp(home.data())) throw std::runtime_error("cannot create a temporary folder");
-  ::setenv("XDG_CONFIG_HOME", home.c_str(), 1);
+  const std::filesystem::path home = UseTemporarySettingsFolder();
   InstallWindowMessagePump();
   ShootSummaries();
   ShootOpenUrl();
