@@ -162,10 +162,14 @@ std::pair<double, double> BestOfPair(dac::Connection& target, const std::string&
     target.ExecSQL("truncate table " + table);
     return Seconds(work);
   };
-  const double reference1 = timed(referenceTable, reference);
-  const double engine1 = timed(engineTable, engine);
-  const double engine2 = timed(engineTable, engine);
-  const double reference2 = timed(referenceTable, reference);
+  return BestOfTwo([&] { return timed(referenceTable, reference); }, [&] { return timed(engineTable, engine); });
+}
+
+std::pair<double, double> BestOfTwo(const std::function<double()>& reference, const std::function<double()>& engine) {
+  const double reference1 = reference();
+  const double engine1 = engine();
+  const double engine2 = engine();
+  const double reference2 = reference();
   return {std::min(reference1, reference2), std::min(engine1, engine2)};
 }
 

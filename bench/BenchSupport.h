@@ -66,6 +66,11 @@ void WriteReferenceFile(dac::Connection& source, const std::string& sql, const s
 void SingleRowReference(dac::Connection& source, const std::string& sql, dac::Connection& target,
                         const std::string& table);
 
+/// The better of two timings of a reference and of an engine run, each called for one run that
+/// gives its seconds, in the order reference, engine, engine, reference, so that load on the
+/// machine at one moment does not decide a ratio.
+std::pair<double, double> BestOfTwo(const std::function<double()>& reference, const std::function<double()>& engine);
+
 /// The better of two timings of a reference and of an engine run, in the order reference,
 /// engine, engine, reference; each run starts on an emptied table, so that load on the shared
 /// server at one moment does not decide a ratio. The tables keep the rows of the last runs.

@@ -20,7 +20,6 @@
 
 #include <unistd.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -63,12 +62,8 @@ int main(int argc, char** argv) {
     bare.Execute();
   };
   const auto window = [&] { form.actRunSql().trigger(); };
-  const double reference1 = timed(reference);
-  const double window1 = timed(window);
-  const double window2 = timed(window);
-  const double reference2 = timed(reference);
-  const double referenceSeconds = std::min(reference1, reference2);
-  const double windowSeconds = std::min(window1, window2);
+  const auto [referenceSeconds, windowSeconds] =
+      bench::BestOfTwo([&] { return timed(reference); }, [&] { return timed(window); });
   std::printf("%lld single-row inserts into SQLite, best of two runs each\n", statements);
   bench::PrintRate("dac::Script", statements, referenceSeconds);
   bench::PrintRate("SQL window", statements, windowSeconds, referenceSeconds);

@@ -26,13 +26,22 @@ void RequireOk(const net::HttpResponse& response, const std::string& url) {
 
 } // namespace
 
-TFileDownloader::TFileDownloader() : WebClient(std::make_unique<net::HttpClient>()) {}
+TFileDownloader::TFileDownloader() : WebClient(std::make_unique<net::HttpClient>()) {
+  // The client ticks also while the server sends nothing, so a stall never freezes the window.
+  WebClient->OnTick = [this] { LetMessagesThrough(); };
+}
 
 TFileDownloader::~TFileDownloader() = default;
 
 void TFileDownloader::Stop() {
   Stopped = true;
   WebClient->Stop();
+}
+
+void TFileDownloader::LetMessagesThrough() {
+  if (GetTickCount64() - LastRefresh <= kRefreshMilliseconds) return;
+  ProcessMessages();
+  LastRefresh = GetTickCount64();
 }
 
 void TFileDownloader::ReadContentLength(const std::string& url) {
@@ -59,36 +68,36 @@ bool TFileDownloader::Download(const std::string& url, const std::string& fileNa
   bool complete = false;
   try {
     net::CheckHttpUrl(url);
-    ReadContentLength(url);
-    rtl::PendingFile file(fileName);
-    Monitor->SetInterval(1);
-    Monitor->SetTotal(ContentLength > 0 ? ContentLength : -1);
-    Monitor->StartClock();
     LastRefresh = GetTickCount64();
-    LastShown = 0;
-    std::int64_t written = 0;
-    const net::HttpResponse response = WebClient->Get(url, [&](std::string_view piece) {
-      file.Write(piece);
-      written += static_cast<std::int64_t>(piece.size());
-      const std::int64_t now = GetTickCount64();
-      if (now - LastShown >= kShowMilliseconds) {
-        Monitor->Progress(written);
-        LastShown = now;
-      }
-      if (now - LastRefresh > kRefreshMilliseconds) {
-        ProcessMessages();
-        LastRefresh = GetTickCount64();
-      }
-    });
-    RequireOk(response, url);
-    if (!Stopped) {
-      file.Commit();
-      complete = true;
-      Monitor->Complete(written);
-    }
+    ReadContentLength(url);
+    // A Stop during the HEAD request ends the download before the GET starts.
+    if (!Stopped) complete = Fetch(url, fileName);
   } catch (const net::EHttpError&) {
     if (!Stopped) throw;
   }
   Monitor->SetStatusText(complete ? "Download Complete." : "Download Stopped.");
   return complete;
+}
+
+bool TFileDownloader::Fetch(const std::string& url, const std::string& fileName) {
+  rtl::PendingFile file(fileName);
+  Monitor->SetInterval(1);
+  Monitor->SetTotal(ContentLength > 0 ? ContentLength : -1);
+  Monitor->StartClock();
+  LastShown = 0;
+  std::int64_t written = 0;
+  const net::HttpResponse response = WebClient->Get(url, [&](std::string_view piece) {
+    file.Write(piece);
+    written += static_cast<std::int64_t>(piece.size());
+    const std::int64_t now = GetTickCount64();
+    if (now - LastShown >= kShowMilliseconds) {
+      Monitor->Progress(written);
+      LastShown = now;
+    }
+  });
+  RequireOk(response, url);
+  if (Stopped) return false;
+  file.Commit();
+  Monitor->Complete(written);
+  return true;
 }

@@ -38,6 +38,10 @@ public:
 private:
   /// The announced length from the first "Content-Length:" header line, 0 when it is no integer.
   void ReadContentLength(const std::string& url);
+  /// The GET into a temporary file beside fileName that replaces it when complete.
+  bool Fetch(const std::string& url, const std::string& fileName);
+  /// Handles pending window messages when more than a second has passed since they last were.
+  void LetMessagesThrough();
 
   std::unique_ptr<net::HttpClient> WebClient;
   TProgressMonitor* Monitor = nullptr;

@@ -1,5 +1,6 @@
 #include "convert/FileDownloader.h"
 
+#include "base/ProcessMessages.h"
 #include "convert/ProgressMonitor.h"
 #include "platform/net/HttpClient.h"
 #include "platform/rtl/Files.h"
@@ -112,6 +113,18 @@ TEST_F(FileDownloaderTest, AFailedOrStoppedDownloadLeavesTheOldFileAndNothingEls
 
   monitor.OnFirstProgress = [&] { downloader.Stop(); };
   EXPECT_FALSE(downloader.Download(server.Url("/big"), target));
+  EXPECT_EQ(monitor.Status, "Download Stopped.");
+  EXPECT_EQ(FolderContent(dir.Path()), before);
+
+  // A server that stalls still lets the window's messages through, where Stop is pressed.
+  HttpRoute stalled{200, Body(300000), {}, 1000};
+  stalled.Stall = true;
+  server.SetRoute("/stalled", stalled);
+  monitor.OnFirstProgress = nullptr;
+  SetProcessMessagesHook([&] { downloader.Stop(); });
+  const bool complete = downloader.Download(server.Url("/stalled"), target);
+  SetProcessMessagesHook({});
+  EXPECT_FALSE(complete);
   EXPECT_EQ(monitor.Status, "Download Stopped.");
   EXPECT_EQ(FolderContent(dir.Path()), before);
 }

@@ -6,20 +6,42 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <cstdio>
 #include <stdexcept>
+#include <string_view>
 
 namespace testsupport {
 namespace {
 
 constexpr int kPollMilliseconds = 50;
 
-void SendAll(int fd, const std::string& data) {
+/// False when the client went away before all was sent.
+bool SendAll(int fd, std::string_view data) {
   std::size_t done = 0;
   while (done < data.size()) {
     const ssize_t n = send(fd, data.data() + done, data.size() - done, MSG_NOSIGNAL);
-    if (n <= 0) return; // the client went away; nothing more to tell it
+    if (n <= 0) return false;
     done += static_cast<std::size_t>(n);
   }
+  return true;
+}
+
+/// Waits until the client closes the connection (true) or the server stops (false).
+bool HoldUntilClosed(int fd, const std::atomic<bool>& stopping) {
+  while (!stopping) {
+    pollfd waiting{fd, POLLIN, 0};
+    if (poll(&waiting, 1, kPollMilliseconds) <= 0) continue;
+    char byte = 0;
+    if (recv(fd, &byte, 1, 0) <= 0) return true;
+  }
+  return false;
+}
+
+std::string ChunkOf(std::string_view piece) {
+  char size[32];
+  const int length = std::snprintf(size, sizeof size, "%zx\r\n", piece.size());
+  return std::string(size, static_cast<std::size_t>(length)) + std::string(piece) + "\r\n";
 }
 
 /// The request head up to its blank line, or "" when the client closed first.
@@ -119,15 +141,30 @@ void LocalHttpServer::Answer(int fd) {
   const bool isHead = requestLine.starts_with("HEAD ");
   const int status = isHead && route.HeadStatus != 0 ? route.HeadStatus : route.Status;
   std::string response = "HTTP/1.1 " + std::to_string(status) + " " + ReasonOf(status) + "\r\n";
-  if (!route.Unannounced) response += "Content-Length: " + std::to_string(route.Body.size()) + "\r\n";
+  if (route.Chunked)
+    response += "Transfer-Encoding: chunked\r\n";
+  else if (!route.Unannounced)
+    response += "Content-Length: " + std::to_string(route.Body.size()) + "\r\n";
   response += "Connection: close\r\n";
   for (const std::string& line : route.Headers) response += line + "\r\n";
   response += "\r\n";
+  bool delivered = SendAll(fd, response);
   if (!isHead) {
     const std::size_t sent = route.SendOnly < 0 ? route.Body.size() : static_cast<std::size_t>(route.SendOnly);
-    response += route.Body.substr(0, sent);
+    const std::string_view body(route.Body.data(), sent);
+    for (std::size_t done = 0; delivered && done < body.size(); done += HttpRoute::kPieceBytes) {
+      if (route.PieceMilliseconds > 0) std::this_thread::sleep_for(std::chrono::milliseconds(route.PieceMilliseconds));
+      const std::string_view piece = body.substr(done, HttpRoute::kPieceBytes);
+      delivered = route.Chunked ? SendAll(fd, ChunkOf(piece)) : SendAll(fd, piece);
+    }
+    if (delivered && route.Chunked && route.SendOnly < 0) delivered = SendAll(fd, "0\r\n\r\n");
   }
-  SendAll(fd, response);
+  if (!delivered || (!isHead && route.Stall && HoldUntilClosed(fd, stopping_))) ++abandoned_;
+  if (!isHead && route.Reset) {
+    // A zero linger time makes the close send a reset.
+    const linger abort{1, 0};
+    setsockopt(fd, SOL_SOCKET, SO_LINGER, &abort, sizeof abort);
+  }
 }
 
 } // namespace testsupport

@@ -23,7 +23,6 @@
 #include <QTabWidget>
 #include <QTest>
 
-#include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <stdexcept>
@@ -109,9 +108,7 @@ void ShootSaveAndBatch(const std::filesystem::path& files) {
 }
 
 void Run() {
-  std::string home = (std::filesystem::temp_directory_path() / "lithomere-shots-XXXXXX").string();
-  if (!mkdtemp(home.data())) throw std::runtime_error("cannot create a temporary folder");
-  ::setenv("XDG_CONFIG_HOME", home.c_str(), 1);
+  const std::filesystem::path home = UseTemporarySettingsFolder();
   ShootPager();
   ShootViewers(home);
   ShootSaveAndBatch(home);

@@ -2,8 +2,11 @@
 
 #include <QApplication>
 
+#include <cstdlib>
 #include <exception>
 #include <iostream>
+#include <stdexcept>
+#include <string>
 
 int ScreenshotMain(int argc, char** argv, const std::function<void(const std::filesystem::path&)>& shoot) {
   if (argc != 2) {
@@ -20,4 +23,11 @@ int ScreenshotMain(int argc, char** argv, const std::function<void(const std::fi
     return 1;
   }
   return 0;
+}
+
+std::filesystem::path UseTemporarySettingsFolder() {
+  std::string folder = (std::filesystem::temp_directory_path() / "lithomere-shots-XXXXXX").string();
+  if (!mkdtemp(folder.data())) throw std::runtime_error("cannot create a temporary folder");
+  ::setenv("XDG_CONFIG_HOME", folder.c_str(), 1);
+  return folder;
 }

@@ -7,3 +7,7 @@
 /// it, makes the QApplication and runs shoot on the folder. 0 when shoot returned, 1 when it
 /// raised (the reason on stderr), 2 for a wrong call.
 int ScreenshotMain(int argc, char** argv, const std::function<void(const std::filesystem::path&)>& shoot);
+
+/// Points XDG_CONFIG_HOME at a new temporary folder, so that the pictures show no user's settings
+/// or recent lists; the caller removes it when done.
+std::filesystem::path UseTemporarySettingsFolder();

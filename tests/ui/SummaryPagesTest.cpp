@@ -11,7 +11,9 @@
 #include "convert/SourceSetOptions.h"
 #include "convert/TableDestOptions.h"
 #include "convert/TableSourceOptions.h"
+#include "platform/rtl/DateTime.h"
 #include "platform/rtl/Files.h"
+#include "support/FakeClock.h"
 #include "support/ScriptedPrompter.h"
 #include "ui/PreviewSummaryDlg.h"
 #include "ui/SimpleSummaryDlg.h"
@@ -29,6 +31,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -117,11 +120,15 @@ TEST_F(SummaryPagesTest, StoredRunOptionsShowAndSaveBackUnchanged) {
 }
 
 TEST_F(SummaryPagesTest, NewTaskProposesTodaysLogFileInTheSettingsFolder) {
+  testsupport::FakeClock clock(rtl::EncodeDate(2026, 12, 31) + 0.99);
   TSimpleSummaryDlg page;
   Enter(page, false);
-  const std::string proposed = page.findChild<QLineEdit*>("edtLogFile")->text().toStdString();
-  EXPECT_THAT(proposed, testing::StartsWith(GetAppConfigFolder()));
-  EXPECT_THAT(proposed, testing::EndsWith(".log"));
+  EXPECT_EQ(page.findChild<QLineEdit*>("edtLogFile")->text().toStdString(), GetAppConfigFolder() + "20261231.log");
+  // The name is the date the page is made on.
+  clock.SetNow(rtl::EncodeDate(2027, 1, 1));
+  TPreviewSummaryDlg next;
+  Enter(next, false);
+  EXPECT_EQ(next.findChild<QLineEdit*>("edtLogFile")->text().toStdString(), GetAppConfigFolder() + "20270101.log");
   std::string description = session_->GetDescription();
   std::erase(description, '\r');
   EXPECT_EQ(page.findChild<QPlainTextEdit*>("memSummary")->toPlainText().toStdString(), description);
@@ -131,7 +138,17 @@ TEST_F(SummaryPagesTest, LogFilesThatHoldOtherDataAreRefusedAndLeftAlone) {
   const std::string database = source_.File("source.db");
   const std::string sessionFile = source_.File("task.uld");
   session_->SaveToFile(sessionFile);
+  // The destination as a SQLite database and as a SQL file the task writes.
+  converttest::SqliteSourceSide sqliteTarget(converttest::SqliteSourceSide::Role::Target);
+  sqliteTarget.Exec("create table kept (id integer)");
+  const std::string targetDatabase = sqliteTarget.File("target.db");
+  const std::string sqlFile = source_.File("script.sql");
+  rtl::WriteFileAtomically(sqlFile, "insert into `dst` values (1);\n");
+  auto& dest = dynamic_cast<TTableDestOptions&>(*session_->DestSetOptions->DestOptions);
+  dest.TableOptions.SaveTo = "SQL File";
+  dest.TableOptions.SaveToSqlFile = sqlFile;
   std::filesystem::create_symlink(database, source_.File("link.db"));
+  std::filesystem::create_symlink(targetDatabase, source_.File("target-link.db"));
   const std::string cwd = std::filesystem::current_path();
   std::filesystem::current_path(source_.File(""));
   struct Case {
@@ -142,12 +159,18 @@ TEST_F(SummaryPagesTest, LogFilesThatHoldOtherDataAreRefusedAndLeftAlone) {
       {database, "Log file can not same as source data file."},
       {source_.File("link.db"), "Log file can not same as source data file."},
       {"./source.db", "Log file can not same as source data file."},
+      {targetDatabase, "Log file can not same as dest data file."},
+      {source_.File("target-link.db"), "Log file can not same as dest data file."},
+      {sqlFile, "Log file can not same as dest data file."},
+      {"./script.sql", "Log file can not same as dest data file."},
       {sessionFile, "Log file can not same as session file."},
       {source_.File("no/such/folder/run.log"),
        "Can not write log file " + source_.File("no/such/folder/run.log") + ": No such file or directory"},
   };
-  const std::string databaseBytes = rtl::ReadFileBytes(database);
-  const std::string sessionBytes = rtl::ReadFileBytes(sessionFile);
+  const std::map<std::string, std::string> kept = {{database, rtl::ReadFileBytes(database)},
+                                                   {sessionFile, rtl::ReadFileBytes(sessionFile)},
+                                                   {targetDatabase, rtl::ReadFileBytes(targetDatabase)},
+                                                   {sqlFile, rtl::ReadFileBytes(sqlFile)}};
   for (const auto& make :
        {std::function<std::unique_ptr<TWizardDlg>()>([] { return std::make_unique<TPreviewSummaryDlg>(); }),
         std::function<std::unique_ptr<TWizardDlg>()>([] { return std::make_unique<TSimpleSummaryDlg>(); })}) {
@@ -170,8 +193,7 @@ TEST_F(SummaryPagesTest, LogFilesThatHoldOtherDataAreRefusedAndLeftAlone) {
     nexts_ = 0;
   }
   std::filesystem::current_path(cwd);
-  EXPECT_EQ(rtl::ReadFileBytes(database), databaseBytes);
-  EXPECT_EQ(rtl::ReadFileBytes(sessionFile), sessionBytes);
+  for (const auto& [file, bytes] : kept) EXPECT_TRUE(rtl::ReadFileBytes(file) == bytes) << file;
   EXPECT_FALSE(std::filesystem::exists(source_.File("no")));
 }
 

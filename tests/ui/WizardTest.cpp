@@ -16,6 +16,7 @@
 #include "convert/SourceSetOptions.h"
 #include "convert/TableDestOptions.h"
 #include "convert/TableSourceOptions.h"
+#include "platform/rtl/IniFile.h"
 #include "ui/ConvertWizard.h"
 #include "ui/ConvertWizardFactory.h"
 #include "ui/DestDataViewer.h"
@@ -28,6 +29,7 @@
 #include "support/ErrorText.h"
 #include "support/FolderSnapshot.h"
 #include "support/HostileSqliteTables.h"
+#include "support/LocalHttpServer.h"
 #include "support/ScriptedPrompter.h"
 
 #include <QApplication>
@@ -501,6 +503,28 @@ TEST_F(WizardSessionFileTest, PagesOfAStoredTaskAreAlwaysEnteredFromTheSessionAn
     EXPECT_EQ(Files(), before);
     EXPECT_FALSE(std::filesystem::exists(file + ".bak"));
   }
+}
+
+TEST_F(WizardSessionFileTest, AStoredTableTaskAtAnAddressIsRefusedBeforeAnyPageOrConnection) {
+  testsupport::LocalHttpServer server;
+  const std::string file = SaveTableTask();
+  rtl::IniFile session(file);
+  session.WriteString("Load", "SourceStoreType", "Url");
+  session.WriteString("Load", "SourceUrl", server.Url("/it.csv"));
+  // Loading the task would fail on the missing table; the refusal comes before any load.
+  source.Exec("drop table \"it's\"");
+  const auto before = Files();
+  std::unique_ptr<TConvertTypeOptions> options = TConvertTypeOptions::LoadFromSessionFile(file);
+  ASSERT_NE(options, nullptr);
+  EXPECT_EQ(ErrorOf([&] { TConvertWizardFactory::RunFromSessionFile(file, std::move(options), &mainWindow); }),
+            "NewWizard Error: source store type Url needs a file source, ConvertType: TableToTable, "
+            "SourceType: Table, DestType: Table, SourceStoreType: Url");
+  EXPECT_TRUE(recorder.Calls.empty());
+  EXPECT_TRUE(WizardDriver::VisiblePages().empty());
+  EXPECT_EQ(server.Connections(), 0);
+  EXPECT_EQ(Files(), before);
+  EXPECT_EQ(CurrentConvertTypeOptions, nullptr);
+  EXPECT_FALSE(watch.EverUnblocked());
 }
 
 TEST_F(WizardSessionFileTest, AMissingOrUnloadableFileGivesItsMessageAndNoPage) {

@@ -56,12 +56,14 @@ struct Transfer {
   CURL* Handle = nullptr;
   const HttpClient::BodySink* Sink = nullptr;
   const std::atomic<bool>* Stopped = nullptr;
+  const std::function<void()>* Tick = nullptr;
   bool AnySuccess = false;
   std::size_t MaxBodyBytes = 0;
   std::size_t BodyBytes = 0;
   bool TooLarge = false;
   std::vector<std::string> HeaderLines;
-  std::exception_ptr SinkError;
+  /// What a callback of the caller raised; it ends the transfer and is raised again.
+  std::exception_ptr CallerError;
 };
 
 bool Delivers(const Transfer& transfer, long status) {
@@ -122,14 +124,23 @@ std::size_t OnBody(char* data, std::size_t size, std::size_t count, void* user) 
   try {
     (*transfer.Sink)(std::string_view(data, size * count));
   } catch (...) {
-    transfer.SinkError = std::current_exception();
+    transfer.CallerError = std::current_exception();
     return 0;
   }
   return size * count;
 }
 
 int OnProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
-  return *static_cast<Transfer*>(user)->Stopped ? 1 : 0;
+  auto& transfer = *static_cast<Transfer*>(user);
+  if (*transfer.Tick && !*transfer.Stopped) {
+    try {
+      (*transfer.Tick)();
+    } catch (...) {
+      transfer.CallerError = std::current_exception();
+      return 1;
+    }
+  }
+  return *transfer.Stopped ? 1 : 0;
 }
 
 } // namespace
@@ -188,6 +199,7 @@ HttpResponse HttpClient::Perform(const std::string& firstUrl, const Request& req
     transfer.Handle = handle.get();
     transfer.Sink = request.Sink;
     transfer.Stopped = &FStopped;
+    transfer.Tick = &OnTick;
     transfer.AnySuccess = post;
     transfer.MaxBodyBytes = MaxBodyBytes;
     char errorText[CURL_ERROR_SIZE] = {};
@@ -228,7 +240,7 @@ HttpResponse HttpClient::Perform(const std::string& firstUrl, const Request& req
     }
 
     const CURLcode code = curl_easy_perform(h);
-    if (transfer.SinkError) std::rethrow_exception(transfer.SinkError);
+    if (transfer.CallerError) std::rethrow_exception(transfer.CallerError);
     if (FStopped) throw EHttpError("The request was stopped: " + url);
     if (transfer.TooLarge)
       throw EHttpError("The reply of " + url + " is longer than " + std::to_string(MaxBodyBytes) + " bytes");

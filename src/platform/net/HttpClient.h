@@ -77,6 +77,10 @@ public:
   std::size_t MaxBodyBytes = 0;
   /// Sent as the "User-Agent" header when not empty.
   std::string UserAgent;
+  /// Called while a request runs: often while bytes move, and about once a second while none
+  /// do, so that a caller on a window's thread can let events through (and Stop be pressed)
+  /// even when the server stalls. An exception from it ends the request and is raised again.
+  std::function<void()> OnTick;
 
   HttpResponse Head(const std::string& url);
   /// The body goes to sink only when the final status is 200; bodies of other statuses are
