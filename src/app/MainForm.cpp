@@ -54,6 +54,9 @@ constexpr int kTargetTab = 1;
 
 TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent), ui(std::make_unique<Ui::TMainForm>()) {
   ui->setupUi(this);
+  // The child windows take most of the width.
+  ui->splMain->setStretchFactor(0, 1);
+  ui->splMain->setStretchFactor(1, 3);
   FLogonForm = std::make_unique<TDBToDBLogonForm>(this);
   FDialogFactory = std::make_unique<TDialogFactory>(this);
   FSourceDBObjectFactory = TDBGlobalStore::SourceDBObjectFactory;
@@ -264,6 +267,8 @@ void TMainForm::actLogoffExecute() {
   for (TSide side : {Source(), Target()}) {
     if (side.Facade.IsConnected()) continue;
     side.View.Clear();
+    // The next logon may be to another database: its list starts from that database.
+    if (side.Dictionary) side.Dictionary->CurrentSchema.clear();
     side.Dictionary = nullptr;
     ui->pgcDB->setTabText(side.IsSource ? kSourceTab : kTargetTab,
                           side.IsSource ? QStringLiteral("Source DB") : QStringLiteral("Target DB"));
