@@ -31,7 +31,9 @@
 
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
 
@@ -71,6 +73,32 @@ bool SelectObject(TDBObjectView& view, QTreeWidgetItem* category, const std::str
   }
   return false;
 }
+
+/// Acts on the modal dialogs that come up one after another, each with the next act; an act
+/// that leaves its dialog open has it cancelled.
+class ModalSequence {
+public:
+  explicit ModalSequence(std::vector<std::function<void(QDialog&)>> acts) : acts_(std::move(acts)) {
+    QObject::connect(&poll_, &QTimer::timeout, [this] {
+      auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+      if (!dialog || dialog == last_ || next_ >= acts_.size()) return;
+      last_ = dialog;
+      shown_.push_back(dialog->metaObject()->className());
+      acts_[next_++](*dialog);
+      if (dialog->isVisible()) dialog->reject();
+    });
+    poll_.start(10);
+  }
+  /// The class names of the dialogs acted on, in order.
+  const std::vector<std::string>& Shown() const { return shown_; }
+
+private:
+  std::vector<std::function<void(QDialog&)>> acts_;
+  std::size_t next_ = 0;
+  QPointer<QDialog> last_;
+  std::vector<std::string> shown_;
+  QTimer poll_;
+};
 
 TEST(MainForm, StartsLoggedOffWithItsMenusAndOpensTheLogonOnTopOnlyOnce) {
   TLithomere::Instance();
@@ -178,6 +206,41 @@ protected:
   std::unique_ptr<LoggedOnApp> app_;
   std::unique_ptr<TMainForm> window_;
 };
+
+TEST(MainFormStart, TheFirstActivationLogsOnThenOffersTheTaskListOnceWhoseChoiceStartsItsWizard) {
+  testsupport::TempDir dir;
+  testsupport::MysqlSchema schema;
+  testsupport::ScriptedPrompter prompter;
+  TDBToDBSessionPageFactory pages;
+  CurrentSessionPageFactory = &pages;
+  TLithomere::Instance();
+  TMainForm window;
+  std::unique_ptr<LoggedOnApp> app;
+  ModalSequence dialogs({
+      [&](QDialog& logon) {
+        app = std::make_unique<LoggedOnApp>(dir.File("source.db"), schema);
+        logon.accept();
+      },
+      [](QDialog& tasks) { QTest::mouseClick(tasks.findChild<QWidget*>("lblWizardTable"), Qt::LeftButton); },
+      [](QDialog&) {},
+  });
+  window.show();
+  QTRY_COMPARE(dialogs.Shown().size(), std::size_t{3});
+  EXPECT_EQ(dialogs.Shown()[0], "TDBToDBLogonForm");
+  EXPECT_EQ(dialogs.Shown()[1], "TStartTaskDlg");
+  EXPECT_NE(dialogs.Shown()[2].find("Dlg"), std::string::npos);
+  EXPECT_TRUE(window.Controls().actLogoff->isEnabled());
+  LetEventsRun();
+
+  // Later activations offer nothing again.
+  uitest::OnModalDialog later([](QDialog&) {});
+  window.hide();
+  window.show();
+  LetEventsRun();
+  EXPECT_FALSE(later.Seen());
+  CurrentSessionPageFactory = nullptr;
+  window.Controls().actLogoff->trigger();
+}
 
 TEST_F(LoggedOnWindow, NamesBothSidesByTheirLogonsAndShowsTheirTrees) {
   const std::string sourceText = SourceSide().GetDBLogon().GetDescription();
