@@ -8,6 +8,13 @@
 
 #include <exception>
 #include <iostream>
+#include <memory>
+
+#ifdef LITHOMERE_WINDOWS
+#include "app/WindowedStart.h"
+
+#include <QApplication>
+#endif
 
 namespace {
 
@@ -36,6 +43,16 @@ public:
 
 int main(int argc, char** argv) {
   SetProcessArgs(argc, argv);
+#ifdef LITHOMERE_WINDOWS
+  // Without parameters the windows run: the application comes first, so that a failure while
+  // the application object is built shows its report. It goes last, after the window.
+  std::unique_ptr<QApplication> application;
+  if (argc <= 1) {
+    application = CreateWindowedApplication(argc, argv);
+    if (!application) return 1;
+    InstallWindowedFace();
+  }
+#endif
   try {
     TUnits units;
     return TLithomere::Instance().Run();
@@ -43,7 +60,7 @@ int main(int argc, char** argv) {
     // The application object said why when it gave up.
     return 1;
   } catch (const std::exception& e) {
-    std::cerr << e.what() << std::endl;
+    TApp::ReportError(e.what());
     return 1;
   }
 }

@@ -4,6 +4,7 @@
 #include "app/Usage.h"
 #include "base/AppMode.h"
 #include "base/ExceptionStat.h"
+#include "base/FileLogAppender.h"
 #include "base/Log.h"
 #include "base/LogUtils.h"
 #include "platform/rtl/Exception.h"
@@ -18,6 +19,34 @@ std::unique_ptr<TApp>& Singleton() {
   static std::unique_ptr<TApp> app;
   return app;
 }
+
+TWindowedFace& Face() {
+  static TWindowedFace face;
+  return face;
+}
+
+/// Keeps an appender on "Global" while it lives: nothing writes through it once it is gone.
+class TAttachedAppender {
+public:
+  explicit TAttachedAppender(TLogAppender& appender) : FAppender(appender) {
+    TLog::GetDefaultLogger().AddAppender(FAppender);
+  }
+  ~TAttachedAppender() { TLog::GetDefaultLogger().RemoveAppender(FAppender); }
+  TAttachedAppender(const TAttachedAppender&) = delete;
+  TAttachedAppender& operator=(const TAttachedAppender&) = delete;
+
+private:
+  TLogAppender& FAppender;
+};
+
+/// The error memory log for the length of the windowed run.
+class TErrorMemoryLog {
+public:
+  TErrorMemoryLog() { TExceptionStat::Init(); }
+  ~TErrorMemoryLog() { TExceptionStat::Done(); }
+  TErrorMemoryLog(const TErrorMemoryLog&) = delete;
+  TErrorMemoryLog& operator=(const TErrorMemoryLog&) = delete;
+};
 
 /// The running executable, as the system knows it; the name it was started by when that fails.
 std::string ExecutablePath() {
@@ -74,8 +103,8 @@ int TApp::Run() {
     return 0;
   }
   if (!IsCommandLineMode()) {
-    // The windows are not part of this program yet: a start without parameters says how to
-    // start it instead.
+    if (Face().Run) return RunWindowed();
+    // A program built without windows says how to start it instead.
     std::cerr << UsageText();
     return 1;
   }
@@ -87,7 +116,27 @@ int TApp::Run() {
   }
 }
 
+int TApp::RunWindowed() {
+  SetGUIMode(true);
+  TFileLogAppender exceptionLog(GetExceptionLogFileName());
+  exceptionLog.SetLevelError();
+  const TAttachedAppender attached(exceptionLog);
+  const TErrorMemoryLog errorMemoryLog;
+  return Face().Run();
+}
+
 int TApp::RunCommandLine() { return 1; }
+
+void TApp::SetWindowedFace(TWindowedFace face) { Face() = std::move(face); }
+
+const TWindowedFace& TApp::GetWindowedFace() { return Face(); }
+
+void TApp::ReportError(const std::string& message) {
+  if (Face().Report)
+    Face().Report(message);
+  else
+    std::cerr << message << std::endl;
+}
 
 std::string TApp::GetSystemInfo() const { return GetOSName(); }
 
@@ -97,6 +146,9 @@ void TApp::HandleException(const std::exception& e) {
   } catch (const std::exception&) {
     // A log that cannot take the line must not hide the exception being reported.
   }
-  std::cerr << e.what() << std::endl;
+  if (IsGUIMode())
+    ReportError(e.what());
+  else
+    std::cerr << e.what() << std::endl;
   TExceptionStat::Clear();
 }

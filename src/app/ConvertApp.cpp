@@ -5,8 +5,6 @@
 #include "convert/SessionManager.h"
 #include "db/transfer/UniDBReader.h"
 
-#include <iostream>
-
 TConvertApp::TConvertApp() = default;
 
 TConvertApp::~TConvertApp() = default;
@@ -21,7 +19,7 @@ void TConvertApp::Create(std::unique_ptr<TConvertApp> app) {
   try {
     created.Build();
   } catch (const std::exception& e) {
-    std::cerr << e.what() << std::endl;
+    ReportError(e.what());
     FreeInstance();
     throw rtl::EAbort(e.what());
   }
@@ -37,7 +35,10 @@ void TConvertApp::Build() {
   FSessionManager->BatchFileCreator = FBatchFileCreator.get();
 }
 
-std::unique_ptr<TBatchFileCreator> TConvertApp::NewBatchFileCreator() { return nullptr; }
+std::unique_ptr<TBatchFileCreator> TConvertApp::NewBatchFileCreator() {
+  const auto& make = GetWindowedFace().NewBatchFileCreator;
+  return make ? make() : nullptr;
+}
 
 void TConvertApp::Shutdown() {
   if (CurrentSessionObjectFactory == FSessionObjectFactory.get()) CurrentSessionObjectFactory = nullptr;

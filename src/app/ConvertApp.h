@@ -28,13 +28,13 @@ protected:
   TConvertApp();
 
   /// Builds the factories and publishes them; called once the object is whole, so every level's
-  /// operations take part. A failure is written to stderr, what was built is freed, and the
+  /// operations take part. A failure is reported (TApp::ReportError), what was built is freed, and the
   /// silent abort follows: no half-built application object is ever used.
   static void Create(std::unique_ptr<TConvertApp> app);
 
   virtual void CreateSessionObjectFactory() = 0;
-  /// The batch-file creator the session manager offers after a save; the windowed program
-  /// gives its dialog's, a run without windows none. Creates no window.
+  /// The batch-file creator the session manager offers after a save: the windowed face's, a
+  /// program without windows none. Creates no window.
   virtual std::unique_ptr<TBatchFileCreator> NewBatchFileCreator();
   /// The database kinds and the per-side factories.
   virtual void Initialize() = 0;
