@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QPointer>
+#include <QSessionManager>
 #include <QSocketNotifier>
 
 #include <fcntl.h>
@@ -116,6 +117,13 @@ int RunMainWindow() {
   // application object frees the connections they read from.
   TMainForm window;
   const TCloseOnSignals closeOnSignals(window);
+#ifndef QT_NO_SESSIONMANAGER
+  // The end of the desktop session closes the window as its close button does; a window that
+  // stays keeps the session.
+  QObject::connect(qApp, &QGuiApplication::commitDataRequest, &window, [&window](QSessionManager& manager) {
+    if (!window.close()) manager.cancel();
+  });
+#endif
   window.show();
   return QApplication::exec();
 }

@@ -63,6 +63,13 @@ void LetEventsRun() {
   for (int i = 0; i < 10; ++i) QTest::qWait(10);
 }
 
+/// A script of that many small statements, long enough to act in the middle of its run.
+std::string Script(int statements) {
+  std::string script;
+  for (int i = 0; i < statements; ++i) script += "select " + std::to_string(i) + ";\n";
+  return script;
+}
+
 /// The object nodes under a category, made current one after another until the one listed under
 /// that raw name; false when there is none.
 bool SelectObject(TDBObjectView& view, QTreeWidgetItem* category, const std::string& name) {
@@ -375,9 +382,7 @@ TEST_F(LoggedOnWindow, AChosenSessionFileStartsItsWizard) {
 TEST_F(LoggedOnWindow, AScriptRunningOnASideRefusesLogOffAndAskedCloseWaitsForIt) {
   TSqlForm* form = window_->FormManager().OpenTargetQuery("Target MySQL:");
   ASSERT_NE(form, nullptr);
-  std::string script;
-  for (int i = 0; i < 2500; ++i) script += "select " + std::to_string(i) + ";\n";
-  form->SetSql(script);
+  form->SetSql(Script(2500));
   bool checked = false;
   form->AfterStatement = [&](std::int64_t statement) {
     if (statement != 10) return;
@@ -404,9 +409,7 @@ TEST_F(LoggedOnWindow, ACloseConfirmedDuringAScriptStopsItAndClosesTheWindowAfte
   LetEventsRun();
   TSqlForm* form = window_->FormManager().OpenSourceQuery("Source SQLite:");
   ASSERT_NE(form, nullptr);
-  std::string script;
-  for (int i = 0; i < 2500; ++i) script += "select " + std::to_string(i) + ";\n";
-  form->SetSql(script);
+  form->SetSql(Script(2500));
   std::int64_t last = 0;
   form->AfterStatement = [&](std::int64_t statement) {
     last = statement;
