@@ -35,6 +35,7 @@ constexpr int kEntryRole = Qt::UserRole;
 constexpr const char* kTablesText = "Tables";
 constexpr const char* kViewsText = "Views";
 constexpr const char* kSelectTableText = "Please select a table.";
+constexpr const char* kBusyText = "A task is running. Stop it first.";
 
 struct TItemText {
   const char* Caption;
@@ -82,7 +83,7 @@ TDBObjectView::~TDBObjectView() = default;
 void TDBObjectView::CreatePopupItems() {
   if (FItems[kRefresh]) return;
   using TCommand = void (TDBObjectView::*)();
-  const TCommand commands[] = {&TDBObjectView::RefreshTree, &TDBObjectView::CreateTableExecute,
+  const TCommand commands[] = {&TDBObjectView::RefreshExecute, &TDBObjectView::CreateTableExecute,
                                &TDBObjectView::DropTableExecute, &TDBObjectView::TableStructExecute, nullptr};
   QAction* before = FPopupMenu.actions().isEmpty() ? nullptr : FPopupMenu.actions().front();
   for (int item = 0; item < kItemCount; ++item) {
@@ -198,8 +199,18 @@ void TDBObjectView::FillCategory(QTreeWidgetItem& category, const rtl::StringLis
   category.addChildren(nodes);
 }
 
+bool TDBObjectView::BusyAndSaid() const {
+  if (!FIsBusy || !FIsBusy()) return false;
+  GetPrompter().ShowMessage(TMessageKind::Warning, kBusyText);
+  return true;
+}
+
 void TDBObjectView::SchemaChange(int index) {
   if (!FDictionary || index < 0) return;
+  if (BusyAndSaid()) {
+    SelectListedSchema(FSchema);
+    return;
+  }
   SwitchSchema(RawOf(FSchemaList.itemData(index, kEntryRole)));
 }
 
@@ -244,7 +255,12 @@ void TDBObjectView::ShowPopup(const QPoint& pos) {
   FPopupMenu.popup(FTree.viewport()->mapToGlobal(pos));
 }
 
+void TDBObjectView::RefreshExecute() {
+  if (!BusyAndSaid()) RefreshTree();
+}
+
 void TDBObjectView::CreateTableExecute() {
+  if (BusyAndSaid()) return;
   TNewTableCreator creator(*FFactory);
   try {
     creator.Execute();
@@ -262,6 +278,7 @@ std::optional<TDBObjectName> TDBObjectView::SelectedTableOrSay() const {
 }
 
 void TDBObjectView::DropTableExecute() {
+  if (BusyAndSaid()) return;
   const std::optional<TDBObjectName> table = SelectedTableOrSay();
   if (!table) return;
   if (!GetPrompter().Confirm("Drop table " + PlainCellText(table->Name) + "?")) return;
