@@ -26,15 +26,13 @@ static void InitDBObjectViewResources() { Q_INIT_RESOURCE(DBObjectView); }
 
 namespace {
 
-/// Where an object node keeps the raw name and schema it was listed under, byte for byte.
-constexpr int kNameRole = Qt::UserRole;
-constexpr int kSchemaRole = Qt::UserRole + 1;
 /// Where an entry of the schema list keeps its raw schema.
 constexpr int kEntryRole = Qt::UserRole;
 
 constexpr const char* kTablesText = "Tables";
 constexpr const char* kViewsText = "Views";
 constexpr const char* kSelectTableText = "Please select a table.";
+constexpr const char* kBusyText = "A task is running. Stop it first.";
 
 struct TItemText {
   const char* Caption;
@@ -57,6 +55,28 @@ std::string RawOf(const QVariant& value) {
 
 /// A name as the view shows it: plain text, line breaks and tabs marked.
 QString Shown(const std::string& name) { return QString::fromStdString(PlainCellText(name)); }
+
+/// A table or view node. It keeps the schema and name it was listed under and makes its text
+/// and icon only when the tree asks for them, so that a refresh of many thousand objects stores
+/// no text of its own per node and converts only the names that are shown.
+class TObjectNode final : public QTreeWidgetItem {
+public:
+  static constexpr int kType = QTreeWidgetItem::UserType + 1;
+
+  TObjectNode(TDBObjectName object, QIcon icon)
+      : QTreeWidgetItem(kType), Object(std::move(object)), FIcon(std::move(icon)) {}
+
+  QVariant data(int column, int role) const override {
+    if (column == 0 && (role == Qt::DisplayRole || role == Qt::EditRole)) return Shown(Object.Name);
+    if (column == 0 && role == Qt::DecorationRole) return FIcon;
+    return QTreeWidgetItem::data(column, role);
+  }
+
+  const TDBObjectName Object;
+
+private:
+  const QIcon FIcon;
+};
 
 } // namespace
 
@@ -82,7 +102,7 @@ TDBObjectView::~TDBObjectView() = default;
 void TDBObjectView::CreatePopupItems() {
   if (FItems[kRefresh]) return;
   using TCommand = void (TDBObjectView::*)();
-  const TCommand commands[] = {&TDBObjectView::RefreshTree, &TDBObjectView::CreateTableExecute,
+  const TCommand commands[] = {&TDBObjectView::RefreshExecute, &TDBObjectView::CreateTableExecute,
                                &TDBObjectView::DropTableExecute, &TDBObjectView::TableStructExecute, nullptr};
   QAction* before = FPopupMenu.actions().isEmpty() ? nullptr : FPopupMenu.actions().front();
   for (int item = 0; item < kItemCount; ++item) {
@@ -143,6 +163,9 @@ void TDBObjectView::SelectListedSchema(const std::string& schema) {
 
 void TDBObjectView::BuildTree(const std::string& rootText) {
   FTree.setIconSize(QSize(16, 16));
+  // Every row is one line of text beside a small icon; one height for all spares the tree
+  // measuring each of many thousand rows.
+  FTree.setUniformRowHeights(true);
   FTree.clear();
   FRootNode = NewNode(rootText, kDatabaseImage);
   FTablesNode = NewNode(kTablesText, kTablesImage);
@@ -181,25 +204,30 @@ void TDBObjectView::RefreshTree() {
 void TDBObjectView::FillTree(const TObjectLists& objects) {
   FillCategory(*FTablesNode, objects.Tables, kTableImage);
   FillCategory(*FViewsNode, objects.Views, kViewImage);
-  FTree.expandAll();
+  // Only these have children: expanding them expands everything without visiting every node.
+  for (QTreeWidgetItem* node : {FRootNode, FTablesNode, FViewsNode}) node->setExpanded(true);
 }
 
 void TDBObjectView::FillCategory(QTreeWidgetItem& category, const rtl::StringList& names, TImage image) {
   qDeleteAll(category.takeChildren());
-  const QByteArray schema = Raw(FSchema);
   QList<QTreeWidgetItem*> nodes;
   nodes.reserve(static_cast<qsizetype>(names.Count()));
-  for (const std::string& name : names) {
-    QTreeWidgetItem* node = NewNode(name, image);
-    node->setData(0, kNameRole, Raw(name));
-    node->setData(0, kSchemaRole, schema);
-    nodes.append(node);
-  }
+  for (const std::string& name : names) nodes.append(new TObjectNode({FSchema, name}, FImages[image]));
   category.addChildren(nodes);
+}
+
+bool TDBObjectView::BusyAndSaid() const {
+  if (!FIsBusy || !FIsBusy()) return false;
+  GetPrompter().ShowMessage(TMessageKind::Warning, kBusyText);
+  return true;
 }
 
 void TDBObjectView::SchemaChange(int index) {
   if (!FDictionary || index < 0) return;
+  if (BusyAndSaid()) {
+    SelectListedSchema(FSchema);
+    return;
+  }
   SwitchSchema(RawOf(FSchemaList.itemData(index, kEntryRole)));
 }
 
@@ -219,8 +247,9 @@ void TDBObjectView::SwitchSchema(const std::string& schema) {
 }
 
 std::optional<TDBObjectName> TDBObjectView::ObjectOf(const QTreeWidgetItem* node) const {
-  if (!node || !node->parent() || (node->parent() != FTablesNode && node->parent() != FViewsNode)) return std::nullopt;
-  return TDBObjectName{RawOf(node->data(0, kSchemaRole)), RawOf(node->data(0, kNameRole))};
+  if (!node || node->type() != TObjectNode::kType) return std::nullopt;
+  if (node->parent() != FTablesNode && node->parent() != FViewsNode) return std::nullopt;
+  return static_cast<const TObjectNode*>(node)->Object;
 }
 
 std::optional<TDBObjectName> TDBObjectView::GetSelectedObject() const { return ObjectOf(FTree.currentItem()); }
@@ -244,7 +273,12 @@ void TDBObjectView::ShowPopup(const QPoint& pos) {
   FPopupMenu.popup(FTree.viewport()->mapToGlobal(pos));
 }
 
+void TDBObjectView::RefreshExecute() {
+  if (!BusyAndSaid()) RefreshTree();
+}
+
 void TDBObjectView::CreateTableExecute() {
+  if (BusyAndSaid()) return;
   TNewTableCreator creator(*FFactory);
   try {
     creator.Execute();
@@ -262,6 +296,7 @@ std::optional<TDBObjectName> TDBObjectView::SelectedTableOrSay() const {
 }
 
 void TDBObjectView::DropTableExecute() {
+  if (BusyAndSaid()) return;
   const std::optional<TDBObjectName> table = SelectedTableOrSay();
   if (!table) return;
   if (!GetPrompter().Confirm("Drop table " + PlainCellText(table->Name) + "?")) return;

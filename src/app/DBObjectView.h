@@ -53,6 +53,10 @@ public:
   /// Fired by a double click on the tree and by "View Table Data"; may be unset.
   std::function<void()> OnViewTableData;
 
+  /// Whether a task runs on the side (a SQL window's statements); while it says so, schema
+  /// switch, refresh, create table and drop table leave the database alone and tell the user.
+  void SetBusyCheck(std::function<bool()> isBusy) { FIsBusy = std::move(isBusy); }
+
   /// Binds the view to the connected side and fills it. The schema list shows the dictionary's
   /// current schema when listed, else the default schema; the view switches the connection to
   /// it when that is not its database.
@@ -106,9 +110,13 @@ private:
   /// The selected table; without one the user is told to select a table.
   std::optional<TDBObjectName> SelectedTableOrSay() const;
 
+  /// Whether a task runs on the side; when one does the user is told so.
+  bool BusyAndSaid() const;
+
   void SchemaChange(int index);
   void TreeChange();
   void ShowPopup(const QPoint& pos);
+  void RefreshExecute();
   void CreateTableExecute();
   void DropTableExecute();
   void TableStructExecute();
@@ -128,4 +136,5 @@ private:
   QTreeWidgetItem* FTablesNode = nullptr;
   QTreeWidgetItem* FViewsNode = nullptr;
   std::string FSchema;
+  std::function<bool()> FIsBusy;
 };

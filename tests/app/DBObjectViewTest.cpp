@@ -1,5 +1,6 @@
 #include "ObjectViewFixture.h"
 #include "QueryRows.h"
+#include "db/ResultRows.h"
 #include "db/schema/DBDictionary.h"
 #include "db/schema/TableDesign.h"
 #include "support/FactorySides.h"
@@ -10,6 +11,8 @@
 #include "ui/CreateTableDlg.h"
 #include "ui/DataCellText.h"
 #include "ui/GuardedSlot.h"
+#include "ui/QueryTableModel.h"
+#include "ui/ViewDataForm.h"
 #include "ui_CreateTableDlg.h"
 
 #include "../ui/ModalDialog.h"
@@ -217,6 +220,57 @@ TEST_P(ObjectViewSideTest, CreateTableRefreshesTheTreeWhateverTheDialogEnds) {
   EXPECT_EQ(Sorted(window_.Names(View().TablesNode())), Sorted(Joined(Tables(), {"made meanwhile"})));
 }
 
+TEST_P(ObjectViewSideTest, DropLetsAPartReadViewOfTheTableReadItsRestFirst) {
+  constexpr int kRows = 5000;
+  CreateTable(*checker_, "big");
+  checker_->ExecSQL(Kind() == "SQLite" ? "insert into big with recursive c(i) as (select 1 union all select i + 1 "
+                                         "from c where i < 5000) select i from c"
+                                       : "insert into big select seq from seq_1_to_5000");
+  View().ShowDatabase(*factory_);
+  TViewDataForm data;
+  data.SetHelper(*factory_);
+  data.OpenSql(factory_->GetDictionary().GetSelectAllSql(Schema(), "big") + " order by id");
+  ASSERT_FALSE(data.Rows()->AtEnd());
+
+  ASSERT_TRUE(window_.Select(View().TablesNode(), "big"));
+  prompter_.PlanAnswer(true);
+  CaughtErrors errors;
+  View().DropTableItem()->trigger();
+  EXPECT_EQ(errors.Messages, std::vector<std::string>{});
+  EXPECT_EQ(TableNames(*checker_), Sorted(Tables()));
+  EXPECT_EQ(Sorted(window_.Names(View().TablesNode())), Sorted(Tables()));
+
+  EXPECT_TRUE(data.Rows()->AtEnd());
+  data.Model()->FetchAll();
+  ASSERT_EQ(data.Model()->rowCount(), kRows);
+  EXPECT_EQ(data.Model()->Value(kRows - 1, 0), std::to_string(kRows));
+}
+
+TEST_P(ObjectViewSideTest, WhileATaskRunsRefreshCreateAndDropLeaveTheDatabaseAlone) {
+  View().ShowDatabase(*factory_);
+  bool busy = true;
+  View().SetBusyCheck([&busy] { return busy; });
+  CreateTable(*checker_, "made meanwhile");
+  ASSERT_TRUE(window_.Select(View().TablesNode(), "a;drop table keep;--"));
+  uitest::OnModalDialog create([](QDialog& dialog) { dialog.reject(); });
+
+  for (QAction* item : {View().RefreshItem(), View().CreateTableItem(), View().DropTableItem()}) {
+    SCOPED_TRACE(item->text().toStdString());
+    prompter_.Clear();
+    item->trigger();
+    EXPECT_EQ(prompter_.Shown, std::vector<std::string>{"A task is running. Stop it first."});
+    EXPECT_EQ(Sorted(window_.Names(View().TablesNode())), Sorted(Tables()));
+  }
+  EXPECT_FALSE(create.Seen());
+  EXPECT_EQ(TableNames(*checker_), Sorted(Joined(Tables(), {"made meanwhile"})));
+
+  busy = false;
+  prompter_.Clear();
+  View().RefreshItem()->trigger();
+  EXPECT_TRUE(prompter_.Shown.empty());
+  EXPECT_EQ(Sorted(window_.Names(View().TablesNode())), Sorted(Joined(Tables(), {"made meanwhile"})));
+}
+
 INSTANTIATE_TEST_SUITE_P(Sides, ObjectViewSideTest, testing::Values("SQLite", "MySQL"));
 
 TEST(DBObjectView, BindingAgainKeepsFivePopupItemsAndClearEmptiesEverything) {
@@ -353,6 +407,14 @@ TEST_F(ObjectViewSchemaTest, SwitchToADroppedSchemaRestoresListAndRootWithTheSer
   EXPECT_EQ(prompter_.Messages[0].first, TMessageKind::Error);
   EXPECT_THAT(prompter_.Messages[0].second, HasSubstr("Unknown database '" + A() + "'"));
   ExpectOnSchema(B());
+}
+
+TEST_F(ObjectViewSchemaTest, SwitchWhileATaskRunsRestoresTheListAndLeavesTheConnection) {
+  View().ShowDatabase(*side_);
+  View().SetBusyCheck([] { return true; });
+  window_.PickSchema(B());
+  EXPECT_EQ(prompter_.Shown, std::vector<std::string>{"A task is running. Stop it first."});
+  ExpectOnSchema(A());
 }
 
 TEST_F(ObjectViewSchemaTest, LogonShowsTheCurrentSchemaWhenListedElseTheConnectionsDatabase) {
