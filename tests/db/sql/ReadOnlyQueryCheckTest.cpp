@@ -94,6 +94,54 @@ TEST_F(ReadOnlyQueryCheck, ATextThatDoesNotPrepareGivesTheEngineMessage) {
   EXPECT_EQ(Answer("select * from missing"), "no such table: missing");
 }
 
+/// The rows sql reads, each its values joined by "|".
+std::vector<std::string> Rows(dac::Connection& connection, const std::string& sql) {
+  dac::Query query(connection);
+  query.SetSQL(sql);
+  query.Open();
+  std::vector<std::string> rows;
+  for (; !query.Eof(); query.Next()) {
+    std::string row;
+    for (std::size_t i = 0; i < query.Fields().size(); ++i) row += (i ? "|" : "") + query.AsString(i);
+    rows.push_back(row);
+  }
+  return rows;
+}
+
+// The check's prepared statement is kept for the run that follows; the run must still read what
+// its own text says.
+TEST_F(ReadOnlyQueryCheck, TheRunAfterACheckReadsWhatItsOwnTextSays) {
+  struct Case {
+    std::string label;
+    std::string checked;
+    std::string between;
+    std::string run;
+    std::vector<std::string> rows;
+  };
+  const std::vector<Case> cases = {
+      {"the checked text", "select a, b from t", "", "select a, b from t", {"1|x", "2|y"}},
+      {"another text", "select a, b from t", "", "select b, a from t", {"x|1", "y|2"}},
+      {"another text in between", "select a from t", "select b from t", "select a from t", {"1", "2"}},
+      {"the table changed in between",
+       "select * from t",
+       "alter table t add column c text default 'c'",
+       "select * from t",
+       {"1|x|c", "2|y|c"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    ASSERT_EQ(Answer(c.checked), "");
+    if (!c.between.empty()) connection.ExecSQL(c.between);
+    EXPECT_EQ(Rows(connection, c.run), c.rows);
+  }
+  const std::string several = "select 1; delete from t";
+  EXPECT_NE(Answer(several), "");
+  dac::Query query(connection);
+  query.SetSQL(several);
+  EXPECT_THROW(query.Open(), rtl::EDatabaseError);
+  EXPECT_EQ(Rows(connection, "select count(*) from t"), std::vector<std::string>{"2"});
+}
+
 TEST_F(ReadOnlyQueryCheck, TheTraceShowsEachStatementThatRuns) {
   dac::Query query(connection);
   query.SetSQL("select a from t");
