@@ -4,6 +4,7 @@
 #include "platform/dac/Query.h"
 #include "platform/dac/StatementCheck.h"
 #include "platform/rtl/Exception.h"
+#include "support/JoinedRows.h"
 #include "support/SqliteFile.h"
 #include "support/TempDir.h"
 
@@ -94,20 +95,6 @@ TEST_F(ReadOnlyQueryCheck, ATextThatDoesNotPrepareGivesTheEngineMessage) {
   EXPECT_EQ(Answer("select * from missing"), "no such table: missing");
 }
 
-/// The rows sql reads, each its values joined by "|".
-std::vector<std::string> Rows(dac::Connection& connection, const std::string& sql) {
-  dac::Query query(connection);
-  query.SetSQL(sql);
-  query.Open();
-  std::vector<std::string> rows;
-  for (; !query.Eof(); query.Next()) {
-    std::string row;
-    for (std::size_t i = 0; i < query.Fields().size(); ++i) row += (i ? "|" : "") + query.AsString(i);
-    rows.push_back(row);
-  }
-  return rows;
-}
-
 // The check's prepared statement is kept for the run that follows; the run must still read what
 // its own text says.
 TEST_F(ReadOnlyQueryCheck, TheRunAfterACheckReadsWhatItsOwnTextSays) {
@@ -132,14 +119,14 @@ TEST_F(ReadOnlyQueryCheck, TheRunAfterACheckReadsWhatItsOwnTextSays) {
     SCOPED_TRACE(c.label);
     ASSERT_EQ(Answer(c.checked), "");
     if (!c.between.empty()) connection.ExecSQL(c.between);
-    EXPECT_EQ(Rows(connection, c.run), c.rows);
+    EXPECT_EQ(testsupport::JoinedRows(connection, c.run), c.rows);
   }
   const std::string several = "select 1; delete from t";
   EXPECT_NE(Answer(several), "");
   dac::Query query(connection);
   query.SetSQL(several);
   EXPECT_THROW(query.Open(), rtl::EDatabaseError);
-  EXPECT_EQ(Rows(connection, "select count(*) from t"), std::vector<std::string>{"2"});
+  EXPECT_EQ(testsupport::JoinedRows(connection, "select count(*) from t"), std::vector<std::string>{"2"});
 }
 
 TEST_F(ReadOnlyQueryCheck, TheTraceShowsEachStatementThatRuns) {
