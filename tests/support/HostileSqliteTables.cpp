@@ -32,8 +32,6 @@ std::vector<std::string> SortedRows(dac::Query& query) {
 
 std::string SqliteName(const std::string& name) { return Quoted(name, '"'); }
 
-std::string MysqlName(const std::string& name) { return Quoted(name, '`'); }
-
 std::vector<HostileTable> HostileTables() {
   std::vector<HostileTable> tables;
   const auto simple = [&tables](const std::string& name, const std::string& destName = {}) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/dac/Connection.h"
+#include "support/MysqlSchema.h"
 
 #include <map>
 #include <string>
@@ -32,8 +33,6 @@ std::vector<HostileTable> HostileTables();
 
 /// name as one SQLite identifier between double quotes.
 std::string SqliteName(const std::string& name);
-/// name as one MySQL identifier between backquotes.
-std::string MysqlName(const std::string& name);
 
 /// Creates and fills the tables on the SQLite connection.
 void CreateHostileTables(dac::Connection& sqlite, const std::vector<HostileTable>& tables);

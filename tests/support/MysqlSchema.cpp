@@ -18,6 +18,12 @@ std::string RandomSuffix() {
   return suffix;
 }
 
+std::string MysqlName(const std::string& name) {
+  std::string quoted = "`";
+  for (char c : name) quoted += c == '`' ? std::string("``") : std::string(1, c);
+  return quoted + "`";
+}
+
 dac::Connection NewMysqlConnection(const MysqlServer& server, const std::string& database) {
   dac::Connection connection("MySQL");
   connection.SetServer(server.host);
@@ -36,15 +42,17 @@ dac::Connection ConnectAs(const MysqlServer& server) {
 
 MysqlSchema::MysqlSchema() : MysqlSchema(MysqlUser()) {}
 
-MysqlSchema::MysqlSchema(MysqlServer user)
-    : server_(std::move(user)), name_("lt_" + RandomSuffix()), owner_(NewConnection()) {
+MysqlSchema::MysqlSchema(MysqlServer user) : MysqlSchema(std::move(user), {}) {}
+
+MysqlSchema::MysqlSchema(MysqlServer user, const std::string& tail)
+    : server_(std::move(user)), name_("lt_" + RandomSuffix() + tail), owner_(NewConnection()) {
   owner_.SetDatabase({});
   owner_.Connect();
-  owner_.ExecSQL("CREATE DATABASE `" + name_ + "` CHARACTER SET utf8mb4");
+  owner_.ExecSQL("CREATE DATABASE " + MysqlName(name_) + " CHARACTER SET utf8mb4");
 }
 
 MysqlSchema::~MysqlSchema() {
-  const std::string drop = "DROP DATABASE IF EXISTS `" + name_ + "`";
+  const std::string drop = "DROP DATABASE IF EXISTS " + MysqlName(name_);
   try {
     try {
       owner_.ExecSQL(drop);

@@ -13,6 +13,13 @@ dac::Connection ConnectAs(const MysqlServer& server);
 dac::Connection NewMysqlConnection(const MysqlServer& server, const std::string& database = {});
 /// Lower-case letters and digits at random, for names of the test's own.
 std::string RandomSuffix();
+/// name as one MySQL identifier between backquotes.
+std::string MysqlName(const std::string& name);
+
+/// What follows a schema name's random part to break whatever pastes the name into a statement
+/// or takes it for more than one text: every quote character, brackets, ";", "&" and markup.
+/// MariaDB refuses 4-byte characters in names, so there is none.
+inline const std::string kHostileSchemaTail = " q'\"`[x]&;<b>";
 
 /// A schema of its own on the private MariaDB for one test: "lt_" and a random suffix,
 /// created by the low-privilege user (who owns exactly the "lt_" schemas) and dropped again
@@ -22,6 +29,9 @@ public:
   /// On the shared server, or on the server of the given low-privilege user.
   MysqlSchema();
   explicit MysqlSchema(MysqlServer user);
+  /// Named "lt_", the random suffix and then tail, which may hold any character MariaDB takes
+  /// in a name (kHostileSchemaTail).
+  MysqlSchema(MysqlServer user, const std::string& tail);
   ~MysqlSchema();
   MysqlSchema(const MysqlSchema&) = delete;
   MysqlSchema& operator=(const MysqlSchema&) = delete;

@@ -2,6 +2,7 @@
 #include "ui/MapFieldsDlg.h"
 
 #include "ModalDialog.h"
+#include "WizardDriver.h"
 #include "convert/ConvertSession.h"
 #include "convert/ConvertTypeOptions.h"
 #include "convert/FieldsMapStringTranslator.h"
@@ -16,9 +17,16 @@
 #include "convert/SqliteSourceSide.h"
 #include "support/MysqlSchema.h"
 #include "support/ScriptedPrompter.h"
+#include "ui/ConvertWizardFactory.h"
 #include "ui/GridRoutines.h"
+#include "ui/NameComboBox.h"
+#include "ui/SelectDestDBSchemaDlg.h"
+#include "ui/SelectSourceDBSchemaDlg.h"
+#include "ui/SessionPageFactory.h"
 #include "ui/WizardGridModel.h"
 #include "ui/WizardStringGrid.h"
+#include "ui_SelectDestDBSchemaDlg.h"
+#include "ui_SelectSourceDBSchemaDlg.h"
 
 #include <QPushButton>
 #include <QTest>
@@ -32,8 +40,8 @@
 #include <vector>
 
 // The "Map Items" page and its "Map Fields" dialog on a SQLite file and two schemas of the
-// private MariaDB: the chosen one and the connection's default one, which holds tables of the
-// same names with other columns.
+// private MariaDB: the chosen one, of a hostile name, and the connection's default one, which
+// holds tables of the same names with other columns.
 
 namespace {
 
@@ -89,7 +97,7 @@ protected:
 
   converttest::SqliteSourceSide source_;
   converttest::MysqlTargetSide target_;
-  testsupport::MysqlSchema chosen_;
+  testsupport::MysqlSchema chosen_{testsupport::MysqlUser(), testsupport::kHostileSchemaTail};
   converttest::PublishedSessionFactory sessionFactory_;
   testsupport::ScriptedPrompter prompter_;
   std::unique_ptr<TConvertSession> session_;
@@ -208,20 +216,94 @@ TEST_F(ItemMapPageTest, ANewTableOverAnExistingOneIsConfirmedFirst) {
   EXPECT_TRUE(page_->ValidatePage());
 }
 
-TEST_F(ItemMapPageTest, StoredPairsAndMapsShowAsTheyAreAndOnlyNewRowsGetProposals) {
-  Open({"orders", "my_table"});
-  Grid().SetCell(TItemMapDlg::kInclude, 0, "0");
-  Pick(1, "To Be Created");
-  DestColumns().SetFieldsMap("orders", "-1;born;born;;0");
-  page_->SaveToSession();
+/// The real pages of every step, published while it lives.
+class PublishedPages : public TDBToDBSessionPageFactory {
+public:
+  PublishedPages() { CurrentSessionPageFactory = this; }
+  ~PublishedPages() override { CurrentSessionPageFactory = nullptr; }
+  PublishedPages(const PublishedPages&) = delete;
+  PublishedPages& operator=(const PublishedPages&) = delete;
+};
 
-  // Back to the source page, one more table chosen, Next again.
-  dynamic_cast<TSchemaChoiceOptions&>(*dynamic_cast<TNItemSourceSetOptions&>(*session_->SourceSetOptions).ChoiceOptions)
-      .SetSelectedItems(rtl::StringList{"orders", "my_table", "MIXED"});
-  page_->LoadFromSession();
-  EXPECT_EQ(Column(TItemMapDlg::kInclude), (std::vector<std::string>{"0", "1", "1"}));
-  EXPECT_EQ(Column(TItemMapDlg::kDestItem), (std::vector<std::string>{"orders", "To Be Created", ""}));
-  EXPECT_EQ(DestColumns().GetFieldsMap("orders"), "-1;born;born;;0");
+TEST_F(ItemMapPageTest, BackToTheSourcePageAndNextAgainKeepStoredPairsAndMapsAndProposeForNewRows) {
+  PublishedPages pages;
+  uitest::WizardDriver driver;
+  const auto chooseSources = [](const std::vector<std::string>& tables) {
+    TWizardGridModel& grid =
+        dynamic_cast<TSelectSourceDBSchemaDlg&>(uitest::WizardDriver::Page()).Form().grdTableList->Model();
+    for (int row = 0; row < grid.RowCount(); ++row) {
+      const bool chosen = std::find(tables.begin(), tables.end(), grid.Cell(1, row)) != tables.end();
+      grid.setData(grid.index(row, 0), chosen ? Qt::Checked : Qt::Unchecked, Qt::CheckStateRole);
+    }
+    uitest::WizardDriver::Click("btnNext");
+  };
+  const auto mapPage = [] { return &dynamic_cast<TItemMapDlg&>(uitest::WizardDriver::Page()); };
+  const auto destColumns = [](TItemMapDlg& page) -> TItemMapDestColumnOptions& {
+    return *dynamic_cast<TNToNItemMapOptions&>(*page.Session->ItemMapOptions).DestColumnOptions;
+  };
+  // Each row as "include source -> destination", sorted by source.
+  const auto rows = [](TItemMapDlg& page) {
+    const TWizardGridModel& grid = page.Grid().Model();
+    std::vector<std::string> rows;
+    for (int row = 0; row < grid.RowCount(); ++row)
+      rows.push_back(grid.Cell(TItemMapDlg::kSourceItem, row) + " " + grid.Cell(TItemMapDlg::kInclude, row) + " -> " +
+                     grid.Cell(TItemMapDlg::kDestItem, row));
+    std::sort(rows.begin(), rows.end());
+    return rows;
+  };
+  const auto rowOf = [](TItemMapDlg& page, const std::string& source) {
+    const TWizardGridModel& grid = page.Grid().Model();
+    for (int row = 0; row < grid.RowCount(); ++row)
+      if (grid.Cell(TItemMapDlg::kSourceItem, row) == source) return row;
+    ADD_FAILURE() << source << " has no row";
+    return 0;
+  };
+  driver.Then([&] {
+          chooseSources({"orders", "my_table"});
+        })
+      .Then([&] {
+        auto& page = dynamic_cast<TSelectDestDBSchemaDlg&>(uitest::WizardDriver::Page());
+        QComboBox& schemas = *page.Controls().cbbDestSchema;
+        ASSERT_TRUE(SelectComboName(schemas, chosen_.Name()));
+        emit schemas.activated(schemas.currentIndex());
+        EXPECT_EQ(schemas.currentText().toStdString(), chosen_.Name()) << "shown as plain text";
+        uitest::WizardDriver::Click("btnNext");
+      })
+      .Then([&] {
+        TItemMapDlg& page = *mapPage();
+        EXPECT_EQ(rows(page), (std::vector<std::string>{"my_table 1 -> my_table", "orders 1 -> orders"}));
+        page.Grid().Model().SetCell(TItemMapDlg::kInclude, rowOf(page, "orders"), "0");
+        const int myTable = rowOf(page, "my_table");
+        page.Grid().Model().SetCell(TItemMapDlg::kDestItem, myTable, "To Be Created");
+        page.grdItemsPickListSelect(myTable);
+        destColumns(page).SetFieldsMap("orders", "-1;born;born;;0");
+        // "my_table" is a table of the chosen schema already: the page asks before it is written.
+        prompter_.PlanAnswer(true);
+        uitest::WizardDriver::Click("btnNext");
+        EXPECT_EQ(prompter_.Questions.size(), 1U);
+      })
+      .Then([] {
+        EXPECT_EQ(dynamic_cast<TItemMapDlg*>(&uitest::WizardDriver::Page()), nullptr) << "Next left the page";
+        uitest::WizardDriver::Click("btnBack");
+      })
+      .Then([] { uitest::WizardDriver::Click("btnBack"); })
+      .Then([] { uitest::WizardDriver::Click("btnBack"); })
+      .Then([&] {
+        chooseSources({"orders", "my_table", "MIXED", "a/b"});
+      })
+      .Then([] { uitest::WizardDriver::Click("btnNext"); })
+      .Then([&] {
+        TItemMapDlg& page = *mapPage();
+        // "MIXED" matches two tables ignoring case, so the choice is left to the user; no table is
+        // named like "a/b".
+        EXPECT_EQ(rows(page), (std::vector<std::string>{"MIXED 1 -> ", "a/b 1 -> To Be Created",
+                                                        "my_table 1 -> To Be Created", "orders 0 -> orders"}));
+        EXPECT_EQ(destColumns(page).GetFieldsMap("orders"), "-1;born;born;;0");
+        uitest::WizardDriver::CloseWindow();
+      });
+  driver.Drive(
+      [] { TConvertWizardFactory::Run(std::make_unique<TConvertTypeOptions>("TableSetToTableSet"), nullptr); });
+  EXPECT_EQ(prompter_.Messages.size(), 0U) << testing::PrintToString(prompter_.Shown);
 }
 
 TEST_F(ItemMapPageTest, StoredColumnsArePlacedByNameAndCancelKeepsTheMap) {

@@ -14,6 +14,7 @@
 #include "convert/SourceSetOptions.h"
 #include "convert/TableDestOptions.h"
 #include "convert/TableSourceOptions.h"
+#include "platform/dac/Query.h"
 #include "platform/dac/StatementCheck.h"
 #include "ui/ConvertWizardFactory.h"
 #include "ui/NameComboBox.h"
@@ -268,6 +269,155 @@ TEST_F(MysqlSourceTest, AStoredTaskSetsItsSchemaBeforeItsTable) {
   });
   driver.Drive([&] { TConvertWizardFactory::RunFromSessionFile(file, Options("TableToTable"), &mainWindow); });
   EXPECT_TRUE(prompter.Messages.empty());
+}
+
+/// A MariaDB source schema of a hostile name holding tables whose names break whatever pastes a
+/// name into a statement, each with one row holding its own name, and a bystander "keep" that
+/// must outlive them all. MariaDB refuses 4-byte characters in names, so none is among them.
+class HostileMysqlSourceTest : public MysqlSourceTest {
+protected:
+  HostileMysqlSourceTest() {
+    dac::Connection connection = hostile.Connect();
+    for (const std::string& name : Tables()) {
+      connection.ExecSQL("create table " + testsupport::MysqlName(name) + " (v text)");
+      dac::Query insert(connection);
+      insert.SetSQL("insert into " + testsupport::MysqlName(name) + " values (:v)");
+      insert.ParamByName("v").SetString(name);
+      insert.Execute();
+    }
+  }
+
+  /// In byte order, as the sorted lists are compared.
+  static const std::vector<std::string>& Tables() {
+    static const std::vector<std::string> names = {
+        "[t]", "`t`", "a & b", "a;drop table keep;--", "it's \"q\" `b`", "keep", "line\nbreak"};
+    return names;
+  }
+  /// The names a session file can hold: all but the one with a line break.
+  static std::vector<std::string> StorableTables() {
+    std::vector<std::string> names;
+    std::copy_if(Tables().begin(), Tables().end(), std::back_inserter(names),
+                 [](const std::string& name) { return name.find('\n') == std::string::npos; });
+    return names;
+  }
+  static std::vector<std::string> Sorted(const rtl::StringList& list) {
+    std::vector<std::string> names(list.begin(), list.end());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+  std::vector<std::string> KeepRows() const {
+    dac::Connection connection = hostile.Connect();
+    dac::Query query(connection);
+    query.SetSQL("select v from keep");
+    query.Open();
+    std::vector<std::string> rows;
+    for (; !query.Eof(); query.Next()) rows.push_back(query.AsString(0));
+    return rows;
+  }
+
+  testsupport::MysqlSchema hostile{testsupport::MysqlUser(), testsupport::kHostileSchemaTail};
+};
+
+TEST_F(HostileMysqlSourceTest, TablePageListsPreviewsAndReloadsEachNameAsItself) {
+  std::string savedSchema, savedTable;
+  pages.OnPassLoad = [&](TWizardDlg& page) {
+    auto& options = dynamic_cast<TTableSourceOptions&>(*page.Session->SourceSetOptions->SourceOptions);
+    savedSchema = options.GetSchema();
+    savedTable = options.GetTableName();
+  };
+  driver.Then([&] {
+    Ui::TOpenTableDlg& form = PageAs<TOpenTableDlg>().Form();
+    ASSERT_TRUE(SelectComboName(*form.cbbSourceSchema, hostile.Name()));
+    EXPECT_EQ(form.cbbSourceSchema->currentText().toStdString(), hostile.Name()) << "shown as plain text";
+    EXPECT_EQ(Sorted(ComboNames(*form.cbbSourceTable)), Tables());
+    EXPECT_EQ(form.cbbSourceTable->itemText(ComboNames(*form.cbbSourceTable).IndexOf("line\nbreak")).toStdString(),
+              "line\u21B5break");
+    for (const std::string& name : Tables()) {
+      SCOPED_TRACE(name);
+      ASSERT_TRUE(SelectComboName(*form.cbbSourceTable, name));
+      EXPECT_EQ(FirstColumn(form.grdData->Model()), std::vector<std::string>{name});
+    }
+    ASSERT_TRUE(SelectComboName(*form.cbbSourceTable, "a;drop table keep;--"));
+    WizardDriver::Click("btnNext");
+  });
+  driver.Then([&] { WizardDriver::Click("btnCancel"); });
+  driver.Drive([&] { TConvertWizardFactory::Run(Options("TableToTable"), &mainWindow); });
+  EXPECT_EQ(savedSchema, hostile.Name());
+  EXPECT_EQ(savedTable, "a;drop table keep;--");
+
+  for (const std::string& name : StorableTables()) {
+    SCOPED_TRACE(name);
+    const std::string file =
+        SaveTask<TTableSourceOptions>("TableToTable", "task.uld", [&](TTableSourceOptions& options) {
+          options.SetSchema(hostile.Name());
+          options.SetTableName(name);
+        });
+    driver.Then([&] {
+      Ui::TOpenTableDlg& form = PageAs<TOpenTableDlg>().Form();
+      EXPECT_EQ(ComboName(*form.cbbSourceSchema), hostile.Name());
+      EXPECT_EQ(ComboName(*form.cbbSourceTable), name);
+      EXPECT_EQ(FirstColumn(form.grdData->Model()), std::vector<std::string>{name});
+      WizardDriver::Click("btnCancel");
+    });
+    driver.Drive([&] { TConvertWizardFactory::RunFromSessionFile(file, Options("TableToTable"), &mainWindow); });
+  }
+  EXPECT_TRUE(prompter.Messages.empty()) << testing::PrintToString(prompter.Shown);
+  EXPECT_EQ(KeepRows(), std::vector<std::string>{"keep"});
+}
+
+TEST_F(HostileMysqlSourceTest, SourceSetPageListsTheSchemasTablesAndReloadsItsChoiceAsItself) {
+  const std::string file = source.File("tasks.uls");
+  std::vector<std::string> expected = StorableTables();
+  expected.erase(std::find(expected.begin(), expected.end(), "keep"));
+  pages.OnPassLoad = [&](TWizardDlg& page) {
+    auto& set = dynamic_cast<TNItemSourceSetOptions&>(*page.Session->SourceSetOptions);
+    auto& choice = dynamic_cast<TSchemaChoiceOptions&>(*set.ChoiceOptions);
+    EXPECT_EQ(choice.GetSchema(), hostile.Name());
+    EXPECT_EQ(Sorted(choice.GetSelectedItems()), expected);
+    dynamic_cast<TTableDestOptions&>(*page.Session->DestSetOptions->DestOptions).SetTableName("d");
+    page.Session->SaveToFile(file);
+  };
+  const auto rows = [](const TWizardGridModel& grid) {
+    std::vector<std::string> rows;
+    for (int row = 0; row < grid.RowCount(); ++row) rows.push_back(grid.Cell(0, row) + " " + grid.Cell(1, row));
+    std::sort(rows.begin(), rows.end(),
+              [](const std::string& a, const std::string& b) { return a.substr(2) < b.substr(2); });
+    return rows;
+  };
+  const auto marked = [](const std::vector<std::string>& checked) {
+    std::vector<std::string> rows;
+    for (const std::string& name : Tables()) {
+      const bool on = std::find(checked.begin(), checked.end(), name) != checked.end();
+      rows.push_back((on ? "1 " : "0 ") + name);
+    }
+    return rows;
+  };
+  driver.Then([&] {
+    Ui::TSelectSourceDBSchemaDlg& form = PageAs<TSelectSourceDBSchemaDlg>().Form();
+    ASSERT_TRUE(SelectComboName(*form.cbbSourceSchema, hostile.Name()));
+    TWizardGridModel& grid = form.grdTableList->Model();
+    EXPECT_EQ(rows(grid), marked(Tables()));
+    for (int row = 0; row < grid.RowCount(); ++row) {
+      const std::string name = grid.Cell(1, row);
+      if (name == "line\nbreak") EXPECT_EQ(grid.index(row, 1).data().toString().toStdString(), "line\u21B5break");
+      if (name == "keep" || name == "line\nbreak") grid.setData(grid.index(row, 0), Qt::Unchecked, Qt::CheckStateRole);
+    }
+    WizardDriver::Click("btnNext");
+  });
+  driver.Then([&] { WizardDriver::Click("btnCancel"); });
+  driver.Drive([&] { TConvertWizardFactory::Run(Options("TableSetToTable"), &mainWindow); });
+  ASSERT_TRUE(std::filesystem::exists(file));
+
+  pages.OnPassLoad = nullptr;
+  driver.Then([&] {
+    Ui::TSelectSourceDBSchemaDlg& form = PageAs<TSelectSourceDBSchemaDlg>().Form();
+    EXPECT_EQ(ComboName(*form.cbbSourceSchema), hostile.Name());
+    EXPECT_EQ(rows(form.grdTableList->Model()), marked(expected));
+    WizardDriver::Click("btnCancel");
+  });
+  driver.Drive([&] { TConvertWizardFactory::RunFromSessionFile(file, Options("TableSetToTable"), &mainWindow); });
+  EXPECT_TRUE(prompter.Messages.empty()) << testing::PrintToString(prompter.Shown);
+  EXPECT_EQ(KeepRows(), std::vector<std::string>{"keep"});
 }
 
 class QueryPageTest : public SourcePagesTest {

@@ -2,7 +2,6 @@
 
 #include "convert/ConvertSession.h"
 #include "convert/NItemSourceSetOptions.h"
-#include "convert/QuerySourceOptions.h"
 #include "convert/SchemaChoiceOptions.h"
 #include "convert/SourceSetOptions.h"
 #include "convert/TableSourceOptions.h"
@@ -35,17 +34,10 @@ std::unique_ptr<TWizardDlg> TargetPageFactory::CreateSimpleSummaryDlg() const { 
 std::unique_ptr<TWizardDlg> TargetPageFactory::CreateOutputDlg() const { return Pass("TOutputDlg"); }
 std::unique_ptr<TWizardDlg> TargetPageFactory::CreateOutputAllDlg() const { return Pass("TOutputAllDlg"); }
 std::unique_ptr<TWizardDlg> TargetPageFactory::CreateSelectSourceDBSchemaDlg() const {
-  if (RealSourcePages) return TDBToDBSessionPageFactory::CreateSelectSourceDBSchemaDlg();
   return Source("TSelectSourceDBSchemaDlg");
 }
-std::unique_ptr<TWizardDlg> TargetPageFactory::CreateOpenTableDlg() const {
-  if (RealSourcePages) return TDBToDBSessionPageFactory::CreateOpenTableDlg();
-  return Source("TOpenTableDlg");
-}
-std::unique_ptr<TWizardDlg> TargetPageFactory::CreateOpenQueryDlg() const {
-  if (RealSourcePages) return TDBToDBSessionPageFactory::CreateOpenQueryDlg();
-  return Source("TOpenQueryDlg");
-}
+std::unique_ptr<TWizardDlg> TargetPageFactory::CreateOpenTableDlg() const { return Source("TOpenTableDlg"); }
+std::unique_ptr<TWizardDlg> TargetPageFactory::CreateOpenQueryDlg() const { return Source("TOpenQueryDlg"); }
 
 void StoreSourceTables(TConvertSession& session, const std::vector<std::string>& tables) {
   TSourceSetOptions& sourceSet = *session.SourceSetOptions;
@@ -58,12 +50,6 @@ void StoreSourceTables(TConvertSession& session, const std::vector<std::string>&
   }
   auto& source = dynamic_cast<TTableSourceOptions&>(*sourceSet.SourceOptions);
   source.SetTableName(tables.front());
-  source.Refresh();
-}
-
-void StoreSourceQuery(TConvertSession& session, const std::string& sql) {
-  auto& source = dynamic_cast<TQuerySourceOptions&>(*session.SourceSetOptions->SourceOptions);
-  source.SetSql(sql);
   source.Refresh();
 }
 

@@ -34,10 +34,9 @@ protected:
   }
 };
 
-/// The real target pages and viewer, with stand-in pages for every other step. The source pages
-/// are the real ones when RealSourcePages is set; otherwise stand-ins that point the session's
-/// source at what SourceSave stores, as a source page's Next does. Published process-wide while
-/// it lives.
+/// The real target pages and viewer, with stand-in pages for every other step: the source pages
+/// point the session's source at what SourceSave stores, as a source page's Next does. Published
+/// process-wide while it lives.
 class TargetPageFactory : public TDBToDBSessionPageFactory {
 public:
   TargetPageFactory();
@@ -45,7 +44,6 @@ public:
   TargetPageFactory(const TargetPageFactory&) = delete;
   TargetPageFactory& operator=(const TargetPageFactory&) = delete;
 
-  bool RealSourcePages = false;
   /// What the source page stores on Next.
   std::function<void(TConvertSession&)> SourceSave;
   /// What the source page does once it is visible.
@@ -70,7 +68,5 @@ private:
 
 /// Points a table source (the current one of a set too, whose choice becomes tables) at table.
 void StoreSourceTables(TConvertSession& session, const std::vector<std::string>& tables);
-/// Points a query source at sql.
-void StoreSourceQuery(TConvertSession& session, const std::string& sql);
 
 } // namespace uitest

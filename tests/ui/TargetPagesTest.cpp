@@ -1,8 +1,7 @@
-// The target pages through the real wizards: a SQLite source file, tables on the private
-// MariaDB, the prompter answering as planned, and pass pages for the steps around them.
+// The target pages through whole wizards of the real pages: a SQLite source file, tables on the
+// private MariaDB, and the prompter answering as planned.
 
 #include "CreateTableFixture.h"
-#include "TargetPageFactory.h"
 #include "WizardDriver.h"
 
 #include "../app/TaskWriter.h"
@@ -11,8 +10,13 @@
 #include "convert/ConvertTypeOptions.h"
 #include "convert/DestSetOptions.h"
 #include "convert/LogConvertOutputer.h"
+#include "convert/NItemSourceSetOptions.h"
+#include "convert/QuerySourceOptions.h"
+#include "convert/SchemaChoiceOptions.h"
+#include "convert/SourceSetOptions.h"
 #include "convert/SqliteSourceSide.h"
 #include "convert/TableDestOptions.h"
+#include "convert/TableSourceOptions.h"
 #include "platform/rtl/IniFile.h"
 #include "support/HostileSqliteTables.h"
 #include "support/MysqlSchema.h"
@@ -24,17 +28,22 @@
 #include "ui/CreateTableDlg.h"
 #include "ui/DestDataViewer.h"
 #include "ui/NameComboBox.h"
+#include "ui/OpenQueryDlg.h"
 #include "ui/OpenTableDlg.h"
 #include "ui/QueryTableModel.h"
 #include "ui/SelectDestDBSchemaDlg.h"
+#include "ui/SelectSourceDBSchemaDlg.h"
+#include "ui/SessionPageFactory.h"
 #include "ui/SetTableDlg.h"
 #include "ui/TableCreateExecuteForm.h"
 #include "ui/TextViewerForm.h"
 #include "ui/ViewDataForm.h"
 #include "ui/WizardGridModel.h"
 #include "ui_CreateTableDlg.h"
+#include "ui_OpenQueryDlg.h"
 #include "ui_OpenTableDlg.h"
 #include "ui_SelectDestDBSchemaDlg.h"
+#include "ui_SelectSourceDBSchemaDlg.h"
 #include "ui_SetTableDlg.h"
 #include "ui_TableCreateExecuteForm.h"
 #include "ui_TextViewerForm.h"
@@ -46,6 +55,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 
 namespace uitest {
 namespace {
@@ -59,6 +69,34 @@ std::unique_ptr<TConvertTypeOptions> Options(const std::string& convertType) {
 }
 
 TSetTableDlg& TargetPage() { return dynamic_cast<TSetTableDlg&>(WizardDriver::Page()); }
+
+/// What the source page is set to: the tables chosen (the first one on a table page), or the
+/// query text.
+struct SourceChoice {
+  Strings tables;
+  std::string sql;
+};
+SourceChoice Tables(Strings tables) { return {std::move(tables), {}}; }
+SourceChoice Query(std::string sql) { return {{}, std::move(sql)}; }
+
+/// Sets the visible source page to choice as a user does.
+void ChooseSource(const SourceChoice& choice) {
+  TWizardDlg& page = WizardDriver::Page();
+  if (auto* table = dynamic_cast<TOpenTableDlg*>(&page)) {
+    ASSERT_TRUE(SelectComboName(*table->Form().cbbSourceTable, choice.tables.front()));
+  } else if (auto* query = dynamic_cast<TOpenQueryDlg*>(&page)) {
+    query->Form().edtSql->SetBytes(choice.sql);
+  } else if (auto* set = dynamic_cast<TSelectSourceDBSchemaDlg*>(&page)) {
+    TWizardGridModel& grid = set->Form().grdTableList->Model();
+    for (int row = 0; row < grid.RowCount(); ++row) {
+      const bool chosen =
+          std::find(choice.tables.begin(), choice.tables.end(), grid.Cell(1, row)) != choice.tables.end();
+      grid.setData(grid.index(row, 0), chosen ? Qt::Checked : Qt::Unchecked, Qt::CheckStateRole);
+    }
+  } else {
+    FAIL() << "no source page: " << page.metaObject()->className();
+  }
+}
 
 /// Chooses the item of that raw name as a user does.
 void Choose(QComboBox& combo, const std::string& name) {
@@ -131,11 +169,9 @@ protected:
     Target("create table archive (id int, note varchar(20), kept varchar(20))");
     writer_ = std::make_unique<clitest::TaskWriter>(File("source.db"),
                                                     clitest::TargetLogon{testsupport::MysqlUser(), schema_.Name(), {}});
-    driver_.ClassOf = [](const TWizardDlg& page) {
-      if (const auto* pass = dynamic_cast<const StandInPage*>(&page)) return pass->ClassName;
-      return std::string(page.metaObject()->className());
-    };
+    CurrentSessionPageFactory = &pages_;
   }
+  ~TargetPagesTest() override { CurrentSessionPageFactory = nullptr; }
 
   std::string File(const std::string& name) const { return dir_.File(name); }
   /// The section a session file keeps its task in.
@@ -159,15 +195,26 @@ protected:
   void RunFrom(const std::string& convertType, const std::string& file) {
     driver_.Drive([&] { TConvertWizardFactory::RunFromSessionFile(file, Options(convertType), nullptr); });
   }
-  /// Steps: Next on the source page, then check on the target page.
+  /// Steps: the source page set to source_ (when set; else as it shows) and its Next, then check
+  /// on the target page. source_ is read when the step runs.
   void AtTarget(const std::function<void()>& check) {
-    driver_.Then([] { WizardDriver::Click("btnNext"); }).Then(check);
+    driver_
+        .Then([this] {
+          if (source_) ChooseSource(*source_);
+          WizardDriver::Click("btnNext");
+        })
+        .Then(check);
+  }
+  /// Whether the target page's Next led on to the page after it.
+  static bool PassedTheTarget() {
+    const TWizardDlg& page = WizardDriver::Page();
+    return !dynamic_cast<const TSetTableDlg*>(&page) && !dynamic_cast<const TSelectDestDBSchemaDlg*>(&page);
   }
   /// Steps: Next on the target page; on the page after it, save the session into file (when
   /// given) and end the wizard.
   void NextAndSave(const std::string& file) {
     driver_.Then([] { WizardDriver::Click("btnNext"); }).Then([this, file] {
-      ASSERT_NE(dynamic_cast<StandInPage*>(&WizardDriver::Page()), nullptr) << "the target page's Next failed";
+      ASSERT_TRUE(PassedTheTarget()) << "the target page's Next failed";
       if (!file.empty()) writer_->Save(*WizardDriver::Page().Session, file);
       WizardDriver::CloseWindow();
     });
@@ -175,7 +222,7 @@ protected:
   /// Steps: Next on the target page; the session the wizard holds then equals the one in file.
   void NextLeavesSessionAsIn(const std::string& convertType, const std::string& file) {
     driver_.Then([] { WizardDriver::Click("btnNext"); }).Then([this, convertType, file] {
-      ASSERT_NE(dynamic_cast<StandInPage*>(&WizardDriver::Page()), nullptr) << "the target page's Next failed";
+      ASSERT_TRUE(PassedTheTarget()) << "the target page's Next failed";
       auto stored = writer_->NewSession(convertType);
       stored->LoadFromFile(file);
       EXPECT_TRUE(WizardDriver::Page().Session->IsSame(*stored)) << "Next changed the session";
@@ -185,15 +232,12 @@ protected:
 
   /// Sets "orders" up through a new wizard: "Update" on "code" into an SQL file in UTF-8, the
   /// date format and NULLIF of "Order Date (UTC)" typed, "a.b/c" left out, a NULLIF on "note";
-  /// the session of convertType (its source "orders", a query of it, or it first of a set) is
+  /// the session of convertType (its source "orders", a query of it, or a set of it alone) is
   /// saved into file. What the page must show again is returned.
   TargetView SetUpOrders(const std::string& file, const std::string& convertType = "TableToTable") {
     const std::string script = File("out.sql");
     const bool query = convertType == "QueryToTable";
-    pages_.SourceSave = [query](TConvertSession& s) {
-      if (query) return StoreSourceQuery(s, "select * from orders");
-      StoreSourceTables(s, {"orders", "my table"});
-    };
+    source_ = query ? Query("select * from orders") : Tables({"orders"});
     AtTarget([&] {
       TSetTableDlg& page = TargetPage();
       Ui::TSetTableDlg& ui = page.Controls();
@@ -225,7 +269,7 @@ protected:
     });
     NextAndSave(file);
     RunNew(convertType);
-    pages_.SourceSave = nullptr;
+    source_.reset();
     return {schema_.Name(),
             "orders",
             "Update",
@@ -244,7 +288,9 @@ protected:
   testsupport::MysqlSchema schema_;
   testsupport::ScriptedPrompter prompter_;
   std::unique_ptr<clitest::TaskWriter> writer_;
-  TargetPageFactory pages_;
+  TDBToDBSessionPageFactory pages_;
+  /// What AtTarget sets the source page to.
+  std::optional<SourceChoice> source_;
   WizardDriver driver_;
 };
 
@@ -291,7 +337,7 @@ TEST_F(TargetPagesTest, NextChecksTheChoicesInOrderAndKeepsThePage) {
        [](TSetTableDlg& page) { page.Grid().SetCell(TSetTableDlg::kTableField, 3, "order_date_utc"); },
        "column #4 should not same as column #2 please change it."},
   };
-  pages_.SourceSave = [](TConvertSession& s) { StoreSourceTables(s, {"orders"}); };
+  source_ = Tables({"orders"});
   AtTarget([&] {
     TSetTableDlg& page = TargetPage();
     for (const Case& c : cases) {
@@ -335,10 +381,11 @@ TEST_F(TargetPagesTest, StoredKeyIsKeptAsTheTableSpellsItAndEmptiedOnceTheTableL
   RunFrom("TableToTable", session);
 }
 
-TEST_F(TargetPagesTest, BackAndNextKeepTheChosenTableAndMapUntilTheSourceChanges) {
-  pages_.SourceSave = [](TConvertSession& s) { StoreSourceTables(s, {"orders"}); };
+TEST_F(TargetPagesTest, BackAndNextKeepTheChosenTableAndMapUntilAnotherTableIsOpened) {
+  source_ = Tables({"orders"});
   AtTarget([] {
     TSetTableDlg& page = TargetPage();
+    EXPECT_EQ(ComboName(*page.Controls().cbbDestTable), "orders");
     Choose(*page.Controls().cbbDestTable, "archive");
     TWizardGridModel& grid = page.Grid();
     EXPECT_EQ(Column(grid, TSetTableDlg::kTableField), (Strings{"id", "", "", "note"}));
@@ -349,7 +396,10 @@ TEST_F(TargetPagesTest, BackAndNextKeepTheChosenTableAndMapUntilTheSourceChanges
   driver_.Then([] { WizardDriver::Click("btnNext"); })
       .Then([] { WizardDriver::Click("btnBack"); })
       .Then([] { WizardDriver::Click("btnBack"); })
-      .Then([] { WizardDriver::Click("btnNext"); })
+      .Then([] {
+        ChooseSource(Tables({"orders"}));
+        WizardDriver::Click("btnNext");
+      })
       .Then([this] {
         TSetTableDlg& page = TargetPage();
         EXPECT_EQ(ComboName(*page.Controls().cbbDestTable), "archive");
@@ -357,7 +407,7 @@ TEST_F(TargetPagesTest, BackAndNextKeepTheChosenTableAndMapUntilTheSourceChanges
         EXPECT_EQ(Column(page.Grid(), TSetTableDlg::kTableField), (Strings{"", "", "", "kept"}));
         EXPECT_EQ(Column(page.Grid(), TSetTableDlg::kNullIf), (Strings{"", "", "", "-"}));
         WizardDriver::Click("btnBack");
-        pages_.SourceSave = [](TConvertSession& s) { StoreSourceTables(s, {"my table"}); };
+        source_ = Tables({"my table"});
       });
   AtTarget([] {
     TSetTableDlg& page = TargetPage();
@@ -371,43 +421,8 @@ TEST_F(TargetPagesTest, BackAndNextKeepTheChosenTableAndMapUntilTheSourceChanges
   EXPECT_TRUE(prompter_.Shown.empty()) << testing::PrintToString(prompter_.Shown);
 }
 
-TEST_F(TargetPagesTest, ThroughTheRealTablePageTheMapStaysUntilAnotherTableIsOpened) {
-  pages_.RealSourcePages = true;
-  const auto open = [](const std::string& table) {
-    auto& page = dynamic_cast<TOpenTableDlg&>(WizardDriver::Page());
-    ASSERT_TRUE(SelectComboName(*page.Form().cbbSourceTable, table));
-    WizardDriver::Click("btnNext");
-  };
-  driver_.Then([&] { open("orders"); })
-      .Then([] {
-        TSetTableDlg& page = TargetPage();
-        EXPECT_EQ(ComboName(*page.Controls().cbbDestTable), "orders");
-        Choose(*page.Controls().cbbDestTable, "archive");
-        page.Grid().SetCell(TSetTableDlg::kTableField, 3, "kept");
-        WizardDriver::Click("btnNext");
-      })
-      .Then([] { WizardDriver::Click("btnBack"); })
-      .Then([] { WizardDriver::Click("btnBack"); })
-      .Then([&] { open("orders"); })
-      .Then([] {
-        TSetTableDlg& page = TargetPage();
-        EXPECT_EQ(ComboName(*page.Controls().cbbDestTable), "archive");
-        EXPECT_EQ(Column(page.Grid(), TSetTableDlg::kTableField), (Strings{"id", "", "", "kept"}));
-        WizardDriver::Click("btnBack");
-      })
-      .Then([&] { open("my table"); })
-      .Then([] {
-        TSetTableDlg& page = TargetPage();
-        EXPECT_EQ(ComboName(*page.Controls().cbbDestTable), "my_table");
-        EXPECT_EQ(Column(page.Grid(), TSetTableDlg::kTableField), (Strings{"id", "note"}));
-        WizardDriver::CloseWindow();
-      });
-  RunNew("TableToTable");
-  EXPECT_TRUE(prompter_.Shown.empty()) << testing::PrintToString(prompter_.Shown);
-}
-
 TEST_F(TargetPagesTest, ReorderedSelectListKeepsItsPairs) {
-  pages_.SourceSave = [](TConvertSession& s) { StoreSourceQuery(s, "select id, note from orders"); };
+  source_ = Query("select id, note from orders");
   AtTarget([] {
     TSetTableDlg& page = TargetPage();
     EXPECT_EQ(ComboName(*page.Controls().cbbDestTable), "") << "a query's item name preselects nothing";
@@ -416,7 +431,7 @@ TEST_F(TargetPagesTest, ReorderedSelectListKeepsItsPairs) {
   });
   driver_.Then([] { WizardDriver::Click("btnNext"); }).Then([] { WizardDriver::Click("btnBack"); }).Then([this] {
     WizardDriver::Click("btnBack");
-    pages_.SourceSave = [](TConvertSession& s) { StoreSourceQuery(s, "select note, id from orders"); };
+    source_ = Query("select note, id from orders");
   });
   AtTarget([] {
     TSetTableDlg& page = TargetPage();
@@ -431,22 +446,19 @@ TEST_F(TargetPagesTest, ReorderedSelectListKeepsItsPairs) {
 TEST_F(TargetPagesTest, ChosenSchemaListsItsTablesAndNewTableIsCreatedThere) {
   struct Case {
     std::string convertType;
-    std::function<void(TConvertSession&)> source;
+    SourceChoice source;
     std::string created;
     Strings include;
   };
   const std::vector<Case> cases = {
-      {"TableToTable", [](TConvertSession& s) { StoreSourceTables(s, {"orders"}); }, "orders", {"1", "1", "1", "1"}},
-      {"QueryToTable",
-       [](TConvertSession& s) { StoreSourceQuery(s, "select id, note from orders"); },
-       "records",
-       {"1", "1"}},
+      {"TableToTable", Tables({"orders"}), "orders", {"1", "1", "1", "1"}},
+      {"QueryToTable", Query("select id, note from orders"), "records", {"1", "1"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.convertType);
     testsupport::MysqlSchema other;
     other.Connect().ExecSQL("create table elsewhere (id int)");
-    pages_.SourceSave = c.source;
+    source_ = c.source;
     AtTarget([&] {
       TSetTableDlg& page = TargetPage();
       Ui::TSetTableDlg& ui = page.Controls();
@@ -481,7 +493,7 @@ TEST_F(TargetPagesTest, ChosenSchemaListsItsTablesAndNewTableIsCreatedThere) {
 
 TEST_F(TargetPagesTest, TableDroppedBeforeItIsChosenShowsTheDatabaseMessageAndIsNotKept) {
   Target("create table gone (id int)");
-  pages_.SourceSave = [](TConvertSession& s) { StoreSourceTables(s, {"orders"}); };
+  source_ = Tables({"orders"});
   AtTarget([this] {
     TSetTableDlg& page = TargetPage();
     Ui::TSetTableDlg& ui = page.Controls();
@@ -517,7 +529,9 @@ TEST_F(TargetPagesTest, ViewShowsTheScriptOnlyWhenTheRunWroteOne) {
     SCOPED_TRACE(c.saveTo + " " + c.file);
     Target("delete from archive");
     auto session = writer_->NewSession("TableToTable");
-    StoreSourceTables(*session, {"my table"});
+    auto& source = dynamic_cast<TTableSourceOptions&>(*session->SourceSetOptions->SourceOptions);
+    source.SetTableName("my table");
+    source.Refresh();
     auto& dest = dynamic_cast<TTableDestOptions&>(*session->DestSetOptions->DestOptions);
     dest.SetSchema(schema_.Name());
     dest.SetTableName("archive");
@@ -561,9 +575,9 @@ TEST_F(TargetPagesTest, TargetSetPageIsSavedAndReopensShowingSchemaAndImportType
   other.Connect().ExecSQL("create table t2 (id int)");
   other.Connect().ExecSQL("create table t1 (id int)");
   const std::string session = File("task.ula");
-  pages_.SourceSave = [](TConvertSession& s) { StoreSourceTables(s, {"orders", "my table"}); };
+  source_ = Tables({"orders", "my table"});
   const auto targetSetPage = [] { return &dynamic_cast<TSelectDestDBSchemaDlg&>(WizardDriver::Page()); };
-  driver_.Then([] { WizardDriver::Click("btnNext"); }).Then([&] {
+  AtTarget([&] {
     Ui::TSelectDestDBSchemaDlg& ui = targetSetPage()->Controls();
     EXPECT_EQ(ComboName(*ui.cbbDestSchema), schema_.Name());
     EXPECT_EQ(Column(ui.grdTableList->Model(), 0), (Strings{"archive", "my_table", "orders"}));
@@ -577,8 +591,8 @@ TEST_F(TargetPagesTest, TargetSetPageIsSavedAndReopensShowingSchemaAndImportType
   const std::string stored = SectionText(session);
   EXPECT_NE(stored.find("DestSchema=" + other.Name() + "\n"), std::string::npos) << stored;
 
-  pages_.SourceSave = nullptr;
-  driver_.Then([] { WizardDriver::Click("btnNext"); }).Then([&] {
+  source_.reset();
+  AtTarget([&] {
     Ui::TSelectDestDBSchemaDlg& ui = targetSetPage()->Controls();
     EXPECT_EQ(ComboName(*ui.cbbDestSchema), other.Name());
     EXPECT_EQ(Column(ui.grdTableList->Model(), 0), (Strings{"t1", "t2"}));
@@ -590,22 +604,16 @@ TEST_F(TargetPagesTest, TargetSetPageIsSavedAndReopensShowingSchemaAndImportType
 }
 
 TEST_F(TargetPagesTest, HostileSchemaAndTableNamesAreListedLiterallyAndStoredAsThemselves) {
-  const std::string schema = "lt_" + testsupport::RandomSuffix() + " q'\"`<b>x</b>";
+  const testsupport::MysqlSchema hostile(testsupport::MysqlUser(), testsupport::kHostileSchemaTail);
+  const std::string& schema = hostile.Name();
   const std::string table = "t `a` \"b\" 'c' <b>x</b> \xC3\xA9";
   const std::string broken = "line\nbreak\tand tab";
-  dac::Connection admin = schema_.Connect();
-  admin.ExecSQL("create database " + testsupport::MysqlName(schema));
-  struct DropSchema {
-    dac::Connection& connection;
-    std::string name;
-    ~DropSchema() { connection.ExecSQL("drop database " + testsupport::MysqlName(name)); }
-  } drop{admin, schema};
+  dac::Connection admin = hostile.Connect();
   for (const std::string& name : {table, broken})
-    admin.ExecSQL("create table " + testsupport::MysqlName(schema) + "." + testsupport::MysqlName(name) +
-                  " (id int, note varchar(20))");
+    admin.ExecSQL("create table " + testsupport::MysqlName(name) + " (id int, note varchar(20))");
 
   const std::string session = File("task.uld");
-  pages_.SourceSave = [](TConvertSession& s) { StoreSourceTables(s, {"orders"}); };
+  source_ = Tables({"orders"});
   AtTarget([&] {
     TSetTableDlg& page = TargetPage();
     Ui::TSetTableDlg& ui = page.Controls();
@@ -626,7 +634,7 @@ TEST_F(TargetPagesTest, HostileSchemaAndTableNamesAreListedLiterallyAndStoredAsT
   RunNew("TableToTable");
   EXPECT_TRUE(prompter_.Shown.empty()) << testing::PrintToString(prompter_.Shown);
 
-  pages_.SourceSave = nullptr;
+  source_.reset();
   AtTarget([&] {
     TSetTableDlg& page = TargetPage();
     EXPECT_EQ(ComboName(*page.Controls().cbbDestSchema), schema);

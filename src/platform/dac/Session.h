@@ -137,7 +137,8 @@ public:
   /// The warnings of the last statement that ran without a result; none where the engine has none.
   virtual StatementWarnings LastWarnings() const { return {}; }
   /// The nature of sql's first statement, prepared but not run; nothing where the engine cannot
-  /// tell. Raises the engine's error for a statement that does not prepare.
+  /// tell. Raises the engine's error for a statement that does not prepare. A session may keep
+  /// the statement it made for the next Prepare, when that is of the same text.
   virtual std::optional<StatementNature> DescribeStatement(const std::string&) { return std::nullopt; }
   /// Calls trace with the text of every statement as it starts to run; an empty trace stops.
   /// Raises where the engine cannot trace.

@@ -182,16 +182,11 @@ private:
 
 class SqliteStatement final : public Statement {
 public:
-  SqliteStatement(Session& session, SqliteWaiter& waiter, sqlite3* db, const std::string& sql, std::size_t placeholders)
-      : Statement(session), waiter_(waiter), db_(db), sql_(sql) {
-    sqlite3_stmt* raw = nullptr;
-    const char* tail = nullptr;
-    if (sqlite3_prepare_v2(db, sql.data(), static_cast<int>(sql.size()), &raw, &tail) != SQLITE_OK)
-      RaiseSqlite(db, sql);
-    stmt_.reset(raw);
-    const std::string_view rest(tail, sql.data() + sql.size() - tail);
-    if (stmt_ && !IsBlankSql(rest, SqlSyntax::Sqlite))
-      throw rtl::EDatabaseError("The text holds more than one statement; run it as a script", 0, {}, sql);
+  /// Prepares sql, or takes prepared, a statement made of exactly sql that is one statement.
+  SqliteStatement(Session& session, SqliteWaiter& waiter, sqlite3* db, const std::string& sql, std::size_t placeholders,
+                  StatementHandle prepared = nullptr)
+      : Statement(session), waiter_(waiter), db_(db), sql_(sql), stmt_(std::move(prepared)) {
+    if (!stmt_) Prepare();
     // Without named parameters (a script's statement) the engine's own marks stay NULL.
     if (stmt_ && placeholders > 0)
       RequireMarks(static_cast<std::size_t>(sqlite3_bind_parameter_count(stmt_.get())), placeholders, sql);
@@ -221,6 +216,17 @@ public:
   std::int64_t RowsAffected() const override { return affected_; }
 
 private:
+  void Prepare() {
+    sqlite3_stmt* raw = nullptr;
+    const char* tail = nullptr;
+    if (sqlite3_prepare_v2(db_, sql_.data(), static_cast<int>(sql_.size()), &raw, &tail) != SQLITE_OK)
+      RaiseSqlite(db_, sql_);
+    stmt_.reset(raw);
+    const std::string_view rest(tail, sql_.data() + sql_.size() - tail);
+    if (stmt_ && !IsBlankSql(rest, SqlSyntax::Sqlite))
+      throw rtl::EDatabaseError("The text holds more than one statement; run it as a script", 0, {}, sql_);
+  }
+
   SqliteWaiter& waiter_;
   sqlite3* db_;
   std::string sql_;
@@ -314,7 +320,8 @@ public:
   }
 
   std::unique_ptr<Statement> Prepare(const ParsedSql& sql) override {
-    return std::make_unique<SqliteStatement>(*this, waiter_, db_.get(), sql.native, sql.placeholders.size());
+    return std::make_unique<SqliteStatement>(*this, waiter_, db_.get(), sql.native, sql.placeholders.size(),
+                                             TakeDescribed(sql.native));
   }
 
   std::unique_ptr<ScriptSplitter> SplitScript(std::string script) override {
@@ -349,15 +356,17 @@ public:
   }
 
   std::optional<StatementNature> DescribeStatement(const std::string& sql) override {
+    described_ = {};
     sqlite3_stmt* raw = nullptr;
     const char* tail = nullptr;
     if (sqlite3_prepare_v2(db_.get(), sql.data(), static_cast<int>(sql.size()), &raw, &tail) != SQLITE_OK)
       RaiseSqlite(db_.get(), sql);
-    const StatementHandle stmt(raw);
+    StatementHandle stmt(raw);
     StatementNature nature;
     nature.moreStatements = !IsBlankSql(std::string_view(tail, sql.data() + sql.size() - tail), SqlSyntax::Sqlite);
     nature.readOnly = !stmt || sqlite3_stmt_readonly(stmt.get()) != 0;
     nature.resultColumns = stmt ? sqlite3_column_count(stmt.get()) : 0;
+    if (stmt && !nature.moreStatements) described_ = {sql, std::move(stmt)};
     return nature;
   }
 
@@ -384,12 +393,27 @@ public:
   }
 
 private:
+  /// The statement DescribeStatement made of sql, taken out of the session; none for another text.
+  StatementHandle TakeDescribed(const std::string& sql) {
+    Described taken = std::exchange(described_, {});
+    if (taken.sql != sql) return nullptr;
+    return std::move(taken.stmt);
+  }
+
   [[noreturn]] void RaiseOpenError(const std::string& database, int rc) {
     const std::string reason = db_ ? sqlite3_errmsg(db_.get()) : sqlite3_errstr(rc);
     throw rtl::EDatabaseError("Cannot open the SQLite database \"" + database + "\": " + reason, rc);
   }
 
   DatabaseHandle db_;
+  /// The last statement DescribeStatement made, kept for the next Prepare: a text is mostly
+  /// described right before it runs, and is then prepared once. The next Prepare or description
+  /// takes it out, whatever its text. Finalized before the database closes.
+  struct Described {
+    std::string sql;
+    StatementHandle stmt;
+  };
+  Described described_;
   std::function<void(const std::string&)> trace_;
   SqliteWaiter waiter_{nullptr};
 };

@@ -14,6 +14,7 @@
 #include "platform/dac/Query.h"
 #include "platform/rtl/Convert.h"
 #include "platform/rtl/Exception.h"
+#include "support/JoinedRows.h"
 #include "support/MysqlSchema.h"
 #include "support/ReadAll.h"
 #include "support/TempDir.h"
@@ -143,20 +144,7 @@ protected:
     creator_.SetSqlExecutor(&executor_);
   }
 
-  static std::vector<std::string> Rows(dac::Connection& connection, const std::string& sql) {
-    dac::Query query(connection);
-    query.SetSQL(sql);
-    query.Open();
-    std::vector<std::string> rows;
-    for (; !query.Eof(); query.Next()) {
-      std::string row;
-      for (std::size_t i = 0; i < query.Fields().size(); ++i) row += (i > 0 ? "|" : "") + query.AsString(i);
-      rows.push_back(row);
-    }
-    return rows;
-  }
-
-  std::vector<std::string> Warnings() { return Rows(mysql_, "SHOW WARNINGS"); }
+  std::vector<std::string> Warnings() { return testsupport::JoinedRows(mysql_, "SHOW WARNINGS"); }
   /// MariaDB notes that it keeps no name for a primary key; anything else counts.
   std::vector<std::string> CreateWarnings() {
     std::vector<std::string> warnings = Warnings();
@@ -303,8 +291,9 @@ TEST_F(TableCreatorMysqlTest, UnsizedSqliteTypesCreateUnsizedTargetColumns) {
   ASSERT_TRUE(creator_.CreateTable(info.get()));
   EXPECT_EQ(CreateWarnings(), std::vector<std::string>{});
   created.insert(created.begin(), "id|bigint(20)");
-  EXPECT_EQ(Rows(mysql_, "select column_name, column_type from information_schema.columns "
-                         "where table_schema = database() and table_name = 't' order by ordinal_position"),
+  EXPECT_EQ(testsupport::JoinedRows(mysql_,
+                                    "select column_name, column_type from information_schema.columns "
+                                    "where table_schema = database() and table_name = 't' order by ordinal_position"),
             created);
 }
 
@@ -334,8 +323,8 @@ TEST_F(TableCreatorMysqlTest, WideTablesOfShortVarcharsAreCreated) {
     std::string values;
     for (int i = 0; i < count; ++i) values += ", '" + emojis + "'";
     mysql_.ExecSQL("insert into " + table + " values (1" + values + ")");
-    EXPECT_EQ(Rows(mysql_, "select count(*) from " + table + " where c0 = '" + emojis + "' and c" +
-                               std::to_string(count - 1) + " = '" + emojis + "'"),
+    EXPECT_EQ(testsupport::JoinedRows(mysql_, "select count(*) from " + table + " where c0 = '" + emojis + "' and c" +
+                                                  std::to_string(count - 1) + " = '" + emojis + "'"),
               std::vector<std::string>{"1"});
   }
 }
@@ -364,14 +353,16 @@ TEST_F(TableCreatorMysqlTest, TextAndBlobKeysOfSqliteTablesAreCreated) {
     info.PrimaryKeys = c.keys;
     ASSERT_TRUE(creator_.CreateTable(&info));
     EXPECT_EQ(CreateWarnings(), std::vector<std::string>{});
-    EXPECT_EQ(Rows(mysql_, "select column_name, column_type from information_schema.columns where table_schema = "
-                           "database() and table_name = '" +
-                               table + "' order by ordinal_position"),
+    EXPECT_EQ(testsupport::JoinedRows(
+                  mysql_, "select column_name, column_type from information_schema.columns where table_schema = "
+                          "database() and table_name = '" +
+                              table + "' order by ordinal_position"),
               c.created);
   }
   const std::string longest = Repeat(Emoji, 768);
   mysql_.ExecSQL("insert into k0 values ('" + longest + "', 'x')");
-  EXPECT_EQ(Rows(mysql_, "select count(*) from k0 where code = '" + longest + "'"), std::vector<std::string>{"1"});
+  EXPECT_EQ(testsupport::JoinedRows(mysql_, "select count(*) from k0 where code = '" + longest + "'"),
+            std::vector<std::string>{"1"});
   EXPECT_THROW(mysql_.ExecSQL("insert into k0 values ('" + longest + "a', 'y')"), rtl::Exception);
 }
 
@@ -388,9 +379,10 @@ TEST_F(TableCreatorMysqlTest, IndexesNameTheirColumnsAsCreated) {
   info.IndexKinds = {"ux=UNIQUE"};
   ASSERT_TRUE(creator_.CreateTableAndIndexes(&info));
 
-  std::vector<std::string> indexes = Rows(mysql_, "select index_name, seq_in_index, column_name, non_unique "
-                                                  "from information_schema.statistics "
-                                                  "where table_schema = database() and table_name = 't'");
+  std::vector<std::string> indexes =
+      testsupport::JoinedRows(mysql_, "select index_name, seq_in_index, column_name, non_unique "
+                                      "from information_schema.statistics "
+                                      "where table_schema = database() and table_name = 't'");
   std::sort(indexes.begin(), indexes.end());
   const std::string long64(64, 'c');
   EXPECT_EQ(indexes, (std::vector<std::string>{"PRIMARY|1|ID|0", "ix_both|1|code_2|1", "ix_both|2|Code|1",
@@ -414,20 +406,24 @@ TEST_F(TableCreatorMysqlTest, HostileNamesAndDefaultsCreateExactlyTheNamedTable)
 
   ASSERT_TRUE(creator_.CreateTableAndIndexes(&info));
   EXPECT_EQ(CreateWarnings(), std::vector<std::string>{});
-  EXPECT_EQ(Rows(mysql_, "select table_name from information_schema.tables where table_schema = database() "
-                         "order by table_name"),
+  EXPECT_EQ(testsupport::JoinedRows(mysql_,
+                                    "select table_name from information_schema.tables where table_schema = database() "
+                                    "order by table_name"),
             (std::vector<std::string>{table, "x"}));
-  EXPECT_EQ(Rows(mysql_, "select column_name from information_schema.columns where table_schema = database() "
-                         "and table_name <> 'x' order by ordinal_position"),
+  EXPECT_EQ(testsupport::JoinedRows(
+                mysql_, "select column_name from information_schema.columns where table_schema = database() "
+                        "and table_name <> 'x' order by ordinal_position"),
             (std::vector<std::string>{"id", text, number, "flag"}));
-  std::vector<std::string> indexes = Rows(mysql_, "select index_name, non_unique from information_schema.statistics "
-                                                  "where table_schema = database() and table_name <> 'x'");
+  std::vector<std::string> indexes =
+      testsupport::JoinedRows(mysql_, "select index_name, non_unique from information_schema.statistics "
+                                      "where table_schema = database() and table_name <> 'x'");
   std::sort(indexes.begin(), indexes.end());
   EXPECT_EQ(indexes, (std::vector<std::string>{"PRIMARY|0", "ix`;droptablex;--|1", "ux'\"|0"}));
 
   const std::string quotedTable = "`t``; drop table x; -- 'q\"`";
   mysql_.ExecSQL("insert into " + quotedTable + " () values ()");
-  EXPECT_EQ(Rows(mysql_, "select * from " + quotedTable), std::vector<std::string>{"1|" + Hostile + "|42|1"});
+  EXPECT_EQ(testsupport::JoinedRows(mysql_, "select * from " + quotedTable),
+            std::vector<std::string>{"1|" + Hostile + "|42|1"});
 }
 
 // What the server makes of a backslash in a literal depends on the session's sql_mode; defaults
@@ -584,9 +580,10 @@ TEST_F(TableCreatorMysqlTest, CreatedTablesHoldEveryValueTheSqliteTableStores) {
     WidenToStoredValues(sqlite_, table, *info, map);
     info->ColumnTypes = map.ConvertTypes(info->ColumnTypes);
     ASSERT_TRUE(creator_.CreateTable(info.get()));
-    EXPECT_EQ(Rows(mysql_, "select column_type from information_schema.columns where table_schema = database() "
-                           "and table_name = '" +
-                               table + "' and column_name = 'c'"),
+    EXPECT_EQ(testsupport::JoinedRows(
+                  mysql_, "select column_type from information_schema.columns where table_schema = database() "
+                          "and table_name = '" +
+                              table + "' and column_name = 'c'"),
               std::vector<std::string>{c.created});
     const std::string logged = log.GetText();
     if (c.logged.empty())
@@ -611,7 +608,7 @@ TEST_F(TableCreatorMysqlTest, CreatedTablesHoldEveryValueTheSqliteTableStores) {
     dbtest::FinishWriter(writer, outcome);
     EXPECT_EQ(outcome.rejected, 0) << (outcome.messages.empty() ? "" : outcome.messages[0]);
 
-    const std::vector<std::string> arrived = Rows(mysql_, "select c from " + table + " order by id");
+    const std::vector<std::string> arrived = testsupport::JoinedRows(mysql_, "select c from " + table + " order by id");
     EXPECT_EQ(arrived.size(), source.size());
     if (arrived.size() != source.size()) continue;
     for (std::size_t i = 0; i < source.size(); ++i) {

@@ -4,6 +4,7 @@
 #include "platform/dac/Query.h"
 #include "platform/dac/StatementCheck.h"
 #include "platform/rtl/Exception.h"
+#include "support/JoinedRows.h"
 #include "support/SqliteFile.h"
 #include "support/TempDir.h"
 
@@ -92,6 +93,40 @@ TEST_F(ReadOnlyQueryCheck, PassesOneReadingStatementWithTrailingSemicolonOrComme
 
 TEST_F(ReadOnlyQueryCheck, ATextThatDoesNotPrepareGivesTheEngineMessage) {
   EXPECT_EQ(Answer("select * from missing"), "no such table: missing");
+}
+
+// The check's prepared statement is kept for the run that follows; the run must still read what
+// its own text says.
+TEST_F(ReadOnlyQueryCheck, TheRunAfterACheckReadsWhatItsOwnTextSays) {
+  struct Case {
+    std::string label;
+    std::string checked;
+    std::string between;
+    std::string run;
+    std::vector<std::string> rows;
+  };
+  const std::vector<Case> cases = {
+      {"the checked text", "select a, b from t", "", "select a, b from t", {"1|x", "2|y"}},
+      {"another text", "select a, b from t", "", "select b, a from t", {"x|1", "y|2"}},
+      {"another text in between", "select a from t", "select b from t", "select a from t", {"1", "2"}},
+      {"the table changed in between",
+       "select * from t",
+       "alter table t add column c text default 'c'",
+       "select * from t",
+       {"1|x|c", "2|y|c"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    ASSERT_EQ(Answer(c.checked), "");
+    if (!c.between.empty()) connection.ExecSQL(c.between);
+    EXPECT_EQ(testsupport::JoinedRows(connection, c.run), c.rows);
+  }
+  const std::string several = "select 1; delete from t";
+  EXPECT_NE(Answer(several), "");
+  dac::Query query(connection);
+  query.SetSQL(several);
+  EXPECT_THROW(query.Open(), rtl::EDatabaseError);
+  EXPECT_EQ(testsupport::JoinedRows(connection, "select count(*) from t"), std::vector<std::string>{"2"});
 }
 
 TEST_F(ReadOnlyQueryCheck, TheTraceShowsEachStatementThatRuns) {
