@@ -135,6 +135,8 @@ void TMainForm::CreateSideViews() {
       std::make_unique<TDBObjectView>(*ui->tvTargetDB, *ui->lblTargetSchema, *ui->cbbTargetSchema, *FTargetTreeMenu);
   FSourceView->OnViewTableData = [this] { ViewTableDataExecute(Source()); };
   FTargetView->OnViewTableData = [this] { ViewTableDataExecute(Target()); };
+  FSourceView->SetBusyCheck([this] { return IsSideBusy(FSourceDBObjectFactory); });
+  FTargetView->SetBusyCheck([this] { return IsSideBusy(FTargetDBObjectFactory); });
 }
 
 void TMainForm::ConnectActions() {

@@ -391,6 +391,9 @@ TEST_F(LoggedOnWindow, AScriptRunningOnASideRefusesLogOffAndAskedCloseWaitsForIt
     EXPECT_FALSE(window_->IsSideBusy(&SourceSide()));
     Ui().actLogoff->trigger();
     EXPECT_TRUE(TargetSide().GetDBLogon().IsConnected());
+    // The target's tree leaves the database alone too; the source's is free.
+    window_->TargetView().RefreshItem()->trigger();
+    window_->SourceView().RefreshItem()->trigger();
     // The close asks; No lets the script go on.
     prompter_.PlanAnswer(false);
     window_->close();
@@ -398,7 +401,9 @@ TEST_F(LoggedOnWindow, AScriptRunningOnASideRefusesLogOffAndAskedCloseWaitsForIt
   };
   form->Run();
   EXPECT_TRUE(checked);
-  EXPECT_EQ(prompter_.Messages.front().second, TMainForm::kTaskRunning);
+  std::vector<std::string> messages;
+  for (const auto& [kind, text] : prompter_.Messages) messages.push_back(text);
+  EXPECT_EQ(messages, (std::vector<std::string>{TMainForm::kTaskRunning, TMainForm::kTaskRunning}));
   EXPECT_EQ(prompter_.Questions.back(), TMainForm::kTaskRunningClose);
   EXPECT_TRUE(TargetSide().GetDBLogon().IsConnected());
   EXPECT_EQ(Tabs().count(), 1);
