@@ -292,6 +292,7 @@ TEST(ProgressWidgets, CountsBeyondTheBarsRangeAreScaledNotCutAndTheMemoKeepsTheL
   QPlainTextEdit memo;
   TMemoWidget memoControl(memo);
   for (int i = 0; i < TMemoWidget::kMemoLines + 5; ++i) memoControl.AddLine("line " + std::to_string(i));
+  memoControl.Flush();
   const QStringList lines = memo.toPlainText().split('\n');
   EXPECT_EQ(lines.size(), TMemoWidget::kMemoLines);
   EXPECT_EQ(lines.front(), "line 5");
