@@ -1,5 +1,6 @@
 #include "RunPageScreenshots.h"
 
+#include "base/Clock.h"
 #include "base/ProcessMessages.h"
 #include "convert/ConvertSession.h"
 #include "convert/ConvertSessionObjectFactory.h"
@@ -46,6 +47,17 @@ void PointAt(TConvertSession& session, const std::string& table) {
   dest.AddAllFieldsAutoDetect();
 }
 
+/// A clock a second and a bit further at every reading.
+class SteppingClock : public TClock {
+public:
+  std::int64_t TickCount() override { return ticks_ += 1001; }
+  rtl::TDateTime Now() override { return 45000; }
+
+private:
+  std::int64_t ticks_ = 0;
+  TScopedClock scope_{*this};
+};
+
 /// The picture of page with the message box now over it drawn in its middle.
 QPixmap WithBox(QWidget& page, QWidget& box) {
   QPixmap picture = page.grab();
@@ -87,7 +99,7 @@ void SaveRunPageScreenshots(const std::function<void(const QPixmap&, const char*
   converttest::MysqlTargetSide target;
   converttest::PublishedSessionFactory sessions;
   AddRows(source, "orders", 2500);
-  AddRows(source, "customers", 150000);
+  AddRows(source, "customers", 20000);
   AddRows(source, "products", 300);
   target.Exec("create table orders (id int, name varchar(20), unique key (name))");
   target.Exec("insert into orders values (-1, 'orders-7'), (-2, 'orders-70')");
@@ -109,7 +121,9 @@ void SaveRunPageScreenshots(const std::function<void(const QPixmap&, const char*
       .SetSelectedItems(rtl::StringList{"orders", "customers", "products"});
   PointAt(*tables, "all_rows");
   TOutputAllDlg page;
-  // The second table is under way once its rows have passed a quarter.
+  // The window's events pass at every check of the run, so that the second table is seen under
+  // way however fast it goes.
+  SteppingClock clock;
   bool taken = false;
   SetProcessMessagesHook([&] {
     QCoreApplication::processEvents();
