@@ -4,6 +4,14 @@
 
 #include <algorithm>
 
+namespace {
+
+/// A count already drawn is drawn again, for its times, at most this often: a run of rejected
+/// rows reports the same count for every row.
+constexpr std::int64_t kSameCountRedrawMs = 1000;
+
+} // namespace
+
 void TGUIProgressMonitor::SetControls(TProgressBarControl* progressBar, TLabelControl* statusLabel,
                                       TLabelControl* messageLabel, TLabelControl* percentLabel) {
   FProgressBar = progressBar;
@@ -21,6 +29,7 @@ void TGUIProgressMonitor::SetTotal(std::int64_t total) {
   FTotalUnknown = total == -1;
   FProgressBar->SetMaximum(FTotalUnknown ? 0 : total);
   FTotal = total;
+  FShownDone = -1;
 }
 
 void TGUIProgressMonitor::SetPosition(std::int64_t position) {
@@ -38,6 +47,10 @@ void TGUIProgressMonitor::Complete(std::int64_t done) {
 
 void TGUIProgressMonitor::Progress(std::int64_t done) {
   if (done % FInterval != 0) return;
+  const std::int64_t now = Elapsed();
+  if (done == FShownDone && now - FShownAt < kSameCountRedrawMs) return;
+  FShownDone = done;
+  FShownAt = now;
   SetPosition(done);
   if (FTotal >= 1) ShowPercent(done);
   SetStatusText(StatusText(done, FTotal));
@@ -49,6 +62,7 @@ void TGUIProgressMonitor::ShowPercent(std::int64_t done) {
 }
 
 void TGUIProgressMonitor::Reset() {
+  FShownDone = -1;
   FProgressBar->SetPosition(0);
   FProgressBar->Repaint();
   for (TLabelControl* label : {FStatusLabel, FPercentLabel, FMessageLabel}) {

@@ -38,4 +38,7 @@ private:
   TLabelControl* FPercentLabel = nullptr;
   std::int64_t FTotal = 0;
   bool FTotalUnknown = false;
+  /// The count last drawn by Progress (-1: none since the total was set) and when.
+  std::int64_t FShownDone = -1;
+  std::int64_t FShownAt = 0;
 };

@@ -71,6 +71,8 @@ void TOutputDlg::FormActivate() {
 
 void TOutputDlg::SetRunning(bool running) {
   Running = running;
+  // A finished run shows all its lines.
+  if (!running) FMemo->Flush();
   Frame().btnBack->setEnabled(!running);
   btnClose->setEnabled(!running);
   btnSaveConfig->setEnabled(!running);

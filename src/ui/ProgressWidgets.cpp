@@ -72,11 +72,30 @@ void TLabelWidget::Repaint() { FLabel.repaint(); }
 TMemoWidget::TMemoWidget(QPlainTextEdit& memo) : FMemo(memo) {
   FMemo.setReadOnly(true);
   FMemo.setMaximumBlockCount(kMemoLines);
+  FShowLater.setSingleShot(true);
+  FShowLater.setInterval(kShowMs);
+  QObject::connect(&FShowLater, &QTimer::timeout, [this] { Flush(); });
 }
 
 void TMemoWidget::AddLine(const std::string& line) {
-  FMemo.appendPlainText(QString::fromStdString(line));
-  FMemo.repaint();
+  FPending.append(QString::fromStdString(line));
+  // Lines the memo would drop at once are not kept for it.
+  if (FPending.size() > kMemoLines) FPending.removeFirst();
+  if (!FSinceShown.isValid() || FSinceShown.elapsed() >= kShowMs) return Flush();
+  if (!FShowLater.isActive()) FShowLater.start();
 }
 
-void TMemoWidget::Clear() { FMemo.clear(); }
+void TMemoWidget::Flush() {
+  FShowLater.stop();
+  if (FPending.isEmpty()) return;
+  FMemo.appendPlainText(FPending.join('\n'));
+  FPending.clear();
+  FMemo.repaint();
+  FSinceShown.start();
+}
+
+void TMemoWidget::Clear() {
+  FShowLater.stop();
+  FPending.clear();
+  FMemo.clear();
+}

@@ -2,6 +2,10 @@
 
 #include "convert/ProgressControls.h"
 
+#include <QElapsedTimer>
+#include <QStringList>
+#include <QTimer>
+
 #include <cstdint>
 #include <string>
 
@@ -44,17 +48,26 @@ private:
   bool FShowHint = false;
 };
 
-/// A run page's memo: keeps the last kMemoLines lines (the log file keeps them all).
+/// A run page's memo: keeps the last kMemoLines lines (the log file keeps them all). The run
+/// holds the window's thread, so a line is shown and drawn at once; but a flood of lines (one
+/// per rejected row) is shown in chunks at most every kShowMs, the rest when the window's
+/// events next pass or the run calls Flush.
 class TMemoWidget : public TMemoControl {
 public:
   static constexpr int kMemoLines = 10000;
+  static constexpr int kShowMs = 100;
 
   explicit TMemoWidget(QPlainTextEdit& memo);
   void AddLine(const std::string& line) override;
   void Clear() override;
+  /// Shows the lines not shown yet.
+  void Flush();
 
 private:
   QPlainTextEdit& FMemo;
+  QStringList FPending;
+  QElapsedTimer FSinceShown;
+  QTimer FShowLater;
 };
 
 /// A progress display's bar and its status, message and percent labels, as the engine's controls.

@@ -30,9 +30,10 @@ struct FakeBar : TProgressBarControl {
   void SetMaximum(std::int64_t value) override { maximum = value; }
   std::int64_t GetMaximum() const override { return maximum; }
   void SetPosition(std::int64_t value) override { position = value; }
-  void Repaint() override {}
+  void Repaint() override { ++repaints; }
   std::int64_t maximum = 100;
   std::int64_t position = 0;
+  int repaints = 0;
 };
 
 struct FakeLabel : TLabelControl {
@@ -101,6 +102,23 @@ TEST_F(ProgressOutputerTest, UnknownTotalGrowsTheBarWithoutPercentAndAnEstimateI
   RunTo(1000, 500, true);
   EXPECT_EQ(status.caption.substr(0, 40), "500 records / 1000 (estimated) records  ");
   EXPECT_EQ(percent.caption, "50 %");
+}
+
+TEST_F(ProgressOutputerTest, RejectedRowsRedrawTheCountTheyLeaveOnlyForItsTimes) {
+  convertStatus.TotalRows = 1000;
+  convertStatus.Start();
+  const int atStart = bar.repaints;
+  // Every rejected row reports progress with the count unchanged.
+  for (int row = 0; row < 500; ++row) convertStatus.NotifyProgress();
+  EXPECT_EQ(bar.repaints, atStart);
+  clock.Advance(1000);
+  convertStatus.NotifyProgress();
+  EXPECT_EQ(bar.repaints, atStart + 1);
+  EXPECT_EQ(status.caption.substr(0, 45), "0 records / 1000 records    Elapsed: 00:00:01");
+  // A new count is drawn at once.
+  convertStatus.ConvertedRows = 100;
+  convertStatus.NotifyProgress();
+  EXPECT_EQ(bar.repaints, atStart + 2);
 }
 
 TEST_F(ProgressOutputerTest, FinishedItemWithRejectedRowsTellsThemInMemoAndBlueLabel) {

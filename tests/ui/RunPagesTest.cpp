@@ -1,7 +1,7 @@
 #include "../convert/MysqlTargetSide.h"
 #include "../convert/PublishedSessionFactory.h"
 #include "../convert/SqliteSourceSide.h"
-#include "WizardStubs.h"
+#include "CreateTableFixture.h"
 #include "base/Clock.h"
 #include "base/ExceptionStat.h"
 #include "base/Log.h"
@@ -13,8 +13,12 @@
 #include "convert/ConvertTypeOptions.h"
 #include "convert/DestSetOptions.h"
 #include "convert/GUIProgressMonitor.h"
+#include "convert/ItemMapItem.h"
+#include "convert/NItemDestSetOptions.h"
 #include "convert/NItemSourceSetOptions.h"
+#include "convert/NToNItemMapOptions.h"
 #include "convert/SchemaChoiceOptions.h"
+#include "convert/SchemaContainOptions.h"
 #include "convert/SessionManager.h"
 #include "convert/SourceSetOptions.h"
 #include "convert/TableDestOptions.h"
@@ -22,10 +26,12 @@
 #include "platform/dac/Query.h"
 #include "support/RecordedReports.h"
 #include "support/ScriptedPrompter.h"
-#include "ui/DestDataViewer.h"
 #include "ui/OutputAllDlg.h"
 #include "ui/OutputDlg.h"
 #include "ui/ProgressWidgets.h"
+#include "ui/QueryTableModel.h"
+#include "ui/SessionPageFactory.h"
+#include "ui/ViewDataForm.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -37,9 +43,13 @@
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
+#include <regex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -76,24 +86,17 @@ public:
   std::function<void()> OnPump;
 };
 
-/// The page factory of the stubs, with a viewer that records what it was shown.
-class ViewingPageFactory : public StubPageFactory {
+/// The database-to-database pages and the real viewer, published as the windowed start
+/// publishes them.
+class PublishedPageFactory {
 public:
-  explicit ViewingPageFactory(StubRecorder& recorder) : StubPageFactory(recorder) {}
-  mutable std::vector<std::string> Viewed;
+  PublishedPageFactory() { CurrentSessionPageFactory = &factory_; }
+  ~PublishedPageFactory() { CurrentSessionPageFactory = nullptr; }
+  PublishedPageFactory(const PublishedPageFactory&) = delete;
+  PublishedPageFactory& operator=(const PublishedPageFactory&) = delete;
 
-protected:
-  std::unique_ptr<TDestDataViewer> CreateTableDestDataViewer() const override {
-    class Viewer : public TDestDataViewer {
-    public:
-      explicit Viewer(std::vector<std::string>& viewed) : viewed_(viewed) {}
-      void View(TDestOptions& options) override { viewed_.push_back(options.GetCaption()); }
-
-    private:
-      std::vector<std::string>& viewed_;
-    };
-    return std::make_unique<Viewer>(Viewed);
-  }
+private:
+  TDBToDBSessionPageFactory factory_;
 };
 
 /// Tells whether the Global log has shown a line holding text for the nth time.
@@ -113,6 +116,19 @@ private:
   int nth_;
   int seen_ = 0;
 };
+
+/// A run line that ends an item: its records, its source table, its target and the rest.
+struct RecordLine {
+  std::int64_t Records = 0;
+  std::string Source, Target, Rest;
+};
+std::optional<RecordLine> ParseRecordLine(const std::string& line) {
+  static const std::regex pattern(
+      R"(^(\d+) records,    Elapsed: \d\d:\d\d:\d\d\.\d\d\d\.    From Table: (.*),    To Table: (.*)\.    (.*)$)");
+  std::smatch match;
+  if (!std::regex_match(line, match, pattern)) return std::nullopt;
+  return RecordLine{std::stoll(match[1]), match[2], match[3], match[4]};
+}
 
 QString Text(const QWidget& page, const char* label) { return page.findChild<QLabel*>(label)->text(); }
 
@@ -149,6 +165,14 @@ protected:
     query.Open();
     return std::stoll(query.AsString(0));
   }
+  bool TargetHas(const std::string& table) {
+    dac::Connection check = target_.Connect();
+    dac::Query query(check);
+    query.SetSQL("select count(*) from information_schema.tables where table_schema = database() and table_name = '" +
+                 table + "'");
+    query.Open();
+    return query.AsString(0) != "0";
+  }
   static std::unique_ptr<TConvertSession> NewSession(const std::string& convertType) {
     return PublishedSessionObjectFactory().NewSession(std::make_unique<TConvertTypeOptions>(convertType));
   }
@@ -164,6 +188,23 @@ protected:
     auto session = NewSession("TableToTable");
     dynamic_cast<TTableSourceOptions&>(*session->SourceSetOptions->SourceOptions).SetTableName("src");
     SetTable(*session, "dst");
+    return session;
+  }
+  /// An N-to-N task from tables into tables of the same names in the target schema.
+  std::unique_ptr<TConvertSession> TableSetTask(const Lines& tables) {
+    auto session = NewSession("TableSetToTableSet");
+    rtl::StringList chosen;
+    for (const std::string& table : tables) chosen.Add(table);
+    dynamic_cast<TSchemaChoiceOptions&>(
+        *dynamic_cast<TNItemSourceSetOptions&>(*session->SourceSetOptions).ChoiceOptions)
+        .SetSelectedItems(chosen);
+    auto& map = dynamic_cast<TNToNItemMapOptions&>(*session->ItemMapOptions);
+    for (const std::string& table : tables)
+      map.Items.push_back(std::make_unique<TItemMapItem>(TItemMapItem{true, table, "To Be Created"}));
+    auto& contain = dynamic_cast<TSchemaContainOptions&>(
+        *dynamic_cast<TNItemDestSetOptions&>(*session->DestSetOptions).ContainOptions);
+    contain.SetSchema(target_.Schema());
+    contain.SetLoadType("Append");
     return session;
   }
   /// An N-to-1 task from tables into all_rows.
@@ -184,6 +225,10 @@ protected:
     page.Session = &session;
     page.OnCloseWizard = [this](TWizardDlg& sender) {
       ++closes_;
+      sender.hide();
+    };
+    page.OnBack = [this](TWizardDlg& sender) {
+      ++backs_;
       sender.hide();
     };
     const std::size_t asked = prompter_.Questions.size();
@@ -209,13 +254,13 @@ protected:
   converttest::SqliteSourceSide source_;
   converttest::MysqlTargetSide target_;
   converttest::PublishedSessionFactory sessionFactory_;
-  StubRecorder recorder_;
-  ViewingPageFactory pages_{recorder_};
+  PublishedPageFactory pages_;
   testsupport::ScriptedPrompter prompter_;
   testsupport::RecordedReports reports_;
   TSessionManager manager_;
   QWidget other_;
   int closes_ = 0;
+  int backs_ = 0;
   int saveDialogs_ = 0;
   std::string saveAs_;
 };
@@ -247,6 +292,7 @@ TEST(ProgressWidgets, CountsBeyondTheBarsRangeAreScaledNotCutAndTheMemoKeepsTheL
   QPlainTextEdit memo;
   TMemoWidget memoControl(memo);
   for (int i = 0; i < TMemoWidget::kMemoLines + 5; ++i) memoControl.AddLine("line " + std::to_string(i));
+  memoControl.Flush();
   const QStringList lines = memo.toPlainText().split('\n');
   EXPECT_EQ(lines.size(), TMemoWidget::kMemoLines);
   EXPECT_EQ(lines.front(), "line 5");
@@ -261,9 +307,14 @@ TEST_F(RunPagesTest, OneToOneRunAsksFirstShowsTheRunAndViewsTheTableAfterwards) 
   SteppingClock clock;
   TestPump pump;
 
-  prompter_.PlanAnswer(false);
-  Enter(page, *session);
-  EXPECT_EQ(EnabledButtons(page), "btnBack btnClose btnSaveConfig");
+  // Cancel leaves the page idle with nothing to view; Back and Next ask again.
+  for (int entry = 0; entry < 2; ++entry) {
+    prompter_.PlanAnswer(false);
+    Enter(page, *session);
+    EXPECT_EQ(EnabledButtons(page), "btnBack btnClose btnSaveConfig");
+    QTest::mouseClick(&Button(page, "btnBack"), Qt::LeftButton);
+    EXPECT_EQ(backs_, entry + 1);
+  }
   EXPECT_EQ(Count("dst"), 3);
 
   std::vector<std::string> duringRun;
@@ -282,8 +333,22 @@ TEST_F(RunPagesTest, OneToOneRunAsksFirstShowsTheRunAndViewsTheTableAfterwards) 
   EXPECT_EQ(Count("dst"), 3000);
   EXPECT_THAT(Text(page, "lblPercent").toStdString(), "100 %");
 
+  // View shows the rows the target table now holds.
+  std::set<std::string> expected = {"-1", "-2", "-3"};
+  for (int id = 1; id <= 3000; ++id)
+    if (id != 7 && id != 70 && id != 700) expected.insert(std::to_string(id));
+  std::set<std::string> viewed;
+  WhenShown<TViewDataForm>([&](TViewDataForm& form) {
+    EXPECT_EQ(form.windowTitle().toStdString(), "Table dst");
+    QueryTableModel& rows = *form.Model();
+    while (rows.canFetchMore({})) rows.fetchMore({});
+    for (int row = 0; row < rows.rowCount(); ++row)
+      viewed.insert(rows.data(rows.index(row, 0)).toString().toStdString());
+    EXPECT_EQ(rows.rowCount(), 3000);
+    form.reject();
+  });
   QTest::mouseClick(&Button(page, "btnView"), Qt::LeftButton);
-  EXPECT_EQ(pages_.Viewed, Lines{session->DestSetOptions->DestOptions->GetCaption()});
+  EXPECT_EQ(viewed, expected);
 
   // Back and forward again runs the same task again with the same page.
   pump.OnPump = nullptr;
@@ -293,6 +358,60 @@ TEST_F(RunPagesTest, OneToOneRunAsksFirstShowsTheRunAndViewsTheTableAfterwards) 
   Enter(page, *session);
   EXPECT_EQ(Count("dst"), 3000);
   EXPECT_EQ(closes_, 0);
+}
+
+TEST_F(RunPagesTest, SeveralTablesShowEachResultTheTablesDoneAndTheTotals) {
+  const Lines tables = {"t1", "t2", "gone", "clash", "t5"};
+  AddRows("t1", 1, 3);
+  AddRows("t2", 1, 20);
+  AddRows("gone", 1, 4);
+  AddRows("clash", 1, 30);
+  AddRows("t5", 1, 7);
+  // Two rows of the colliding table are there already under a unique key.
+  target_.Exec("create table clash (id int, name varchar(20), unique key (name))");
+  target_.Exec("insert into clash values (-1, 'clash-5'), (-2, 'clash-25')");
+  const std::string file = source_.File("tables.ula");
+  TableSetTask(tables)->SaveToFile(file);
+  source_.Exec("drop table gone");
+  auto session = PublishedSessionObjectFactory().NewSessionFromFile(file);
+  TOutputAllDlg page;
+  SteppingClock clock;
+  TestPump pump;
+  reports_.PlanReport();
+  prompter_.PlanAnswer(true);
+  Enter(page, *session);
+  const Lines memo = MemoLines(page);
+
+  // Each table that ran has its line, and holds what the line says besides the rows it had.
+  const std::map<std::string, std::pair<std::int64_t, std::string>> expected = {
+      {"t1", {3, ""}}, {"t2", {20, ""}}, {"clash", {28, "2 rows can not convert."}}, {"t5", {7, ""}}};
+  std::map<std::string, std::pair<std::int64_t, std::string>> shown;
+  for (const std::string& line : memo)
+    if (const std::optional<RecordLine> item = ParseRecordLine(line)) {
+      EXPECT_EQ(item->Target, "`" + target_.Schema() + "`.`" + item->Source + "`");
+      shown[item->Source] = {item->Records, item->Rest};
+    }
+  EXPECT_EQ(shown, expected);
+  for (const auto& [table, line] : shown) EXPECT_EQ(Count(table), line.first + (table == "clash" ? 2 : 0)) << table;
+  EXPECT_FALSE(TargetHas("gone"));
+
+  const auto failed = std::find(memo.begin(), memo.end(), "Convert Failed");
+  ASSERT_NE(failed, memo.end());
+  EXPECT_EQ(Lines(failed, failed + 3),
+            (Lines{"Convert Failed", "ConvertSessionExecutor.Convert ConvertSession.ConfigOne(2) Exception",
+                   "no such table: gone"}));
+  const auto totals = std::find(memo.begin(), memo.end(), "Total Convert Records: 58");
+  ASSERT_NE(totals, memo.end());
+  EXPECT_EQ(Lines(totals, memo.end()),
+            (Lines{"Total Convert Records: 58", "End Convert", "Total 5 tables", "Converted 5 tables",
+                   "Succeeded 3 tables", "Failed (partly) 2 tables", "Failed (partly) tables:", "Item on index: 2",
+                   "DB: " + source_.File("source.db") + ", Table: clash"}));
+
+  // The colliding table is done, if only partly; the dropped one is not.
+  const std::string batch = Text(page, "lblBatchMessage").toStdString();
+  EXPECT_THAT(batch, testing::StartsWith("4 tables / 5 tables    Elapsed: "));
+  EXPECT_THAT(batch, testing::EndsWith("    Total Records: 58"));
+  EXPECT_EQ(Text(page, "lblBatchPercent"), "80 %");
 }
 
 TEST_F(RunPagesTest, StopInTheSecondItemEndsItPartlyAndLeavesTheThirdAlone) {
@@ -329,15 +448,26 @@ TEST_F(RunPagesTest, StopInTheSecondItemEndsItPartlyAndLeavesTheThirdAlone) {
     Enter(page, *session);
     ASSERT_TRUE(clicked);
     EXPECT_EQ(enabledAfterStop, "btnStop btnClose");
-    const std::string memo = page.findChild<QPlainTextEdit*>("memOutput")->toPlainText().toStdString();
-    EXPECT_THAT(memo, HasSubstr("Stopped"));
-    EXPECT_THAT(memo, testing::Not(HasSubstr("From Table: c")));
-    EXPECT_THAT(memo, HasSubstr("Converted 2 tables"));
     EXPECT_EQ(EnabledButtons(page), "btnBack btnClose btnSaveConfig btnView");
+    // The second item ends "Partly" with the rows it wrote (counted as done, where a failure
+    // would not be), and the third is not attempted.
     const std::int64_t stored = Count("all_rows");
-    EXPECT_THAT(memo, HasSubstr("Total Convert Records: " + std::to_string(stored)));
+    const std::string second = source_.File("source.db") + ", Table: b";
+    const Lines memo = MemoLines(page);
+    const auto stopped = std::find(memo.begin(), memo.end(), "Stopped");
+    ASSERT_NE(stopped, memo.end());
+    const Lines tail(stopped + 1, memo.end());
+    ASSERT_FALSE(tail.empty());
+    const std::optional<RecordLine> item = ParseRecordLine(tail.front());
+    ASSERT_TRUE(item) << tail.front();
+    EXPECT_EQ(item->Source, "b");
+    EXPECT_EQ(item->Records, stored - 5);
+    EXPECT_EQ(tail, (Lines{tail.front(), "Total Convert Records: " + std::to_string(stored), "End Convert",
+                           "Total 3 tables", "Converted 2 tables", "Succeeded 1 tables", "Failed (partly) 1 tables",
+                           "Failed (partly) tables:", "DB: " + second}));
+    EXPECT_THAT(Text(page, "lblBatchMessage").toStdString(), testing::StartsWith("2 tables / 3 tables    "));
     if (c.when == "in its preparation")
-      EXPECT_EQ(stored, 5) << memo;
+      EXPECT_EQ(stored, 5);
     else
       EXPECT_GT(stored, 5);
     EXPECT_LT(stored, 2005);

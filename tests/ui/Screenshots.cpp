@@ -6,6 +6,7 @@
 
 #include "DataViewFixture.h"
 #include "HostileTable.h"
+#include "RunPageScreenshots.h"
 #include "ScreenshotMain.h"
 #include "SourcePageScreenshots.h"
 #include "TargetPageScreenshots.h"
@@ -343,6 +344,7 @@ void Run() {
   uitest::SaveTargetPageScreenshots(Save);
   uitest::SaveSourcePageScreenshots(Save);
   uitest::SaveMapScreenshots(Save);
+  uitest::SaveRunPageScreenshots(Save);
   SqlWindow(work, schema);
   std::filesystem::remove_all(work);
 }

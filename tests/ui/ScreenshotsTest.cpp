@@ -51,7 +51,10 @@ TEST(Screenshots, ProgramWritesEveryPictureOnARealDisplay) {
                            "wizard-set-target-set.png",
                            "map-items.png",
                            "map-fields.png",
-                           "map-items-check.png"}) {
+                           "map-items-check.png",
+                           "run-confirm.png",
+                           "run-single-done.png",
+                           "run-all-running.png"}) {
     SCOPED_TRACE(name);
     const QImage image(QString::fromStdString(folder + "/" + name));
     ASSERT_FALSE(image.isNull());
