@@ -471,20 +471,24 @@ TEST_F(QueryPageTest, RefusesEveryTextThatWritesAtShowDataNextAndTheStoredTaskAn
 }
 
 TEST_F(QueryPageTest, ShowDataRunsTheSelectOnceWithoutACount) {
-  std::vector<std::string> ran;
-  dac::SetStatementTrace(source.Factory().GetConnection(), [&](const std::string& sql) { ran.push_back(sql); });
-  driver.Then([&] {
-    Ui::TOpenQueryDlg& form = PageAs<TOpenQueryDlg>().Form();
-    form.edtSql->SetBytes("select b, a from t");
-    WizardDriver::Click("btnGetFields");
-    EXPECT_EQ(FirstColumn(form.grdData->Model()), (std::vector<std::string>{"x", "y"}));
-    EXPECT_EQ(form.grdData->Model().Column(1).Title, "a");
-    WizardDriver::Click("btnCancel");
-  });
-  driver.Drive([&] { TConvertWizardFactory::Run(Options("QueryToTable"), &mainWindow); });
-  dac::SetStatementTrace(source.Factory().GetConnection(), nullptr);
-  EXPECT_EQ(ran, std::vector<std::string>{"select b, a from t"});
-  EXPECT_TRUE(prompter.Messages.empty());
+  for (const std::string sql : {"select b, a from t", "with d as (select b, a from t) select * from d",
+                                "-- b first, then a\nselect b, a from t"}) {
+    SCOPED_TRACE(sql);
+    std::vector<std::string> ran;
+    dac::SetStatementTrace(source.Factory().GetConnection(), [&](const std::string& text) { ran.push_back(text); });
+    driver.Then([&] {
+      Ui::TOpenQueryDlg& form = PageAs<TOpenQueryDlg>().Form();
+      form.edtSql->SetBytes(sql);
+      WizardDriver::Click("btnGetFields");
+      EXPECT_EQ(FirstColumn(form.grdData->Model()), (std::vector<std::string>{"x", "y"}));
+      EXPECT_EQ(form.grdData->Model().Column(1).Title, "a");
+      WizardDriver::Click("btnCancel");
+    });
+    driver.Drive([&] { TConvertWizardFactory::Run(Options("QueryToTable"), &mainWindow); });
+    dac::SetStatementTrace(source.Factory().GetConnection(), nullptr);
+    EXPECT_EQ(ran, std::vector<std::string>{sql});
+    EXPECT_TRUE(prompter.Messages.empty());
+  }
 }
 
 TEST_F(QueryPageTest, AStoredQueryComesBackByteForByteWithItsPreview) {

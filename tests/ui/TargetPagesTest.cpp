@@ -231,7 +231,8 @@ protected:
   }
 
   /// Sets "orders" up through a new wizard: "Update" on "code" into an SQL file in UTF-8, the
-  /// date format and NULLIF of "Order Date (UTC)" typed, "a.b/c" left out, a NULLIF on "note";
+  /// date format and NULLIF of "Order Date (UTC)" typed, "a.b/c" left out, NULLIFs on "id" and
+  /// "note" holding the separators of the stored field list;
   /// the session of convertType (its source "orders", a query of it, or a set of it alone) is
   /// saved into file. What the page must show again is returned.
   TargetView SetUpOrders(const std::string& file, const std::string& convertType = "TableToTable") {
@@ -263,8 +264,9 @@ protected:
       EXPECT_EQ(Column(grid, TSetTableDlg::kTableField), (Strings{"id", "order_date_utc", "A_B_C", "note"}));
       EXPECT_EQ(Column(grid, TSetTableDlg::kInclude), (Strings{"1", "1", "1", "1"}));
       grid.SetCell(TSetTableDlg::kDateFormat, 1, "%Y-%m-%d %H:%i");
-      grid.SetCell(TSetTableDlg::kNullIf, 1, "2000-01-01 00:00");
-      grid.SetCell(TSetTableDlg::kNullIf, 3, "none");
+      grid.SetCell(TSetTableDlg::kNullIf, 0, "-");
+      grid.SetCell(TSetTableDlg::kNullIf, 1, "N/A");
+      grid.SetCell(TSetTableDlg::kNullIf, 3, ";|");
       grid.SetCell(TSetTableDlg::kInclude, 2, "0");
     });
     NextAndSave(file);
@@ -281,7 +283,7 @@ protected:
             {"1", "1", "0", "1"},
             {"id", "order_date_utc", "", "note"},
             {"", "%Y-%m-%d %H:%i", "", ""},
-            {"", "2000-01-01 00:00", "", "none"}};
+            {"-", "N/A", "", ";|"}};
   }
 
   testsupport::TempDir dir_;
