@@ -14,6 +14,7 @@
 #include "convert/SqliteSourceSide.h"
 #include "convert/TableDestOptions.h"
 #include "convert/TableSourceOptions.h"
+#include "support/SteppingClock.h"
 #include "ui/OutputAllDlg.h"
 #include "ui/OutputDlg.h"
 
@@ -47,16 +48,7 @@ void PointAt(TConvertSession& session, const std::string& table) {
   dest.AddAllFieldsAutoDetect();
 }
 
-/// A clock a second and a bit further at every reading.
-class SteppingClock : public TClock {
-public:
-  std::int64_t TickCount() override { return ticks_ += 1001; }
-  rtl::TDateTime Now() override { return 45000; }
-
-private:
-  std::int64_t ticks_ = 0;
-  TScopedClock scope_{*this};
-};
+using testsupport::SteppingClock;
 
 /// The picture of page with the message box now over it drawn in its middle.
 QPixmap WithBox(QWidget& page, QWidget& box) {

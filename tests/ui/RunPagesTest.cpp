@@ -26,6 +26,7 @@
 #include "platform/dac/Query.h"
 #include "support/RecordedReports.h"
 #include "support/ScriptedPrompter.h"
+#include "support/SteppingClock.h"
 #include "ui/OutputAllDlg.h"
 #include "ui/OutputDlg.h"
 #include "ui/ProgressWidgets.h"
@@ -60,17 +61,7 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-/// A clock whose ticks move a second and a bit at every reading, so that every "once a second"
-/// check lets the window's events through.
-class SteppingClock : public TClock {
-public:
-  std::int64_t TickCount() override { return ticks_ += 1001; }
-  rtl::TDateTime Now() override { return 45000; }
-
-private:
-  std::int64_t ticks_ = 0;
-  TScopedClock scope_{*this};
-};
+using testsupport::SteppingClock;
 
 /// The engine's pump, as the windowed start installs it, with an action of the test at each
 /// pump before the events are handled.
