@@ -43,8 +43,6 @@ namespace {
 constexpr const char* kProductName = "Lithomere";
 constexpr const char* kSessionSection = "Load";
 constexpr const char* kSqlFilter = "Sql File (*.sql)|*.sql";
-constexpr const char* kSupportAddressKey = "SupportAddress";
-constexpr const char* kSchedulerKey = "TaskScheduler";
 /// How often a close that waits for stopped SQL windows looks again.
 constexpr int kStopPollMs = 50;
 constexpr int kSourceTab = 0;
@@ -162,7 +160,7 @@ void TMainForm::ConnectActions() {
   Bind(ui->ScheduledTasks1, [this] { ScheduledTasks1Click(); });
   Bind(ui->Content1, [] { OpenWebAddress(GetHelpAddress()); });
   Bind(ui->Home1, [] { OpenWebAddress(GetHelpAddress()); });
-  Bind(ui->SupportEmail1, [] { OpenWebAddress("mailto:" + ReadAppSetting(kSupportAddressKey)); });
+  Bind(ui->SupportEmail1, [] { OpenWebAddress("mailto:" + ReadAppSetting(kSupportAddressSetting)); });
   Bind(ui->ShowLog1, [this] { FFormManager->ShowLogViewer(); });
   Bind(ui->mniCheckUpdate1, [this] { FDialogFactory->CheckUpdate(); });
   Bind(ui->About1, [this] { FDialogFactory->ShowAbout(); });
@@ -172,8 +170,8 @@ void TMainForm::ShowHelpItems() {
   // An item whose address or program is not set up has nothing to open.
   ui->Content1->setVisible(HelpAvailable());
   ui->Home1->setVisible(HelpAvailable());
-  ui->SupportEmail1->setVisible(!ReadAppSetting(kSupportAddressKey).empty());
-  ui->ScheduledTasks1->setVisible(!ReadAppSetting(kSchedulerKey).empty());
+  ui->SupportEmail1->setVisible(!ReadAppSetting(kSupportAddressSetting).empty());
+  ui->ScheduledTasks1->setVisible(!ReadAppSetting(kTaskSchedulerSetting).empty());
   ui->mniCheckUpdate1->setVisible(TUpdateChecker::IsConfigured());
 }
 
@@ -396,7 +394,7 @@ void TMainForm::DatabaseInformation1Click() {
 
 void TMainForm::ScheduledTasks1Click() {
   // The program itself, no shell and no arguments.
-  const std::string program = ReadAppSetting(kSchedulerKey);
+  const std::string program = ReadAppSetting(kTaskSchedulerSetting);
   if (program.empty()) return;
   if (!QProcess::startDetached(QString::fromStdString(program), {}))
     GetPrompter().ShowMessage(TMessageKind::Error, "Can not start task scheduler " + program + ".");

@@ -12,6 +12,10 @@ std::string GetConfFileName();
 std::string ReadAppSetting(std::string_view key);
 /// Keeps the file's other sections and keys; raises rtl::EIOError when the file cannot be written.
 void WriteAppSetting(std::string_view key, std::string_view value);
+/// The support e-mail address; its menu item and messages are left out while it is empty.
+inline constexpr std::string_view kSupportAddressSetting = "SupportAddress";
+/// The external task-scheduling program; scheduling is left out while it is empty.
+inline constexpr std::string_view kTaskSchedulerSetting = "TaskScheduler";
 
 /// Matching through one process-wide regular expression (case-sensitive, "." matches line
 /// breaks, "^"/"$" only at the ends of the whole text). A pattern that does not compile raises

@@ -21,7 +21,7 @@ QString PlainTabText(const std::string& text) {
 }
 
 std::string FormCreateErrorText(const std::string& reason) {
-  const std::string address = ReadAppSetting("SupportAddress");
+  const std::string address = ReadAppSetting(kSupportAddressSetting);
   const std::string head =
       address.empty() ? "Form create error!" : "Form create error, please send mail to " + address + "!";
   return head + rtl::CRLF + reason;

@@ -17,8 +17,6 @@
 
 namespace {
 
-constexpr const char* kSchedulerKey = "TaskScheduler";
-
 /// The folder of the name an edit holds, or the documents folder.
 std::string StartFolder(const TFileNameEdit& edit) {
   const std::string folder = rtl::ExtractFilePath(edit.text().toStdString());
@@ -40,7 +38,7 @@ TSimpleBatchFileCreateDlg::TSimpleBatchFileCreateDlg(QWidget* parent)
   ui->edtSessionFile->MustExist = true;
   ui->edtLogFile->Filter = "Log Files (*.log)|*.log";
   // Without a scheduler program there is nothing to schedule with.
-  ui->BtnScheduleTask->setVisible(!ReadAppSetting(kSchedulerKey).empty());
+  ui->BtnScheduleTask->setVisible(!ReadAppSetting(kTaskSchedulerSetting).empty());
   connect(ui->BtnOK, &QPushButton::clicked, this, [this] { RunGuarded([this] { Create(); }); });
   connect(ui->BtnScheduleTask, &QPushButton::clicked, this, [this] { RunGuarded([this] { CreateAndSchedule(); }); });
   connect(ui->BtnCancel, &QPushButton::clicked, this, [this] { reject(); });
@@ -84,7 +82,7 @@ void TSimpleBatchFileCreateDlg::Create() {
 
 void TSimpleBatchFileCreateDlg::CreateAndSchedule() {
   if (!ApplyAndCreate()) return;
-  const std::string program = ReadAppSetting(kSchedulerKey);
+  const std::string program = ReadAppSetting(kTaskSchedulerSetting);
   Done = Schedule(program);
   // A failed scheduling leaves the dialog open, the batch file written, for another try.
   if (Done) accept();
