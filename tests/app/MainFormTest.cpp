@@ -1,4 +1,4 @@
-#include "LoggedOnApp.h"
+#include "MainWindowFixture.h"
 #include "ObjectViewFixture.h"
 #include "app/DBConvertFormManager.h"
 #include "app/DBObjectView.h"
@@ -42,9 +42,6 @@
 #include <filesystem>
 #include <fstream>
 
-// The main window on real databases: a SQLite file and a schema of the private MariaDB, both
-// holding tables with hostile names beside the bystanders.
-
 namespace apptest {
 namespace {
 
@@ -55,57 +52,6 @@ std::vector<std::string> ItemTexts(const QMenu& menu) {
     if (!action->isSeparator()) texts.push_back(action->text().remove(QLatin1Char('&')).toStdString());
   return texts;
 }
-
-std::string Title(const QWidget& window) { return window.windowTitle().toStdString(); }
-
-/// Lets queued work run (the first activation, a queued close).
-void LetEventsRun() {
-  for (int i = 0; i < 10; ++i) QTest::qWait(10);
-}
-
-/// A script of that many small statements, long enough to act in the middle of its run.
-std::string Script(int statements) {
-  std::string script;
-  for (int i = 0; i < statements; ++i) script += "select " + std::to_string(i) + ";\n";
-  return script;
-}
-
-/// The object nodes under a category, made current one after another until the one listed under
-/// that raw name; false when there is none.
-bool SelectObject(TDBObjectView& view, QTreeWidgetItem* category, const std::string& name) {
-  for (int i = 0; category && i < category->childCount(); ++i) {
-    category->treeWidget()->setCurrentItem(category->child(i));
-    const auto object = view.GetSelectedObject();
-    if (object && object->Name == name) return true;
-  }
-  return false;
-}
-
-/// Acts on the modal dialogs that come up one after another, each with the next act; an act
-/// that leaves its dialog open has it cancelled.
-class ModalSequence {
-public:
-  explicit ModalSequence(std::vector<std::function<void(QDialog&)>> acts) : acts_(std::move(acts)) {
-    QObject::connect(&poll_, &QTimer::timeout, [this] {
-      auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-      if (!dialog || dialog == last_ || next_ >= acts_.size()) return;
-      last_ = dialog;
-      shown_.push_back(dialog->metaObject()->className());
-      acts_[next_++](*dialog);
-      if (dialog->isVisible()) dialog->reject();
-    });
-    poll_.start(10);
-  }
-  /// The class names of the dialogs acted on, in order.
-  const std::vector<std::string>& Shown() const { return shown_; }
-
-private:
-  std::vector<std::function<void(QDialog&)>> acts_;
-  std::size_t next_ = 0;
-  QPointer<QDialog> last_;
-  std::vector<std::string> shown_;
-  QTimer poll_;
-};
 
 TEST(MainForm, StartsLoggedOffWithItsMenusAndOpensTheLogonOnTopOnlyOnce) {
   TLithomere::Instance();
@@ -169,50 +115,6 @@ TEST(MainForm, StartsLoggedOffWithItsMenusAndOpensTheLogonOnTopOnlyOnce) {
   LetEventsRun();
   EXPECT_FALSE(later.Seen());
 }
-
-/// The window logged on, through its logon dialog, to a SQLite file and a MariaDB schema that
-/// hold the hostile tables and the bystanders.
-class LoggedOnWindow : public testing::Test {
-protected:
-  LoggedOnWindow() {
-    WriteAppSetting("ShowTaskListOnLaunch", "0");
-    {
-      dac::Connection source("SQLite");
-      source.SetDatabase(SourceFile());
-      source.SetSpecificOption("ForceCreateDatabase", "True");
-      source.Connect();
-      dac::Connection target = schema_.Connect();
-      for (dac::Connection* connection : {&source, &target})
-        for (const std::string& name : Tables(connection->ProviderName())) CreateTable(*connection, name);
-    }
-    app_ = std::make_unique<LoggedOnApp>(SourceFile(), schema_);
-    window_ = std::make_unique<TMainForm>();
-    LogOn();
-  }
-
-  std::string SourceFile() const { return dir_.File("source.db"); }
-  static std::vector<std::string> Tables(const std::string& kind) {
-    std::vector<std::string> names = kBystanders;
-    for (const std::string& name : HostileNames(kind)) names.push_back(name);
-    return names;
-  }
-  /// The logon dialog, its sides already connected, closed with OK.
-  void LogOn() {
-    uitest::OnModalDialog ok([](QDialog& dialog) { dialog.accept(); });
-    window_->Controls().actLogon->trigger();
-    ASSERT_TRUE(ok.Seen());
-  }
-  TDBObjectFactory& SourceSide() const { return *TLithomere::Instance().GetSourceDBObjectFactory(); }
-  TDBObjectFactory& TargetSide() const { return *TLithomere::Instance().GetTargetDBObjectFactory(); }
-  Ui::TMainForm& Ui() const { return window_->Controls(); }
-  QTabWidget& Tabs() const { return *Ui().pgcChild; }
-
-  testsupport::TempDir dir_;
-  testsupport::MysqlSchema schema_;
-  testsupport::ScriptedPrompter prompter_;
-  std::unique_ptr<LoggedOnApp> app_;
-  std::unique_ptr<TMainForm> window_;
-};
 
 TEST(MainFormStart, TheFirstActivationLogsOnThenOffersTheTaskListOnceWhoseChoiceStartsItsWizard) {
   testsupport::TempDir dir;
