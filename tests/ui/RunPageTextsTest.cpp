@@ -1,0 +1,189 @@
+#include "RunPagesFixture.h"
+#include "base/AppMode.h"
+#include "base/LogUtils.h"
+#include "convert/ConvertMiscOptions.h"
+#include "convert/ConvertSessionObjectFactory.h"
+#include "platform/rtl/Convert.h"
+#include "support/FakeClock.h"
+#include "ui/OutputAllDlg.h"
+#include "ui/OutputDlg.h"
+
+#include <gmock/gmock.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace uitest {
+namespace {
+
+/// 2023-03-15 12:00:00 local time.
+constexpr rtl::TDateTime kRunStart = 45000.5;
+constexpr double kMillisecondsPerDay = 86400000.0;
+
+std::string FileText(const std::string& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+/// A run line and the time of day it was written at, as the log file stamps it.
+struct RunLine {
+  std::string Time;
+  std::string Text;
+};
+
+/// The run lines as the memo shows them: a line for each line break, CR LF included.
+Lines MemoLinesOf(const std::vector<RunLine>& runLines) {
+  Lines lines;
+  for (const RunLine& runLine : runLines) {
+    const std::string& text = runLine.Text;
+    std::size_t from = 0;
+    for (std::size_t at; (at = text.find(rtl::CRLF, from)) != std::string::npos; from = at + 2)
+      lines.push_back(text.substr(from, at - from));
+    lines.push_back(text.substr(from));
+  }
+  return lines;
+}
+
+/// The run log file of the run lines: each stamped with its time, the text as written.
+std::string LogTextOf(const std::vector<RunLine>& runLines) {
+  std::string text;
+  for (const RunLine& runLine : runLines) text += "[2023-03-15 " + runLine.Time + "] " + runLine.Text + "\n";
+  return text;
+}
+
+/// The windowed start's mode while it lives: runs write their log files.
+class WindowedMode {
+public:
+  WindowedMode() { SetGUIMode(true); }
+  ~WindowedMode() { SetGUIMode(false); }
+  WindowedMode(const WindowedMode&) = delete;
+  WindowedMode& operator=(const WindowedMode&) = delete;
+};
+
+/// Run pages under a clock that stands still but for the time each item takes between its start
+/// and its end, so that every time in the texts is known.
+class RunPageTextsTest : public RunPagesFixture {
+protected:
+  void TimeEachItem(std::int64_t milliseconds) {
+    itemStarted_.OnSeen = [this, milliseconds] {
+      clock_.Advance(milliseconds);
+      clock_.SetNow(clock_.Now() + static_cast<double>(milliseconds) / kMillisecondsPerDay);
+    };
+  }
+  /// The entries a batch's rejected rows leave in its item's error text.
+  std::string Rejected(const std::string& table, int index, const std::string& name) const {
+    return "At: " + std::to_string(index) + ", insert into `" + target_.Schema() + "`.`" + table + "` (`id`,`name`) " +
+           rtl::CRLF + "  values (:p_id_0,:p_name_0) " + rtl::CRLF + "Duplicate entry '" + name + "' for key 'name'" +
+           rtl::CRLF;
+  }
+
+  testsupport::FakeClock clock_{kRunStart};
+  StepWatch itemStarted_{"TGridDataConverter.StartConvert Done", 1};
+  WindowedMode windowed_;
+};
+
+TEST_F(RunPageTextsTest, OneToOneRunShowsItsLinesAndLabelsAndLogsEveryLineWithItsTime) {
+  AddRows("src", 1, 3000);
+  target_.Exec("create table dst (id int, name varchar(20), unique key (name))");
+  target_.Exec("insert into dst values (-1, 'src-7'), (-2, 'src-70'), (-3, 'src-700')");
+  auto session = TableTask();
+  const std::string log = source_.File("run.log");
+  session->MiscOptions->LogFile = log;
+  TimeEachItem(83456);
+  TOutputDlg page;
+  TestPump pump;
+  reports_.PlanReport();
+  prompter_.PlanAnswer(true);
+  Enter(page, *session);
+
+  const std::string start = "12.00.00.000";
+  const std::string end = "12.01.23.456";
+  const std::string item = "2997 records,    Elapsed: 00:01:23.456.    From Table: src,    To Table: `" +
+                           target_.Schema() + "`.`dst`.    3 rows can not convert.";
+  const std::vector<RunLine> runLines = {
+      {start, "Converting..."},
+      {start, "Start Convert"},
+      {end, Rejected("dst", 6, "src-7") + rtl::CRLF + Rejected("dst", 69, "src-70") + rtl::CRLF +
+                Rejected("dst", 699, "src-700") + rtl::CRLF + "Write error at index:  6 69 699"},
+      {end, "On record index 3000, Please see the Bad File: " + GetAppConfigFolder() + "src_bad.csv."},
+      {end, item},
+      {end, "Total Convert Records: 2997"},
+      {end, "End Convert"}};
+  EXPECT_EQ(MemoLines(page), MemoLinesOf(runLines));
+  EXPECT_EQ(Text(page, "lblMessage"), item);
+  EXPECT_EQ(Text(page, "lblNotify"), "Error, please see log.    ");
+  EXPECT_EQ(Text(page, "lblPercent"), "100 %");
+  EXPECT_EQ(FileText(log), LogTextOf(runLines));
+  EXPECT_EQ(Count("dst"), 3000);
+}
+
+TEST_F(RunPageTextsTest, SeveralTablesShowEachItemsLinesAndTheTotalsExactly) {
+  const Lines tables = {"t1", "t2", "gone", "clash", "t5"};
+  AddRows("t1", 1, 3);
+  AddRows("t2", 1, 20);
+  AddRows("gone", 1, 4);
+  AddRows("clash", 1, 30);
+  AddRows("t5", 1, 7);
+  target_.Exec("create table clash (id int, name varchar(20), unique key (name))");
+  target_.Exec("insert into clash values (-1, 'clash-5'), (-2, 'clash-25')");
+  const std::string file = source_.File("tables.ula");
+  TableSetTask(tables)->SaveToFile(file);
+  source_.Exec("drop table gone");
+  auto session = PublishedSessionObjectFactory().NewSessionFromFile(file);
+  const std::string log = source_.File("run.log");
+  session->MiscOptions->LogFile = log;
+  TimeEachItem(1500);
+  TOutputAllDlg page;
+  TestPump pump;
+  reports_.PlanReport();
+  prompter_.PlanAnswer(true);
+  Enter(page, *session);
+
+  const auto item = [&](int records, const std::string& table, const std::string& rest) {
+    return std::to_string(records) + " records,    Elapsed: 00:00:01.500.    From Table: " + table +
+           ",    To Table: `" + target_.Schema() + "`.`" + table + "`.    " + rest;
+  };
+  const std::string second = "12.00.03.000";
+  const std::string fourth = "12.00.04.500";
+  const std::string last = "12.00.06.000";
+  const std::vector<RunLine> runLines = {
+      {"12.00.00.000", "Converting..."},
+      {"12.00.00.000", "Start Convert"},
+      {"12.00.01.500", item(3, "t1", "")},
+      {second, item(20, "t2", "")},
+      {second, "Convert Failed"},
+      {second, "ConvertSessionExecutor.Convert ConvertSession.ConfigOne(2) Exception"},
+      {second, "no such table: gone"},
+      {fourth, Rejected("clash", 4, "clash-5") + rtl::CRLF + Rejected("clash", 24, "clash-25") + rtl::CRLF +
+                   "Write error at index:  4 24"},
+      {fourth, "On record index 30, Please see the Bad File: " + GetAppConfigFolder() + "clash_bad.csv."},
+      {fourth, item(28, "clash", "2 rows can not convert.")},
+      {last, item(7, "t5", "")},
+      {last, "Total Convert Records: 58"},
+      {last, "End Convert"},
+      {last, "Total 5 tables"},
+      {last, "Converted 5 tables"},
+      {last, "Succeeded 3 tables"},
+      {last, "Failed (partly) 2 tables"},
+      {last, "Failed (partly) tables:"},
+      {last, "Item on index: 2"},
+      {last, "DB: " + source_.File("source.db") + ", Table: clash"}};
+  EXPECT_EQ(MemoLines(page), MemoLinesOf(runLines));
+  EXPECT_EQ(FileText(log), LogTextOf(runLines));
+  // The item labels show the last item; the notice of an earlier one stays.
+  EXPECT_EQ(Text(page, "lblMessage"), item(7, "t5", ""));
+  EXPECT_EQ(Text(page, "lblNotify"), "Error, please see log.    ");
+  EXPECT_EQ(Text(page, "lblPercent"), "100 %");
+  // Four of five tables done in 6 s leave 1.5 s, shown rounded to even.
+  EXPECT_EQ(Text(page, "lblBatchMessage"),
+            "4 tables / 5 tables    Elapsed: 00:00:06    Remaining: 00:00:02    Total Records: 58");
+  EXPECT_EQ(Text(page, "lblBatchNotify"), "");
+  EXPECT_EQ(Text(page, "lblBatchPercent"), "80 %");
+}
+
+} // namespace
+} // namespace uitest
