@@ -3,10 +3,17 @@
 #include "base/LogUtils.h"
 #include "convert/ConvertMiscOptions.h"
 #include "convert/ConvertSessionObjectFactory.h"
+#include "platform/dac/Connection.h"
 #include "platform/rtl/Convert.h"
+#include "platform/rtl/Files.h"
 #include "support/FakeClock.h"
+#include "support/TcpRelay.h"
+#include "support/TestServices.h"
 #include "ui/OutputAllDlg.h"
 #include "ui/OutputDlg.h"
+
+#include <QPushButton>
+#include <QTest>
 
 #include <gmock/gmock.h>
 
@@ -183,6 +190,66 @@ TEST_F(RunPageTextsTest, SeveralTablesShowEachItemsLinesAndTheTotalsExactly) {
             "4 tables / 5 tables    Elapsed: 00:00:06    Remaining: 00:00:02    Total Records: 58");
   EXPECT_EQ(Text(page, "lblBatchNotify"), "");
   EXPECT_EQ(Text(page, "lblBatchPercent"), "80 %");
+}
+
+TEST_F(RunPageTextsTest, CloseWithTheTargetServerGoneAsksToSaveAndStaysOnlyWhenTheSaveDidNotHappen) {
+  AddRows("src", 1, 3);
+  target_.Exec("create table dst (id int, name varchar(20))");
+  // The target is logged on through a relay, which stops as the server would.
+  const testsupport::MysqlServer server = testsupport::MysqlUser();
+  testsupport::TcpRelay relay(server.host, server.port);
+  dac::Connection& logon = target_.Factory().GetConnection();
+  logon.Disconnect();
+  logon.SetServer("127.0.0.1");
+  logon.SetPort(relay.Port());
+  logon.Connect();
+  auto session = TableTask();
+  TOutputDlg page;
+  TestPump pump;
+  prompter_.PlanAnswer(true);
+  Enter(page, *session);
+  ASSERT_EQ(Count("dst"), 3);
+  // Saved after the run, the task is what its file holds while the server answers.
+  const std::string file = source_.File("task.uld");
+  session->SaveToFile(file);
+  const std::string stored = FileText(file);
+  ASSERT_FALSE(session->IsModified());
+  relay.Shutdown();
+
+  struct Case {
+    std::string name;
+    bool answer;
+    /// Where the save dialog saves; empty for Cancel.
+    std::string saveAs;
+    int closes;
+    /// The error box shown, if any.
+    std::string error;
+  };
+  const std::string saved = source_.File("saved.uld");
+  const Case cases[] = {
+      {"save cancelled", true, "", 0, ""},
+      // A file stands where its folder would be.
+      {"save failed", true, file + "/inside.uld", 0, "Cannot create folder \"" + file + "/\": File exists"},
+      {"saved", true, saved, 1, ""},
+      {"not saved", false, "", 1, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    closes_ = 0;
+    saveAs_ = c.saveAs;
+    prompter_.Clear();
+    prompter_.PlanAnswer(c.answer);
+    const std::string question = "Save changed session now?" + std::string(rtl::CRLF) + session->FileName;
+    QTest::mouseClick(&Button(page, "btnClose"), Qt::LeftButton);
+    EXPECT_EQ(prompter_.Questions, Lines{question});
+    EXPECT_EQ(closes_, c.closes);
+    EXPECT_EQ(EnabledButtons(page), "btnBack btnClose btnSaveConfig btnView");
+    std::vector<std::pair<TMessageKind, std::string>> errors;
+    if (!c.error.empty()) errors.emplace_back(TMessageKind::Error, c.error);
+    EXPECT_EQ(prompter_.Messages, errors);
+  }
+  EXPECT_EQ(FileText(file), stored);
+  EXPECT_EQ(FileText(saved), stored);
 }
 
 } // namespace
