@@ -2,7 +2,6 @@
 #include "base/AppMode.h"
 #include "base/LogUtils.h"
 #include "convert/ConvertMiscOptions.h"
-#include "convert/ConvertSessionObjectFactory.h"
 #include "platform/dac/Connection.h"
 #include "platform/rtl/Convert.h"
 #include "platform/rtl/Files.h"
@@ -81,6 +80,18 @@ protected:
       clock_.SetNow(clock_.Now() + static_cast<double>(milliseconds) / kMillisecondsPerDay);
     };
   }
+  /// Runs the task on the page, confirmed, with a run log file, each item taking milliseconds;
+  /// its errors are reported once. Gives the log file's name.
+  std::string RunLogged(TWizardDlg& page, TConvertSession& session, std::int64_t milliseconds) {
+    const std::string log = source_.File("run.log");
+    session.MiscOptions->LogFile = log;
+    TimeEachItem(milliseconds);
+    TestPump pump;
+    reports_.PlanReport();
+    prompter_.PlanAnswer(true);
+    Enter(page, session);
+    return log;
+  }
   /// The entries a batch's rejected rows leave in its item's error text.
   std::string Rejected(const std::string& table, int index, const std::string& name) const {
     return "At: " + std::to_string(index) + ", insert into `" + target_.Schema() + "`.`" + table + "` (`id`,`name`) " +
@@ -94,18 +105,9 @@ protected:
 };
 
 TEST_F(RunPageTextsTest, OneToOneRunShowsItsLinesAndLabelsAndLogsEveryLineWithItsTime) {
-  AddRows("src", 1, 3000);
-  target_.Exec("create table dst (id int, name varchar(20), unique key (name))");
-  target_.Exec("insert into dst values (-1, 'src-7'), (-2, 'src-70'), (-3, 'src-700')");
-  auto session = TableTask();
-  const std::string log = source_.File("run.log");
-  session->MiscOptions->LogFile = log;
-  TimeEachItem(83456);
+  auto session = TaskWithThreeCollidingRows();
   TOutputDlg page;
-  TestPump pump;
-  reports_.PlanReport();
-  prompter_.PlanAnswer(true);
-  Enter(page, *session);
+  const std::string log = RunLogged(page, *session, 83456);
 
   const std::string start = "12.00.00.000";
   const std::string end = "12.01.23.456";
@@ -129,26 +131,9 @@ TEST_F(RunPageTextsTest, OneToOneRunShowsItsLinesAndLabelsAndLogsEveryLineWithIt
 }
 
 TEST_F(RunPageTextsTest, SeveralTablesShowEachItemsLinesAndTheTotalsExactly) {
-  const Lines tables = {"t1", "t2", "gone", "clash", "t5"};
-  AddRows("t1", 1, 3);
-  AddRows("t2", 1, 20);
-  AddRows("gone", 1, 4);
-  AddRows("clash", 1, 30);
-  AddRows("t5", 1, 7);
-  target_.Exec("create table clash (id int, name varchar(20), unique key (name))");
-  target_.Exec("insert into clash values (-1, 'clash-5'), (-2, 'clash-25')");
-  const std::string file = source_.File("tables.ula");
-  TableSetTask(tables)->SaveToFile(file);
-  source_.Exec("drop table gone");
-  auto session = PublishedSessionObjectFactory().NewSessionFromFile(file);
-  const std::string log = source_.File("run.log");
-  session->MiscOptions->LogFile = log;
-  TimeEachItem(1500);
+  auto session = FiveTablesOneGoneOneColliding();
   TOutputAllDlg page;
-  TestPump pump;
-  reports_.PlanReport();
-  prompter_.PlanAnswer(true);
-  Enter(page, *session);
+  const std::string log = RunLogged(page, *session, 1500);
 
   const auto item = [&](int records, const std::string& table, const std::string& rest) {
     return std::to_string(records) + " records,    Elapsed: 00:00:01.500.    From Table: " + table +

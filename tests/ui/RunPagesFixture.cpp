@@ -106,6 +106,16 @@ std::unique_ptr<TConvertSession> RunPagesFixture::NewSession(const std::string& 
   return PublishedSessionObjectFactory().NewSession(std::make_unique<TConvertTypeOptions>(convertType));
 }
 
+std::unique_ptr<TConvertSession> RunPagesFixture::NewSessionOfTables(const std::string& convertType,
+                                                                     const Lines& tables) {
+  auto session = NewSession(convertType);
+  rtl::StringList chosen;
+  for (const std::string& table : tables) chosen.Add(table);
+  dynamic_cast<TSchemaChoiceOptions&>(*dynamic_cast<TNItemSourceSetOptions&>(*session->SourceSetOptions).ChoiceOptions)
+      .SetSelectedItems(chosen);
+  return session;
+}
+
 void RunPagesFixture::SetTable(TConvertSession& session, const std::string& table) {
   auto& dest = dynamic_cast<TTableDestOptions&>(*session.DestSetOptions->DestOptions);
   dest.SetTableName(table);
@@ -122,11 +132,7 @@ std::unique_ptr<TConvertSession> RunPagesFixture::TableTask() {
 }
 
 std::unique_ptr<TConvertSession> RunPagesFixture::TableSetTask(const Lines& tables) {
-  auto session = NewSession("TableSetToTableSet");
-  rtl::StringList chosen;
-  for (const std::string& table : tables) chosen.Add(table);
-  dynamic_cast<TSchemaChoiceOptions&>(*dynamic_cast<TNItemSourceSetOptions&>(*session->SourceSetOptions).ChoiceOptions)
-      .SetSelectedItems(chosen);
+  auto session = NewSessionOfTables("TableSetToTableSet", tables);
   auto& map = dynamic_cast<TNToNItemMapOptions&>(*session->ItemMapOptions);
   for (const std::string& table : tables)
     map.Items.push_back(std::make_unique<TItemMapItem>(TItemMapItem{true, table, "To Be Created"}));
@@ -137,12 +143,30 @@ std::unique_ptr<TConvertSession> RunPagesFixture::TableSetTask(const Lines& tabl
   return session;
 }
 
+std::unique_ptr<TConvertSession> RunPagesFixture::TaskWithThreeCollidingRows() {
+  AddRows("src", 1, 3000);
+  target_.Exec("create table dst (id int, name varchar(20), unique key (name))");
+  target_.Exec("insert into dst values (-1, 'src-7'), (-2, 'src-70'), (-3, 'src-700')");
+  return TableTask();
+}
+
+std::unique_ptr<TConvertSession> RunPagesFixture::FiveTablesOneGoneOneColliding() {
+  const Lines tables = {"t1", "t2", "gone", "clash", "t5"};
+  AddRows("t1", 1, 3);
+  AddRows("t2", 1, 20);
+  AddRows("gone", 1, 4);
+  AddRows("clash", 1, 30);
+  AddRows("t5", 1, 7);
+  target_.Exec("create table clash (id int, name varchar(20), unique key (name))");
+  target_.Exec("insert into clash values (-1, 'clash-5'), (-2, 'clash-25')");
+  const std::string file = source_.File("tables.ula");
+  TableSetTask(tables)->SaveToFile(file);
+  source_.Exec("drop table gone");
+  return PublishedSessionObjectFactory().NewSessionFromFile(file);
+}
+
 std::unique_ptr<TConvertSession> RunPagesFixture::SetTask(const Lines& tables) {
-  auto session = NewSession("TableSetToTable");
-  rtl::StringList chosen;
-  for (const std::string& table : tables) chosen.Add(table);
-  dynamic_cast<TSchemaChoiceOptions&>(*dynamic_cast<TNItemSourceSetOptions&>(*session->SourceSetOptions).ChoiceOptions)
-      .SetSelectedItems(chosen);
+  auto session = NewSessionOfTables("TableSetToTable", tables);
   SetTable(*session, "all_rows");
   return session;
 }

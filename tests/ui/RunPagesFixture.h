@@ -91,11 +91,19 @@ protected:
   std::int64_t Count(const std::string& table);
   bool TargetHas(const std::string& table);
   static std::unique_ptr<TConvertSession> NewSession(const std::string& convertType);
+  /// A session of a table-set convert type with those source tables chosen.
+  static std::unique_ptr<TConvertSession> NewSessionOfTables(const std::string& convertType, const Lines& tables);
   static void SetTable(TConvertSession& session, const std::string& table);
   /// A one-to-one task from src into dst.
   std::unique_ptr<TConvertSession> TableTask();
   /// An N-to-N task from tables into tables of the same names in the target schema.
   std::unique_ptr<TConvertSession> TableSetTask(const Lines& tables);
+  /// The one-to-one task over 3,000 rows, three of whose names the target's unique key holds
+  /// already.
+  std::unique_ptr<TConvertSession> TaskWithThreeCollidingRows();
+  /// The N-to-N task over t1, t2, gone, clash and t5 from its session file, gone dropped after
+  /// saving and two of the 30 rows of clash held already under the target's unique key.
+  std::unique_ptr<TConvertSession> FiveTablesOneGoneOneColliding();
   /// An N-to-1 task from tables into all_rows.
   std::unique_ptr<TConvertSession> SetTask(const Lines& tables);
 

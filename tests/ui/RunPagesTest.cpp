@@ -69,10 +69,7 @@ TEST(ProgressWidgets, CountsBeyondTheBarsRangeAreScaledNotCutAndTheMemoKeepsTheL
 }
 
 TEST_F(RunPagesTest, OneToOneRunAsksFirstShowsTheRunAndViewsTheTableAfterwards) {
-  AddRows("src", 1, 3000);
-  target_.Exec("create table dst (id int, name varchar(20), unique key (name))");
-  target_.Exec("insert into dst values (-1, 'src-7'), (-2, 'src-70'), (-3, 'src-700')");
-  auto session = TableTask();
+  auto session = TaskWithThreeCollidingRows();
   TOutputDlg page;
   SteppingClock clock;
   TestPump pump;
@@ -131,19 +128,7 @@ TEST_F(RunPagesTest, OneToOneRunAsksFirstShowsTheRunAndViewsTheTableAfterwards) 
 }
 
 TEST_F(RunPagesTest, SeveralTablesShowEachResultTheTablesDoneAndTheTotals) {
-  const Lines tables = {"t1", "t2", "gone", "clash", "t5"};
-  AddRows("t1", 1, 3);
-  AddRows("t2", 1, 20);
-  AddRows("gone", 1, 4);
-  AddRows("clash", 1, 30);
-  AddRows("t5", 1, 7);
-  // Two rows of the colliding table are there already under a unique key.
-  target_.Exec("create table clash (id int, name varchar(20), unique key (name))");
-  target_.Exec("insert into clash values (-1, 'clash-5'), (-2, 'clash-25')");
-  const std::string file = source_.File("tables.ula");
-  TableSetTask(tables)->SaveToFile(file);
-  source_.Exec("drop table gone");
-  auto session = PublishedSessionObjectFactory().NewSessionFromFile(file);
+  auto session = FiveTablesOneGoneOneColliding();
   TOutputAllDlg page;
   SteppingClock clock;
   TestPump pump;
