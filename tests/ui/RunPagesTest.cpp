@@ -1,40 +1,14 @@
-#include "../convert/MysqlTargetSide.h"
-#include "../convert/PublishedSessionFactory.h"
-#include "../convert/SqliteSourceSide.h"
 #include "CreateTableFixture.h"
-#include "base/Clock.h"
-#include "base/ExceptionStat.h"
-#include "base/Log.h"
-#include "base/LogAppender.h"
-#include "base/ProcessMessages.h"
+#include "RunPagesFixture.h"
 #include "convert/ConvertMiscOptions.h"
-#include "convert/ConvertSession.h"
-#include "convert/ConvertSessionObjectFactory.h"
-#include "convert/ConvertTypeOptions.h"
-#include "convert/DestSetOptions.h"
 #include "convert/GUIProgressMonitor.h"
-#include "convert/ItemMapItem.h"
-#include "convert/NItemDestSetOptions.h"
-#include "convert/NItemSourceSetOptions.h"
-#include "convert/NToNItemMapOptions.h"
-#include "convert/SchemaChoiceOptions.h"
-#include "convert/SchemaContainOptions.h"
-#include "convert/SessionManager.h"
-#include "convert/SourceSetOptions.h"
-#include "convert/TableDestOptions.h"
-#include "convert/TableSourceOptions.h"
-#include "platform/dac/Query.h"
-#include "support/RecordedReports.h"
-#include "support/ScriptedPrompter.h"
 #include "support/SteppingClock.h"
 #include "ui/OutputAllDlg.h"
 #include "ui/OutputDlg.h"
 #include "ui/ProgressWidgets.h"
 #include "ui/QueryTableModel.h"
-#include "ui/SessionPageFactory.h"
 #include "ui/ViewDataForm.h"
 
-#include <QApplication>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QProgressBar>
@@ -47,9 +21,7 @@
 #include <algorithm>
 #include <functional>
 #include <map>
-#include <memory>
 #include <optional>
-#include <regex>
 #include <set>
 #include <string>
 #include <vector>
@@ -59,202 +31,9 @@ using testing::HasSubstr;
 namespace uitest {
 namespace {
 
-using Lines = std::vector<std::string>;
-
 using testsupport::SteppingClock;
 
-/// The engine's pump, as the windowed start installs it, with an action of the test at each
-/// pump before the events are handled.
-class TestPump {
-public:
-  TestPump() {
-    SetProcessMessagesHook([this] {
-      if (OnPump) OnPump();
-      QCoreApplication::processEvents();
-    });
-  }
-  ~TestPump() { SetProcessMessagesHook({}); }
-  std::function<void()> OnPump;
-};
-
-/// The database-to-database pages and the real viewer, published as the windowed start
-/// publishes them.
-class PublishedPageFactory {
-public:
-  PublishedPageFactory() { CurrentSessionPageFactory = &factory_; }
-  ~PublishedPageFactory() { CurrentSessionPageFactory = nullptr; }
-  PublishedPageFactory(const PublishedPageFactory&) = delete;
-  PublishedPageFactory& operator=(const PublishedPageFactory&) = delete;
-
-private:
-  TDBToDBSessionPageFactory factory_;
-};
-
-/// Tells whether the Global log has shown a line holding text for the nth time.
-class StepWatch : public TLogAppender {
-public:
-  StepWatch(std::string text, int nth) : text_(std::move(text)), nth_(nth) {
-    TLog::GetDefaultLogger().AddAppender(*this);
-  }
-  ~StepWatch() override { TLog::GetDefaultLogger().RemoveAppender(*this); }
-  void Append(const std::string& line) override {
-    if (line.find(text_) != std::string::npos) ++seen_;
-  }
-  bool Seen() const { return seen_ >= nth_; }
-
-private:
-  std::string text_;
-  int nth_;
-  int seen_ = 0;
-};
-
-/// A run line that ends an item: its records, its source table, its target and the rest.
-struct RecordLine {
-  std::int64_t Records = 0;
-  std::string Source, Target, Rest;
-};
-std::optional<RecordLine> ParseRecordLine(const std::string& line) {
-  static const std::regex pattern(
-      R"(^(\d+) records,    Elapsed: \d\d:\d\d:\d\d\.\d\d\d\.    From Table: (.*),    To Table: (.*)\.    (.*)$)");
-  std::smatch match;
-  if (!std::regex_match(line, match, pattern)) return std::nullopt;
-  return RecordLine{std::stoll(match[1]), match[2], match[3], match[4]};
-}
-
-QString Text(const QWidget& page, const char* label) { return page.findChild<QLabel*>(label)->text(); }
-
-/// The run pages on real tasks: a SQLite file into a schema of the private MariaDB, the session
-/// factory and a page factory published, the error log reporting through recorded reports.
-class RunPagesTest : public testing::Test {
-protected:
-  RunPagesTest() {
-    TExceptionStat::Init();
-    TExceptionStat::SetReportHandler(&ShowExceptionReport);
-    manager_.Confirm = [](const std::string& text) { return GetPrompter().AskYesNo("Confirm", text); };
-    manager_.SaveDialog = [this](TSessionSaveRequest& request) {
-      ++saveDialogs_;
-      if (saveAs_.empty()) return false;
-      request.FileName = saveAs_;
-      return true;
-    };
-  }
-  ~RunPagesTest() override {
-    TExceptionStat::SetReportHandler(nullptr);
-    TExceptionStat::Done();
-  }
-
-  void AddRows(const std::string& table, int from, int to) {
-    source_.Exec("create table if not exists " + table + " (id integer, name text)");
-    source_.Exec("with recursive n(i) as (select " + std::to_string(from) +
-                 " union all select i + 1 from n where i < " + std::to_string(to) + ") insert into " + table +
-                 " select i, '" + table + "-' || i from n");
-  }
-  std::int64_t Count(const std::string& table) {
-    dac::Connection check = target_.Connect();
-    dac::Query query(check);
-    query.SetSQL("select count(*) from `" + table + "`");
-    query.Open();
-    return std::stoll(query.AsString(0));
-  }
-  bool TargetHas(const std::string& table) {
-    dac::Connection check = target_.Connect();
-    dac::Query query(check);
-    query.SetSQL("select count(*) from information_schema.tables where table_schema = database() and table_name = '" +
-                 table + "'");
-    query.Open();
-    return query.AsString(0) != "0";
-  }
-  static std::unique_ptr<TConvertSession> NewSession(const std::string& convertType) {
-    return PublishedSessionObjectFactory().NewSession(std::make_unique<TConvertTypeOptions>(convertType));
-  }
-  static void SetTable(TConvertSession& session, const std::string& table) {
-    auto& dest = dynamic_cast<TTableDestOptions&>(*session.DestSetOptions->DestOptions);
-    dest.SetTableName(table);
-    dest.SetLoadType("Append");
-    dest.Refresh();
-    dest.AddAllFieldsAutoDetect();
-  }
-  /// A one-to-one task from src into dst.
-  std::unique_ptr<TConvertSession> TableTask() {
-    auto session = NewSession("TableToTable");
-    dynamic_cast<TTableSourceOptions&>(*session->SourceSetOptions->SourceOptions).SetTableName("src");
-    SetTable(*session, "dst");
-    return session;
-  }
-  /// An N-to-N task from tables into tables of the same names in the target schema.
-  std::unique_ptr<TConvertSession> TableSetTask(const Lines& tables) {
-    auto session = NewSession("TableSetToTableSet");
-    rtl::StringList chosen;
-    for (const std::string& table : tables) chosen.Add(table);
-    dynamic_cast<TSchemaChoiceOptions&>(
-        *dynamic_cast<TNItemSourceSetOptions&>(*session->SourceSetOptions).ChoiceOptions)
-        .SetSelectedItems(chosen);
-    auto& map = dynamic_cast<TNToNItemMapOptions&>(*session->ItemMapOptions);
-    for (const std::string& table : tables)
-      map.Items.push_back(std::make_unique<TItemMapItem>(TItemMapItem{true, table, "To Be Created"}));
-    auto& contain = dynamic_cast<TSchemaContainOptions&>(
-        *dynamic_cast<TNItemDestSetOptions&>(*session->DestSetOptions).ContainOptions);
-    contain.SetSchema(target_.Schema());
-    contain.SetLoadType("Append");
-    return session;
-  }
-  /// An N-to-1 task from tables into all_rows.
-  std::unique_ptr<TConvertSession> SetTask(const Lines& tables) {
-    auto session = NewSession("TableSetToTable");
-    rtl::StringList chosen;
-    for (const std::string& table : tables) chosen.Add(table);
-    dynamic_cast<TSchemaChoiceOptions&>(
-        *dynamic_cast<TNItemSourceSetOptions&>(*session->SourceSetOptions).ChoiceOptions)
-        .SetSelectedItems(chosen);
-    SetTable(*session, "all_rows");
-    return session;
-  }
-
-  /// Shows page going forward, as the wizard does after Next on the summary, and waits until
-  /// its question was answered and what it started has returned.
-  void Enter(TWizardDlg& page, TConvertSession& session) {
-    page.Session = &session;
-    page.OnCloseWizard = [this](TWizardDlg& sender) {
-      ++closes_;
-      sender.hide();
-    };
-    page.OnBack = [this](TWizardDlg& sender) {
-      ++backs_;
-      sender.hide();
-    };
-    const std::size_t asked = prompter_.Questions.size();
-    page.ShowPage(false, false, other_);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return prompter_.Questions.size() > asked; }));
-    EXPECT_EQ(prompter_.Questions[asked], "Start Converting?");
-  }
-  static QPushButton& Button(QWidget& page, const char* name) { return *page.findChild<QPushButton*>(name); }
-  /// The enabled buttons of the page's bottom row, by name.
-  static std::string EnabledButtons(QWidget& page) {
-    std::string names;
-    for (const char* name : {"btnBack", "btnStop", "btnClose", "btnSaveConfig", "btnView"})
-      if (Button(page, name).isEnabled()) names += std::string(names.empty() ? "" : " ") + name;
-    return names;
-  }
-  static Lines MemoLines(QWidget& page) {
-    Lines lines;
-    for (const QString& line : page.findChild<QPlainTextEdit*>("memOutput")->toPlainText().split('\n'))
-      lines.push_back(line.toStdString());
-    return lines;
-  }
-
-  converttest::SqliteSourceSide source_;
-  converttest::MysqlTargetSide target_;
-  converttest::PublishedSessionFactory sessionFactory_;
-  PublishedPageFactory pages_;
-  testsupport::ScriptedPrompter prompter_;
-  testsupport::RecordedReports reports_;
-  TSessionManager manager_;
-  QWidget other_;
-  int closes_ = 0;
-  int backs_ = 0;
-  int saveDialogs_ = 0;
-  std::string saveAs_;
-};
+class RunPagesTest : public RunPagesFixture {};
 
 TEST(ProgressWidgets, CountsBeyondTheBarsRangeAreScaledNotCutAndTheMemoKeepsTheLastLines) {
   QProgressBar bar;
@@ -290,10 +69,7 @@ TEST(ProgressWidgets, CountsBeyondTheBarsRangeAreScaledNotCutAndTheMemoKeepsTheL
 }
 
 TEST_F(RunPagesTest, OneToOneRunAsksFirstShowsTheRunAndViewsTheTableAfterwards) {
-  AddRows("src", 1, 3000);
-  target_.Exec("create table dst (id int, name varchar(20), unique key (name))");
-  target_.Exec("insert into dst values (-1, 'src-7'), (-2, 'src-70'), (-3, 'src-700')");
-  auto session = TableTask();
+  auto session = TaskWithThreeCollidingRows();
   TOutputDlg page;
   SteppingClock clock;
   TestPump pump;
@@ -322,7 +98,7 @@ TEST_F(RunPagesTest, OneToOneRunAsksFirstShowsTheRunAndViewsTheTableAfterwards) 
   EXPECT_THAT(memo, testing::Contains(HasSubstr(".    3 rows can not convert.")));
   EXPECT_THAT(memo, testing::Contains("Total Convert Records: 2997"));
   EXPECT_EQ(Count("dst"), 3000);
-  EXPECT_THAT(Text(page, "lblPercent").toStdString(), "100 %");
+  EXPECT_THAT(Text(page, "lblPercent"), "100 %");
 
   // View shows the rows the target table now holds.
   std::set<std::string> expected = {"-1", "-2", "-3"};
@@ -352,19 +128,7 @@ TEST_F(RunPagesTest, OneToOneRunAsksFirstShowsTheRunAndViewsTheTableAfterwards) 
 }
 
 TEST_F(RunPagesTest, SeveralTablesShowEachResultTheTablesDoneAndTheTotals) {
-  const Lines tables = {"t1", "t2", "gone", "clash", "t5"};
-  AddRows("t1", 1, 3);
-  AddRows("t2", 1, 20);
-  AddRows("gone", 1, 4);
-  AddRows("clash", 1, 30);
-  AddRows("t5", 1, 7);
-  // Two rows of the colliding table are there already under a unique key.
-  target_.Exec("create table clash (id int, name varchar(20), unique key (name))");
-  target_.Exec("insert into clash values (-1, 'clash-5'), (-2, 'clash-25')");
-  const std::string file = source_.File("tables.ula");
-  TableSetTask(tables)->SaveToFile(file);
-  source_.Exec("drop table gone");
-  auto session = PublishedSessionObjectFactory().NewSessionFromFile(file);
+  auto session = FiveTablesOneGoneOneColliding();
   TOutputAllDlg page;
   SteppingClock clock;
   TestPump pump;
@@ -399,7 +163,7 @@ TEST_F(RunPagesTest, SeveralTablesShowEachResultTheTablesDoneAndTheTotals) {
                    "DB: " + source_.File("source.db") + ", Table: clash"}));
 
   // The colliding table is done, if only partly; the dropped one is not.
-  const std::string batch = Text(page, "lblBatchMessage").toStdString();
+  const std::string batch = Text(page, "lblBatchMessage");
   EXPECT_THAT(batch, testing::StartsWith("4 tables / 5 tables    Elapsed: "));
   EXPECT_THAT(batch, testing::EndsWith("    Total Records: 58"));
   EXPECT_EQ(Text(page, "lblBatchPercent"), "80 %");
@@ -456,7 +220,7 @@ TEST_F(RunPagesTest, StopInTheSecondItemEndsItPartlyAndLeavesTheThirdAlone) {
     EXPECT_EQ(tail, (Lines{tail.front(), "Total Convert Records: " + std::to_string(stored), "End Convert",
                            "Total 3 tables", "Converted 2 tables", "Succeeded 1 tables", "Failed (partly) 1 tables",
                            "Failed (partly) tables:", "DB: " + second}));
-    EXPECT_THAT(Text(page, "lblBatchMessage").toStdString(), testing::StartsWith("2 tables / 3 tables    "));
+    EXPECT_THAT(Text(page, "lblBatchMessage"), testing::StartsWith("2 tables / 3 tables    "));
     if (c.when == "in its preparation")
       EXPECT_EQ(stored, 5);
     else
