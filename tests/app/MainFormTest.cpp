@@ -7,6 +7,7 @@
 #include "app/WindowedStart.h"
 #include "base/AppConfigUtils.h"
 #include "convert/ConvertTypeOptions.h"
+#include "convert/SessionManager.h"
 #include "db/DBObjectFactory.h"
 #include "db/logon/DBLogon.h"
 #include "db/schema/DBDictionary.h"
@@ -21,11 +22,13 @@
 #include "ui/DataCellText.h"
 #include "ui/MDIPager.h"
 #include "ui/SessionPageFactory.h"
+#include "ui/SessionSaveDlg.h"
 #include "ui/SqlForm.h"
 #include "ui/StartTaskDlg.h"
 #include "ui/WebAddress.h"
 #include "ui/WizardDlg.h"
 #include "ui_MainForm.h"
+#include "ui_SessionSaveDlg.h"
 
 #include "../ui/ModalDialog.h"
 
@@ -398,6 +401,34 @@ TEST(WindowedStart, AFailureWhileTheApplicationObjectIsBuiltShowsItsReport) {
   EXPECT_THROW(TBrokenApp::Make(), rtl::EAbort);
   TApp::SetWindowedFace({});
   EXPECT_EQ(reports.Messages, (std::vector<std::string>{"no target kind"}));
+}
+
+TEST(WindowedStart, TheSessionManagerSavesThroughTheSaveDialogAndAsksTheUser) {
+  TBrokenApp::FreeOthers();
+  InstallWindowedFace();
+  TLithomere::Instance();
+  TApp::SetWindowedFace({});
+  testsupport::ScriptedPrompter prompter;
+  const testsupport::TempDir dir;
+  const std::string file = dir.File("task.uld");
+  TSessionManager& manager = *PublishedSessionManager;
+
+  // The run pages' "Save Session" and "Close" call these two.
+  ASSERT_TRUE(manager.SaveDialog && manager.Confirm);
+  uitest::OnModalDialog dialog([&](QDialog& shown) {
+    auto& save = dynamic_cast<TSessionSaveDlg&>(shown);
+    save.Controls().edtSessionFile->setText(QString::fromStdString(file));
+    save.Controls().BtnSave->click();
+  });
+  TSessionSaveRequest request{"", "Import From Table Session(*.uld)|*.uld", "uld", "Save Session (x)"};
+  EXPECT_TRUE(manager.SaveDialog(request));
+  EXPECT_TRUE(dialog.Seen());
+  EXPECT_EQ(request.FileName, file);
+
+  prompter.PlanAnswer(false);
+  EXPECT_FALSE(manager.Confirm("Save changed session now?"));
+  EXPECT_EQ(prompter.Questions, (std::vector<std::string>{"Save changed session now?"}));
+  TBrokenApp::FreeOthers();
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 #include "convert/NItemSourceSetOptions.h"
 #include "convert/QuerySourceOptions.h"
 #include "convert/SchemaChoiceOptions.h"
+#include "convert/SessionManager.h"
 #include "convert/SourceSetOptions.h"
 #include "convert/SqliteSourceSide.h"
 #include "convert/TableDestOptions.h"
@@ -30,6 +31,7 @@
 #include "ui/NameComboBox.h"
 #include "ui/OpenQueryDlg.h"
 #include "ui/OpenTableDlg.h"
+#include "ui/OutputDlg.h"
 #include "ui/QueryTableModel.h"
 #include "ui/SelectDestDBSchemaDlg.h"
 #include "ui/SelectSourceDBSchemaDlg.h"
@@ -55,6 +57,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
+#include <iterator>
+#include <map>
 #include <optional>
 
 namespace uitest {
@@ -63,6 +68,61 @@ namespace {
 using Strings = std::vector<std::string>;
 
 Strings Items(const rtl::StringList& list) { return list.Items(); }
+
+std::string FileBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+/// The key names of every section of an INI file, sorted within each section; a key written
+/// twice shows twice.
+using SectionKeys = std::map<std::string, Strings>;
+SectionKeys KeysOf(const std::string& file) {
+  const rtl::IniFile ini(file);
+  rtl::StringList sections;
+  ini.ReadSections(sections);
+  SectionKeys keys;
+  for (const std::string& section : sections) {
+    rtl::StringList names;
+    ini.ReadSection(section, names);
+    Strings sorted = names.Items();
+    std::sort(sorted.begin(), sorted.end());
+    keys[section] = sorted;
+  }
+  return keys;
+}
+
+/// The keys a session of each kind stores: the convert type, the source set with its source
+/// options, the destination set, the item map, then the rows and run options.
+Strings SessionKeysOf(const std::string& convertType) {
+  Strings keys = {"ConvertType", "SourceType", "DestType",      "SourceStoreType", "LoadRowsType",
+                  "LoadRows",    "SkipRows",   "ErrorsToAllow", "LogFile"};
+  const Strings sourceColumns = {"Columns", "SelectedColumnNames", "MapColumns"};
+  const Strings table = {"SourceSchema", "ShowViews", "SourceTable"};
+  const Strings query = {"Sql"};
+  // The chosen tables' schema and views switch share their keys with the table source's.
+  const Strings choice = {"SelectedItems"};
+  const Strings destTable = {"DestSchema", "DestTable",     "LoadType",         "UpdateKey",
+                             "SaveTo",     "SaveToSqlFile", "SqlToSqlEncoding", "DestFields"};
+  const Strings destSet = {"DestSchema", "LoadType"};
+  const Strings itemMap = {"IncludeAllSourceItems", "TableMaps", "FieldsMaps"};
+  const auto add = [&keys](const Strings& more) { keys.insert(keys.end(), more.begin(), more.end()); };
+  add(sourceColumns);
+  if (convertType == "QueryToTable") {
+    add(query);
+  } else {
+    add(table);
+  }
+  if (convertType.starts_with("TableSet")) add(choice);
+  if (convertType == "TableSetToTableSet") {
+    add(destSet);
+    add(itemMap);
+  } else {
+    add(destTable);
+  }
+  std::sort(keys.begin(), keys.end());
+  return keys;
+}
 
 std::unique_ptr<TConvertTypeOptions> Options(const std::string& convertType) {
   return std::make_unique<TConvertTypeOptions>(convertType);
@@ -230,16 +290,60 @@ protected:
     });
   }
 
+  /// Steps: Next on the target page and on the pagesBetween pages after it, "Start Converting?"
+  /// answered Cancel, then atRunPage on the idle run page, which then closes.
+  void NextToTheRunPage(int pagesBetween, const std::function<void()>& atRunPage) {
+    prompter_.PlanAnswer(false);
+    auto asked = std::make_shared<std::size_t>();
+    driver_.Then([this, asked] {
+      *asked = prompter_.Questions.size();
+      WizardDriver::Click("btnNext");
+    });
+    for (int page = 0; page < pagesBetween; ++page) driver_.Then([] { WizardDriver::Click("btnNext"); });
+    driver_.Then([this, asked, atRunPage] {
+      ASSERT_TRUE(QTest::qWaitFor([&] { return prompter_.Questions.size() > *asked; }))
+          << "no question on " << WizardDriver::Page().metaObject()->className();
+      EXPECT_EQ(prompter_.Questions.back(), "Start Converting?");
+      ASSERT_NE(dynamic_cast<TOutputDlg*>(&WizardDriver::Page()), nullptr) << "not on the run page";
+      atRunPage();
+      WizardDriver::CloseWindow();
+    });
+  }
+  /// On the run page: "Save Session", the save dialog answered with file.
+  static void SaveSessionAs(const std::string& file) {
+    ASSERT_NE(PublishedSessionManager, nullptr);
+    TSessionManager& manager = *PublishedSessionManager;
+    manager.SaveDialog = [file](TSessionSaveRequest& request) {
+      request.FileName = file;
+      return true;
+    };
+    WizardDriver::Click("btnSaveConfig");
+    manager.SaveDialog = nullptr;
+  }
+  /// The wizard's session has no unsaved changes, and file still holds bytes.
+  static void ExpectUnmodified(const std::string& file, const std::string& bytes) {
+    EXPECT_FALSE(WizardDriver::Page().Session->IsModified()) << "the pages changed the session";
+    EXPECT_EQ(FileBytes(file), bytes);
+  }
+
   /// Sets "orders" up through a new wizard: "Update" on "code" into an SQL file in UTF-8, the
   /// date format and NULLIF of "Order Date (UTC)" typed, "a.b/c" left out, NULLIFs on "id" and
   /// "note" holding the separators of the stored field list;
   /// the session of convertType (its source "orders", a query of it, or a set of it alone) is
   /// saved into file. What the page must show again is returned.
   TargetView SetUpOrders(const std::string& file, const std::string& convertType = "TableToTable") {
+    const TargetView expected = PlanOrders(convertType);
+    NextAndSave(file);
+    RunNew(convertType);
+    source_.reset();
+    return expected;
+  }
+  /// Plans the steps of SetUpOrders up to the target page's Next; source_ stays set for them.
+  TargetView PlanOrders(const std::string& convertType) {
     const std::string script = File("out.sql");
     const bool query = convertType == "QueryToTable";
     source_ = query ? Query("select * from orders") : Tables({"orders"});
-    AtTarget([&] {
+    AtTarget([this, script, query] {
       TSetTableDlg& page = TargetPage();
       Ui::TSetTableDlg& ui = page.Controls();
       if (query) {
@@ -269,9 +373,6 @@ protected:
       grid.SetCell(TSetTableDlg::kNullIf, 3, ";|");
       grid.SetCell(TSetTableDlg::kInclude, 2, "0");
     });
-    NextAndSave(file);
-    RunNew(convertType);
-    source_.reset();
     return {schema_.Name(),
             "orders",
             "Update",
@@ -300,10 +401,15 @@ TEST_F(TargetPagesTest, PageSetUpIsSavedAndReopensShowingEverything) {
   for (const auto& [convertType, extension] : std::vector<std::pair<std::string, std::string>>{
            {"TableToTable", ".uld"}, {"QueryToTable", ".ulq"}, {"TableSetToTable", ".uls"}}) {
     SCOPED_TRACE(convertType);
+    prompter_.Clear();
     const std::string session = File("task" + extension);
-    const TargetView expected = SetUpOrders(session, convertType);
+    const TargetView expected = PlanOrders(convertType);
+    NextToTheRunPage(1, [&] { SaveSessionAs(session); });
+    RunNew(convertType);
+    source_.reset();
+    EXPECT_EQ(KeysOf(session), (SectionKeys{{"Load", SessionKeysOf(convertType)}}));
     const std::string stored = SectionText(session);
-    for (const std::string line :
+    for (const std::string& line :
          {"DestSchema=" + schema_.Name(), std::string("DestTable=orders"), std::string("LoadType=2"),
           std::string("UpdateKey=code"), std::string("SaveTo=SQL File"), "SaveToSqlFile=" + File("out.sql"),
           std::string("SqlToSqlEncoding=UTF-8"), std::string("MapColumns=1"),
@@ -311,10 +417,12 @@ TEST_F(TargetPagesTest, PageSetUpIsSavedAndReopensShowingEverything) {
       EXPECT_NE(stored.find(line + "\n"), std::string::npos) << line << " in\n" << stored;
     }
 
+    const std::string bytes = FileBytes(session);
     AtTarget([&] { EXPECT_EQ(ViewOf(TargetPage()), expected); });
-    NextLeavesSessionAsIn(convertType, session);
+    NextToTheRunPage(1, [&] { ExpectUnmodified(session, bytes); });
     RunFrom(convertType, session);
-    EXPECT_TRUE(prompter_.Shown.empty()) << testing::PrintToString(prompter_.Shown);
+    EXPECT_EQ(FileBytes(session), bytes);
+    EXPECT_EQ(prompter_.Shown, (Strings{"Start Converting?", "Start Converting?"}));
   }
 }
 
@@ -588,10 +696,15 @@ TEST_F(TargetPagesTest, TargetSetPageIsSavedAndReopensShowingSchemaAndImportType
     EXPECT_EQ(Column(ui.grdTableList->Model(), 0), (Strings{"t1", "t2"}));
     ui.rbAppend->click();
   });
-  NextAndSave(session);
+  // On to the run page through "Map Items" and "Summary".
+  NextToTheRunPage(2, [&] { SaveSessionAs(session); });
   RunNew("TableSetToTableSet");
+  EXPECT_EQ(KeysOf(session), (SectionKeys{{"Load", SessionKeysOf("TableSetToTableSet")}}));
   const std::string stored = SectionText(session);
-  EXPECT_NE(stored.find("DestSchema=" + other.Name() + "\n"), std::string::npos) << stored;
+  for (const std::string& line :
+       {"DestSchema=" + other.Name(), std::string("LoadType=Append"), std::string("SelectedItems=\"my table\",orders")})
+    EXPECT_NE(stored.find(line + "\n"), std::string::npos) << line << " in\n" << stored;
+  const std::string bytes = FileBytes(session);
 
   source_.reset();
   AtTarget([&] {
@@ -600,9 +713,10 @@ TEST_F(TargetPagesTest, TargetSetPageIsSavedAndReopensShowingSchemaAndImportType
     EXPECT_EQ(Column(ui.grdTableList->Model(), 0), (Strings{"t1", "t2"}));
     EXPECT_TRUE(ui.rbAppend->isChecked());
   });
-  NextLeavesSessionAsIn("TableSetToTableSet", session);
+  NextToTheRunPage(2, [&] { ExpectUnmodified(session, bytes); });
   RunFrom("TableSetToTableSet", session);
-  EXPECT_TRUE(prompter_.Shown.empty()) << testing::PrintToString(prompter_.Shown);
+  EXPECT_EQ(FileBytes(session), bytes);
+  EXPECT_EQ(prompter_.Shown, (Strings{"Start Converting?", "Start Converting?"}));
 }
 
 TEST_F(TargetPagesTest, HostileSchemaAndTableNamesAreListedLiterallyAndStoredAsThemselves) {
