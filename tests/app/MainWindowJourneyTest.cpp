@@ -219,13 +219,11 @@ protected:
 
   /// Title and tab captions name both sides by their logons, and no password shows.
   void ExpectLoggedOnTo(const std::string& sqliteFile, const std::string& schema) const {
+    const testsupport::MysqlServer& server = account_.Server();
     const std::string title = Title(*window_);
-    EXPECT_EQ(title, "Lithomere -- Source SQLite: " + SourceSide().GetDBLogon().GetDescription() +
-                         "  Target MySQL: " + TargetSide().GetDBLogon().GetDescription());
-    EXPECT_THAT(title, HasSubstr(sqliteFile));
-    EXPECT_THAT(title, HasSubstr(schema));
-    EXPECT_THAT(title, testing::Not(HasSubstr(account_.Server().password)));
-    EXPECT_THAT(title, testing::Not(HasSubstr(rtl::Trim(account_.Server().password))));
+    EXPECT_EQ(title, "Lithomere -- Source SQLite: " + sqliteFile + "  Target MySQL: " + server.user + "@" +
+                         server.host + ":" + std::to_string(server.port) + ":" + schema);
+    EXPECT_THAT(title, testing::Not(HasSubstr(rtl::Trim(server.password))));
     EXPECT_EQ(Ui().pgcDB->tabText(0).toStdString(), "SQLite (Source)");
     EXPECT_EQ(Ui().pgcDB->tabText(1).toStdString(), "MySQL (Target)");
   }
@@ -279,7 +277,7 @@ void MainWindowJourney::PlanTheWizard() {
       .Then([this] {
         auto& page = dynamic_cast<TSetTableDlg&>(WizardDriver::Page());
         Ui::TSetTableDlg& ui = page.Controls();
-        EXPECT_EQ(ComboNames(*ui.cbbDestSchema).Items().at(ui.cbbDestSchema->currentIndex()), A());
+        EXPECT_EQ(ComboName(*ui.cbbDestSchema), A());
         std::string createSql;
         uitest::WhenShown<TCreateTableDlg>([&](TCreateTableDlg& dialog) {
           EXPECT_EQ(dialog.Controls().edtTableName->text().toStdString(), kNewTable);
