@@ -20,6 +20,8 @@ namespace {
 
 /// Long enough for any wizard a test drives; only a hung wizard meets it.
 constexpr int kWatchdogMs = 120000;
+/// How often a step that awaits something looks again.
+constexpr int kAwaitPollMs = 10;
 
 } // namespace
 
@@ -29,7 +31,13 @@ WizardDriver::WizardDriver()
 WizardDriver::~WizardDriver() = default;
 
 WizardDriver& WizardDriver::Then(Step step) {
-  steps_.push_back(std::move(step));
+  steps_.push_back({std::move(nextReady_), std::move(step)});
+  nextReady_ = nullptr;
+  return *this;
+}
+
+WizardDriver& WizardDriver::Await(std::function<bool()> ready) {
+  nextReady_ = std::move(ready);
   return *this;
 }
 
@@ -58,7 +66,11 @@ void WizardDriver::Drive(const std::function<void()>& run) {
 
 void WizardDriver::RunNext() {
   if (!driving_ || steps_.empty()) return;
-  const Step step = std::move(steps_.front());
+  if (steps_.front().Ready && !steps_.front().Ready()) {
+    QTimer::singleShot(kAwaitPollMs, context_.get(), [this] { RunNext(); });
+    return;
+  }
+  const Step step = std::move(steps_.front().Run);
   steps_.pop_front();
   try {
     step();

@@ -29,6 +29,9 @@ public:
 
   /// Adds a step after the planned ones.
   WizardDriver& Then(Step step);
+  /// The next step waits, with the event loop running, until ready holds: for a wizard that
+  /// another window starts after dialogs of its own, or a run that is still on.
+  WizardDriver& Await(std::function<bool()> ready);
   /// Runs run with the planned steps; fails the test when steps are left once run returns. An
   /// exception of run goes to the caller after the steps are dropped.
   void Drive(const std::function<void()>& run);
@@ -56,7 +59,15 @@ private:
   void RunNext();
   void Watchdog();
 
-  std::deque<Step> steps_;
+  /// A step and what it waits for (nothing when empty).
+  struct Planned {
+    std::function<bool()> Ready;
+    Step Run;
+  };
+
+  std::deque<Planned> steps_;
+  /// What the step added next waits for.
+  std::function<bool()> nextReady_;
   bool driving_ = false;
   /// Made anew for each drive, so that nothing one drive posted reaches the next.
   std::unique_ptr<QObject> context_;
