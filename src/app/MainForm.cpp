@@ -24,7 +24,6 @@
 #include "ui/DataCellText.h"
 #include "ui/GuardedSlot.h"
 #include "ui/Prompter.h"
-#include "ui/SessionSaveDlg.h"
 #include "ui/WebAddress.h"
 #include "ui/WizardDlg.h"
 #include "ui_MainForm.h"
@@ -63,10 +62,6 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent), ui(std::make_unique
   FSourceFacade = std::make_unique<TDBFacade>(FSourceDBObjectFactory);
   FTargetFacade = std::make_unique<TDBFacade>(FTargetDBObjectFactory);
   FFormManager = std::make_unique<TDBConvertFormManager>(*this, *ui->pgcChild);
-  // The run pages of the wizards started here ask about and save their tasks through these.
-  FSessionManager = &TConvertApp::GetInstance().GetSessionManager();
-  FSessionManager->Confirm = [](const std::string& text) { return GetPrompter().AskYesNo("Confirm", text); };
-  FSessionManager->SaveDialog = RunSessionSaveDialog;
   CreateToolBar();
   CreateSideViews();
   ConnectActions();
@@ -76,10 +71,7 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent), ui(std::make_unique
   FDialogFactory->AutoCheckUpdate();
 }
 
-TMainForm::~TMainForm() {
-  FSessionManager->Confirm = nullptr;
-  FSessionManager->SaveDialog = nullptr;
-}
+TMainForm::~TMainForm() = default;
 
 void TMainForm::Bind(QAction* action, std::function<void()> handler) {
   connect(action, &QAction::triggered, this, [handler = std::move(handler)] { RunGuarded(handler); });

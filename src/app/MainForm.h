@@ -19,7 +19,6 @@ class TDBObjectFactory;
 class TDBObjectView;
 class TDBToDBLogonForm;
 class TDialogFactory;
-class TSessionManager;
 class TWizardDlg;
 
 /// The one top-level window of a windowed run: it logs on to both sides, shows each side's
@@ -133,8 +132,6 @@ private:
   /// A close was confirmed while something ran; it is not asked again.
   bool FStopConfirmed = false;
   int FWizardDepth = 0;
-  /// The application object's, which outlives the window (not owned).
-  TSessionManager* FSessionManager = nullptr;
   std::unique_ptr<TDBToDBLogonForm> FLogonForm;
   std::unique_ptr<TDialogFactory> FDialogFactory;
   TDBObjectFactory* FSourceDBObjectFactory = nullptr;
