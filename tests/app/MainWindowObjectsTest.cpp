@@ -53,6 +53,7 @@
 #include <gmock/gmock.h>
 
 #include <algorithm>
+#include <cstdlib>
 
 // What the main window does with the objects of each side, through its trees' popup menus, its
 // actions and its dialogs, on the fixture's SQLite file and MariaDB schema.
@@ -87,7 +88,6 @@ protected:
   TDBObjectView& View(const Side& side) const { return side.IsSource ? window_->SourceView() : window_->TargetView(); }
   QTreeWidget& Tree(const Side& side) const { return side.IsSource ? *Ui().tvSourceDB : *Ui().tvTargetDB; }
   QMenu& Popup(const Side& side) const { return side.IsSource ? window_->pmSourceDBTree() : window_->pmTargetDBTree(); }
-  TDBObjectFactory& Factory(const Side& side) const { return side.IsSource ? SourceSide() : TargetSide(); }
   /// A second connection to the side's database, for checking what it holds.
   dac::Connection Checker(const Side& side) const {
     if (!side.IsSource) return schema_.Connect();
@@ -97,11 +97,11 @@ protected:
     return connection;
   }
 
-  /// Right-clicks the node (the root when null) and clicks item in the popup menu that opens,
-  /// as a user does; what the item opens modally runs inside the click.
+  /// Right-clicks the node and clicks item in the popup menu that opens, as a user does; what
+  /// the item opens modally runs inside the click.
   void PopupClick(const Side& side, QTreeWidgetItem* node, QAction* item) const {
+    ASSERT_NE(node, nullptr);
     QTreeWidget& tree = Tree(side);
-    if (!node) node = View(side).RootNode();
     tree.scrollToItem(node);
     emit tree.customContextMenuRequested(tree.visualItemRect(node).center());
     QMenu& menu = Popup(side);
@@ -173,7 +173,7 @@ TEST_F(MainWindowObjects, StructureFromThePopupShowsKeysAndIndexesAndChangesNoth
                       " (id integer primary key, code varchar(20), name varchar(40), unique key " +
                       Quoted(side, "uq code") + " (code), key " + Quoted(side, "ix name") + " (name))");
     }
-    PopupClick(side, nullptr, View(side).RefreshItem());
+    PopupClick(side, View(side).RootNode(), View(side).RefreshItem());
     const std::vector<std::string> tablesBefore = TableNames(checker);
 
     std::vector<std::string> names, keys, indexColumns, indexTypes;
@@ -226,7 +226,7 @@ TEST_F(MainWindowObjects, CreateFromThePopupAddsTheTypedTableAndTheTreeShowsIt) 
           [](TTableCreateExecuteForm& form) { form.Controls().BitBtn1->click(); });
       ui.OKBtn->click();
     });
-    PopupClick(side, nullptr, View(side).CreateTableItem());
+    PopupClick(side, View(side).RootNode(), View(side).CreateTableItem());
     EXPECT_EQ(Messages(), std::vector<std::string>{"Table " + table + " created."});
     dac::Connection checker = Checker(side);
     std::vector<std::string> expected = Tables(side.Kind);
@@ -253,7 +253,7 @@ protected:
     target.ExecSQL("create table big (id integer primary key)");
     target.ExecSQL("insert into big select seq from seq_1_to_100000");
     target.ExecSQL("create table copied (id integer)");
-    for (const Side& side : kSides) PopupClick(side, nullptr, View(side).RefreshItem());
+    for (const Side& side : kSides) PopupClick(side, View(side).RootNode(), View(side).RefreshItem());
 
     auto session = TLithomere::Instance().GetSessionObjectFactory().NewSession(
         std::make_unique<TConvertTypeOptions>("TableToTable"));
@@ -320,7 +320,7 @@ TEST_F(PartReadTab, RefreshDropAnotherTabsQueryAndARunWorkAndTheTabStillReadsEve
        [&](const Side& side) {
          Checker(side).ExecSQL("create table " + Quoted(side, "new " + side.Kind) + " (id integer)");
        },
-       [&](const Side& side) { PopupClick(side, nullptr, View(side).RefreshItem()); },
+       [&](const Side& side) { PopupClick(side, View(side).RootNode(), View(side).RefreshItem()); },
        [&](const Side& side) { EXPECT_THAT(TreeTables(side), testing::Contains("new " + side.Kind)); }},
       {"drop", [](const Side&) {},
        [&](const Side& side) {
@@ -411,18 +411,19 @@ TEST_F(MainWindowObjects, RefreshOnAKilledTargetLogsAndReportsTheServersMessageA
   testsupport::MysqlKiller killer;
   killer.Kill(testsupport::MysqlKiller::IdOf(TargetSide().GetConnection()));
 
-  PopupClick(target, nullptr, View(target).RefreshItem());
+  PopupClick(target, View(target).RootNode(), View(target).RefreshItem());
 
   ASSERT_EQ(errors.Reports.Messages.size(), 1u);
   const std::string& message = errors.Reports.Messages[0];
   EXPECT_THAT(message, testing::AnyOf(HasSubstr("server has gone away"), HasSubstr("Lost connection"),
                                       HasSubstr("Connection was killed")));
+  EXPECT_EQ(GetExceptionLogFileName(), std::string(std::getenv("XDG_CONFIG_HOME")) + "/Lithomere/exception.log");
   EXPECT_THAT(errors.LogText(), HasSubstr(message));
   EXPECT_EQ(TreeTables(target), before);
   EXPECT_EQ(View(target).RootNode()->text(0).toStdString(), schema_.Name());
   // The window goes on: the source side still answers.
   EXPECT_TRUE(window_->isVisible());
-  PopupClick(kSides[0], nullptr, View(kSides[0]).RefreshItem());
+  PopupClick(kSides[0], View(kSides[0]).RootNode(), View(kSides[0]).RefreshItem());
   EXPECT_EQ(TreeTables(kSides[0]), sourceBefore);
   EXPECT_EQ(errors.Reports.Messages.size(), 1u);
 }
