@@ -24,6 +24,7 @@
 #include "ui/DataCellText.h"
 #include "ui/GuardedSlot.h"
 #include "ui/Prompter.h"
+#include "ui/SessionSaveDlg.h"
 #include "ui/WebAddress.h"
 #include "ui/WizardDlg.h"
 #include "ui_MainForm.h"
@@ -66,12 +67,25 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent), ui(std::make_unique
   CreateSideViews();
   ConnectActions();
   ShowHelpItems();
+  ConnectSessionManager();
   ui->About1->setText(QStringLiteral("About ") + QString::fromLatin1(kProductName));
   setWindowTitle(QString::fromLatin1(kProductName));
   FDialogFactory->AutoCheckUpdate();
 }
 
-TMainForm::~TMainForm() = default;
+TMainForm::~TMainForm() {
+  if (!PublishedSessionManager) return;
+  PublishedSessionManager->Confirm = {};
+  PublishedSessionManager->SaveDialog = {};
+}
+
+void TMainForm::ConnectSessionManager() {
+  // The run pages ask through the application's session manager whether to save a changed
+  // session, and save it; the question and the dialog are the windows'.
+  if (!PublishedSessionManager) return;
+  PublishedSessionManager->Confirm = [](const std::string& text) { return GetPrompter().AskYesNo(kProductName, text); };
+  PublishedSessionManager->SaveDialog = RunSessionSaveDialog;
+}
 
 void TMainForm::Bind(QAction* action, std::function<void()> handler) {
   connect(action, &QAction::triggered, this, [handler = std::move(handler)] { RunGuarded(handler); });

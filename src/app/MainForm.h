@@ -86,6 +86,8 @@ private:
   void CreateSideViews();
   void ConnectActions();
   void ShowHelpItems();
+  /// Gives the application's session manager the windows' save question and save dialog.
+  void ConnectSessionManager();
   void SetLogOnState(bool loggedOn);
   TSide Source();
   TSide Target();
