@@ -83,7 +83,7 @@ void TMainForm::ConnectSessionManager() {
   // The run pages ask through the application's session manager whether to save a changed
   // session, and save it; the question and the dialog are the windows'.
   if (!PublishedSessionManager) return;
-  PublishedSessionManager->Confirm = [](const std::string& text) { return GetPrompter().AskYesNo(kProductName, text); };
+  PublishedSessionManager->Confirm = [](const std::string& text) { return GetPrompter().AskYesNo("Confirm", text); };
   PublishedSessionManager->SaveDialog = RunSessionSaveDialog;
 }
 

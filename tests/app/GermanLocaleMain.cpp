@@ -23,6 +23,5 @@ int main(int argc, char** argv) {
     std::cerr << "no display for the window tests (QT_QPA_PLATFORM=offscreen)\n";
     return 1;
   }
-  InstallWindowedFace();
   return RUN_ALL_TESTS();
 }

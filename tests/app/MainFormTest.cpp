@@ -403,32 +403,31 @@ TEST(WindowedStart, AFailureWhileTheApplicationObjectIsBuiltShowsItsReport) {
   EXPECT_EQ(reports.Messages, (std::vector<std::string>{"no target kind"}));
 }
 
-TEST(WindowedStart, TheSessionManagerSavesThroughTheSaveDialogAndAsksTheUser) {
-  TBrokenApp::FreeOthers();
-  InstallWindowedFace();
+TEST(MainForm, WhileItLivesTheSessionManagerSavesThroughTheSaveDialogAndAsksTheUser) {
   TLithomere::Instance();
-  TApp::SetWindowedFace({});
   testsupport::ScriptedPrompter prompter;
   const testsupport::TempDir dir;
   const std::string file = dir.File("task.uld");
   TSessionManager& manager = *PublishedSessionManager;
+  {
+    TMainForm window;
+    // The run pages' "Save Session" and "Close" call these two.
+    ASSERT_TRUE(manager.SaveDialog && manager.Confirm);
+    uitest::OnModalDialog dialog([&](QDialog& shown) {
+      auto& save = dynamic_cast<TSessionSaveDlg&>(shown);
+      save.Controls().edtSessionFile->setText(QString::fromStdString(file));
+      save.Controls().BtnSave->click();
+    });
+    TSessionSaveRequest request{"", "Import From Table Session(*.uld)|*.uld", "uld", "Save Session (x)"};
+    EXPECT_TRUE(manager.SaveDialog(request));
+    EXPECT_TRUE(dialog.Seen());
+    EXPECT_EQ(request.FileName, file);
 
-  // The run pages' "Save Session" and "Close" call these two.
-  ASSERT_TRUE(manager.SaveDialog && manager.Confirm);
-  uitest::OnModalDialog dialog([&](QDialog& shown) {
-    auto& save = dynamic_cast<TSessionSaveDlg&>(shown);
-    save.Controls().edtSessionFile->setText(QString::fromStdString(file));
-    save.Controls().BtnSave->click();
-  });
-  TSessionSaveRequest request{"", "Import From Table Session(*.uld)|*.uld", "uld", "Save Session (x)"};
-  EXPECT_TRUE(manager.SaveDialog(request));
-  EXPECT_TRUE(dialog.Seen());
-  EXPECT_EQ(request.FileName, file);
-
-  prompter.PlanAnswer(false);
-  EXPECT_FALSE(manager.Confirm("Save changed session now?"));
-  EXPECT_EQ(prompter.Questions, (std::vector<std::string>{"Save changed session now?"}));
-  TBrokenApp::FreeOthers();
+    prompter.PlanAnswer(false);
+    EXPECT_FALSE(manager.Confirm("Save changed session now?"));
+    EXPECT_EQ(prompter.Questions, (std::vector<std::string>{"Save changed session now?"}));
+  }
+  EXPECT_FALSE(manager.SaveDialog || manager.Confirm);
 }
 
 } // namespace
