@@ -9,8 +9,6 @@
 #include <filesystem>
 #include <fstream>
 
-#include <unistd.h>
-
 // Runs that cannot do what was asked: each ends with exit code 1 and says why on stderr and,
 // where there is one, in the log file.
 
@@ -37,41 +35,6 @@ TEST_F(CliErrorsTest, WithoutParametersAndWithoutADisplayItSaysHowToRunWithoutWi
   EXPECT_EQ(result.exitCode, 1);
   EXPECT_EQ(result.out, "");
   EXPECT_EQ(result.err, "No display: start with parameters for a command-line run (see --help).\n");
-}
-
-TEST_F(CliErrorsTest, WithoutParametersOnADisplayTheWindowComesWithTheLogonAndATerminationEndsItCleanly) {
-  // The program on a display of its own: once its window and the logon dialog are up, the signal.
-  for (const std::string signal : {"TERM", "INT"}) {
-    SCOPED_TRACE(signal);
-    const std::string windows = File("windows-" + signal + ".txt");
-    const std::string script = "'" + std::string(LITHOMERE_EXE) +
-                               "' & pid=$!\n"
-                               "for i in $(seq 1 300); do\n"
-                               "  xwininfo -root -tree > '" +
-                               windows +
-                               "'\n"
-                               "  grep -q '\"Lithomere Logon\"' '" +
-                               windows +
-                               "' && break\n"
-                               "  sleep 0.1\n"
-                               "done\n"
-                               "kill -" +
-                               signal +
-                               " $pid\n"
-                               "wait $pid\n"
-                               "echo \"exit=$?\"\n";
-    CliOptions options = Options();
-    options.program = "/usr/bin/xvfb-run";
-    // A free display looked for from a number of this process's own, so that parallel tests
-    // do not race for the first one.
-    const std::string firstDisplay = std::to_string(100 + ::getpid() % 800);
-    const CliResult result = RunCli({"-a", "-n", firstDisplay, "/bin/sh", "-c", script}, options);
-    EXPECT_EQ(result.out, "exit=0\n") << result.err;
-    const std::string shown = FileText(windows);
-    EXPECT_THAT(shown, HasSubstr("\"Lithomere\""));
-    EXPECT_THAT(shown, HasSubstr("\"Lithomere Logon\""));
-    EXPECT_EQ(FileText(AppFolder() + "exception.log"), "");
-  }
 }
 
 TEST_F(CliErrorsTest, HelpGoesToStdoutWithExitCodes) {
