@@ -22,14 +22,19 @@ using testing::Not;
 
 class CliWindowedStartTest : public CliTest {
 protected:
-  /// Runs script in a shell on a display of its own.
+  /// Runs script in a shell on a virtual display of its own. The server picks a free display
+  /// number itself, so that tests and programs starting servers at the same time never race
+  /// for one.
   CliResult OnOwnDisplay(const std::string& script) const {
+    std::filesystem::remove(File("display.txt"));
+    const std::string displayFile = "'" + File("display.txt") + "'";
+    const std::string startServer = "Xvfb -displayfd 3 -nolisten tcp -screen 0 1280x1024x24 3>" + displayFile +
+                                    " 2>/dev/null & xvfb=$!\n" + "for i in $(seq 1 300); do [ -s " + displayFile +
+                                    " ] && break; sleep 0.1; done\n" + "export DISPLAY=\":$(cat " + displayFile +
+                                    ")\"\n";
     CliOptions options = Options();
-    options.program = "/usr/bin/xvfb-run";
-    // A free display looked for from a number of this process's own, so that parallel tests
-    // do not race for the first one.
-    const std::string firstDisplay = std::to_string(100 + ::getpid() % 800);
-    return RunCli({"-a", "-n", firstDisplay, "/bin/sh", "-c", script}, options);
+    options.program = "/bin/sh";
+    return RunCli({"-c", startServer + script + "kill $xvfb\nwait $xvfb\n"}, options);
   }
   /// Shell lines that start the program, then wait up to 30 s for a window of that title,
   /// leaving the display's window list in windowsFile.
