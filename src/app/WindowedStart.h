@@ -4,7 +4,8 @@
 
 class QApplication;
 
-/// The windowed program's start. Without a display it writes "No display: start with parameters
+/// The windowed program's start. Without a display (none named, or one that does not answer) it
+/// writes "No display: start with parameters
 /// for a command-line run (see --help)." to stderr and returns null; otherwise the QApplication,
 /// with numbers formatted in the "C" way again. argc must outlive it.
 std::unique_ptr<QApplication> CreateWindowedApplication(int& argc, char** argv);

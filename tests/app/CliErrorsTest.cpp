@@ -15,6 +15,7 @@
 namespace clitest {
 namespace {
 
+using testing::EndsWith;
 using testing::HasSubstr;
 using testing::Not;
 using testing::StartsWith;
@@ -31,10 +32,20 @@ protected:
 };
 
 TEST_F(CliErrorsTest, WithoutParametersAndWithoutADisplayItSaysHowToRunWithoutWindows) {
-  const CliResult result = Run({});
-  EXPECT_EQ(result.exitCode, 1);
-  EXPECT_EQ(result.out, "");
-  EXPECT_EQ(result.err, "No display: start with parameters for a command-line run (see --help).\n");
+  const std::string noDisplay = "No display: start with parameters for a command-line run (see --help).\n";
+  // No display named, and one named where no server answers (Qt says why before it gives up).
+  for (const std::string display : {"", ":32123"}) {
+    SCOPED_TRACE(display);
+    CliOptions options = Options();
+    options.env["DISPLAY"] = display;
+    const CliResult result = RunCli({}, options);
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.out, "");
+    if (display.empty())
+      EXPECT_EQ(result.err, noDisplay);
+    else
+      EXPECT_THAT(result.err, EndsWith(noDisplay));
+  }
 }
 
 TEST_F(CliErrorsTest, HelpGoesToStdoutWithExitCodes) {
