@@ -41,6 +41,23 @@ bool HasDisplay() {
   return false;
 }
 
+/// The message handler in place before the application's construction.
+QtMessageHandler PreviousMessageHandler = nullptr;
+
+/// Qt ends the process when its platform cannot start, as with a display that is set but does
+/// not answer: the program says instead that it has no display, and ends with exit code 1.
+void NoDisplayOnFatal(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+  if (type != QtFatalMsg) {
+    if (PreviousMessageHandler)
+      PreviousMessageHandler(type, context, message);
+    else
+      std::cerr << message.toStdString() << std::endl;
+    return;
+  }
+  std::cerr << kNoDisplay << std::endl;
+  std::_Exit(1);
+}
+
 /// The signal handler's end of the pipe to the event loop.
 int SignalWriteEnd = -1;
 
@@ -137,7 +154,9 @@ std::unique_ptr<QApplication> CreateWindowedApplication(int& argc, char** argv) 
     std::cerr << kNoDisplay << std::endl;
     return nullptr;
   }
+  PreviousMessageHandler = qInstallMessageHandler(NoDisplayOnFatal);
   auto application = std::make_unique<QApplication>(argc, argv);
+  qInstallMessageHandler(PreviousMessageHandler);
   // Qt sets the user's number format; the system reads and writes numbers in the "C" way.
   std::setlocale(LC_NUMERIC, "C");
   return application;

@@ -4,9 +4,10 @@
 
 class QApplication;
 
-/// The windowed program's start. Without a display it writes "No display: start with parameters
-/// for a command-line run (see --help)." to stderr and returns null; otherwise the QApplication,
-/// with numbers formatted in the "C" way again. argc must outlive it.
+/// The windowed program's start: the QApplication, with numbers formatted in the "C" way again.
+/// Without a display it writes "No display: start with parameters for a command-line run (see
+/// --help)." to stderr: when none is named it returns null; when the named one does not answer,
+/// the process ends there with exit code 1. argc must outlive the application.
 std::unique_ptr<QApplication> CreateWindowedApplication(int& argc, char** argv);
 
 /// Installs what the windows add to the application object: the main window's run, the

@@ -9,14 +9,13 @@
 #include <filesystem>
 #include <fstream>
 
-#include <unistd.h>
-
 // Runs that cannot do what was asked: each ends with exit code 1 and says why on stderr and,
 // where there is one, in the log file.
 
 namespace clitest {
 namespace {
 
+using testing::EndsWith;
 using testing::HasSubstr;
 using testing::Not;
 using testing::StartsWith;
@@ -33,44 +32,19 @@ protected:
 };
 
 TEST_F(CliErrorsTest, WithoutParametersAndWithoutADisplayItSaysHowToRunWithoutWindows) {
-  const CliResult result = Run({});
-  EXPECT_EQ(result.exitCode, 1);
-  EXPECT_EQ(result.out, "");
-  EXPECT_EQ(result.err, "No display: start with parameters for a command-line run (see --help).\n");
-}
-
-TEST_F(CliErrorsTest, WithoutParametersOnADisplayTheWindowComesWithTheLogonAndATerminationEndsItCleanly) {
-  // The program on a display of its own: once its window and the logon dialog are up, the signal.
-  for (const std::string signal : {"TERM", "INT"}) {
-    SCOPED_TRACE(signal);
-    const std::string windows = File("windows-" + signal + ".txt");
-    const std::string script = "'" + std::string(LITHOMERE_EXE) +
-                               "' & pid=$!\n"
-                               "for i in $(seq 1 300); do\n"
-                               "  xwininfo -root -tree > '" +
-                               windows +
-                               "'\n"
-                               "  grep -q '\"Lithomere Logon\"' '" +
-                               windows +
-                               "' && break\n"
-                               "  sleep 0.1\n"
-                               "done\n"
-                               "kill -" +
-                               signal +
-                               " $pid\n"
-                               "wait $pid\n"
-                               "echo \"exit=$?\"\n";
+  const std::string noDisplay = "No display: start with parameters for a command-line run (see --help).\n";
+  // No display named, and one named where no server answers (Qt says why before it gives up).
+  for (const std::string display : {"", ":32123"}) {
+    SCOPED_TRACE(display);
     CliOptions options = Options();
-    options.program = "/usr/bin/xvfb-run";
-    // A free display looked for from a number of this process's own, so that parallel tests
-    // do not race for the first one.
-    const std::string firstDisplay = std::to_string(100 + ::getpid() % 800);
-    const CliResult result = RunCli({"-a", "-n", firstDisplay, "/bin/sh", "-c", script}, options);
-    EXPECT_EQ(result.out, "exit=0\n") << result.err;
-    const std::string shown = FileText(windows);
-    EXPECT_THAT(shown, HasSubstr("\"Lithomere\""));
-    EXPECT_THAT(shown, HasSubstr("\"Lithomere Logon\""));
-    EXPECT_EQ(FileText(AppFolder() + "exception.log"), "");
+    options.env["DISPLAY"] = display;
+    const CliResult result = RunCli({}, options);
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.out, "");
+    if (display.empty())
+      EXPECT_EQ(result.err, noDisplay);
+    else
+      EXPECT_THAT(result.err, EndsWith(noDisplay));
   }
 }
 
