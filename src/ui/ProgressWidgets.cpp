@@ -3,6 +3,8 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QProgressBar>
+#include <QStyle>
+#include <QStyleOptionProgressBar>
 
 #include <algorithm>
 #include <limits>
@@ -38,15 +40,44 @@ void TProgressBarWidget::Show() {
   // One divisor for both, so that the bar shows the same share as the counts.
   const std::int64_t divisor = FMaximum > kBarLimit ? FMaximum / kBarLimit + 1 : 1;
   const std::int64_t position = std::clamp<std::int64_t>(FPosition, 0, FMaximum);
-  FBar.setMaximum(static_cast<int>(FMaximum / divisor));
+  const int maximum = static_cast<int>(FMaximum / divisor);
+  // A new range leaves the bar to be drawn whole by whoever paints it next.
+  if (maximum != FBar.maximum()) FDrawn.reset();
+  FBar.setMaximum(maximum);
   FBar.setValue(static_cast<int>(position / divisor));
 }
 
-void TProgressBarWidget::Repaint() { FBar.repaint(); }
+TProgressBarWidget::TLook TProgressBarWidget::Look() const {
+  const std::int64_t range = static_cast<std::int64_t>(FBar.maximum()) - FBar.minimum();
+  if (range <= 0) return {};
+  QStyleOptionProgressBar option;
+  option.initFrom(&FBar);
+  if (FBar.orientation() == Qt::Horizontal) option.state |= QStyle::State_Horizontal;
+  option.minimum = FBar.minimum();
+  option.maximum = FBar.maximum();
+  option.progress = FBar.value();
+  option.textVisible = FBar.isTextVisible();
+  const QRect contents = FBar.style()->subElementRect(QStyle::SE_ProgressBarContents, &option, &FBar);
+  const int length = FBar.orientation() == Qt::Horizontal ? contents.width() : contents.height();
+  const std::int64_t progress = static_cast<std::int64_t>(FBar.value()) - FBar.minimum();
+  return {progress * length / range, progress > 0};
+}
+
+void TProgressBarWidget::Repaint() {
+  const TLook look = Look();
+  if (look == FDrawn) return;
+  FBar.repaint();
+  FDrawn = look;
+}
 
 TLabelWidget::TLabelWidget(QLabel& label) : FLabel(label) { FLabel.setTextFormat(Qt::PlainText); }
 
-void TLabelWidget::SetCaption(const std::string& caption) { FLabel.setText(QString::fromStdString(caption)); }
+void TLabelWidget::SetCaption(const std::string& caption) {
+  const QString text = QString::fromStdString(caption);
+  if (text == FLabel.text()) return;
+  FLabel.setText(text);
+  FChanged = true;
+}
 
 std::string TLabelWidget::GetCaption() const { return FLabel.text().toStdString(); }
 
@@ -65,9 +96,14 @@ void TLabelWidget::SetFontColor(std::uint32_t color) {
   palette.setColor(QPalette::WindowText, QColor(static_cast<int>(color & 0xFF), static_cast<int>((color >> 8) & 0xFF),
                                                 static_cast<int>((color >> 16) & 0xFF)));
   FLabel.setPalette(palette);
+  FChanged = true;
 }
 
-void TLabelWidget::Repaint() { FLabel.repaint(); }
+void TLabelWidget::Repaint() {
+  if (!FChanged) return;
+  FLabel.repaint();
+  FChanged = false;
+}
 
 TMemoWidget::TMemoWidget(QPlainTextEdit& memo) : FMemo(memo) {
   FMemo.setReadOnly(true);

@@ -7,6 +7,7 @@
 #include <QTimer>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 class QLabel;
@@ -14,7 +15,9 @@ class QPlainTextEdit;
 class QProgressBar;
 
 /// A run page's progress bar as the engine drives it. Counts are 64-bit: above what the bar
-/// holds they are scaled down together, so the bar is never cut short or wrapped.
+/// holds they are scaled down together, so the bar is never cut short or wrapped. Repaint draws
+/// the bar at once unless it would look as it did at the last Repaint: a step too small to move
+/// the filled part by a pixel is not drawn again (a million rows report a thousand steps).
 class TProgressBarWidget : public TProgressBarControl {
 public:
   explicit TProgressBarWidget(QProgressBar& bar);
@@ -24,14 +27,26 @@ public:
   void Repaint() override;
 
 private:
+  /// What the bar shows: the filled part's length in pixels as the style draws it (-1 for a bar
+  /// without a range), and whether any progress is drawn at all.
+  struct TLook {
+    std::int64_t Filled = -1;
+    bool Started = false;
+    bool operator==(const TLook&) const = default;
+  };
+
   void Show();
+  TLook Look() const;
 
   QProgressBar& FBar;
   std::int64_t FMaximum = 0;
   std::int64_t FPosition = 0;
+  /// The look at the last Repaint; none when the range changed since.
+  std::optional<TLook> FDrawn;
 };
 
-/// A run page's label: plain text, drawn at once, since a run holds the window's thread.
+/// A run page's label: plain text, drawn at once, since a run holds the window's thread; a label
+/// unchanged since the last Repaint is not drawn again.
 class TLabelWidget : public TLabelControl {
 public:
   explicit TLabelWidget(QLabel& label);
@@ -46,6 +61,8 @@ private:
   QLabel& FLabel;
   std::string FHint;
   bool FShowHint = false;
+  /// The caption or colour changed since the last Repaint.
+  bool FChanged = true;
 };
 
 /// A run page's memo: keeps the last kMemoLines lines (the log file keeps them all). The run
