@@ -1,7 +1,5 @@
 #pragma once
 
-#include "convert/SessionSaver.h"
-
 #include <exception>
 #include <functional>
 #include <memory>
@@ -20,9 +18,6 @@ struct TWindowedFace {
   std::function<void(const std::string& message)> Report;
   /// The batch-file creator whose dialog the windows show.
   std::function<std::unique_ptr<TBatchFileCreator>()> NewBatchFileCreator;
-  /// The save dialog and the Yes/No question through which the session manager saves sessions.
-  TSessionSaveDialog SessionSaveDialog;
-  TConfirmQuestion ConfirmQuestion;
 };
 
 /// The application object: the one object that lives for the whole run of the process. It

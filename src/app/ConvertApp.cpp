@@ -33,8 +33,6 @@ void TConvertApp::Build() {
   FBatchFileCreator = NewBatchFileCreator();
   FSessionManager = std::make_unique<TSessionManager>();
   FSessionManager->BatchFileCreator = FBatchFileCreator.get();
-  FSessionManager->SaveDialog = GetWindowedFace().SessionSaveDialog;
-  FSessionManager->Confirm = GetWindowedFace().ConfirmQuestion;
 }
 
 std::unique_ptr<TBatchFileCreator> TConvertApp::NewBatchFileCreator() {

@@ -38,28 +38,32 @@ TSqlForm* TDBConvertFormManager::OpenTargetQuery(const std::string& prefix) {
   return OpenForm(TSide::Target, prefix + " Query", [](TSqlForm&) {});
 }
 
-TSqlForm* TDBConvertFormManager::OpenSourceSqlFile(const std::string& fileName, const std::string& prefix) {
-  return OpenForm(TSide::Source, prefix + " " + rtl::ExtractFileName(fileName),
+TSqlForm* TDBConvertFormManager::OpenSqlFile(TSide side, const std::string& fileName, const std::string& prefix) {
+  return OpenForm(side, prefix + " " + rtl::ExtractFileName(fileName),
                   [&](TSqlForm& form) { form.LoadSqlFile(fileName); });
+}
+
+TSqlForm* TDBConvertFormManager::OpenTableData(TSide side, const std::string& sql, const std::string& prefix) {
+  return OpenForm(side, prefix + " " + sql, [&](TSqlForm& form) {
+    form.SetSql(sql);
+    form.Run();
+  });
+}
+
+TSqlForm* TDBConvertFormManager::OpenSourceSqlFile(const std::string& fileName, const std::string& prefix) {
+  return OpenSqlFile(TSide::Source, fileName, prefix);
 }
 
 TSqlForm* TDBConvertFormManager::OpenTargetSqlFile(const std::string& fileName, const std::string& prefix) {
-  return OpenForm(TSide::Target, prefix + " " + rtl::ExtractFileName(fileName),
-                  [&](TSqlForm& form) { form.LoadSqlFile(fileName); });
+  return OpenSqlFile(TSide::Target, fileName, prefix);
 }
 
 TSqlForm* TDBConvertFormManager::OpenSourceTableData(const std::string& sql, const std::string& prefix) {
-  return OpenForm(TSide::Source, prefix + " " + sql, [&](TSqlForm& form) {
-    form.SetSql(sql);
-    form.Run();
-  });
+  return OpenTableData(TSide::Source, sql, prefix);
 }
 
 TSqlForm* TDBConvertFormManager::OpenTargetTableData(const std::string& sql, const std::string& prefix) {
-  return OpenForm(TSide::Target, prefix + " " + sql, [&](TSqlForm& form) {
-    form.SetSql(sql);
-    form.Run();
-  });
+  return OpenTableData(TSide::Target, sql, prefix);
 }
 
 bool TDBConvertFormManager::IsRunning(const TDBObjectFactory* side) const {

@@ -42,6 +42,8 @@ private:
 
   static TDBObjectFactory& SideFactory(TSide side);
   TSqlForm* OpenForm(TSide side, const std::string& caption, const std::function<void(TSqlForm&)>& fill);
+  TSqlForm* OpenSqlFile(TSide side, const std::string& fileName, const std::string& prefix);
+  TSqlForm* OpenTableData(TSide side, const std::string& sql, const std::string& prefix);
 
   /// Every SQL window opened, with its side; a closed one's pointer is null.
   std::vector<std::pair<QPointer<TSqlForm>, TDBObjectFactory*>> FSqlForms;

@@ -32,7 +32,6 @@ constexpr int kEntryRole = Qt::UserRole;
 constexpr const char* kTablesText = "Tables";
 constexpr const char* kViewsText = "Views";
 constexpr const char* kSelectTableText = "Please select a table.";
-constexpr const char* kBusyText = "A task is running. Stop it first.";
 
 struct TItemText {
   const char* Caption;
@@ -218,7 +217,7 @@ void TDBObjectView::FillCategory(QTreeWidgetItem& category, const rtl::StringLis
 
 bool TDBObjectView::BusyAndSaid() const {
   if (!FIsBusy || !FIsBusy()) return false;
-  GetPrompter().ShowMessage(TMessageKind::Warning, kBusyText);
+  GetPrompter().ShowMessage(TMessageKind::Warning, kTaskRunning);
   return true;
 }
 

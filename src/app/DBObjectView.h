@@ -45,6 +45,9 @@ class TDBObjectView : public QObject {
   Q_OBJECT
 
 public:
+  /// What the user is told when the side is busy; the main window says it too.
+  static constexpr const char* kTaskRunning = "A task is running. Stop it first.";
+
   /// The main window's controls (not owned; they outlive the view); the five popup items go
   /// into popupMenu, which owns them.
   TDBObjectView(QTreeWidget& tree, QLabel& schemaLabel, QComboBox& schemaList, QMenu& popupMenu);

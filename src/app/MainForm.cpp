@@ -7,6 +7,7 @@
 #include "app/DBObjectView.h"
 #include "app/DialogFactory.h"
 #include "base/AppConfigUtils.h"
+#include "base/AppVersion.h"
 #include "base/StringUtils.h"
 #include "base/UpdateChecker.h"
 #include "convert/BatchFileCreator.h"
@@ -41,7 +42,6 @@
 
 namespace {
 
-constexpr const char* kProductName = "Lithomere";
 constexpr const char* kSessionSection = "Load";
 constexpr const char* kSqlFilter = "Sql File (*.sql)|*.sql";
 /// How often a close that waits for stopped SQL windows looks again.
@@ -68,8 +68,8 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent), ui(std::make_unique
   ConnectActions();
   ShowHelpItems();
   ConnectSessionManager();
-  ui->About1->setText(QStringLiteral("About ") + QString::fromLatin1(kProductName));
-  setWindowTitle(QString::fromLatin1(kProductName));
+  ui->About1->setText(QStringLiteral("About ") + QString::fromLatin1(QByteArrayView(kProductName)));
+  setWindowTitle(QString::fromLatin1(QByteArrayView(kProductName)));
   FDialogFactory->AutoCheckUpdate();
 }
 
@@ -237,7 +237,7 @@ bool TMainForm::IsSideBusy(const TDBObjectFactory* side) const { return FFormMan
 
 bool TMainForm::RefusedWhileBusy() const {
   if (!IsSideBusy(FSourceDBObjectFactory) && !IsSideBusy(FTargetDBObjectFactory)) return false;
-  GetPrompter().ShowMessage(TMessageKind::Warning, kTaskRunning);
+  GetPrompter().ShowMessage(TMessageKind::Warning, TDBObjectView::kTaskRunning);
   return true;
 }
 
@@ -287,7 +287,7 @@ void TMainForm::actLogoffExecute() {
     ui->pgcDB->setTabText(side.IsSource ? kSourceTab : kTargetTab,
                           side.IsSource ? QStringLiteral("Source DB") : QStringLiteral("Target DB"));
   }
-  setWindowTitle(QString::fromLatin1(kProductName) + QStringLiteral(" -- Not Logged On"));
+  setWindowTitle(QString::fromLatin1(QByteArrayView(kProductName)) + QStringLiteral(" -- Not Logged On"));
   if (!errors.empty()) GetPrompter().ShowMessage(TMessageKind::Error, rtl::TrimRight(errors));
 }
 
@@ -434,7 +434,7 @@ void TMainForm::closeEvent(QCloseEvent* event) {
   event->ignore();
   RunGuarded([this, event] {
     if (!FStopConfirmed && AnythingRunning()) {
-      if (!GetPrompter().AskYesNo(kProductName, kTaskRunningClose)) return;
+      if (!GetPrompter().AskYesNo(std::string(kProductName), kTaskRunningClose)) return;
       FStopConfirmed = true;
     }
     if (TWizardDlg* page = OpenWizardPage()) {

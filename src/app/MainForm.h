@@ -34,7 +34,6 @@ class TMainForm : public QMainWindow {
 
 public:
   static constexpr const char* kTaskRunningClose = "A task is running. Stop it and close Lithomere?";
-  static constexpr const char* kTaskRunning = "A task is running. Stop it first.";
 
   explicit TMainForm(QWidget* parent = nullptr);
   ~TMainForm() override;

@@ -7,9 +7,7 @@
 #include "ui/ExceptionReportDlg.h"
 #include "ui/GuardedSlot.h"
 #include "ui/LogonBatchFileCreator.h"
-#include "ui/Prompter.h"
 #include "ui/SessionPageFactory.h"
-#include "ui/SessionSaveDlg.h"
 #include "ui/WindowMessagePump.h"
 
 #include <QApplication>
@@ -170,7 +168,5 @@ void InstallWindowedFace() {
     return std::make_unique<TLogonBatchFileCreator>([] { return TDataApp::GetInstance().GetSourceLogonOption(); },
                                                     [] { return TDataApp::GetInstance().GetTargetLogonOption(); });
   };
-  face.SessionSaveDialog = RunSessionSaveDialog;
-  face.ConfirmQuestion = [](const std::string& text) { return GetPrompter().AskYesNo("Confirm", text); };
   TApp::SetWindowedFace(std::move(face));
 }

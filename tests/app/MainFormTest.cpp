@@ -308,7 +308,7 @@ TEST_F(LoggedOnWindow, AScriptRunningOnASideRefusesLogOffAndAskedCloseWaitsForIt
   EXPECT_TRUE(checked);
   std::vector<std::string> messages;
   for (const auto& [kind, text] : prompter_.Messages) messages.push_back(text);
-  EXPECT_EQ(messages, (std::vector<std::string>{TMainForm::kTaskRunning, TMainForm::kTaskRunning}));
+  EXPECT_EQ(messages, (std::vector<std::string>{TDBObjectView::kTaskRunning, TDBObjectView::kTaskRunning}));
   EXPECT_EQ(prompter_.Questions.back(), TMainForm::kTaskRunningClose);
   EXPECT_TRUE(TargetSide().GetDBLogon().IsConnected());
   EXPECT_EQ(Tabs().count(), 1);

@@ -36,6 +36,22 @@ using StatementHandle = std::unique_ptr<sqlite3_stmt, FinalizeStatement>;
   throw rtl::EDatabaseError(sqlite3_errmsg(db), code, {}, statement);
 }
 
+/// A text's first statement, prepared, and whether anything but blanks and comments follows it.
+struct FirstStatement {
+  StatementHandle stmt;
+  bool moreStatements = false;
+};
+
+/// Raises the engine's error when the first statement does not prepare; a text of only blanks
+/// and comments gives no statement.
+FirstStatement PrepareFirst(sqlite3* db, const std::string& sql) {
+  sqlite3_stmt* raw = nullptr;
+  const char* tail = nullptr;
+  if (sqlite3_prepare_v2(db, sql.data(), static_cast<int>(sql.size()), &raw, &tail) != SQLITE_OK) RaiseSqlite(db, sql);
+  StatementHandle stmt(raw);
+  return {std::move(stmt), !IsBlankSql(std::string_view(tail, sql.data() + sql.size() - tail), SqlSyntax::Sqlite)};
+}
+
 bool OptionIsTrue(const std::string& value) {
   return value == "1" || value == "-1" || value == "True" || value == "true" || value == "TRUE";
 }
@@ -217,13 +233,9 @@ public:
 
 private:
   void Prepare() {
-    sqlite3_stmt* raw = nullptr;
-    const char* tail = nullptr;
-    if (sqlite3_prepare_v2(db_, sql_.data(), static_cast<int>(sql_.size()), &raw, &tail) != SQLITE_OK)
-      RaiseSqlite(db_, sql_);
-    stmt_.reset(raw);
-    const std::string_view rest(tail, sql_.data() + sql_.size() - tail);
-    if (stmt_ && !IsBlankSql(rest, SqlSyntax::Sqlite))
+    FirstStatement first = PrepareFirst(db_, sql_);
+    stmt_ = std::move(first.stmt);
+    if (stmt_ && first.moreStatements)
       throw rtl::EDatabaseError("The text holds more than one statement; run it as a script", 0, {}, sql_);
   }
 
@@ -357,13 +369,9 @@ public:
 
   std::optional<StatementNature> DescribeStatement(const std::string& sql) override {
     described_ = {};
-    sqlite3_stmt* raw = nullptr;
-    const char* tail = nullptr;
-    if (sqlite3_prepare_v2(db_.get(), sql.data(), static_cast<int>(sql.size()), &raw, &tail) != SQLITE_OK)
-      RaiseSqlite(db_.get(), sql);
-    StatementHandle stmt(raw);
+    auto [stmt, moreStatements] = PrepareFirst(db_.get(), sql);
     StatementNature nature;
-    nature.moreStatements = !IsBlankSql(std::string_view(tail, sql.data() + sql.size() - tail), SqlSyntax::Sqlite);
+    nature.moreStatements = moreStatements;
     nature.readOnly = !stmt || sqlite3_stmt_readonly(stmt.get()) != 0;
     nature.resultColumns = stmt ? sqlite3_column_count(stmt.get()) : 0;
     if (stmt && !nature.moreStatements) described_ = {sql, std::move(stmt)};

@@ -1,7 +1,6 @@
 #include "platform/rtl/BackgroundWriter.h"
 
-#include <cerrno>
-#include <unistd.h>
+#include "platform/rtl/Files.h"
 
 namespace rtl {
 
@@ -58,20 +57,11 @@ void BackgroundWriter::Run() {
     pending_.clear();
     writing_ = bytes.size();
     lock.unlock();
-    WriteAll(bytes);
+    // A stream that refuses drops these bytes; the next ones are tried again.
+    rtl::WriteAll(fd_, bytes);
     lock.lock();
     writing_ = 0;
     if (!ending_) wake_.wait_for(lock, kCollectInterval, [this] { return ending_; });
-  }
-}
-
-void BackgroundWriter::WriteAll(const std::string& bytes) const {
-  std::size_t written = 0;
-  while (written < bytes.size()) {
-    const ssize_t n = ::write(fd_, bytes.data() + written, bytes.size() - written);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;
-    written += static_cast<std::size_t>(n);
   }
 }
 

@@ -38,7 +38,6 @@ private:
   /// Under the lock: appends bytes; true when the thread sleeps and must be woken.
   bool Append(std::string_view bytes);
   void Run();
-  void WriteAll(const std::string& bytes) const;
 
   int fd_;
   std::mutex mutex_;

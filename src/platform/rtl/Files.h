@@ -32,6 +32,9 @@ void CopyFile(std::string_view from, std::string_view to, bool overwrite);
 /// Size in bytes, or -1 when the file does not exist.
 std::int64_t FileSize(std::string_view path);
 
+/// Writes all of bytes to fd, again after an interrupted write; false when the stream refuses.
+bool WriteAll(int fd, std::string_view bytes);
+
 /// Whole-file helpers with exceptions (EIOError) instead of error codes.
 std::string ReadFileBytes(std::string_view path);
 /// Writes through a temporary file beside the target renamed over it; mode applies to a new file.
