@@ -16,10 +16,6 @@
 namespace apptest {
 namespace {
 
-std::string FirstValue(dac::Connection& connection, const std::string& sql) {
-  return clitest::QueryRows(connection, sql).at(0).at(0).value_or("NULL");
-}
-
 TEST(DBInfoDlg, ShowsEachConnectedSidesBlockAndCopyPutsExactlyThemOnTheClipboard) {
   testsupport::TempDir dir;
   testsupport::MysqlSchema schema;
@@ -27,9 +23,10 @@ TEST(DBInfoDlg, ShowsEachConnectedSidesBlockAndCopyPutsExactlyThemOnTheClipboard
   TLithomere& lithomere = TLithomere::Instance();
   const std::string source =
       "[Source DB]\nDB Type: SQLite\nVersion: " +
-      FirstValue(lithomere.GetSourceDBObjectFactory()->GetConnection(), "select sqlite_version()") + "\n\n";
+      clitest::FirstValue(lithomere.GetSourceDBObjectFactory()->GetConnection(), "select sqlite_version()") + "\n\n";
   dac::Connection mysql = schema.Connect();
-  const std::string target = "[Target DB]\nDB Type: MySQL\nVersion: " + FirstValue(mysql, "select version()") + "\n\n";
+  const std::string target =
+      "[Target DB]\nDB Type: MySQL\nVersion: " + clitest::FirstValue(mysql, "select version()") + "\n\n";
 
   TDBInfoDlg dialog;
   Ui::TDBInfoDlg& ui = dialog.Controls();

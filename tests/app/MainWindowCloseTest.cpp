@@ -1,8 +1,8 @@
 #include "MainWindowFixture.h"
 #include "QueryRows.h"
-#include "base/AppMode.h"
 #include "platform/dac/Connection.h"
 #include "platform/rtl/Files.h"
+#include "support/GuiMode.h"
 #include "ui/NameComboBox.h"
 #include "ui/OutputDlg.h"
 #include "ui/SessionPageFactory.h"
@@ -38,16 +38,13 @@ constexpr int kRows = 500000;
 /// its events, and a run writes its lines to the session's log file.
 class WindowedRun {
 public:
-  WindowedRun() {
-    SetGUIMode(true);
-    InstallWindowMessagePump();
-  }
-  ~WindowedRun() {
-    RemoveWindowMessagePump();
-    SetGUIMode(false);
-  }
+  WindowedRun() { InstallWindowMessagePump(); }
+  ~WindowedRun() { RemoveWindowMessagePump(); }
   WindowedRun(const WindowedRun&) = delete;
   WindowedRun& operator=(const WindowedRun&) = delete;
+
+private:
+  testsupport::GuiMode guiMode_;
 };
 
 /// Calls onHide when the window goes away.

@@ -125,10 +125,6 @@ Strings Shown(const Strings& names) {
   return texts;
 }
 
-std::string FirstValue(dac::Connection& connection, const std::string& sql) {
-  return clitest::QueryRows(connection, sql).at(0).at(0).value_or("NULL");
-}
-
 /// The rows of a data tab's grid, read to the end: each cell's exact bytes, NULL apart.
 std::vector<clitest::Row> GridRows(QueryTableModel& model) {
   model.FetchAll();
@@ -194,7 +190,7 @@ protected:
   QTabWidget& Tabs() const { return *Ui().pgcChild; }
   std::string TabCaption(int index) const { return window_->FormManager().Pager().TabCaption(index); }
   TSqlForm& TabForm(int index) const { return *Tabs().widget(index)->findChild<TSqlForm*>(); }
-  std::string CurrentDatabase() const { return FirstValue(TargetSide().GetConnection(), "select database()"); }
+  std::string CurrentDatabase() const { return clitest::FirstValue(TargetSide().GetConnection(), "select database()"); }
 
   /// Fills both sides of the logon dialog as a user does, connects each and presses OK.
   void LogOnWith(QDialog& dialog, const std::string& sqliteFile, const std::string& schema) const {
@@ -426,10 +422,10 @@ void MainWindowJourney::SwitchSchemas() {
 }
 
 void MainWindowJourney::ShowDatabaseInformation() {
-  const std::string expected =
-      "[Source DB]\nDB Type: SQLite\nVersion: " + FirstValue(SourceSide().GetConnection(), "select sqlite_version()") +
-      "\n\n[Target DB]\nDB Type: MySQL\nVersion: " + FirstValue(TargetSide().GetConnection(), "select version()") +
-      "\n\n";
+  const std::string expected = "[Source DB]\nDB Type: SQLite\nVersion: " +
+                               clitest::FirstValue(SourceSide().GetConnection(), "select sqlite_version()") +
+                               "\n\n[Target DB]\nDB Type: MySQL\nVersion: " +
+                               clitest::FirstValue(TargetSide().GetConnection(), "select version()") + "\n\n";
   QApplication::clipboard()->setText("before");
   std::string shown;
   uitest::OnModalDialog copy([&](QDialog& dialog) {
@@ -460,7 +456,7 @@ void MainWindowJourney::LogOffWithOpenTabs() {
   QTest::keyClick(editor, Qt::Key_Return);
   QApplication::processEvents();
   dac::Connection a = Connect(A());
-  EXPECT_EQ(FirstValue(a, "select txt from hard_values where id = " + data.Model()->Value(0, 0).value()),
+  EXPECT_EQ(clitest::FirstValue(a, "select txt from hard_values where id = " + data.Model()->Value(0, 0).value()),
             "geändert 1,5");
 
   // A SQL window whose text was never saved sits beside the data tabs; nothing in them is

@@ -6,7 +6,6 @@
 #include "app/DBObjectView.h"
 #include "app/Lithomere.h"
 #include "app/WindowedStart.h"
-#include "base/AppMode.h"
 #include "base/FileLogAppender.h"
 #include "base/Log.h"
 #include "base/LogUtils.h"
@@ -23,6 +22,7 @@
 #include "db/schema/TableDesign.h"
 #include "platform/dac/Connection.h"
 #include "platform/rtl/Files.h"
+#include "support/GuiMode.h"
 #include "support/HostileSqliteTables.h"
 #include "support/MysqlKiller.h"
 #include "support/RecordedReports.h"
@@ -75,7 +75,7 @@ std::string Quoted(const Side& side, const std::string& name) {
 }
 
 std::string Count(dac::Connection& connection, const std::string& quotedTable) {
-  return clitest::QueryRows(connection, "select count(*) from " + quotedTable).at(0).at(0).value_or("NULL");
+  return clitest::FirstValue(connection, "select count(*) from " + quotedTable);
 }
 
 class MainWindowObjects : public LoggedOnWindow {
@@ -377,7 +377,6 @@ TEST_F(PartReadTab, RefreshDropAnotherTabsQueryAndARunWorkAndTheTabStillReadsEve
 class WindowedErrors {
 public:
   WindowedErrors() : exceptionLog_(GetExceptionLogFileName()) {
-    SetGUIMode(true);
     exceptionLog_.SetLevelError();
     TLog::GetDefaultLogger().AddAppender(exceptionLog_);
     InstallWindowedFace();
@@ -387,7 +386,6 @@ public:
     SetExceptionHandler({});
     TApp::SetWindowedFace({});
     TLog::GetDefaultLogger().RemoveAppender(exceptionLog_);
-    SetGUIMode(false);
   }
   WindowedErrors(const WindowedErrors&) = delete;
   WindowedErrors& operator=(const WindowedErrors&) = delete;
@@ -399,6 +397,7 @@ public:
   testsupport::RecordedReports Reports;
 
 private:
+  testsupport::GuiMode guiMode_;
   TFileLogAppender exceptionLog_;
 };
 

@@ -13,12 +13,12 @@
 #include "ItemRun.h"
 #include "PublishedSessionFactory.h"
 #include "SqliteSourceSide.h"
-#include "base/AppMode.h"
 #include "base/DBSettings.h"
 #include "base/ExceptionStat.h"
 #include "base/MRUListFileStore.h"
 #include "support/ConfigHome.h"
 #include "support/FakeClock.h"
+#include "support/GuiMode.h"
 
 #include <gtest/gtest.h>
 
@@ -147,9 +147,10 @@ TEST_F(ConvertSessionExecutorTest, WindowedRunDumpsTheTemplateAndWritesTheSessio
   session->MiscOptions->LogFile = source_.File("session.log");
   TMRUListFileStore savedTasks(home.AppFolder() + "saved_tasks.txt", 5);
   session->SetMRUStore(&savedTasks);
-  SetGUIMode(true);
-  const bool ran = Run(*session);
-  SetGUIMode(false);
+  const bool ran = [&] {
+    const testsupport::GuiMode windowed;
+    return Run(*session);
+  }();
 
   EXPECT_TRUE(ran);
   const std::string dump = converttest::ReadFile(home.AppFolder() + "recent.uls");

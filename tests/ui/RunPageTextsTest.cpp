@@ -1,11 +1,11 @@
 #include "RunPagesFixture.h"
-#include "base/AppMode.h"
 #include "base/LogUtils.h"
 #include "convert/ConvertMiscOptions.h"
 #include "platform/dac/Connection.h"
 #include "platform/rtl/Convert.h"
 #include "platform/rtl/Files.h"
 #include "support/FakeClock.h"
+#include "support/GuiMode.h"
 #include "support/TcpRelay.h"
 #include "support/TestServices.h"
 #include "ui/OutputAllDlg.h"
@@ -16,8 +16,6 @@
 
 #include <gmock/gmock.h>
 
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -27,13 +25,6 @@ namespace {
 /// 2023-03-15 12:00:00 local time.
 constexpr rtl::TDateTime kRunStart = 45000.5;
 constexpr double kMillisecondsPerDay = 86400000.0;
-
-std::string FileText(const std::string& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 /// A run line and the time of day it was written at, as the log file stamps it.
 struct RunLine {
@@ -60,15 +51,6 @@ std::string LogTextOf(const std::vector<RunLine>& runLines) {
   for (const RunLine& runLine : runLines) text += "[2023-03-15 " + runLine.Time + "] " + runLine.Text + "\n";
   return text;
 }
-
-/// The windowed start's mode while it lives: runs write their log files.
-class WindowedMode {
-public:
-  WindowedMode() { SetGUIMode(true); }
-  ~WindowedMode() { SetGUIMode(false); }
-  WindowedMode(const WindowedMode&) = delete;
-  WindowedMode& operator=(const WindowedMode&) = delete;
-};
 
 /// Run pages under a clock that stands still but for the time each item takes between its start
 /// and its end, so that every time in the texts is known.
@@ -101,7 +83,7 @@ protected:
 
   testsupport::FakeClock clock_{kRunStart};
   StepWatch itemStarted_{"TGridDataConverter.StartConvert Done", 1};
-  WindowedMode windowed_;
+  testsupport::GuiMode windowed_;
 };
 
 TEST_F(RunPageTextsTest, OneToOneRunShowsItsLinesAndLabelsAndLogsEveryLineWithItsTime) {
@@ -126,7 +108,7 @@ TEST_F(RunPageTextsTest, OneToOneRunShowsItsLinesAndLabelsAndLogsEveryLineWithIt
   EXPECT_EQ(Text(page, "lblMessage"), item);
   EXPECT_EQ(Text(page, "lblNotify"), "Error, please see log.    ");
   EXPECT_EQ(Text(page, "lblPercent"), "100 %");
-  EXPECT_EQ(FileText(log), LogTextOf(runLines));
+  EXPECT_EQ(rtl::ReadFileBytes(log), LogTextOf(runLines));
   EXPECT_EQ(Count("dst"), 3000);
 }
 
@@ -165,7 +147,7 @@ TEST_F(RunPageTextsTest, SeveralTablesShowEachItemsLinesAndTheTotalsExactly) {
       {last, "Item on index: 2"},
       {last, "DB: " + source_.File("source.db") + ", Table: clash"}};
   EXPECT_EQ(MemoLines(page), MemoLinesOf(runLines));
-  EXPECT_EQ(FileText(log), LogTextOf(runLines));
+  EXPECT_EQ(rtl::ReadFileBytes(log), LogTextOf(runLines));
   // The item labels show the last item; the notice of an earlier one stays.
   EXPECT_EQ(Text(page, "lblMessage"), item(7, "t5", ""));
   EXPECT_EQ(Text(page, "lblNotify"), "Error, please see log.    ");
@@ -197,7 +179,7 @@ TEST_F(RunPageTextsTest, CloseWithTheTargetServerGoneAsksToSaveAndStaysOnlyWhenT
   // Saved after the run, the task is what its file holds while the server answers.
   const std::string file = source_.File("task.uld");
   session->SaveToFile(file);
-  const std::string stored = FileText(file);
+  const std::string stored = rtl::ReadFileBytes(file);
   ASSERT_FALSE(session->IsModified());
   relay.Shutdown();
 
@@ -233,8 +215,8 @@ TEST_F(RunPageTextsTest, CloseWithTheTargetServerGoneAsksToSaveAndStaysOnlyWhenT
     if (!c.error.empty()) errors.emplace_back(TMessageKind::Error, c.error);
     EXPECT_EQ(prompter_.Messages, errors);
   }
-  EXPECT_EQ(FileText(file), stored);
-  EXPECT_EQ(FileText(saved), stored);
+  EXPECT_EQ(rtl::ReadFileBytes(file), stored);
+  EXPECT_EQ(rtl::ReadFileBytes(saved), stored);
 }
 
 } // namespace
