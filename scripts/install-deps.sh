@@ -10,7 +10,7 @@ packages=(
   libssh-dev libpcre2-dev libcurl4-openssl-dev libssl-dev
   openssh-server openssh-client
   libgtest-dev libgmock-dev googletest
-  xvfb xauth x11-utils libx11-dev
+  xvfb xauth x11-utils libx11-dev openbox
   valgrind
   locales
 )

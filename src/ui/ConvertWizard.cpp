@@ -13,12 +13,48 @@
 #include "ui/WizardDlg.h"
 #include "ui/WizardTree.h"
 
+#include <QComboBox>
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QLayout>
 #include <QScreen>
 #include <QWidget>
 #include <QWindow>
+
+#include <algorithm>
+
+namespace {
+
+/// Room left around a wizard for the window's frame and the desktop's panels.
+const QMargins kScreenMargins(24, 32, 24, 32);
+/// The width a list of names asks for, in characters, whatever names it holds.
+constexpr int kComboCharacters = 24;
+
+/// Lists of names ask for a width of their own, not for their longest name: a long table or
+/// schema name would widen the wizard beyond the screen.
+void KeepNameListsNarrow(QWidget& page) {
+  for (QComboBox* combo : page.findChildren<QComboBox*>()) {
+    combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    combo->setMinimumContentsLength(std::max(combo->minimumContentsLength(), kComboCharacters));
+  }
+}
+
+/// The size a page asks for with its controls laid out: controls that have never been shown take
+/// no room in a layout, so the page is laid out once unseen.
+QSize LaidOutSize(QWidget& page) {
+  const Qt::WindowModality modality = page.windowModality();
+  page.setWindowModality(Qt::NonModal);
+  page.setAttribute(Qt::WA_DontShowOnScreen, true);
+  page.show();
+  page.layout()->activate();
+  const QSize size = page.sizeHint().expandedTo(page.minimumSizeHint());
+  page.hide();
+  page.setAttribute(Qt::WA_DontShowOnScreen, false);
+  page.setWindowModality(modality);
+  return size;
+}
+
+} // namespace
 
 TConvertWizard::TPublishedOptions::TPublishedOptions(TConvertTypeOptions* options) {
   CurrentConvertTypeOptions = options;
@@ -88,11 +124,21 @@ void TConvertWizard::RunFromSessionFile(const std::string& fileName) {
   Start();
 }
 
+void TConvertWizard::FitPages(const QScreen* screen) {
+  // The largest size a page asks for, within the screen, so that no page changes it.
+  QSize size;
+  for (const auto& page : FPages) {
+    KeepNameListsNarrow(*page);
+    size = size.expandedTo(page->size()).expandedTo(LaidOutSize(*page));
+  }
+  if (screen) size = size.boundedTo(screen->availableGeometry().marginsRemoved(kScreenMargins).size());
+  for (const auto& page : FPages) page->resize(size);
+}
+
 void TConvertWizard::Start() {
   TWizardDlg& first = *FPages.front();
   const QScreen* screen = FMainForm ? FMainForm->screen() : QGuiApplication::primaryScreen();
-  // The layout settles the window's size before the size is used for the place.
-  first.layout()->activate();
+  FitPages(screen);
   if (screen) first.move(screen->availableGeometry().center() - first.rect().center());
   FEnded = false;
   first.Start(FromSession);

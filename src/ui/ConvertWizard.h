@@ -7,6 +7,7 @@
 #include <vector>
 
 class QEventLoop;
+class QScreen;
 class QWidget;
 class TConvertSession;
 class TConvertSessionObjectFactory;
@@ -71,6 +72,8 @@ private:
   };
 
   void Start();
+  /// Gives every page one size: the largest any page asks for, within the screen.
+  void FitPages(const QScreen* screen);
   void Move(TWizardDlg& sender, int step);
   int IndexOf(const TWizardDlg& page) const;
 

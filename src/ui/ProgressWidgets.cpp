@@ -1,5 +1,6 @@
 #include "ui/ProgressWidgets.h"
 
+#include <QEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QProgressBar>
@@ -7,17 +8,39 @@
 #include <QStyleOptionProgressBar>
 
 #include <algorithm>
+#include <functional>
 #include <limits>
+#include <utility>
 
 namespace {
 
 constexpr std::int64_t kBarLimit = std::numeric_limits<int>::max();
 
 /// A tool tip that looks like markup would be read as rich text; a hint always shows as typed.
-QString PlainToolTip(const std::string& text) {
-  return text.empty() ? QString()
-                      : "<p style='white-space:pre'>" + QString::fromStdString(text).toHtmlEscaped() + "</p>";
+/// A long one wraps, so that it never runs off the screen.
+QString PlainToolTip(const QString& text, bool wrap = false) {
+  const QString space = wrap ? QStringLiteral("pre-wrap") : QStringLiteral("pre");
+  return text.isEmpty() ? QString() : "<p style='white-space:" + space + "'>" + text.toHtmlEscaped() + "</p>";
 }
+
+QString PlainToolTip(const std::string& text) { return PlainToolTip(QString::fromStdString(text)); }
+
+/// Calls back whenever the watched widget's size changes.
+class TResizeWatch : public QObject {
+public:
+  TResizeWatch(QWidget& widget, std::function<void()> resized) : FResized(std::move(resized)) {
+    widget.installEventFilter(this);
+  }
+
+protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Resize) FResized();
+    return false;
+  }
+
+private:
+  std::function<void()> FResized;
+};
 
 } // namespace
 
@@ -70,25 +93,49 @@ void TProgressBarWidget::Repaint() {
   FDrawn = look;
 }
 
-TLabelWidget::TLabelWidget(QLabel& label) : FLabel(label) { FLabel.setTextFormat(Qt::PlainText); }
+TLabelWidget::TLabelWidget(QLabel& label, TFit fit) : FLabel(label), FFit(fit), FCaption(label.text()) {
+  FLabel.setTextFormat(Qt::PlainText);
+  if (FFit == TFit::Whole) return;
+  // The caption's width asks nothing of the layout; the label takes the width it is given.
+  FLabel.setSizePolicy(QSizePolicy::Ignored, FLabel.sizePolicy().verticalPolicy());
+  FLabel.setMinimumWidth(0);
+  FResizeWatch = std::make_unique<TResizeWatch>(FLabel, [this] { ShowCaption(); });
+}
+
+TLabelWidget::~TLabelWidget() = default;
 
 void TLabelWidget::SetCaption(const std::string& caption) {
   const QString text = QString::fromStdString(caption);
-  if (text == FLabel.text()) return;
-  FLabel.setText(text);
+  if (text == FCaption) return;
+  FCaption = text;
+  ShowCaption();
   FChanged = true;
 }
 
-std::string TLabelWidget::GetCaption() const { return FLabel.text().toStdString(); }
+std::string TLabelWidget::GetCaption() const { return FCaption.toStdString(); }
+
+void TLabelWidget::ShowCaption() {
+  QString shown = FCaption;
+  if (FFit == TFit::Elide) {
+    shown = FLabel.fontMetrics().elidedText(FCaption, Qt::ElideRight, FLabel.contentsRect().width());
+    // What reads the window aloud reads the whole line.
+    FLabel.setAccessibleName(FCaption);
+  }
+  FLabel.setText(shown);
+  if (shown != FCaption)
+    FLabel.setToolTip(PlainToolTip(FCaption, true));
+  else
+    FLabel.setToolTip(FShowHint ? PlainToolTip(FHint) : QString());
+}
 
 void TLabelWidget::SetHint(const std::string& hint) {
   FHint = hint;
-  if (FShowHint) FLabel.setToolTip(PlainToolTip(hint));
+  ShowCaption();
 }
 
 void TLabelWidget::SetShowHint(bool show) {
   FShowHint = show;
-  FLabel.setToolTip(show ? PlainToolTip(FHint) : QString());
+  ShowCaption();
 }
 
 void TLabelWidget::SetFontColor(std::uint32_t color) {

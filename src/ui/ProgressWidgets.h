@@ -7,10 +7,12 @@
 #include <QTimer>
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 
 class QLabel;
+class QObject;
 class QPlainTextEdit;
 class QProgressBar;
 
@@ -47,9 +49,17 @@ private:
 
 /// A run page's label: plain text, drawn at once, since a run holds the window's thread; a label
 /// unchanged since the last Repaint is not drawn again.
+///
+/// An eliding label never widens its window: a caption wider than the label ends in "…", and the
+/// whole caption is its tool tip and its accessible name (the run lines keep it whole as well).
 class TLabelWidget : public TLabelControl {
 public:
-  explicit TLabelWidget(QLabel& label);
+  enum class TFit { Whole, Elide };
+
+  explicit TLabelWidget(QLabel& label, TFit fit = TFit::Whole);
+  ~TLabelWidget() override;
+  TLabelWidget(const TLabelWidget&) = delete;
+  TLabelWidget& operator=(const TLabelWidget&) = delete;
   void SetCaption(const std::string& caption) override;
   std::string GetCaption() const override;
   void SetHint(const std::string& hint) override;
@@ -58,7 +68,14 @@ public:
   void Repaint() override;
 
 private:
+  /// Shows the caption, elided to the label's width when it elides, with its tool tip.
+  void ShowCaption();
+
   QLabel& FLabel;
+  TFit FFit;
+  QString FCaption;
+  /// Elides again when the label's width changes.
+  std::unique_ptr<QObject> FResizeWatch;
   std::string FHint;
   bool FShowHint = false;
   /// The caption or colour changed since the last Repaint.
@@ -89,8 +106,9 @@ private:
 
 /// A progress display's bar and its status, message and percent labels, as the engine's controls.
 struct TProgressDisplay {
+  /// The status line is elided: it holds the task's whole source and target.
   TProgressDisplay(QProgressBar& bar, QLabel& status, QLabel& message, QLabel& percent)
-      : Bar(bar), Status(status), Message(message), Percent(percent) {}
+      : Bar(bar), Status(status, TLabelWidget::TFit::Elide), Message(message), Percent(percent) {}
 
   TProgressBarWidget Bar;
   TLabelWidget Status;

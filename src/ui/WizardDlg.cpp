@@ -1,8 +1,10 @@
 #include "ui/WizardDlg.h"
 
+#include "base/AppVersion.h"
 #include "platform/rtl/StringList.h"
 #include "ui/FormFunctions.h"
 #include "ui/GuardedSlot.h"
+#include "ui/Prompter.h"
 #include "ui/WizardTree.h"
 #include "ui_WizardDlg.h"
 
@@ -10,14 +12,13 @@
 #include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QVBoxLayout>
 
 namespace {
 
 /// The page forms' step-list colour.
 constexpr TColor kWizardTreeColor = 8404992;
-/// Wide enough for the longest step name.
-constexpr int kWizardTreeWidth = 170;
 
 void RestoreDefaultCursor() {
   while (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();
@@ -30,7 +31,8 @@ TWizardDlg::TWizardDlg() : frame(std::make_unique<Ui::TWizardDlg>()) {
   WizardTree = frame->WizardTree;
   WizardTree->SetColor(kWizardTreeColor);
   frame->Splitter1->setStretchFactor(1, 1);
-  frame->Splitter1->setSizes({kWizardTreeWidth, width() - kWizardTreeWidth});
+  const int treeWidth = WizardTree->sizeHint().width();
+  frame->Splitter1->setSizes({treeWidth, width() - treeWidth});
   setWindowModality(Qt::ApplicationModal);
   connect(frame->btnNext, &QPushButton::clicked, this, [this] {
     RunFrameSlot([this] {
@@ -63,6 +65,8 @@ void TWizardDlg::ShowPage(bool isBack, bool fromSession, const QWidget& replaced
   FromSession = fromSession;
   if (!isBack) LoadFromSession();
   Shown = true;
+  // The wizard is one window to the user: its place and size stay as the last page left them.
+  resize(replaced.size());
   move(replaced.pos());
   ShowActive();
 }
@@ -112,6 +116,16 @@ void TWizardDlg::CloseWizard() {
     return;
   }
   if (OnCloseWizard) OnCloseWizard(*this);
+}
+
+void TWizardDlg::RequestClose() {
+  if (FAsking) return;
+  if (FBusy && !FStopRequested) {
+    // A second close while the question is open asks nothing more.
+    const QScopedValueRollback<bool> asking(FAsking, true);
+    if (!GetPrompter().AskYesNo(std::string(kProductName), kTaskRunningClose)) return;
+  }
+  CloseWizard();
 }
 
 void TWizardDlg::HideBackButton() { FindComponentOrRaise<QWidget>(*this, "btnBack").hide(); }
@@ -166,10 +180,10 @@ QPushButton& TWizardDlg::AddFrameButton(const std::string& name, const std::stri
 }
 
 void TWizardDlg::reject() {
-  RunFrameSlot([this] { CloseWizard(); });
+  RunFrameSlot([this] { RequestClose(); });
 }
 
 void TWizardDlg::closeEvent(QCloseEvent* event) {
   event->ignore();
-  RunFrameSlot([this] { CloseWizard(); });
+  RunFrameSlot([this] { RequestClose(); });
 }

@@ -23,12 +23,18 @@ class TWizardTree;
 ///
 /// Next runs the page's check, saves the page into the session and moves on; Back moves back
 /// without saving; Cancel, Escape and the close button all end the whole wizard through
-/// CloseWizard. While the page runs long work (RunBusy), Back and Next do nothing and a close
-/// first stops the work and ends the wizard once the work has returned.
+/// CloseWizard. While the page runs long work (RunBusy), Back and Next do nothing, Escape and the
+/// close button ask before they stop it, and a close stops the work first and ends the wizard
+/// once the work has returned.
+///
+/// Every page of a wizard has one size: the wizard gives it before the first page shows, and a
+/// page shown in place of another takes that one's place and size.
 class TWizardDlg : public QDialog {
   Q_OBJECT
 
 public:
+  static constexpr const char* kTaskRunningClose = "A task is running. Stop it and close?";
+
   TWizardDlg();
   ~TWizardDlg() override;
 
@@ -59,8 +65,8 @@ public:
 
   /// Shows the page as the wizard's first.
   void Start(bool fromSession);
-  /// Shows the page in place of replaced; going forward, the page loads first, and when that
-  /// raises nothing is shown.
+  /// Shows the page in place and at the size of replaced; going forward, the page loads first,
+  /// and when that raises nothing is shown.
   void ShowPage(bool isBack, bool fromSession, const QWidget& replaced);
   /// SaveToSession, then OnNext; the cursor is the default one afterwards, whatever happened.
   void Next();
@@ -69,6 +75,9 @@ public:
   void Cancel();
   /// Ends the wizard, or during busy work stops the work first (once) and ends the wizard after it.
   void CloseWizard();
+  /// A close by the user: during busy work not yet told to stop, asks kTaskRunningClose first,
+  /// and No leaves the work running.
+  void RequestClose();
   /// Hides the page's "btnBack".
   void HideBackButton();
   /// The step list shows stepNames with line index lit; the window title is that line's name part.
@@ -110,5 +119,7 @@ private:
   bool FBusy = false;
   bool FStopRequested = false;
   bool FCloseRequested = false;
+  /// The question of RequestClose is open.
+  bool FAsking = false;
   std::function<void()> FStop;
 };

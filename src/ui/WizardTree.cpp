@@ -4,10 +4,14 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int kDefaultWidth = 133;
 constexpr int kDefaultHeight = 140;
+/// The width the list would like beside a page: room for the usual step names in bold.
+constexpr int kPreferredWidth = 170;
 
 TColor TColorOf(const QColor& color) {
   return static_cast<TColor>(color.red()) | static_cast<TColor>(color.green()) << 8 |
@@ -29,6 +33,7 @@ QColor TWizardTree::QColorOf(TColor color) {
 
 void TWizardTree::SetItems(const rtl::StringList& items) {
   FItems = items;
+  updateGeometry();
   update();
 }
 
@@ -47,6 +52,7 @@ void TWizardTree::SetAndRepaint(TColor& field, TColor value) {
 void TWizardTree::SetAndRepaint(int& field, int value) {
   if (field == value) return;
   field = value;
+  updateGeometry();
   update();
 }
 
@@ -79,6 +85,29 @@ QRect TWizardTree::ItemRect(int index) const {
                                                                    : QRect();
 }
 
+int TWizardTree::TextLeft(int index) const {
+  const int left = Left(index) + FBoxWidth + FHorizontalSpace;
+  return IsEndItem(index) ? left + FBoxWidth / 2 + FHorizontalSpace : left;
+}
+
+QRect TWizardTree::StepRect(int index) const {
+  QFont bold = font();
+  bold.setBold(true);
+  const QFontMetrics metrics(bold);
+  const int textWidth = metrics.horizontalAdvance(QString::fromStdString(FItems[index]));
+  const int top = std::min(Top(index), Top(index) + (FBoxHeight - metrics.height()) / 2);
+  const int height = std::max(FBoxHeight, metrics.height());
+  return QRect(Left(index), top, TextLeft(index) + textWidth - Left(index), height);
+}
+
+QSize TWizardTree::minimumSizeHint() const {
+  QRect steps(FLeftMargin, FTopMargin, 1, 1);
+  for (int i = 0; i < FItems.Count(); ++i) steps = steps.united(StepRect(i));
+  return QSize(steps.right() + 1 + FLeftMargin + FHorizontalSpace, steps.bottom() + 1 + FTopMargin + FVerticalSpace);
+}
+
+QSize TWizardTree::sizeHint() const { return minimumSizeHint().expandedTo(QSize(kPreferredWidth, kDefaultHeight)); }
+
 void TWizardTree::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   painter.fillRect(rect(), QColorOf(FColor));
@@ -96,9 +125,7 @@ void TWizardTree::DrawItem(QPainter& painter, int index, bool selected) {
   const QFontMetrics metrics(itemFont);
   const QString caption = QString::fromStdString(FItems[index]);
   const int textWidth = metrics.horizontalAdvance(caption);
-  int textLeft = box.right() + 1 + FHorizontalSpace;
-  if (IsEndItem(index)) textLeft += FBoxWidth / 2 + FHorizontalSpace;
-  const QRect textArea(textLeft, box.top() + (FBoxHeight - metrics.height()) / 2, textWidth, metrics.height());
+  const QRect textArea(TextLeft(index), box.top() + (FBoxHeight - metrics.height()) / 2, textWidth, metrics.height());
   painter.fillRect(textArea, QColorOf(FColor));
   painter.setPen(QColorOf(FFontColor));
   painter.drawText(textArea, Qt::AlignLeft | Qt::AlignVCenter, caption);

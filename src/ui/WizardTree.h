@@ -63,6 +63,12 @@ public:
   QRect BoxRect(int index) const;
   /// The area of item index that takes clicks, as the last paint left it (empty before).
   QRect ItemRect(int index) const;
+  /// Everything item index draws, its box and its caption (as wide as in bold).
+  QRect StepRect(int index) const;
+
+  /// Room for every step's box and whole caption.
+  QSize minimumSizeHint() const override;
+  QSize sizeHint() const override;
 
   /// Sender, the new index, and whether the change may happen (true on entry).
   std::function<void(TWizardTree&, int, bool&)> OnChanging;
@@ -78,6 +84,8 @@ private:
   bool IsEndItem(int index) const;
   int Left(int index) const;
   int Top(int index) const;
+  /// Where the caption of item index starts.
+  int TextLeft(int index) const;
   void DrawItem(QPainter& painter, int index, bool selected);
   void DrawLines(QPainter& painter) const;
   void Click(const QPoint& position);

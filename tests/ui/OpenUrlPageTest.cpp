@@ -71,8 +71,8 @@ protected:
   QPushButton& Button(const char* name) { return *page_.findChild<QPushButton*>(name); }
   void Click(const char* name) { QTest::mouseClick(&Button(name), Qt::LeftButton); }
   std::string SaveTo() const { return page_.findChild<QLineEdit*>("edtSaveToFileName")->text().toStdString(); }
-  /// The status line under the progress bar.
-  std::string Status() const { return page_.findChild<QLabel*>("lblMessage")->text().toStdString(); }
+  /// The status line under the progress bar, whole (the label shows it elided when it is long).
+  std::string Status() const { return page_.findChild<QLabel*>("lblMessage")->accessibleName().toStdString(); }
   static std::string Downloads() { return GetAppConfigFolder() + "downloads/"; }
   /// Next refuses the page, as after any download that did not complete.
   void ExpectNextRefused() {

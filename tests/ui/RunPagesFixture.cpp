@@ -59,7 +59,9 @@ std::optional<RecordLine> ParseRecordLine(const std::string& line) {
 }
 
 std::string Text(const QWidget& page, const char* label) {
-  return page.findChild<QLabel*>(label)->text().toStdString();
+  // A status line shows elided; its accessible name holds it whole.
+  const QLabel& shown = *page.findChild<QLabel*>(label);
+  return (shown.accessibleName().isEmpty() ? shown.text() : shown.accessibleName()).toStdString();
 }
 
 RunPagesFixture::RunPagesFixture() {

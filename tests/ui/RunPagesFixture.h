@@ -77,6 +77,7 @@ struct RecordLine {
 };
 std::optional<RecordLine> ParseRecordLine(const std::string& line);
 
+/// The whole text of the page's label of that name.
 std::string Text(const QWidget& page, const char* label);
 
 /// The run pages on real tasks: a SQLite file into a schema of the private MariaDB, the session

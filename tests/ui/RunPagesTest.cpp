@@ -2,6 +2,9 @@
 #include "RunPagesFixture.h"
 #include "convert/ConvertMiscOptions.h"
 #include "convert/GUIProgressMonitor.h"
+#include "convert/QuerySourceOptions.h"
+#include "convert/SourceSetOptions.h"
+#include "convert/TableSourceOptions.h"
 #include "support/SteppingClock.h"
 #include "ui/OutputAllDlg.h"
 #include "ui/OutputDlg.h"
@@ -258,7 +261,8 @@ TEST_F(RunPagesTest, ClosingDuringARunStopsItAndEndsTheWizardOnceTheRunReturned)
       closesDuringRun = closes_;
     };
     prompter_.PlanAnswer(true);
-    if (name == "Close after Stop") prompter_.PlanAnswer(false);
+    // Close after Stop is asked about saving the task (No); the others whether to stop (Yes).
+    prompter_.PlanAnswer(name != "Close after Stop");
     Enter(page, *session);
     EXPECT_EQ(closesDuringRun, 0);
     EXPECT_EQ(closes_, 1);
@@ -267,6 +271,85 @@ TEST_F(RunPagesTest, ClosingDuringARunStopsItAndEndsTheWizardOnceTheRunReturned)
     EXPECT_THAT(memo, HasSubstr("Stopped"));
     EXPECT_THAT(memo, HasSubstr("Total Convert Records: " + std::to_string(Count("dst"))));
     EXPECT_LT(Count("dst"), 2000);
+  }
+}
+
+TEST_F(RunPagesTest, ClosingALongRunOfEachWizardAsksFirstNoRunsOnToTheEndAndYesStopsExactly) {
+  constexpr int kRows = 500000;
+  AddRows("big", 1, kRows);
+  struct Task {
+    std::string convertType;
+    std::string target;
+    std::function<std::unique_ptr<TConvertSession>()> make;
+  };
+  const std::vector<Task> tasks = {
+      {"TableToTable", "dst",
+       [] {
+         auto session = NewSession("TableToTable");
+         dynamic_cast<TTableSourceOptions&>(*session->SourceSetOptions->SourceOptions).SetTableName("big");
+         SetTable(*session, "dst");
+         return session;
+       }},
+      {"QueryToTable", "dst",
+       [] {
+         auto session = NewSession("QueryToTable");
+         dynamic_cast<TQuerySourceOptions&>(*session->SourceSetOptions->SourceOptions).SetSql("select * from big");
+         SetTable(*session, "dst");
+         return session;
+       }},
+      {"TableSetToTable", "all_rows", [this] { return SetTask({"big"}); }},
+      {"TableSetToTableSet", "big", [this] { return TableSetTask({"big"}); }},
+  };
+  const std::map<std::string, std::function<void(TOutputDlg&)>> closings = {
+      {"window close", [](TOutputDlg& page) { page.close(); }},
+      {"Escape", [](TOutputDlg& page) { QTest::keyClick(&page, Qt::Key_Escape); }},
+  };
+  // Each run: the closings and their answers, one at each pump while the rows are copied.
+  struct Run {
+    std::vector<std::pair<std::string, bool>> closes;
+  };
+  const std::vector<Run> runs = {
+      {{{"window close", false}, {"Escape", false}}}, {{{"window close", true}}}, {{{"Escape", true}}}};
+  for (const Task& task : tasks) {
+    for (const Run& run : runs) {
+      SCOPED_TRACE(task.convertType + ", " + run.closes.front().first + (run.closes.front().second ? " Yes" : " No"));
+      target_.Exec("drop table if exists `" + task.target + "`");
+      if (task.target != "big") target_.Exec("create table `" + task.target + "` (id int, name varchar(20))");
+      auto session = task.make();
+      closes_ = 0;
+      prompter_.Clear();
+      std::unique_ptr<TOutputDlg> page =
+          task.convertType.starts_with("TableSet") ? std::make_unique<TOutputAllDlg>() : std::make_unique<TOutputDlg>();
+      SteppingClock clock;
+      TestPump pump;
+      // The closes come while rows are copied.
+      StepWatch copying("TGridDataConverter.StartConvert Done", 1);
+      std::size_t next = 0;
+      pump.OnPump = [&] {
+        if (next >= run.closes.size() || !copying.Seen()) return;
+        const auto& [closing, answer] = run.closes[next++];
+        prompter_.PlanAnswer(answer);
+        closings.at(closing)(*page);
+      };
+      prompter_.PlanAnswer(true);
+      Enter(*page, *session);
+      EXPECT_EQ(next, run.closes.size());
+      const std::vector<std::string> asked(run.closes.size(), TWizardDlg::kTaskRunningClose);
+      EXPECT_EQ(Lines(prompter_.Questions.begin() + 1, prompter_.Questions.end()), asked);
+      const std::string memo = page->findChild<QPlainTextEdit*>("memOutput")->toPlainText().toStdString();
+      const std::int64_t stored = Count(task.target);
+      EXPECT_THAT(memo, HasSubstr("Total Convert Records: " + std::to_string(stored) + "\n"));
+      if (run.closes.back().second) {
+        EXPECT_THAT(memo, HasSubstr("Stopped"));
+        EXPECT_LT(stored, kRows);
+        EXPECT_EQ(closes_, 1);
+      } else {
+        EXPECT_THAT(memo, testing::Not(HasSubstr("Stopped")));
+        EXPECT_EQ(stored, kRows);
+        EXPECT_EQ(closes_, 0);
+        EXPECT_TRUE(page->isVisible());
+      }
+    }
   }
 }
 

@@ -22,9 +22,14 @@ bool ShowsSomething(const QImage& image) {
 
 } // namespace
 
+std::string ScreenshotCommand(const std::string& program, const std::string& folder) {
+  return std::string("xvfb-run -a '") + LITHOMERE_WINDOW_MANAGER_RUNNER + "' env QT_QPA_PLATFORM=xcb '" + program +
+         "' '" + folder + "'";
+}
+
 void ExpectScreenshots(const std::string& program, const std::string& folder, const std::vector<std::string>& names) {
   std::filesystem::remove_all(folder);
-  const std::string command = "xvfb-run -a env QT_QPA_PLATFORM=xcb '" + program + "' '" + folder + "'";
+  const std::string command = ScreenshotCommand(program, folder);
   ASSERT_EQ(std::system(command.c_str()), 0) << command;
   for (const std::string& name : names) {
     SCOPED_TRACE(name);

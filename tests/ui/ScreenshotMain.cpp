@@ -1,6 +1,8 @@
 #include "ScreenshotMain.h"
 
 #include <QApplication>
+#include <QScreen>
+#include <QWidget>
 
 #include <cstdlib>
 #include <exception>
@@ -30,4 +32,10 @@ std::filesystem::path UseTemporarySettingsFolder() {
   if (!mkdtemp(folder.data())) throw std::runtime_error("cannot create a temporary folder");
   ::setenv("XDG_CONFIG_HOME", folder.c_str(), 1);
   return folder;
+}
+
+QPixmap GrabScreen(const std::vector<QWidget*>& widgets) {
+  QRect area;
+  for (QWidget* widget : widgets) area = area.united(widget->frameGeometry());
+  return QGuiApplication::primaryScreen()->grabWindow(0, area.x(), area.y(), area.width(), area.height());
 }

@@ -1,7 +1,12 @@
 #pragma once
 
+#include <QPixmap>
+
 #include <filesystem>
 #include <functional>
+#include <vector>
+
+class QWidget;
 
 /// The main of a screenshot program: takes the pictures' folder as the only argument, creates
 /// it, makes the QApplication and runs shoot on the folder. 0 when shoot returned, 1 when it
@@ -11,3 +16,7 @@ int ScreenshotMain(int argc, char** argv, const std::function<void(const std::fi
 /// Points XDG_CONFIG_HOME at a new temporary folder, so that the pictures show no user's settings
 /// or recent lists; the caller removes it when done.
 std::filesystem::path UseTemporarySettingsFolder();
+
+/// The picture of the screen where the widgets are, window frames included, as the user sees
+/// them together.
+QPixmap GrabScreen(const std::vector<QWidget*>& widgets);

@@ -10,6 +10,7 @@
 #include "ScreenshotMain.h"
 #include "SourcePageScreenshots.h"
 #include "TargetPageScreenshots.h"
+#include "WizardJourneyScreenshots.h"
 #include "WizardScreenshots.h"
 #include "convert/TableSourceOptions.h"
 #include "db/DBConvertObjectFactory.h"
@@ -82,13 +83,6 @@ void Type(QLineEdit& edit, const std::string& text) {
   edit.selectAll();
   QTest::keyClick(&edit, Qt::Key_Delete);
   QTest::keyClicks(&edit, QString::fromStdString(text));
-}
-
-/// The picture of the screen where the widgets are, as the user sees them together.
-QPixmap GrabScreen(const std::vector<QWidget*>& widgets) {
-  QRect area;
-  for (QWidget* widget : widgets) area = area.united(widget->frameGeometry());
-  return QGuiApplication::primaryScreen()->grabWindow(0, area.x(), area.y(), area.width(), area.height());
 }
 
 /// Clicks button; the message box it opens is handed to onBox while it is shown, then closed
@@ -345,6 +339,7 @@ void Run() {
   uitest::SaveSourcePageScreenshots(Save);
   uitest::SaveMapScreenshots(Save);
   uitest::SaveRunPageScreenshots(Save);
+  uitest::SaveWizardJourneyScreenshots(Save);
   SqlWindow(work, schema);
   std::filesystem::remove_all(work);
 }

@@ -414,8 +414,12 @@ TEST_F(WizardTest, AClosingDuringARunStopsItOnceAndEndsTheWizardAfterTheRun) {
         .Then([] { WizardDriver::Click("btnNext"); })
         .Then([&] {
           ASSERT_EQ(log, std::vector<std::string>{"run"});
+          // The close button and Escape ask first; once stopping, nothing asks again.
+          const std::size_t asked = prompter.Questions.size();
+          if (std::string(name) != "Cancel") prompter.PlanAnswer(true);
           close();
           close();
+          EXPECT_EQ(prompter.Questions.size() - asked, std::string(name) == "Cancel" ? 0U : 1U);
           // Back and Next do nothing while the run goes on.
           WizardDriver::Page().Back();
           WizardDriver::Page().Next();

@@ -1,0 +1,38 @@
+#include "WizardPageSetUp.h"
+
+#include "ui/ByteTextEdit.h"
+#include "ui/NameComboBox.h"
+#include "ui/OpenQueryDlg.h"
+#include "ui/OpenTableDlg.h"
+#include "ui/SelectSourceDBSchemaDlg.h"
+#include "ui/SetTableDlg.h"
+#include "ui/WizardGridModel.h"
+#include "ui/WizardStringGrid.h"
+#include "ui_OpenQueryDlg.h"
+#include "ui_OpenTableDlg.h"
+#include "ui_SelectSourceDBSchemaDlg.h"
+#include "ui_SetTableDlg.h"
+
+#include <stdexcept>
+
+namespace uitest {
+
+void SetUpPage(TWizardDlg& page, const std::string& source, const std::string& target) {
+  if (auto* table = dynamic_cast<TOpenTableDlg*>(&page)) {
+    if (!SelectComboName(*table->Form().cbbSourceTable, source)) throw std::runtime_error(source + " is not listed");
+  } else if (auto* query = dynamic_cast<TOpenQueryDlg*>(&page)) {
+    query->Form().edtSql->SetBytes("select * from \"" + source + "\"");
+  } else if (auto* set = dynamic_cast<TSelectSourceDBSchemaDlg*>(&page)) {
+    TWizardGridModel& grid = set->Form().grdTableList->Model();
+    for (int row = 0; row < grid.RowCount(); ++row)
+      grid.setData(grid.index(row, 0), grid.Cell(1, row) == source ? Qt::Checked : Qt::Unchecked, Qt::CheckStateRole);
+  } else if (auto* dest = dynamic_cast<TSetTableDlg*>(&page)) {
+    QComboBox& tables = *dest->Controls().cbbDestTable;
+    const int index = ComboNames(tables).IndexOf(target);
+    if (index < 0) throw std::runtime_error(target + " is not listed");
+    tables.setCurrentIndex(index);
+    emit tables.activated(index);
+  }
+}
+
+} // namespace uitest
