@@ -27,6 +27,7 @@
 #include "ui/Prompter.h"
 #include "ui/SessionSaveDlg.h"
 #include "ui/WebAddress.h"
+#include "ui/WindowLayout.h"
 #include "ui/WizardDlg.h"
 #include "ui_MainForm.h"
 
@@ -34,6 +35,7 @@
 #include <QCloseEvent>
 #include <QMenu>
 #include <QProcess>
+#include <QSplitter>
 #include <QTimer>
 #include <QToolButton>
 
@@ -48,14 +50,15 @@ constexpr const char* kSqlFilter = "Sql File (*.sql)|*.sql";
 constexpr int kStopPollMs = 50;
 constexpr int kSourceTab = 0;
 constexpr int kTargetTab = 1;
+/// The trees' part of the width: a quarter at first, a third at most once a tab is open.
+constexpr int kTreeShareDefault = 4;
+constexpr int kTreeShareAtMost = 3;
 
 } // namespace
 
 TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent), ui(std::make_unique<Ui::TMainForm>()) {
   ui->setupUi(this);
-  // The child windows take most of the width.
-  ui->splMain->setStretchFactor(0, 1);
-  ui->splMain->setStretchFactor(1, 3);
+  RestoreLayout();
   FLogonForm = std::make_unique<TDBToDBLogonForm>(this);
   FDialogFactory = std::make_unique<TDialogFactory>(this);
   FSourceDBObjectFactory = TDBGlobalStore::SourceDBObjectFactory;
@@ -77,6 +80,30 @@ TMainForm::~TMainForm() {
   if (!PublishedSessionManager) return;
   PublishedSessionManager->Confirm = {};
   PublishedSessionManager->SaveDialog = {};
+}
+
+void TMainForm::RestoreLayout() {
+  // The child windows take most of the width, also when the window grows.
+  ui->splMain->setStretchFactor(0, 1);
+  ui->splMain->setStretchFactor(1, 3);
+  ui->splMain->setChildrenCollapsible(false);
+  ShowSplitterHandle(*ui->splMain);
+  restoreGeometry(ReadWindowLayout(kLayoutSection, kGeometryKey));
+  FSplitterRestored = ui->splMain->restoreState(ReadWindowLayout(kLayoutSection, kSplitterKey));
+  connect(ui->pgcChild, &QTabWidget::currentChanged, this, [this] { GiveTabsRoom(); });
+}
+
+void TMainForm::GiveTabsRoom() {
+  // An open tab gets most of the width; the trees keep a third at most.
+  const QList<int> sizes = ui->splMain->sizes();
+  const int total = sizes.value(0) + sizes.value(1);
+  if (ui->pgcChild->count() == 0 || total <= 0 || sizes.value(0) * kTreeShareAtMost <= total) return;
+  ui->splMain->setSizes({total / kTreeShareDefault, total - total / kTreeShareDefault});
+}
+
+void TMainForm::SaveLayout() {
+  WriteWindowLayout(kLayoutSection, kGeometryKey, saveGeometry());
+  WriteWindowLayout(kLayoutSection, kSplitterKey, ui->splMain->saveState());
 }
 
 void TMainForm::ConnectSessionManager() {
@@ -220,6 +247,12 @@ void TMainForm::SetLogOnState(bool loggedOn) {
 
 void TMainForm::showEvent(QShowEvent* event) {
   QMainWindow::showEvent(event);
+  if (!FSplitterRestored) {
+    // The first start: the trees a quarter of the width, the tabs the rest.
+    FSplitterRestored = true;
+    const int total = ui->splMain->width() - ui->splMain->handleWidth();
+    ui->splMain->setSizes({total / kTreeShareDefault, total - total / kTreeShareDefault});
+  }
   if (FActivationQueued) return;
   FActivationQueued = true;
   // Queued, so that the window is up and the logon dialog opens modal on top of it.
@@ -461,6 +494,7 @@ void TMainForm::closeEvent(QCloseEvent* event) {
       FStopConfirmed = false;
       return;
     }
+    SaveLayout();
     event->accept();
   });
 }

@@ -34,6 +34,10 @@ class TMainForm : public QMainWindow {
 
 public:
   static constexpr const char* kTaskRunningClose = "A task is running. Stop it and close Lithomere?";
+  /// Where the window's place and size and the trees' width are kept (see WindowLayout.h).
+  static constexpr const char* kLayoutSection = "MainForm";
+  static constexpr const char* kGeometryKey = "Geometry";
+  static constexpr const char* kSplitterKey = "Splitter";
 
   explicit TMainForm(QWidget* parent = nullptr);
   ~TMainForm() override;
@@ -80,6 +84,11 @@ private:
 
   /// Connects action to handler, guarded so that no error leaves the slot.
   void Bind(QAction* action, std::function<void()> handler);
+  /// The place, size and splitter of the last run, or the first start's split.
+  void RestoreLayout();
+  void GiveTabsRoom();
+  /// Keeps the place, size and splitter for the next run.
+  void SaveLayout();
   void CreateToolBar();
   QToolButton* AddToolButton(const char* name, const QString& text, const QString& hint);
   void CreateSideViews();
@@ -128,6 +137,8 @@ private:
 
   bool FActivated = false;
   bool FActivationQueued = false;
+  /// The splitter has its sizes: from the last run, or set at the first show.
+  bool FSplitterRestored = false;
   /// A close waits for the open wizard to end.
   bool FCloseAfterWizard = false;
   /// A close was confirmed while something ran; it is not asked again.

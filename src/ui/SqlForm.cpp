@@ -25,6 +25,7 @@
 #include "ui/Prompter.h"
 #include "ui/QueryTableModel.h"
 #include "ui/SqlGridController.h"
+#include "ui/WindowLayout.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -32,6 +33,7 @@
 #include <QHeaderView>
 #include <QLocale>
 #include <QPlainTextEdit>
+#include <QSplitter>
 #include <QStackedWidget>
 #include <QStatusBar>
 #include <QToolBar>
@@ -111,10 +113,20 @@ TSqlForm::TSqlForm(QWidget* parent)
   gridEdit_ = std::make_unique<SqlGridController>(*SqlGrid_, *dbnvgr1_, *SqlStatusBar_);
   gridEdit_->OnError = [this](const std::string& message) { AddErrorLine(message); };
 
+  // The editor above the result; the user moves the line between them, and it stays there for
+  // the next SQL window and the next run.
+  splSql_ = new QSplitter(Qt::Vertical, this);
+  splSql_->setObjectName("splSql");
+  splSql_->setChildrenCollapsible(false);
+  splSql_->addWidget(edtSql_);
+  splSql_->addWidget(panes_);
+  splSql_->setStretchFactor(0, 1);
+  splSql_->setStretchFactor(1, 1);
+  ShowSplitterHandle(*splSql_);
+  splSql_->restoreState(ReadWindowLayout(kLayoutSection, kSplitterKey));
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(tools);
-  layout->addWidget(edtSql_, 1);
-  layout->addWidget(panes_, 1);
+  layout->addWidget(splSql_, 1);
   layout->addWidget(SqlStatusBar_);
 
   connect(tbLoad_, &QAction::triggered, this, &TSqlForm::tbLoadClick);
@@ -159,6 +171,7 @@ void TSqlForm::closeEvent(QCloseEvent* event) {
     return;
   }
   ClearResult();
+  WriteWindowLayout(kLayoutSection, kSplitterKey, splSql_->saveState());
   event->accept();
 }
 

@@ -13,6 +13,7 @@ class DataGridView;
 class NavigatorBar;
 class QAction;
 class QPlainTextEdit;
+class QSplitter;
 class QStackedWidget;
 class QStatusBar;
 class QueryTableModel;
@@ -32,6 +33,9 @@ class TSqlForm : public QWidget {
 
 public:
   static constexpr const char* kRunningRefusal = "A statement is running. Press Stop first.";
+  /// Where the place of the line between editor and result is kept (see WindowLayout.h).
+  static constexpr const char* kLayoutSection = "SqlForm";
+  static constexpr const char* kSplitterKey = "Splitter";
 
   explicit TSqlForm(QWidget* parent = nullptr);
   ~TSqlForm() override;
@@ -100,6 +104,7 @@ private:
   QAction* actClear_;
   QAction* actRunSql_;
   QAction* actPause_;
+  QSplitter* splSql_;
   QStackedWidget* panes_;
   NavigatorBar* dbnvgr1_;
   DataGridView* SqlGrid_;
