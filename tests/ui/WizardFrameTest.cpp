@@ -37,6 +37,8 @@ using Strings = std::vector<std::string>;
 /// A source table whose name makes the run's status line over 500 characters long.
 const std::string kLongTable = "orders_" + std::string(450, 'n');
 constexpr std::size_t kLongLine = 500;
+/// How much wider the user makes the first page.
+constexpr int kWider = 40;
 /// The room a button keeps from the window's edges, at least.
 constexpr int kEdge = 4;
 /// The target table every task writes into.
@@ -118,8 +120,11 @@ TEST_F(WizardFrameTest, EveryPageHasTheWizardsOneSizeWithEveryButtonAndStepInsid
     SCOPED_TRACE(c.convertType);
     std::vector<QSize> sizes;
     for (int i = 0; i + 1 < c.pages; ++i)
-      driver_.Then([&sizes, &c] {
+      driver_.Then([&sizes, &c, i] {
         TWizardDlg& page = WizardDriver::Page();
+        // The size the user gives the first page stays for the others.
+        if (i == 0) page.resize(page.size() + QSize(kWider, 0));
+        QApplication::processEvents();
         sizes.push_back(page.size());
         ExpectEverythingInside(page);
         SetUpPage(page, c.source, kTarget);
