@@ -48,14 +48,20 @@ void DescribeTarget(TTableStruct& target) {
   target.SetDBType("MySQL");
   target.TableName = "target";
   target.LoadType = "Append";
-  const std::pair<const char*, dac::FieldType> fields[] = {{"id", dac::FieldType::ftLargeint},
-                                                           {"amount", dac::FieldType::ftFMTBcd},
-                                                           {"name", dac::FieldType::ftString},
-                                                           {"created", dac::FieldType::ftDateTime},
-                                                           {"note", dac::FieldType::ftWideMemo}};
-  for (const auto& [name, type] : fields) {
-    target.FieldNames.Add(name);
-    target.FieldTypes.SetType(name, type);
+  // The column types a MySQL destination reports: the writer checks each value against them.
+  const struct {
+    const char* name;
+    dac::FieldType type;
+    const char* columnType;
+  } fields[] = {{"id", dac::FieldType::ftLargeint, "bigint(20)"},
+                {"amount", dac::FieldType::ftFMTBcd, "decimal(18,4)"},
+                {"name", dac::FieldType::ftString, "varchar(100)"},
+                {"created", dac::FieldType::ftDateTime, "datetime"},
+                {"note", dac::FieldType::ftWideMemo, "longtext"}};
+  for (const auto& field : fields) {
+    target.FieldNames.Add(field.name);
+    target.FieldTypes.SetType(field.name, field.type);
+    target.FieldDBTypes.Add(std::string(field.name) + "=" + field.columnType);
   }
   target.DateFormats.Add("created=yyyy-mm-dd hh:nn:ss");
 }

@@ -133,6 +133,7 @@ void TGridDataConverter::StartConvert() {
       FOpenWriter = FDataWriter;
       FConnectionLost = false;
       FNTo1Begun = IsNTo1Item();
+      ReportWriterNotice();
     } else if (!FOpenWriter) {
       throw rtl::Exception("The destination of this run was already ended.");
     }
@@ -148,6 +149,13 @@ void TGridDataConverter::StartConvert() {
     ReportErrorText(error);
     throw rtl::Exception(error.what());
   }
+}
+
+void TGridDataConverter::ReportWriterNotice() {
+  const std::string notice = FDataWriter->GetNotice();
+  if (notice.empty()) return;
+  FStatus->Message = notice;
+  FStatus->NotifyMessage();
 }
 
 bool TGridDataConverter::HasNext() { return FDataReader->HasNext(); }

@@ -73,6 +73,8 @@ private:
   bool IsNTo1Item() const;
   /// The item is the one that ends the open writer: not N-to-1, marked last, or stopped.
   bool ShouldEndWriterInItem() const;
+  /// Tells the run, once per output the writer began, what its notice says.
+  void ReportWriterNotice();
   /// WriteRest of a batch writer; its failure rejects the rows it concerns. A lost connection
   /// is counted and raised.
   void WriteRestAndCount();

@@ -14,15 +14,21 @@
 namespace {
 
 constexpr std::string_view kNullLiteral = "null";
+constexpr std::string_view kUtf16Notice =
+    "The mysql client reads UTF-8; convert this file with iconv -f UTF-16 -t UTF-8 before applying it.";
 
-/// The script's text reaches the client as UTF-8, which the client must be told: left to its
-/// locale, it refuses 4-byte characters or encodes every other non-ASCII character twice.
-bool IsUtf8Text(std::string_view encoding) {
+bool IsUtf16Text(std::string_view encoding) {
   const TWriteEncoding& writeEncoding = WriteEncodingOfName(encoding);
-  return !writeEncoding.Text || *writeEncoding.Text == rtl::TextEncoding::Utf8;
+  return writeEncoding.Text &&
+         (*writeEncoding.Text == rtl::TextEncoding::Utf16LE || *writeEncoding.Text == rtl::TextEncoding::Utf16BE);
 }
 
 } // namespace
+
+std::string TSqlWriter::ClientNotice(std::string_view kind, std::string_view encoding) {
+  if (kind != DBTypeMysql || !IsUtf16Text(encoding)) return {};
+  return std::string(kUtf16Notice);
+}
 
 TSqlWriter::TSqlWriter() : FSqlCreator(std::make_unique<TSqlCreator>()) {}
 
@@ -51,10 +57,24 @@ void TSqlWriter::BeforeWork() {
     FFieldTypes.push_back(FSqlCreator->GetFieldType(i));
     FBindKinds.push_back(BindKindOf(FFieldTypes.back()));
   }
+  ReadColumnCapacities();
   CheckNotProtected();
   OpenFile();
-  if (kind == DBTypeMysql && IsUtf8Text(FEncoding)) WriteText(std::string("SET NAMES utf8mb4;") + rtl::CRLF);
+  // The client is told that the script's text is UTF-8, which it is once converted from UTF-16:
+  // left to its locale, it refuses 4-byte characters or encodes every other non-ASCII one twice.
+  if (kind == DBTypeMysql) WriteText(std::string("SET NAMES utf8mb4;") + rtl::CRLF);
   if (rtl::LowerCase(FTableStruct->LoadType) == "replace") WriteText(FSqlCreator->GetDeleteSql() + ";" + rtl::CRLF);
+}
+
+void TSqlWriter::ReadColumnCapacities() {
+  FCapacities.clear();
+  const bool mysql = FTableStruct->DBType() == DBTypeMysql;
+  for (int i = 0; i < GetFieldCount(); ++i)
+    FCapacities.push_back(mysql ? ColumnCapacityOfType(FSqlCreator->GetColumnDBType(i)) : std::nullopt);
+}
+
+std::string TSqlWriter::GetNotice() const {
+  return FTableStruct ? ClientNotice(FTableStruct->DBType(), FEncoding) : "";
 }
 
 void TSqlWriter::CheckNotProtected() const {
@@ -66,6 +86,7 @@ void TSqlWriter::CheckNotProtected() const {
 
 void TSqlWriter::BeginRecord() {
   FLiterals.assign(static_cast<std::size_t>(GetFieldCount()), std::string(kNullLiteral));
+  FRefusal.clear();
 }
 
 void TSqlWriter::SetValue(int column, std::string value) {
@@ -82,11 +103,15 @@ std::string TSqlWriter::LiteralOf(int column, std::string_view value) {
   const TBindKind kind = FBindKinds[column];
   BindColumnValue(FSqlCreator->GetConverter(column), kind, FFieldTypes[column], value, FValue.Element(0));
   const dac::Value& bound = FValue.Element(0);
-  // The database writer's server refuses such a text in a text column; the script's client
-  // would refuse the whole script.
-  if (bound.kind == dac::Value::Kind::Text && !rtl::IsValidUtf8(bound.text))
-    throw rtl::EConvertError("The value is no UTF-8 text");
+  if (FRefusal.empty()) {
+    const std::optional<TColumnCapacity>& capacity = FCapacities[column];
+    FRefusal = ServerRefusal(capacity ? &*capacity : nullptr, bound,
+                             {FTableStruct->Schema, FTableStruct->TableName, FFieldNames[column]});
+  }
   return FDBHelper->GetScriptLiteral(bound);
 }
 
-void TSqlWriter::Write() { WriteText(FSqlCreator->FillParamsWithLiterals(FStatementTemplate, FLiterals)); }
+void TSqlWriter::Write() {
+  if (!FRefusal.empty()) throw rtl::EDatabaseError(FRefusal);
+  WriteText(FSqlCreator->FillParamsWithLiterals(FStatementTemplate, FLiterals));
+}

@@ -31,6 +31,8 @@ void TDataWriter::WriteRest() {}
 
 std::string TDataWriter::GetDescription() const { return {}; }
 
+std::string TDataWriter::GetNotice() const { return {}; }
+
 bool TDataWriter::NeedInitBySourceTableStruct() const { return true; }
 
 void TDataWriter::InitBySourceTableStruct(const TTableStruct&) {}

@@ -58,6 +58,8 @@ public:
   virtual void WriteRest();
   /// One line naming the destination.
   virtual std::string GetDescription() const;
+  /// What the user must know before using the output that BeforeWork began; empty for most.
+  virtual std::string GetNotice() const;
   virtual bool NeedInitBySourceTableStruct() const;
   /// Takes field names and types from the source's structure.
   virtual void InitBySourceTableStruct(const TTableStruct& source);

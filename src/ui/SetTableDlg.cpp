@@ -5,6 +5,7 @@
 #include "convert/DestSetOptions.h"
 #include "convert/SourceOptions.h"
 #include "convert/SourceSetOptions.h"
+#include "convert/SqlWriter.h"
 #include "convert/TableDestOptions.h"
 #include "db/DBObjectFactory.h"
 #include "db/schema/DBDictionary.h"
@@ -53,6 +54,7 @@ TSetTableDlg::TSetTableDlg()
   connect(ui->cbbDestTable, &QComboBox::activated, this, [this] { RunShowingErrors([this] { DestTableChanged(); }); });
   connect(ui->cbbLoadType, &QComboBox::currentIndexChanged, this, [this] { LoadTypeChange(); });
   connect(ui->rbSqlFile, &QRadioButton::toggled, this, [this] { SaveToClick(); });
+  connect(ui->cbbEncoding, &QComboBox::currentIndexChanged, this, [this] { EncodingChange(); });
   connect(ui->btnRefreshTables, &QToolButton::clicked, this,
           [this] { RunShowingErrors([this] { RefreshTablesClick(); }); });
   connect(ui->btnNewTable, &QToolButton::clicked, this, [this] { RunShowingErrors([this] { NewTableClick(); }); });
@@ -223,6 +225,14 @@ void TSetTableDlg::SaveToClick() {
        std::initializer_list<QWidget*>{ui->lblSqlFile, ui->edtSqlFile, ui->lblEncoding, ui->cbbEncoding}) {
     control->setEnabled(toFile);
   }
+  EncodingChange();
+}
+
+void TSetTableDlg::EncodingChange() {
+  const std::string notice = TSqlWriter::ClientNotice(PublishedTargetDBObjectFactory().GetDBType(),
+                                                      ui->cbbEncoding->currentText().toStdString());
+  ui->lblEncodingNotice->setText(QString::fromStdString(notice));
+  ui->lblEncodingNotice->setVisible(ui->rbSqlFile->isChecked() && !notice.empty());
 }
 
 std::string TSetTableDlg::SaveToText() const {

@@ -68,6 +68,8 @@ private:
   void NewTableClick();
   void LoadTypeChange();
   void SaveToClick();
+  /// Shows, for a script in an encoding the target's client cannot read, how to convert it.
+  void EncodingChange();
   void FocusFailure(QWidget& control, const std::string& message) const;
   std::string SaveToText() const;
 

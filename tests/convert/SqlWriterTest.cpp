@@ -1,6 +1,7 @@
 #include "convert/SqlWriter.h"
 
 #include "formats/TableStruct.h"
+#include "platform/rtl/Encoding.h"
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/Files.h"
 #include "support/TempDir.h"
@@ -41,21 +42,30 @@ protected:
   TTableStruct structure_;
 };
 
-TEST_F(SqlWriterTest, AScriptInUtf8TellsItsCharacterSetAfterTheMark) {
+// UTF-16 scripts are applied after converting them to UTF-8, where the client needs the line
+// as much as in a script written in UTF-8.
+TEST_F(SqlWriterTest, EveryMysqlScriptTellsItsCharacterSetAfterTheMark) {
+  const std::string kStart = "SET NAMES utf8mb4;\r\ni";
+  const std::string kUtf16Notice =
+      "The mysql client reads UTF-8; convert this file with iconv -f UTF-16 -t UTF-8 before applying it.";
   const struct {
     std::string encoding;
     std::string start;
+    std::string notice;
   } cases[] = {
-      {"ANSI", "SET NAMES utf8mb4;\r\n"},
-      {"utf-8", "SET NAMES utf8mb4;\r\n"},
-      {"UTF-8 + BOM", "\xEF\xBB\xBFSET NAMES utf8mb4;\r\n"},
-      {"Unicode", "\xFF\xFEi\0n\0"s},
+      {"ANSI", "SET NAMES utf8mb4;\r\n", ""},
+      {"utf-8", "SET NAMES utf8mb4;\r\n", ""},
+      {"UTF-8 + BOM", "\xEF\xBB\xBFSET NAMES utf8mb4;\r\n", ""},
+      {"Unicode", "\xFF\xFE" + rtl::FromUtf8(kStart, rtl::TextEncoding::Utf16LE), kUtf16Notice},
+      {"Unicode Big Endian", "\xFE\xFF" + rtl::FromUtf8(kStart, rtl::TextEncoding::Utf16BE), kUtf16Notice},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.encoding);
     const std::string script = Script(c.encoding, "Append", {"x"});
     EXPECT_EQ(script.substr(0, c.start.size()), c.start);
+    EXPECT_EQ(TSqlWriter::ClientNotice("MySQL", c.encoding), c.notice);
   }
+  EXPECT_EQ(TSqlWriter::ClientNotice("SQLite", "Unicode"), "");
   EXPECT_EQ(Script("UTF-8", "Append", {"a'&b", "\xF0\x9F\x98\x80", "a\\b"}),
             "SET NAMES utf8mb4;\r\n" + kInsert + "'a''&b',null) ;\r\n" + kInsert + "'\xF0\x9F\x98\x80',null) ;\r\n" +
                 kInsert + "_utf8mb4 X'615C62',null) ;\r\n");
@@ -103,14 +113,15 @@ TEST_F(SqlWriterTest, AValueTheScriptCannotHoldRejectsItsRowAndWritesNothingOfIt
     writer.SetTableStruct(structure_);
     writer.BeforeWork();
     writer.BeginRecord();
-    EXPECT_THROW(writer.SetValue(0, "\xFF\xFE"), rtl::Exception);
+    writer.SetValue(0, "\xFF\xFE");
+    EXPECT_THROW(writer.Write(), rtl::EDatabaseError);
     writer.BeginRecord();
     writer.SetValue(0, "ok");
     EXPECT_THROW(writer.SetValue(1, "12abc"), rtl::Exception);
     writer.AfterWork();
     const std::string script = rtl::ReadFileBytes(file_);
     EXPECT_EQ(script.find("insert"), std::string::npos);
-    EXPECT_EQ(script.find("i\0n"s), std::string::npos);
+    EXPECT_EQ(script.find("i\0n\0s\0"s), std::string::npos);
   }
 }
 

@@ -1,13 +1,17 @@
 #include "convert/SqlWriter.h"
 #include "convert/TableDestOptions.h"
 
+#include "ItemRun.h"
 #include "MysqlTargetSide.h"
+#include "SqliteSourceSide.h"
 #include "db/dialects/MysqlDBHelper.h"
 #include "db/transfer/UniDBReader.h"
 #include "db/transfer/UniDBWriter.h"
 #include "platform/dac/Connection.h"
 #include "platform/dac/Query.h"
+#include "platform/rtl/Convert.h"
 #include "platform/rtl/Files.h"
+#include "support/ConfigHome.h"
 #include "support/MysqlSchema.h"
 #include "support/RowCopyConverter.h"
 #include "support/SqliteFile.h"
@@ -17,8 +21,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -220,6 +227,180 @@ TEST_F(SqlWriterTwinMysqlTest, ScriptStoresWhatTheDatabaseWriterStoresUnderAnyCl
             << rtl::ReadFileBytes(errors);
         EXPECT_EQ(HexDump(script_.Name()), expected);
       }
+    }
+  }
+}
+
+/// A column of the source table (text, or real for f) and its destination twin.
+struct TRefusedColumn {
+  std::string Name;
+  std::string MysqlType;
+  std::string DateFormat;
+};
+
+const std::vector<TRefusedColumn> kRefusedColumns = {
+    {"id", "int not null primary key", ""},
+    {"i", "bigint null", ""},
+    {"u", "bigint unsigned null", ""},
+    {"t", "varchar(5) character set utf8mb4 null", ""},
+    {"num", "decimal(5,2) null", ""},
+    {"d", "date null", "yyyy-mm-dd"},
+    {"f", "double null", ""},
+};
+
+// id, i, u, t, num, d, f: the first and the last row are stored; every other holds one value a
+// MySQL server refuses, some refused by the writers before the server sees them. The last row
+// comes after them all, so that a script which stopped at a refused row would lose it.
+const std::vector<std::vector<std::string>> kRefusedRows = {
+    {"1", "1", "1", "\xF0\x9F\x98\x80 \xC3\xB6", "1.5", "2024-02-29", "0.5"},
+    {"2", "9223372036854775808", "2", "b", "2", "2024-01-02", "2"},  // 64-bit overflow
+    {"3", "3", "18446744073709551616", "c", "3", "2024-01-03", "3"}, // unsigned 64-bit overflow
+    {"4", "4", "4", "sixteen letters!", "4", "2024-01-04", "4"},     // a too-long text
+    {"5", "5", "5", "e", "12345.5", "2024-01-05", "5"},              // decimal overflow
+    {"6", "6", "6", "f", "6", "2024-02-30", "6"},                    // an invalid date
+    {"7", "7", "7", "ok\xFFno", "7", "2024-01-07", "7"},             // invalid UTF-8
+    {"8", "8", "8", "h", "8", "2024-01-08", "Inf"},                  // not finite
+    {"9", "-9", "9", "\xC3\xB6\xC3\xB6\xC3\xB6\xC3\xB6\xC3\xB6", "-999.99", "2024-12-31", "-1e300"},
+};
+constexpr std::int64_t kRefusedRowCount = 7;
+
+/// The refusals of a run's errors, one per rejected row, sorted: every line that reports the
+/// server's refusal of a row and every reason a writer gave for a value it could not set.
+std::vector<std::string> Refusals(const std::vector<std::string>& errors) {
+  std::vector<std::string> refusals;
+  for (const std::string& error : errors) {
+    std::istringstream lines(error);
+    std::string line, previous;
+    while (std::getline(lines, line)) {
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      if (line.ends_with(" at row 1") || previous.find(".SetValue ") != std::string::npos) refusals.push_back(line);
+      previous = line;
+    }
+  }
+  std::sort(refusals.begin(), refusals.end());
+  return refusals;
+}
+
+/// The header of a rejected-rows file, then its lines sorted: the batch writer files the rows its
+/// server refused after those refused while setting values.
+std::vector<std::string> SortedLines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream stream(text);
+  for (std::string line; std::getline(stream, line);) lines.push_back(line);
+  if (!lines.empty()) std::sort(lines.begin() + 1, lines.end());
+  return lines;
+}
+
+class SqlWriterRefusalMysqlTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    std::string columns, sourceColumns;
+    for (const TRefusedColumn& column : kRefusedColumns) {
+      columns += (columns.empty() ? "" : ", ") + column.Name + " " + column.MysqlType;
+      sourceColumns += (sourceColumns.empty() ? "" : ", ") + column.Name + (column.Name == "f" ? " real" : " text");
+    }
+    source_.Exec("create table src (" + sourceColumns + ")");
+    for (const std::vector<std::string>& row : kRefusedRows) {
+      std::string literals;
+      for (std::size_t i = 0; i < row.size(); ++i) {
+        // SQLite spells an infinite real only as a number too large for a double; every other
+        // value is a text of exactly its bytes.
+        const std::string literal = i == 0            ? row[i]
+                                    : row[i] == "Inf" ? "9e999"
+                                                      : "cast(X'" + rtl::ToHex(row[i]) + "' as text)";
+        literals += (i ? ", " : "") + literal;
+      }
+      source_.Exec("insert into src values (" + literals + ")");
+    }
+    target_.Exec("create table dst (" + columns + ") character set utf8mb4");
+  }
+
+  /// The target's rows before a run: "Update" and "Upsert" meet a row of every source id.
+  void Reseed(const std::string& loadType) {
+    target_.Exec("delete from dst");
+    const bool keyed = loadType == "Update" || loadType == "Upsert";
+    for (std::size_t id = keyed ? 1 : kRefusedRows.size() + 1; id <= kRefusedRows.size() + 1; ++id)
+      target_.Exec("insert into dst (id, t) values (" + std::to_string(id) + ", 'seed')");
+    std::filesystem::remove(BadFile());
+  }
+
+  std::string BadFile() const { return home_.AppFolder() + "src_bad.csv"; }
+
+  std::vector<dbtest::Row> Dump() {
+    return dbtest::SelectRows(target_.Factory().GetConnection(),
+                              "select id, i, u, hex(t), num, d, f from dst order by id");
+  }
+
+  /// Runs the source into dst by loadType, into the database or, given an encoding, into a script.
+  converttest::ItemOutcome Run(const std::string& loadType, const std::string& encoding = "") {
+    TTableDestOptions dest;
+    dest.SetSchema(target_.Schema());
+    dest.SetTableName("dst");
+    dest.SetLoadType(loadType);
+    dest.TableOptions.UpdateKey = "id";
+    if (!encoding.empty()) {
+      dest.TableOptions.SaveTo = "SQL File";
+      dest.TableOptions.SaveToSqlFile = Script();
+      dest.TableOptions.SqlToSqlEncoding = encoding;
+    }
+    dest.Refresh();
+    for (const TRefusedColumn& column : kRefusedColumns) dest.AddDestItem({column.Name, column.DateFormat, "", false});
+    auto source = runner_.Source("src");
+    notices_.clear();
+    runner_.Converter.GetStatus().OnMessage = [this](TConvertStatus& status) { notices_.push_back(status.Message); };
+    converttest::ItemOutcome outcome = runner_.Run(*source, dest);
+    runner_.Converter.GetStatus().OnMessage = nullptr;
+    return outcome;
+  }
+
+  std::string Script() const { return dir_.File("refused.sql"); }
+
+  /// Applies the script with the mariadb client, after converting it to UTF-8 where it is UTF-16.
+  void Apply(const std::string& encoding) {
+    std::string script = Script();
+    if (encoding.starts_with("Unicode")) {
+      script = dir_.File("refused.utf8.sql");
+      ASSERT_EQ(std::system(("iconv -f UTF-16 -t UTF-8 '" + Script() + "' > '" + script + "'").c_str()), 0);
+    }
+    const std::string errors = dir_.File("client.err");
+    EXPECT_EQ(std::system(ClientCommand("C.utf8", script, errors).c_str()), 0) << rtl::ReadFileBytes(errors);
+  }
+
+  testsupport::ConfigHome home_;
+  testsupport::TempDir dir_;
+  converttest::SqliteSourceSide source_;
+  converttest::MysqlTargetSide target_;
+  converttest::ItemRunner runner_;
+  std::vector<std::string> notices_;
+};
+
+TEST_F(SqlWriterRefusalMysqlTest, ScriptRejectsWhatTheServerRefusesAndAppliesWhollyAsTheDirectWrite) {
+  const std::string utf16Notice =
+      "The mysql client reads UTF-8; convert this file with iconv -f UTF-16 -t UTF-8 before applying it.";
+  for (const std::string loadType : {"Append", "Replace", "Update", "Upsert"}) {
+    SCOPED_TRACE(loadType);
+    Reseed(loadType);
+    const converttest::ItemOutcome direct = Run(loadType);
+    ASSERT_FALSE(direct.failed) << direct.error;
+    EXPECT_EQ(direct.rejected, kRefusedRowCount);
+    const std::vector<dbtest::Row> expected = Dump();
+    ASSERT_EQ(expected.size(), loadType == "Append" ? 3u : loadType == "Replace" ? 2u : 10u);
+    EXPECT_EQ(expected[0][3], "F09F988020C3B6"); // the 4-byte character and the one of two bytes, once each
+    const std::vector<std::string> directBadFile = SortedLines(converttest::ReadFile(BadFile()));
+    EXPECT_EQ(directBadFile.size(), kRefusedRowCount + 1);
+    EXPECT_EQ(Refusals(direct.errors).size(), kRefusedRowCount);
+    for (const std::string encoding : {"UTF-8", "Unicode", "Unicode Big Endian"}) {
+      SCOPED_TRACE(encoding);
+      Reseed(loadType);
+      const converttest::ItemOutcome scripted = Run(loadType, encoding);
+      ASSERT_FALSE(scripted.failed) << scripted.error;
+      EXPECT_EQ(scripted.rejected, direct.rejected);
+      EXPECT_EQ(scripted.converted, direct.converted);
+      EXPECT_EQ(Refusals(scripted.errors), Refusals(direct.errors));
+      EXPECT_EQ(SortedLines(converttest::ReadFile(BadFile())), directBadFile);
+      EXPECT_EQ(notices_, encoding == "UTF-8" ? std::vector<std::string>{} : std::vector<std::string>{utf16Notice});
+      Apply(encoding);
+      EXPECT_EQ(Dump(), expected);
     }
   }
 }

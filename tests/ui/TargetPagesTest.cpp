@@ -362,7 +362,12 @@ protected:
       EXPECT_TRUE(ui.edtSqlFile->isEnabled());
       EXPECT_TRUE(ui.cbbEncoding->isEnabled());
       WizardDriver::Type("edtSqlFile", script);
+      ui.cbbEncoding->setCurrentIndex(ui.cbbEncoding->findText("Unicode"));
+      EXPECT_TRUE(ui.lblEncodingNotice->isVisibleTo(&page));
+      EXPECT_EQ(ui.lblEncodingNotice->text().toStdString(),
+                "The mysql client reads UTF-8; convert this file with iconv -f UTF-16 -t UTF-8 before applying it.");
       ui.cbbEncoding->setCurrentIndex(ui.cbbEncoding->findText("UTF-8"));
+      EXPECT_FALSE(ui.lblEncodingNotice->isVisibleTo(&page));
       TWizardGridModel& grid = page.Grid();
       EXPECT_EQ(Column(grid, TSetTableDlg::kSourceColumn), (Strings{"id", "Order Date (UTC)", "a.b/c", "note"}));
       EXPECT_EQ(Column(grid, TSetTableDlg::kTableField), (Strings{"id", "order_date_utc", "A_B_C", "note"}));

@@ -62,6 +62,8 @@ std::size_t ValidSequenceLength(std::string_view text) {
   return length;
 }
 
+} // namespace
+
 std::size_t FirstInvalidUtf8(std::string_view text) {
   std::size_t pos = 0;
   while (pos < text.size()) {
@@ -71,6 +73,8 @@ std::size_t FirstInvalidUtf8(std::string_view text) {
   }
   return std::string_view::npos;
 }
+
+namespace {
 
 void RequireValidUtf8(std::string_view text) {
   const std::size_t bad = FirstInvalidUtf8(text);

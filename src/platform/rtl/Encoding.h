@@ -13,6 +13,8 @@ enum class TextEncoding { Ansi, Utf8, Utf16LE, Utf16BE };
 
 /// True when text is well-formed UTF-8 (no overlong forms, surrogates or values above U+10FFFF).
 bool IsValidUtf8(std::string_view text);
+/// The byte position where the first ill-formed sequence of text starts; npos when there is none.
+std::size_t FirstInvalidUtf8(std::string_view text);
 
 /// Converts bytes in encoding to UTF-8. Strict: invalid input raises EConvertError.
 std::string ToUtf8(std::string_view bytes, TextEncoding encoding);
