@@ -68,6 +68,12 @@ void TSSHConnection::Disconnect() {
 
 bool TSSHConnection::IsConnected() const { return FChannel->Connected(); }
 
+std::string TSSHConnection::EndText() const {
+  const std::string reason = FChannel->EndReason();
+  if (reason.empty()) return {};
+  return "The SSH connection to " + FClient->HostName + ":" + std::to_string(FClient->Port) + " ended: " + reason;
+}
+
 void TSSHConnection::LogTunnelErrors() {
   for (const std::string& error : FChannel->TakeErrors()) TLog::GetDefaultLogger().Error("SSH tunnel: " + error);
 }

@@ -48,6 +48,10 @@ public:
   void Disconnect();
   /// True while the forward is open.
   bool IsConnected() const;
+  /// "The SSH connection to host:port ended: <reason>" once the tunnel has stopped on its own (the
+  /// session dropped); empty while it runs, after Disconnect and when it was never opened. Set
+  /// before the tunnel closes the connections it carried, so whoever sees one end can ask here.
+  std::string EndText() const;
   const ssh::Client& GetClient() const noexcept { return *FClient; }
 
 private:

@@ -302,7 +302,16 @@ TEST_F(SSHConnectionTest, ADroppedSessionClosesTheTunnelAndAReconnectOpensItAgai
   char greeting[4];
   ASSERT_EQ(recv(open, greeting, sizeof greeting, MSG_WAITALL), 4);
 
+  EXPECT_EQ(connection->EndText(), "");
+
   sshd.DropSessions();
+  // The forwarded connection ends once the tunnel has noticed the end of its session, and not as
+  // a regular end of data: by then the tunnel tells why.
+  char rest[256];
+  while (recv(open, rest, sizeof rest, 0) > 0) {
+  }
+  EXPECT_THAT(connection->EndText(),
+              testing::StartsWith("The SSH connection to " + server_.host + ":" + std::to_string(sshd.Port()) + " ended: "));
   // The tunnel notices the end of its session on its own thread; wait for it, with a bound far
   // beyond any network timeout so that a tunnel that never notices fails instead of hanging.
   constexpr int kWaitSteps = 600;
@@ -313,6 +322,7 @@ TEST_F(SSHConnectionTest, ADroppedSessionClosesTheTunnelAndAReconnectOpensItAgai
 
   connection->Connect();
   EXPECT_TRUE(connection->IsConnected());
+  EXPECT_EQ(connection->EndText(), "");
   EXPECT_FALSE(localsockets::ReadMysqlGreeting("127.0.0.1", connection->LocalPort).empty());
   close(open);
 }
