@@ -27,7 +27,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 // Session files saved as the program saves them, run by the program from a real SQLite file into
 // the private MariaDB.
@@ -237,27 +236,43 @@ TEST_F(CliSessionTest, AnUnknownSshHostKeyIsRefusedUntilItsLineIsInKnownHosts) {
   tunnelled.ssh = ssh;
   WriteLogonSections(session, Sqlite(), tunnelled);
   const std::string knownHosts = AppFolder() + "known_hosts";
+  // The user's OpenSSH known hosts, in a home of the test's own.
+  testsupport::TempDir home;
+  const std::string userKnownHosts = home.File(".ssh/known_hosts");
+  CliOptions options = Options();
+  options.env["HOME"] = home.Path().string();
+  const std::string hostKeyFile = testsupport::ServiceValue("LITHOMERE_SSH_HOST_KEY");
 
-  const CliResult refused = Run({"session=" + session});
+  const CliResult refused = RunCli({"session=" + session}, options);
   EXPECT_EQ(refused.exitCode, 1);
   EXPECT_THAT(refused.err, HasSubstr("Can not via ini login database " + schema_.Name() + ". At SSH connect: "));
-  EXPECT_THAT(refused.err,
-              HasSubstr(testsupport::FingerprintOfKeyFile(testsupport::ServiceValue("LITHOMERE_SSH_HOST_KEY"))));
+  EXPECT_THAT(refused.err, HasSubstr("(fingerprint " + testsupport::FingerprintOfKeyFile(hostKeyFile) + ")"));
   EXPECT_THAT(refused.err, HasSubstr(knownHosts));
   EXPECT_FALSE(std::filesystem::exists(knownHosts));
+  EXPECT_FALSE(std::filesystem::exists(userKnownHosts));
   EXPECT_TRUE(TargetRows("dst").empty());
 
-  // The line an administrator adds: the server's name and its public key, as OpenSSH writes it.
-  std::istringstream publicKey(FileText(testsupport::ServiceValue("LITHOMERE_SSH_HOST_KEY")));
-  std::string type;
-  std::string key;
-  publicKey >> type >> key;
-  std::filesystem::create_directories(AppFolder());
-  std::ofstream(knownHosts) << "[" << ssh.host << "]:" << ssh.port << " " << type << " " << key << "\n";
-  std::filesystem::permissions(knownHosts, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
-  const CliResult passed = Run({"session=" + session, "logfile=" + LogFile()});
-  EXPECT_EQ(passed.exitCode, 0) << passed.err;
-  EXPECT_EQ(TargetRows("dst"), ExpectedRows());
+  // The line an administrator adds to Lithomere's file (the server's name and its public key, as
+  // OpenSSH writes it), or the line OpenSSH keeps in the user's file with hashed names.
+  const std::string serverLine = "[" + ssh.host + "]:" + std::to_string(ssh.port) + " " +
+                                 testsupport::KeyOfKeyFile(hostKeyFile) + "\n";
+  for (const bool userFile : {false, true}) {
+    SCOPED_TRACE(userFile ? "hashed in ~/.ssh/known_hosts" : "in Lithomere's file");
+    schema_.Connect().ExecSQL("delete from dst");
+    std::filesystem::remove(knownHosts);
+    const std::string file = userFile ? userKnownHosts : knownHosts;
+    std::filesystem::create_directories(std::filesystem::path(file).parent_path());
+    std::ofstream(file) << serverLine;
+    std::filesystem::permissions(file, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    if (userFile) testsupport::HashKnownHostsFile(file);
+    const std::string userFileBefore = FileText(userKnownHosts);
+
+    const CliResult passed = RunCli({"session=" + session, "logfile=" + LogFile()}, options);
+    EXPECT_EQ(passed.exitCode, 0) << passed.err;
+    EXPECT_EQ(TargetRows("dst"), ExpectedRows());
+    EXPECT_EQ(FileText(userKnownHosts), userFileBefore);
+    EXPECT_EQ(std::filesystem::exists(knownHosts), !userFile);
+  }
 }
 
 TEST_F(CliSessionTest, TheBatchScriptOfASessionWithHostileNamesRunsWithSh) {

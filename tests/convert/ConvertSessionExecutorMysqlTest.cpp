@@ -27,8 +27,12 @@
 #include "platform/rtl/Files.h"
 #include "platform/rtl/StringReplace.h"
 #include "support/ConfigHome.h"
+#include "support/FactorySides.h"
 #include "support/FakeClock.h"
+#include "support/LocalSockets.h"
 #include "support/MysqlKiller.h"
+#include "support/SshdProcess.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -349,6 +353,46 @@ TEST_F(ConvertSessionExecutorMysqlTest, ALostTargetConnectionEndsTheItemWithItsW
   EXPECT_EQ(*(written + 1 + (executor.GetInDoubtRows() > 0 ? 1 : 0)), std::to_string(notRead) + " rows not read.");
   EXPECT_EQ(executor.GetTotalRecords(), Count("dst"));
   EXPECT_NE(std::find(log.begin(), log.end(), "Total Rows Not Read: " + std::to_string(notRead)), log.end());
+}
+
+TEST_F(ConvertSessionExecutorMysqlTest, ATunnelDroppedMidCopySaysTheSshConnectionEndedAndCountsWhatTheTargetHolds) {
+  AddRows("src", 1, 5000);
+  target_.Exec("create table dst (id int, name varchar(20))");
+  // A server of the test's own, whose sessions can be dropped without disturbing other tests.
+  testsupport::TempDir sshdFolder;
+  testsupport::SshServer ssh = testsupport::Ssh();
+  SshdProcess sshd(sshdFolder.Path(), ssh.user);
+  ssh.port = sshd.Port();
+  dbtest::ReconnectThroughSsh(target_.Factory(), ssh, localsockets::FreePortRun(3));
+  auto session = NewSession("TableToTable");
+  dynamic_cast<TTableSourceOptions&>(*session->SourceSetOptions->SourceOptions).SetTableName("src");
+  auto& dest = dynamic_cast<TTableDestOptions&>(*session->DestSetOptions->DestOptions);
+  dest.SetTableName("dst");
+  dest.SetLoadType("Append");
+  dest.Refresh();
+  dest.AddAllFieldsAutoDetect();
+  const std::string logFile = source_.File("dropped.log");
+  ProgressHookOutputer outputer;
+  outputer.SetLogFile(logFile);
+  outputer.OnProgress = [&](TConvertStatus& status) {
+    if (status.ConvertedRows == 1500) sshd.DropSessions();
+  };
+  TConvertSessionExecutor executor;
+  executor.SetSession(session.get());
+  executor.SetOutputer(&outputer);
+
+  EXPECT_TRUE(executor.Execute());
+
+  const Lines log = LogLines(logFile);
+  const auto failed = std::find(log.begin(), log.end(), "Convert Failed");
+  ASSERT_NE(failed, log.end());
+  const std::string ended = "The SSH connection to " + ssh.host + ":" + std::to_string(ssh.port) + " ended: ";
+  EXPECT_NE(std::find_if(failed, log.end(), [&](const std::string& line) { return line.starts_with(ended); }),
+            log.end())
+      << testing::PrintToString(log);
+  EXPECT_NE(std::find(failed, log.end(), std::to_string(Count("dst")) + " records written before the failure."),
+            log.end());
+  EXPECT_EQ(executor.GetTotalRecords(), Count("dst"));
 }
 
 } // namespace

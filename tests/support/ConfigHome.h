@@ -1,9 +1,8 @@
 #pragma once
 
+#include "support/ScopedEnvironment.h"
 #include "support/TempDir.h"
 
-#include <cstdlib>
-#include <optional>
 #include <string>
 
 namespace testsupport {
@@ -12,26 +11,23 @@ namespace testsupport {
 /// folder of the application is "<folder>/Lithomere/"; the old value comes back after.
 class ConfigHome {
 public:
-  ConfigHome() {
-    if (const char* old = std::getenv(kVariable)) saved_ = old;
-    ::setenv(kVariable, dir_.Path().c_str(), 1);
-  }
-  ~ConfigHome() {
-    if (saved_)
-      ::setenv(kVariable, saved_->c_str(), 1);
-    else
-      ::unsetenv(kVariable);
-  }
-  ConfigHome(const ConfigHome&) = delete;
-  ConfigHome& operator=(const ConfigHome&) = delete;
-
   /// The application's settings folder with its trailing "/".
   std::string AppFolder() const { return dir_.Path().string() + "/Lithomere/"; }
 
 private:
-  static constexpr const char* kVariable = "XDG_CONFIG_HOME";
   TempDir dir_;
-  std::optional<std::string> saved_;
+  ScopedEnvironmentValue value_{"XDG_CONFIG_HOME", dir_.Path().string()};
+};
+
+/// Points HOME at a fresh temporary folder for its lifetime, so that files the program reads from
+/// the user's home (~/.ssh/known_hosts) are the test's own; the old value comes back after.
+class UserHome {
+public:
+  std::string File(const std::string& name) const { return dir_.File(name); }
+
+private:
+  TempDir dir_;
+  ScopedEnvironmentValue value_{"HOME", dir_.Path().string()};
 };
 
 } // namespace testsupport

@@ -1,7 +1,8 @@
 #include "support/FactorySides.h"
 
+#include "db/logon/DBLogon.h"
+#include "db/logon/SSHConnection.h"
 #include "platform/dac/Connection.h"
-#include "support/TestServices.h"
 
 namespace dbtest {
 
@@ -25,6 +26,23 @@ std::unique_ptr<TDBObjectFactory> MysqlSide(const testsupport::MysqlSchema& sche
   connection.SetDatabase(schema.Name());
   connection.Connect();
   return side;
+}
+
+void ReconnectThroughSsh(TDBObjectFactory& side, const testsupport::SshServer& ssh, int firstLocalPort) {
+  TSSHConnection& tunnel = *side.GetDBLogon().SSHConnection;
+  dac::Connection& connection = side.GetConnection();
+  connection.Disconnect();
+  tunnel.Host = ssh.host;
+  tunnel.Port = ssh.port;
+  tunnel.UserName = ssh.user;
+  tunnel.Password = ssh.password;
+  tunnel.LocalPort = firstLocalPort;
+  tunnel.RemotePort = connection.Port();
+  tunnel.OnConfirmServerKey = [](const std::string&) { return true; };
+  tunnel.Connect();
+  connection.SetServer("127.0.0.1");
+  connection.SetPort(tunnel.LocalPort);
+  connection.Connect();
 }
 
 } // namespace dbtest

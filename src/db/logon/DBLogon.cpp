@@ -19,6 +19,9 @@ TDBLogon::TDBLogon(std::string dbType)
     : DBType(std::move(dbType)), Connection(CreateKindConnection(DBType)),
       SSHConnection(std::make_unique<TSSHConnection>()), LogonOption(CreateKindLogonOption(DBType)) {
   LogonOption->SetSpecificOptions(*Connection);
+  // However the tunnel was opened (from a session file or the logon dialog), a connection lost
+  // because the tunnel ended says so.
+  Connection->SetLinkEndHook([tunnel = SSHConnection.get()] { return tunnel->EndText(); });
 }
 
 TDBLogon::~TDBLogon() = default;

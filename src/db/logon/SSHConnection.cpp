@@ -5,6 +5,7 @@
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/Files.h"
 #include "platform/ssh/Client.h"
+#include "platform/ssh/KeyInfo.h"
 #include "platform/ssh/KnownHosts.h"
 #include "platform/ssh/Tunnel.h"
 
@@ -12,10 +13,12 @@ namespace {
 
 constexpr int kLocalPortAttempts = 3;
 constexpr int kChannelTimeoutSeconds = 15;
+/// The user's own OpenSSH known hosts, below the home folder: read, never written.
+constexpr const char* kOpenSshKnownHosts = ".ssh/known_hosts";
 
 std::string ServerKeyQuestion(const ssh::PublicKey& key) {
   return std::string("The authenticity of server can not be verified.") + rtl::CRLF +
-         "Fingerprint for the key received from server: " + key.fingerprint + "." + rtl::CRLF +
+         "Fingerprint for the key received from server: " + ssh::ShownFingerprint(key) + "." + rtl::CRLF +
          "Key length: " + std::to_string(key.bits) + " bits." + rtl::CRLF +
          "Are you sure you want to continue connecting?";
 }
@@ -23,7 +26,9 @@ std::string ServerKeyQuestion(const ssh::PublicKey& key) {
 } // namespace
 
 TSSHConnection::TSSHConnection()
-    : FKeyStorage(std::make_unique<ssh::KnownHosts>(rtl::AppDataFolder())), FClient(std::make_unique<ssh::Client>()),
+    : FKeyStorage(std::make_unique<ssh::KnownHosts>(
+          rtl::AppDataFolder(), rtl::IncludeTrailingPathDelimiter(rtl::HomeFolder()) + kOpenSshKnownHosts)),
+      FClient(std::make_unique<ssh::Client>()),
       FChannel(&FClient->AddTunnel()) {
   FClient->KeyStorage = FKeyStorage.get();
   FClient->BeforeConnect = [this] { BeforeConnect(); };
@@ -63,6 +68,12 @@ void TSSHConnection::Disconnect() {
 
 bool TSSHConnection::IsConnected() const { return FChannel->Connected(); }
 
+std::string TSSHConnection::EndText() const {
+  const std::string reason = FChannel->EndReason();
+  if (reason.empty()) return {};
+  return "The SSH connection to " + FClient->HostName + ":" + std::to_string(FClient->Port) + " ended: " + reason;
+}
+
 void TSSHConnection::LogTunnelErrors() {
   for (const std::string& error : FChannel->TakeErrors()) TLog::GetDefaultLogger().Error("SSH tunnel: " + error);
 }
@@ -80,10 +91,11 @@ void TSSHConnection::BeforeConnect() {
 void TSSHConnection::ValidateServerKey(const std::string& host, int port, const ssh::PublicKey& key, bool& accept) {
   // A stored key decides by itself: the same key was accepted by the client, a different one is
   // refused there and never replaced here.
-  if (FKeyStorage->Find(host, port)) return;
+  if (!FKeyStorage->Find(host, port).empty()) return;
   if (!OnConfirmServerKey)
     throw rtl::Exception("The authenticity of SSH server " + host + ":" + std::to_string(port) +
-                         " can not be verified and no one is here to confirm its key (fingerprint " + key.fingerprint +
+                         " can not be verified and no one is here to confirm its key (fingerprint " +
+                         ssh::ShownFingerprint(key) +
                          "). Once the fingerprint is checked, the key line \"" + ssh::KnownHostName(host, port) + " " +
                          key.type + " <key>\" in " + FKeyStorage->FileName() + " lets the next run pass.");
   if (!OnConfirmServerKey(ServerKeyQuestion(key))) return;

@@ -36,8 +36,8 @@ public:
   /// The database server's port as seen from the SSH server.
   int RemotePort = 0;
 
-  /// Asked with the question text (fingerprint and key length) when the server's key is not
-  /// stored yet; true accepts and stores the key. Left empty where no one can answer (a run
+  /// Asked with the question text (fingerprint and key length) when the server's key is stored
+  /// neither in the own known-hosts file nor in the user's ~/.ssh/known_hosts; true accepts and stores the key. Left empty where no one can answer (a run
   /// without a window): an unknown key then fails the connect with a message that says so.
   std::function<bool(const std::string& question)> OnConfirmServerKey;
 
@@ -48,6 +48,10 @@ public:
   void Disconnect();
   /// True while the forward is open.
   bool IsConnected() const;
+  /// "The SSH connection to host:port ended: <reason>" once the tunnel has stopped on its own (the
+  /// session dropped); empty while it runs, after Disconnect and when it was never opened. Set
+  /// before the tunnel closes the connections it carried, so whoever sees one end can ask here.
+  std::string EndText() const;
   const ssh::Client& GetClient() const noexcept { return *FClient; }
 
 private:
@@ -55,8 +59,9 @@ private:
   void ValidateServerKey(const std::string& host, int port, const ssh::PublicKey& key, bool& accept);
   void LogTunnelErrors();
 
-  /// The server keys the user accepted, kept in the per-user settings folder. Declared first, so
-  /// that it outlives the client that looks keys up in it.
+  /// The server keys the user accepted, kept in the per-user settings folder, and those of the
+  /// user's ~/.ssh/known_hosts (read only). Declared first, so that it outlives the client that
+  /// looks keys up in it.
   std::unique_ptr<ssh::KnownHosts> FKeyStorage;
   std::unique_ptr<ssh::Client> FClient;
   /// The local port forward, owned by the client.

@@ -116,6 +116,8 @@ void TUniDBWriter::Forward(Operation operation) {
 }
 
 void TUniDBWriter::TellLostRows(rtl::EConnectionLost& loss) {
+  const std::string linkEnd = FConnection->LinkEnd();
+  if (!linkEnd.empty() && !loss.Message().starts_with(linkEnd)) loss.SetMessage(linkEnd + rtl::CRLF + loss.Message());
   if (FConnectionLoss.empty()) FConnectionLoss = loss.Message();
   const std::int64_t inDoubt = GetInDoubtRowCount();
   std::string message = loss.Message() + rtl::CRLF + "The connection was lost: " + std::to_string(GetFailedRowCount()) +

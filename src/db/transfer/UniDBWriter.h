@@ -75,6 +75,8 @@ private:
   /// how many rows it took.
   template <typename Operation>
   void Forward(Operation operation);
+  /// Adds to a lost connection's message the rows it took, led by why the link below the
+  /// connection ended where that is known (a tunnel that dropped).
   void TellLostRows(rtl::EConnectionLost& loss);
 
   /// What a strategy reported about rows it could not write.

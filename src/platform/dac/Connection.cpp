@@ -155,6 +155,10 @@ void Connection::SetWaitHook(std::function<void()> hook) {
 
 const std::function<void()>& Connection::WaitHook() const { return core_->waitHook; }
 
+void Connection::SetLinkEndHook(std::function<std::string()> hook) { core_->linkEnd = std::move(hook); }
+
+std::string Connection::LinkEnd() const { return core_->linkEnd ? core_->linkEnd() : std::string(); }
+
 void Connection::CancelStatement() {
   if (core_->inStatement && core_->session) core_->session->CancelStatement();
 }

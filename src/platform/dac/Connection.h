@@ -87,6 +87,12 @@ public:
   /// Takes the hook away, when owner still holds it.
   void ClearReleaseHook(const void* owner);
 
+  /// Set by whoever carries this connection over a link of its own (an SSH tunnel): tells why that
+  /// link ended, or nothing while it stands, so that the message of a lost connection can say so.
+  void SetLinkEndHook(std::function<std::string()> hook);
+  /// What the hook tells; empty without one.
+  std::string LinkEnd() const;
+
   detail::ConnectionCore& Core() const { return *core_; }
 
 private:

@@ -36,6 +36,8 @@ struct ConnectionCore {
   /// Who holds a part-read result of the connection, and how it gives way (see SetReleaseHook).
   const void* releaseOwner = nullptr;
   std::function<void()> release;
+  /// Why the link below the connection ended (see Connection::SetLinkEndHook).
+  std::function<std::string()> linkEnd;
 
   /// The open session; raises when the connection is closed.
   Session& Live();

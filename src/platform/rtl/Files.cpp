@@ -53,13 +53,6 @@ std::string EnvironmentValue(const char* name) {
   return value ? value : "";
 }
 
-std::string HomeFolder() {
-  std::string home = EnvironmentValue("HOME");
-  if (home.empty())
-    if (const passwd* entry = getpwuid(getuid())) home = entry->pw_dir;
-  return home;
-}
-
 /// Closes a descriptor and removes the temporary file unless released.
 class TempFile {
 public:
@@ -260,6 +253,13 @@ bool WriteNewFile(std::string_view path, std::string_view bytes, unsigned mode) 
   if (DirectoryExists(target) || ReadFileBytes(target) != bytes)
     RaiseIO("Cannot write file", target, "another file of this name exists");
   return false;
+}
+
+std::string HomeFolder() {
+  std::string home = EnvironmentValue("HOME");
+  if (home.empty())
+    if (const passwd* entry = getpwuid(getuid())) home = entry->pw_dir;
+  return home;
 }
 
 std::string AppDataFolder() {

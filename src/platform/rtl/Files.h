@@ -77,6 +77,8 @@ private:
 /// anything else, or when it cannot be written; nothing is replaced then.
 bool WriteNewFile(std::string_view path, std::string_view bytes, unsigned mode = 0644);
 
+/// $HOME, else the account's home folder from the user database; no trailing "/".
+std::string HomeFolder();
 /// $XDG_CONFIG_HOME/Lithomere/, else ~/.config/Lithomere/, with a trailing "/".
 std::string AppDataFolder();
 /// $XDG_CACHE_HOME/Lithomere/, else ~/.cache/Lithomere/, with a trailing "/": the per-user

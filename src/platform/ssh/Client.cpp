@@ -1,11 +1,14 @@
 #include "platform/ssh/Client.h"
 
 #include "platform/rtl/Exception.h"
+#include "platform/rtl/Files.h"
 #include "platform/ssh/KeyInfo.h"
 #include "platform/ssh/KnownHosts.h"
 #include "platform/ssh/Tunnel.h"
 
 #include <libssh/libssh.h>
+
+#include <algorithm>
 
 namespace ssh {
 namespace {
@@ -17,6 +20,14 @@ namespace {
 template <typename Value>
 void SetOption(ssh_session session, ssh_options_e option, const Value* value) {
   if (ssh_options_set(session, option, value) != SSH_OK) Fail("Can not set up the SSH session", session);
+}
+
+/// Of the keys stored for a server, the one to compare the received key with in a message: one of
+/// the same type where there is one.
+const StoredKey& ComparedKey(const std::vector<StoredKey>& stored, const PublicKey& received) {
+  for (const StoredKey& candidate : stored)
+    if (candidate.key.type == received.type) return candidate;
+  return stored.front();
 }
 
 } // namespace
@@ -49,9 +60,11 @@ void Client::Connect() {
   SetOption(s, SSH_OPTIONS_NODELAY, &noDelay);
   // The key store's file is in known-hosts form, so libssh prefers the key type stored for this
   // server and a server with several keys keeps showing the one the user accepted.
+  // The user's OpenSSH file counts too; libssh only reads the files it is given here.
   if (KeyStorage) {
     SetOption(s, SSH_OPTIONS_KNOWNHOSTS, KeyStorage->FileName().c_str());
-    SetOption(s, SSH_OPTIONS_GLOBAL_KNOWNHOSTS, "/dev/null");
+    const std::string& userFile = KeyStorage->UserFileName();
+    SetOption(s, SSH_OPTIONS_GLOBAL_KNOWNHOSTS, rtl::FileExists(userFile) ? userFile.c_str() : "/dev/null");
   }
   if (ssh_connect(s) != SSH_OK) Fail("Can not connect to SSH server " + ServerText(), s);
   session_ = std::move(session);
@@ -83,17 +96,19 @@ bool Client::OtherTunnelRuns(const Tunnel& tunnel) const noexcept {
 
 void Client::CheckServerKey() {
   const PublicKey received = ServerKey(session_.get());
-  const std::optional<PublicKey> stored = KeyStorage ? KeyStorage->Find(HostName, Port) : std::nullopt;
-  bool accept = stored && stored->SameKeyAs(received);
+  const std::vector<StoredKey> stored = KeyStorage ? KeyStorage->Find(HostName, Port) : std::vector<StoredKey>();
+  bool accept = std::any_of(stored.begin(), stored.end(), [&](const StoredKey& s) { return s.key.SameKeyAs(received); });
   if (OnServerKeyValidate) OnServerKeyValidate(HostName, Port, received, accept);
   if (accept) return;
-  if (stored && !stored->SameKeyAs(received))
+  if (!stored.empty()) {
+    const StoredKey& known = ComparedKey(stored, received);
     throw rtl::Exception("The key of SSH server " + ServerText() + " has changed: the server sent a " + received.type +
-                         " key with fingerprint " + received.fingerprint + ", but the key stored in " +
-                         KeyStorage->FileName() + " for this server has fingerprint " + stored->fingerprint +
+                         " key with fingerprint " + ShownFingerprint(received) + ", but the key stored in " +
+                         known.file + " for this server has fingerprint " + ShownFingerprint(known.key) +
                          ". The connection is refused. If the server's key was replaced on purpose, remove its line "
                          "from that file and connect again.");
-  throw rtl::Exception("The key of SSH server " + ServerText() + " (fingerprint " + received.fingerprint +
+  }
+  throw rtl::Exception("The key of SSH server " + ServerText() + " (fingerprint " + ShownFingerprint(received) +
                        ") was not accepted. The connection is refused.");
 }
 

@@ -67,6 +67,12 @@ bool ForwardedConnection::ChannelToSocket() {
     return false;
   }
   if (available == SSH_EOF || (available == 0 && ssh_channel_is_closed(channel_))) {
+    // A channel closed with its session is cut off, not ended: the local side is not told "end
+    // of data" by a half-close, it is closed once the tunnel has recorded why.
+    if (!ssh_is_connected(ssh_channel_get_session(channel_))) {
+      failed_ = true;
+      return false;
+    }
     channelEof_ = true;
     return true;
   }

@@ -1,13 +1,14 @@
 #include "platform/ssh/KeyInfo.h"
 
 #include "platform/rtl/Exception.h"
+#include "platform/ssh/Base64.h"
 
 #include <libssh/libssh.h>
-#include <openssl/evp.h>
 
 #include <cstdint>
 #include <memory>
 #include <string_view>
+#include <utility>
 
 namespace ssh {
 namespace {
@@ -28,24 +29,16 @@ std::string Base64(ssh_key key) {
   return owned.get();
 }
 
+/// "SHA256:" and the unpadded base64 of the key's SHA-256, as OpenSSH shows fingerprints.
 std::string Fingerprint(ssh_key key) {
   unsigned char* hash = nullptr;
   size_t length = 0;
   if (ssh_get_publickey_hash(key, SSH_PUBLICKEY_HASH_SHA256, &hash, &length) != 0)
     throw rtl::Exception("Can not compute the fingerprint of the SSH server key.");
-  const std::unique_ptr<char, CStringDeleter> hex(ssh_get_hexa(hash, length));
+  const std::unique_ptr<char, CStringDeleter> text(ssh_get_fingerprint_hash(SSH_PUBLICKEY_HASH_SHA256, hash, length));
   ssh_clean_pubkey_hash(&hash);
-  return hex.get();
-}
-
-std::string DecodeBase64(const std::string& text) {
-  std::string bytes(text.size() / 4 * 3, '\0');
-  const int length =
-      EVP_DecodeBlock(reinterpret_cast<unsigned char*>(bytes.data()),
-                      reinterpret_cast<const unsigned char*>(text.data()), static_cast<int>(text.size()));
-  if (length < 0) return {};
-  bytes.resize(static_cast<std::size_t>(length) - (text.ends_with("==") ? 2 : text.ends_with("=") ? 1 : 0));
-  return bytes;
+  if (!text) throw rtl::Exception("Can not compute the fingerprint of the SSH server key.");
+  return text.get();
 }
 
 /// Reads the length-prefixed fields of a key in SSH wire form.
@@ -104,6 +97,28 @@ int KeyBits(ssh_key key, const std::string& base64) {
   }
 }
 
+/// A key as the client shows and stores it: type name, base64 text, fingerprint and length.
+PublicKey Described(ssh_key key) {
+  PublicKey result;
+  result.type = ssh_key_type_to_char(ssh_key_type(key));
+  result.base64 = Base64(key);
+  result.fingerprint = Fingerprint(key);
+  result.bits = KeyBits(key, result.base64);
+  return result;
+}
+
+/// The names ssh-keygen -l gives key types.
+constexpr std::pair<std::string_view, std::string_view> kTypeLabels[] = {
+    {"ssh-rsa", "RSA"},
+    {"ssh-dss", "DSA"},
+    {"ssh-ed25519", "ED25519"},
+    {"ecdsa-sha2-nistp256", "ECDSA"},
+    {"ecdsa-sha2-nistp384", "ECDSA"},
+    {"ecdsa-sha2-nistp521", "ECDSA"},
+    {"sk-ecdsa-sha2-nistp256@openssh.com", "ECDSA-SK"},
+    {"sk-ssh-ed25519@openssh.com", "ED25519-SK"},
+};
+
 } // namespace
 
 PublicKey ServerKey(ssh_session_struct* session) {
@@ -111,12 +126,25 @@ PublicKey ServerKey(ssh_session_struct* session) {
   if (ssh_get_server_publickey(session, &raw) != SSH_OK)
     throw rtl::Exception(std::string("Can not read the SSH server key: ") + ssh_get_error(session));
   const KeyPtr key(raw);
-  PublicKey result;
-  result.type = ssh_key_type_to_char(ssh_key_type(key.get()));
-  result.base64 = Base64(key.get());
-  result.fingerprint = Fingerprint(key.get());
-  result.bits = KeyBits(key.get(), result.base64);
+  return Described(key.get());
+}
+
+std::optional<PublicKey> ReadPublicKey(const std::string& type, const std::string& base64) {
+  const ssh_keytypes_e keyType = ssh_key_type_from_name(type.c_str());
+  if (keyType == SSH_KEYTYPE_UNKNOWN) return std::nullopt;
+  ssh_key raw = nullptr;
+  if (ssh_pki_import_pubkey_base64(base64.c_str(), keyType, &raw) != SSH_OK) return std::nullopt;
+  const KeyPtr key(raw);
+  PublicKey result = Described(key.get());
+  if (result.type != type) return std::nullopt;
   return result;
+}
+
+std::string ShownFingerprint(const PublicKey& key) {
+  std::string_view label = key.type;
+  for (const auto& [type, name] : kTypeLabels)
+    if (type == key.type) label = name;
+  return key.fingerprint + " (" + std::string(label) + ")";
 }
 
 } // namespace ssh

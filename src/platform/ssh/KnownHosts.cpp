@@ -1,16 +1,21 @@
 #include "platform/ssh/KnownHosts.h"
 
 #include "platform/rtl/Files.h"
+#include "platform/ssh/Base64.h"
+#include "platform/ssh/KeyInfo.h"
+
+#include <openssl/evp.h>
+#include <openssl/hmac.h>
 
 #include <algorithm>
 #include <cctype>
 #include <sstream>
-#include <vector>
 
 namespace ssh {
 namespace {
 
 constexpr std::string_view kFileName = "known_hosts";
+constexpr std::string_view kHashedMagic = "|1|";
 constexpr int kDefaultSshPort = 22;
 
 std::string LowerAscii(std::string_view text) {
@@ -36,12 +41,41 @@ std::vector<std::string> Lines(const std::string& text) {
   return lines;
 }
 
-/// The first field of a line is a host name, or several separated by ",".
+/// "|1|salt|hash": the name's HMAC-SHA1 keyed with the salt, both in base64, as OpenSSH hashes
+/// host names.
+bool HashedNameIs(std::string_view hashed, const std::string& name) {
+  hashed.remove_prefix(kHashedMagic.size());
+  const auto bar = hashed.find('|');
+  if (bar == std::string_view::npos) return false;
+  const std::string salt = DecodeBase64(hashed.substr(0, bar));
+  const std::string hash = DecodeBase64(hashed.substr(bar + 1));
+  if (salt.empty() || hash.empty()) return false;
+  unsigned char digest[EVP_MAX_MD_SIZE];
+  unsigned int length = 0;
+  if (!HMAC(EVP_sha1(), salt.data(), static_cast<int>(salt.size()), reinterpret_cast<const unsigned char*>(name.data()),
+            name.size(), digest, &length))
+    return false;
+  return hash == std::string_view(reinterpret_cast<const char*>(digest), length);
+}
+
+/// The first field of a line names the server: hashed, or one or more names separated by ",".
 bool NamesServer(const std::string& hostField, const std::string& name) {
+  if (hostField.starts_with(kHashedMagic)) return HashedNameIs(hostField, name);
   std::istringstream in(hostField);
   for (std::string candidate; std::getline(in, candidate, ',');)
     if (LowerAscii(candidate) == name) return true;
   return false;
+}
+
+/// The keys a known-hosts file holds for the server name; a missing file holds none.
+void CollectKeys(const std::string& file, const std::string& name, std::vector<StoredKey>& keys) {
+  if (file.empty() || !rtl::FileExists(file)) return;
+  for (const std::string& line : Lines(rtl::ReadFileBytes(file))) {
+    const auto fields = Fields(line);
+    if (fields.size() < 3 || fields[0].front() == '#' || fields[0].front() == '@') continue;
+    if (!NamesServer(fields[0], name)) continue;
+    if (auto key = ReadPublicKey(fields[1], fields[2])) keys.push_back({std::move(*key), file});
+  }
 }
 
 } // namespace
@@ -51,18 +85,16 @@ std::string KnownHostName(std::string_view host, int port) {
   return port == kDefaultSshPort ? lower : "[" + lower + "]:" + std::to_string(port);
 }
 
-KnownHosts::KnownHosts(std::string folder)
-    : folder_(rtl::IncludeTrailingPathDelimiter(folder)), fileName_(folder_ + std::string(kFileName)) {}
+KnownHosts::KnownHosts(std::string folder, std::string userFile)
+    : folder_(rtl::IncludeTrailingPathDelimiter(folder)), fileName_(folder_ + std::string(kFileName)),
+      userFile_(std::move(userFile)) {}
 
-std::optional<PublicKey> KnownHosts::Find(std::string_view host, int port) const {
-  if (!rtl::FileExists(fileName_)) return std::nullopt;
+std::vector<StoredKey> KnownHosts::Find(std::string_view host, int port) const {
   const std::string name = KnownHostName(host, port);
-  for (const std::string& line : Lines(rtl::ReadFileBytes(fileName_))) {
-    const auto fields = Fields(line);
-    if (fields.size() < 3 || fields[0].front() == '#' || !NamesServer(fields[0], name)) continue;
-    return PublicKey{fields[1], fields[2], fields.size() > 3 ? fields[3] : std::string(), 0};
-  }
-  return std::nullopt;
+  std::vector<StoredKey> keys;
+  CollectKeys(fileName_, name, keys);
+  CollectKeys(userFile_, name, keys);
+  return keys;
 }
 
 void KnownHosts::Add(std::string_view host, int port, const PublicKey& key) {

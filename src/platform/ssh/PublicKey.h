@@ -10,9 +10,9 @@ struct PublicKey {
   std::string type;
   /// The key in the base64 form of known-hosts files.
   std::string base64;
-  /// SHA-256 of the key, hexadecimal bytes separated by ":".
+  /// SHA-256 of the key as OpenSSH shows it: "SHA256:" and base64 without padding.
   std::string fingerprint;
-  /// The key length in bits; 0 when it is not known (keys read back from the store).
+  /// The key length in bits; 0 when it is not known.
   int bits = 0;
 
   /// Two keys are the same key when type and key material agree.

@@ -116,18 +116,25 @@ public:
   }
 
   bool Alive() const noexcept { return alive_.load(); }
+  /// Why the thread ended on its own; empty when it was asked to stop. Read only once Alive is false.
+  const std::string& EndReason() const noexcept { return endReason_; }
 
 private:
   /// Nothing may leave the thread: an escaping exception would end the process. Whatever ends
-  /// the loop closes every connection and the listener, so local clients see their ends at once.
+  /// the loop closes every connection and the listener, so local clients see their ends at once;
+  /// why it ended is known before that, so a client that sees its connection end can ask.
   void RunGuarded() noexcept {
+    std::string reason;
     try {
-      Run();
+      reason = Run();
     } catch (const std::exception& e) {
-      Report(std::string("The SSH tunnel stopped: ") + e.what());
+      reason = e.what();
+      Report("The SSH tunnel stopped: " + reason);
     } catch (...) {
+      reason = "unknown error";
       Report("The SSH tunnel stopped on an unknown error.");
     }
+    endReason_ = std::move(reason);
     alive_ = false;
     CloseAll();
   }
@@ -140,11 +147,13 @@ private:
     }
   }
 
-  void Run() {
+  /// Serves until asked to stop (the result is then empty) or until the session ends (the
+  /// result says why).
+  std::string Run() {
     std::unique_ptr<ssh_event_struct, void (*)(ssh_event)> event(ssh_event_new(), ssh_event_free);
     if (!event || ssh_event_add_session(event.get(), session_) != SSH_OK) {
       Report("The SSH tunnel could not watch its session.");
-      return;
+      return "the SSH tunnel could not watch its session";
     }
     struct RemoveSession {
       ssh_event event;
@@ -154,24 +163,28 @@ private:
     for (;;) {
       bool moved = false;
       for (auto& connection : connections_) moved |= connection->Pump();
+      // Before any connection is closed: a session that ended fails them all, and says why first.
+      if (!ssh_is_connected(session_)) {
+        std::string reason = ssh_get_error(session_);
+        if (reason.empty()) reason = "the SSH server closed the session";
+        Report("The SSH session to " + server_ + " ended: " + reason);
+        return reason;
+      }
       std::erase_if(connections_, [](const auto& connection) { return connection->Finished(); });
       moved |= OpenChannels();
-      if (!ssh_is_connected(session_)) {
-        Report("The SSH session to " + server_ + " ended: " + ssh_get_error(session_));
-        return;
-      }
       std::vector<pollfd> polled = PollSet();
       poll(polled.data(), polled.size(), moved ? 0 : kIdlePollMilliseconds);
-      if (polled[0].revents != 0) return;
+      if (polled[0].revents != 0) return {};
       if (polled[2].revents != 0) ssh_event_dopoll(event.get(), 0);
       if (polled[1].revents != 0) AcceptAll();
     }
   }
 
+  /// The listener first: once a local client sees its connection end, no new one is accepted.
   void CloseAll() noexcept {
+    listener_.Reset();
     opening_.clear();
     connections_.clear();
-    listener_.Reset();
   }
 
   /// The wake pipe, the listener and the session come first, in that order.
@@ -245,6 +258,7 @@ private:
   FileDescriptor wakeWrite_;
   std::vector<OpeningConnection> opening_;
   std::vector<std::unique_ptr<ForwardedConnection>> connections_;
+  std::string endReason_;
   std::atomic<bool> alive_{true};
   std::thread thread_;
 };
@@ -267,6 +281,10 @@ void Tunnel::Connect() {
 void Tunnel::Disconnect() { forwarder_.reset(); }
 
 bool Tunnel::Connected() const noexcept { return forwarder_ && forwarder_->Alive(); }
+
+std::string Tunnel::EndReason() const {
+  return forwarder_ && !forwarder_->Alive() ? forwarder_->EndReason() : std::string();
+}
 
 std::vector<std::string> Tunnel::TakeErrors() {
   std::lock_guard lock(errorsMutex_);

@@ -37,6 +37,10 @@ public:
   void Disconnect();
   /// True while listening over a live session.
   bool Connected() const noexcept;
+  /// Why the tunnel stopped on its own (the SSH session ended, the thread failed); empty while it
+  /// runs, after Disconnect and before Connect. Known before any forwarded connection is closed
+  /// for that reason, so the program on the local side can ask when it sees its connection end.
+  std::string EndReason() const;
 
   /// What went wrong on the tunnel's thread since the last call, oldest first: a forwarded
   /// connection whose channel could not be opened, the end of the SSH session, any unexpected

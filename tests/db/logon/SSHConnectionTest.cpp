@@ -9,6 +9,7 @@
 #include "support/KeyFingerprint.h"
 #include "support/LocalSockets.h"
 #include "support/SshdProcess.h"
+#include "support/TempDir.h"
 #include "support/TestServices.h"
 
 #include <arpa/inet.h>
@@ -60,8 +61,22 @@ protected:
   }
 
   std::string KnownHostsFile() const { return home_.AppFolder() + "known_hosts"; }
+  /// The user's OpenSSH file, ~/.ssh/known_hosts of the test's home.
+  std::string UserKnownHostsFile() const { return userHome_.File(".ssh/known_hosts"); }
+  /// Writes a known-hosts file, its folder first.
+  static void WriteFile(const std::string& path, const std::string& text) {
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    std::ofstream(path) << text;
+  }
+  static std::string FileText(const std::string& path) {
+    std::ifstream in(path);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  }
+  /// The server's name in known-hosts lines.
+  std::string ServerName() const { return "[" + server_.host + "]:" + std::to_string(server_.port); }
 
   testsupport::ConfigHome home_;
+  testsupport::UserHome userHome_;
   testsupport::SshServer server_ = testsupport::Ssh();
   testsupport::MysqlServer mysql_ = testsupport::MysqlUser();
   int firstPort_ = localsockets::FreePortRun(kPortRun);
@@ -121,8 +136,15 @@ TEST_F(SSHConnectionTest, CancellingStoresNothingAndFailsTheLogon) {
 }
 
 TEST_F(SSHConnectionTest, UnattendedLogonToAnUnknownServerIsRefused) {
+  // The user's OpenSSH file knows other servers only, one of them by a hashed name.
+  testsupport::TempDir keys;
+  const std::string otherKey = testsupport::KeyOfKeyFile(testsupport::NewKeyFile(keys.File("other")));
+  WriteFile(UserKnownHostsFile(), "[" + server_.host + "]:1 " + otherKey + "\ndb.example.org " + otherKey + "\n");
+  testsupport::HashKnownHostsFile(UserKnownHostsFile());
+  const std::string userFileBefore = FileText(UserKnownHostsFile());
   auto connection = NewConnection();
   const std::string error = ErrorOf([&] { connection->Connect(); });
+  EXPECT_EQ(FileText(UserKnownHostsFile()), userFileBefore);
   EXPECT_THAT(error, HasSubstr("can not be verified and no one is here to confirm its key"));
   EXPECT_THAT(error, HasSubstr(testsupport::FingerprintOfKeyFile(testsupport::ServiceValue("LITHOMERE_SSH_HOST_KEY"))));
   EXPECT_THAT(error, HasSubstr(" in " + KnownHostsFile() + " lets the next run pass."));
@@ -156,6 +178,45 @@ TEST_F(SSHConnectionTest, ARegeneratedServerKeyIsRefusedAndNotReplaced) {
   EXPECT_FALSE(second->IsConnected());
   std::ifstream storedNow(KnownHostsFile());
   EXPECT_EQ(std::string((std::istreambuf_iterator<char>(storedNow)), std::istreambuf_iterator<char>()), storedBefore);
+}
+
+// Lines as OpenSSH users have them (the three-field form, hashed names), in Lithomere's own file or
+// in ~/.ssh/known_hosts: the server's key passes without a question, another key is refused as a
+// changed key with both fingerprints, and the user's file is never written.
+TEST_F(SSHConnectionTest, OpenSshKnownHostsLinesDecideWithoutAskingAndTheUsersFileStaysAsItWas) {
+  testsupport::TempDir keys;
+  const std::string serverKeyFile = testsupport::ServiceValue("LITHOMERE_SSH_HOST_KEY");
+  const std::string otherKeyFile = testsupport::NewKeyFile(keys.File("other"));
+  for (const bool userFile : {false, true})
+    for (const bool hashed : {false, true})
+      for (const bool serverKey : {true, false}) {
+        SCOPED_TRACE(std::string(userFile ? "~/.ssh/known_hosts" : "own file") + (hashed ? ", hashed" : "") +
+                     (serverKey ? ", the server's key" : ", another key"));
+        std::filesystem::remove(KnownHostsFile());
+        std::filesystem::remove(UserKnownHostsFile());
+        const std::string file = userFile ? UserKnownHostsFile() : KnownHostsFile();
+        const std::string keyFile = serverKey ? serverKeyFile : otherKeyFile;
+        WriteFile(file, "# known servers\ndb.example.org " + testsupport::KeyOfKeyFile(otherKeyFile) + "\n" +
+                            ServerName() + " " + testsupport::KeyOfKeyFile(keyFile) + "\n");
+        if (hashed) testsupport::HashKnownHostsFile(file);
+        const std::string before = FileText(file);
+        questions_.clear();
+        auto connection = NewConnection();
+        AnswerQuestions(*connection, false);
+
+        const std::string error = ErrorOf([&] { connection->Connect(); });
+
+        EXPECT_TRUE(questions_.empty());
+        EXPECT_EQ(connection->IsConnected(), serverKey) << error;
+        if (!serverKey) {
+          EXPECT_THAT(error, HasSubstr("has changed"));
+          EXPECT_THAT(error, HasSubstr("fingerprint " + testsupport::FingerprintOfKeyFile(serverKeyFile) + ", "));
+          EXPECT_THAT(error, HasSubstr("stored in " + file + " for this server has fingerprint " +
+                                       testsupport::FingerprintOfKeyFile(otherKeyFile) + ". "));
+        }
+        EXPECT_EQ(FileText(file), before);
+        EXPECT_EQ(std::filesystem::exists(userFile ? KnownHostsFile() : UserKnownHostsFile()), false);
+      }
 }
 
 TEST_F(SSHConnectionTest, ForwardedPortListensOnLoopbackOnly) {
@@ -241,7 +302,16 @@ TEST_F(SSHConnectionTest, ADroppedSessionClosesTheTunnelAndAReconnectOpensItAgai
   char greeting[4];
   ASSERT_EQ(recv(open, greeting, sizeof greeting, MSG_WAITALL), 4);
 
+  EXPECT_EQ(connection->EndText(), "");
+
   sshd.DropSessions();
+  // The forwarded connection ends once the tunnel has noticed the end of its session, and not as
+  // a regular end of data: by then the tunnel tells why.
+  char rest[256];
+  while (recv(open, rest, sizeof rest, 0) > 0) {
+  }
+  EXPECT_THAT(connection->EndText(),
+              testing::StartsWith("The SSH connection to " + server_.host + ":" + std::to_string(sshd.Port()) + " ended: "));
   // The tunnel notices the end of its session on its own thread; wait for it, with a bound far
   // beyond any network timeout so that a tunnel that never notices fails instead of hanging.
   constexpr int kWaitSteps = 600;
@@ -252,6 +322,7 @@ TEST_F(SSHConnectionTest, ADroppedSessionClosesTheTunnelAndAReconnectOpensItAgai
 
   connection->Connect();
   EXPECT_TRUE(connection->IsConnected());
+  EXPECT_EQ(connection->EndText(), "");
   EXPECT_FALSE(localsockets::ReadMysqlGreeting("127.0.0.1", connection->LocalPort).empty());
   close(open);
 }
