@@ -8,6 +8,9 @@
 #include "platform/rtl/Convert.h"
 #include "platform/rtl/Exception.h"
 
+#include <map>
+#include <utility>
+
 namespace {
 
 /// Describes the result only: no row is wanted, so none is counted or fetched ahead.
@@ -41,6 +44,7 @@ void TDBTableStruct::FetchFieldNamesAndTypes(const std::string& sql) {
   FieldNames.Clear();
   FieldTypes.Clear();
   FieldSizes.Clear();
+  FFieldOrigins.clear();
   dac::Query query(Factory().GetConnection());
   query.SetQueryRecCount(false);
   query.SetFetchRows(kDescribeFetchRows);
@@ -54,5 +58,25 @@ void TDBTableStruct::FetchFieldNamesAndTypes(const std::string& sql) {
     FieldNames.Add(field.Name);
     FieldTypes.SetType(field.Name, field.DataType);
     if (field.Size > 0) SetValueOfName(FieldSizes, field.Name, rtl::IntToStr(field.Size));
+    FFieldOrigins.push_back({field.Name, field.OriginSchema, field.OriginTable, field.OriginColumn});
   }
+}
+
+rtl::StringList TDBTableStruct::GetDeclaredTypes() const {
+  TDBDictionary& dictionary = Factory().GetDictionary();
+  // SQLite names the schema of an origin "main"; its dictionary has none.
+  const bool schemas = dictionary.HasSchemas();
+  std::map<std::pair<std::string, std::string>, rtl::StringList> tables;
+  rtl::StringList declared;
+  for (const TFieldOrigin& origin : FFieldOrigins) {
+    std::string type;
+    if (!origin.Table.empty() && !origin.Column.empty()) {
+      const auto key = std::make_pair(schemas ? origin.Schema : std::string(), origin.Table);
+      auto at = tables.find(key);
+      if (at == tables.end()) at = tables.emplace(key, dictionary.GetDBFieldTypes(key.first, key.second)).first;
+      type = ValueOfName(at->second, origin.Column);
+    }
+    SetValueOfName(declared, origin.Name, type);
+  }
+  return declared;
 }

@@ -3,6 +3,7 @@
 #include "formats/TableStruct.h"
 
 #include <string>
+#include <vector>
 
 class TDBObjectFactory;
 
@@ -22,9 +23,21 @@ public:
   /// Raises when two result columns have names equal ignoring letter case, since every look-up
   /// by name ignores it.
   void FetchFieldNamesAndTypes(const std::string& sql);
+  /// name=declared type of every result column of the last FetchFieldNamesAndTypes: the type the
+  /// column of a table it reads is declared with, as the dictionary gives it (what SQLite's
+  /// sqlite3_column_decltype tells of a result column); empty for an expression.
+  rtl::StringList GetDeclaredTypes() const;
 
 private:
   TDBObjectFactory& Factory() const;
 
   TDBObjectFactory* FDBObjectFactory = nullptr;
+  struct TFieldOrigin {
+    std::string Name;
+    std::string Schema;
+    std::string Table;
+    std::string Column;
+  };
+  /// Where each result column of the last fetch comes from; all empty for an expression.
+  std::vector<TFieldOrigin> FFieldOrigins;
 };

@@ -1,8 +1,15 @@
 #include "db/TableCreateHelper.h"
 
+#include "base/DBKind.h"
 #include "base/ListText.h"
 #include "base/Log.h"
+#include "db/DBGlobalStore.h"
 #include "db/DBObjectFactory.h"
+#include "db/schema/DBFieldTypeMap.h"
+#include "db/schema/StoredValueWidening.h"
+#include "db/schema/TableInfo.h"
+#include "formats/TableStruct.h"
+#include "platform/rtl/Exception.h"
 #include "db/dialects/DBHelper.h"
 #include "platform/rtl/Convert.h"
 
@@ -21,4 +28,31 @@ void TTableCreateHelper::BuildFieldTypes(const rtl::StringList& fieldTypeList, s
   if (const auto helper = TDBObjectFactory::CreateDBHelper(destKind)) helper->AdjustColumnTypes(FieldTypes);
   log.Debug("Dest DB Type: " + std::string(destKind));
   log.Debug(FieldTypes.Text());
+}
+
+void TTableCreateHelper::BuildQueryFieldTypes(const TTableStruct& source, const rtl::StringList& declaredTypes,
+                                              const std::string& sql, std::string_view sourceKind,
+                                              std::string_view destKind) {
+  BuildFieldTypes(source.GetFieldTypes(), destKind, source.FieldSizes);
+  if (sourceKind != DBTypeSqlite || destKind != DBTypeMysql) return;
+  if (TDBGlobalStore::SourceDBObjectFactory == nullptr) throw rtl::Exception("TTableCreateHelper: no source database");
+  TTableInfo info;
+  TDBFieldTypeMap map;
+  map.SelectSourceDBType(sourceKind);
+  map.SelectDestDBType(destKind);
+  for (const auto& name : source.FieldNames) {
+    info.ColumnNames.Add(name);
+    SetValueOfName(info.ColumnTypes, name, ValueOfName(declaredTypes, name));
+  }
+  const rtl::StringList measured =
+      WidenQueryToStoredValues(TDBGlobalStore::SourceDBObjectFactory->GetConnection(), sql, info, map);
+  const rtl::StringList mapped = map.ConvertTypes(info.ColumnTypes);
+  for (const auto& name : source.FieldNames) {
+    const int at = IndexOfLineName(measured, name);
+    if (at >= 0)
+      SetValueOfName(FieldTypes, name, ValueOfLine(measured[at]));
+    else if (!ValueOfName(declaredTypes, name).empty())
+      SetValueOfName(FieldTypes, name, ValueOfName(mapped, name));
+  }
+  TLog::GetDefaultLogger().Debug("Dest DB Type after measuring the query: " + FieldTypes.Text());
 }

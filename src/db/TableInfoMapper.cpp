@@ -85,8 +85,14 @@ void TTableInfoMapper::ConvertDefaultValuesBySourceDBType(TTableInfo& info) cons
     std::optional<std::string> value;
     if (FSourceDBType == DBTypeSqlite) {
       const TDefaultReading reading = ReadSqliteDefault(asRead);
+      if (const auto clock = SqliteClockDefault(asRead); clock && FDestDBType == DBTypeMysql) {
+        // Kept as the word; the column's MySQL type, known once the types are converted, picks its form.
+        info.Defaults[i] = LineWithValue(info.Defaults[i], *clock);
+        SetValueOfName(info.ExpressionDefaults, column, "-1");
+        continue;
+      }
       if (reading.Expression) {
-        DropDefault(info, i, "an expression, no value");
+        DropDefault(info, i, "an expression MySQL cannot take");
         continue;
       }
       value = reading.Value;
@@ -111,9 +117,25 @@ void TTableInfoMapper::ConvertDefaultValuesBySourceDBType(TTableInfo& info) cons
 void TTableInfoMapper::ConvertTypes(TTableInfo& info, const std::string& sourceTable) {
   FTypeMap->SelectSourceDBType(FSourceDBType);
   FTypeMap->SelectDestDBType(FDestDBType);
+  rtl::StringList measured;
   if (FSourceDBType != FDestDBType && FSourceDBType == DBTypeSqlite)
-    WidenToStoredValues(TDBGlobalStore::SourceDBObjectFactory->GetConnection(), sourceTable, info, *FTypeMap);
+    measured = WidenToStoredValues(TDBGlobalStore::SourceDBObjectFactory->GetConnection(), sourceTable, info, *FTypeMap);
   info.ColumnTypes = FTypeMap->ConvertTypes(info.ColumnTypes);
+  for (const auto& line : measured) SetValueOfName(info.ColumnTypes, NameOfLine(line), ValueOfLine(line));
+}
+
+void TTableInfoMapper::ConvertClockDefaults(TTableInfo& info) const {
+  for (int i = info.Defaults.Count() - 1; i >= 0; --i) {
+    const std::string column = NameOfLine(info.Defaults[i]);
+    if (!ReadFlag(info.ExpressionDefaults, column)) continue;
+    const std::string type = ColumnType(info, column);
+    if (const auto form = MysqlClockDefault(type, ValueOfLine(info.Defaults[i]))) {
+      info.Defaults[i] = LineWithValue(info.Defaults[i], *form);
+      continue;
+    }
+    DropDefault(info, i, "a \"" + type + "\" column takes no such expression");
+    RemoveLine(info.ExpressionDefaults, column);
+  }
 }
 
 void TTableInfoMapper::AdjustNumericTypes(TTableInfo& info) const {
@@ -132,9 +154,11 @@ void TTableInfoMapper::AdjustNumericTypes(TTableInfo& info) const {
 
 void TTableInfoMapper::ConvertDefaultValuesByDestDBType(TTableInfo& info) const {
   const bool differ = FSourceDBType != FDestDBType;
+  ConvertClockDefaults(info);
   for (int i = info.Defaults.Count() - 1; i >= 0; --i) {
     const std::string column = NameOfLine(info.Defaults[i]);
     const std::string type = rtl::LowerCase(ColumnType(info, column));
+    if (ReadFlag(info.ExpressionDefaults, column)) continue;
     // A NULL default, as other kinds report it, is no default of any type; SQLite's were read
     // already, and its 'null' in quotes is a text.
     if (FSourceDBType != DBTypeSqlite && rtl::LowerCase(ValueOfLine(info.Defaults[i])) == "null")
@@ -150,6 +174,7 @@ void TTableInfoMapper::ConvertDefaultValuesByDestDBType(TTableInfo& info) const 
   int timestamps = 0;
   for (const auto& line : info.ColumnTypes) timestamps += rtl::LowerCase(ValueOfLine(line)) == "timestamp" ? 1 : 0;
   for (int i = info.Defaults.Count() - 1; i >= 0; --i) {
+    if (ReadFlag(info.ExpressionDefaults, NameOfLine(info.Defaults[i]))) continue;
     if (timestamps > 1 && rtl::LowerCase(ColumnType(info, NameOfLine(info.Defaults[i]))) == "timestamp")
       DropDefault(info, i, "one of several timestamp columns");
   }
@@ -159,6 +184,7 @@ void TTableInfoMapper::ConvertDefaultValuesByDestDBType(TTableInfo& info) const 
 void TTableInfoMapper::DropUnfitDefaults(TTableInfo& info) const {
   for (int i = info.Defaults.Count() - 1; i >= 0; --i) {
     const std::string type = ColumnType(info, NameOfLine(info.Defaults[i]));
+    if (ReadFlag(info.ExpressionDefaults, NameOfLine(info.Defaults[i]))) continue;
     if (!MysqlDefaultFits(type, ValueOfLine(info.Defaults[i])))
       DropDefault(info, i, "a \"" + type + "\" column cannot hold it");
   }

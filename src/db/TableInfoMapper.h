@@ -32,6 +32,9 @@ private:
   void ConvertTypes(TTableInfo& info, const std::string& sourceTable);
   void AdjustNumericTypes(TTableInfo& info) const;
   void ConvertDefaultValuesByDestDBType(TTableInfo& info) const;
+  /// The clock defaults read from SQLite in the form their MySQL column types take; one that a
+  /// type takes in no form is left out and logged.
+  void ConvertClockDefaults(TTableInfo& info) const;
   /// Drops the defaults a MySQL column cannot hold exactly, which the server would refuse.
   void DropUnfitDefaults(TTableInfo& info) const;
   void ConvertLobIndexes(TTableInfo& info) const;

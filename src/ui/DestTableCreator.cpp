@@ -1,9 +1,11 @@
 #include "ui/DestTableCreator.h"
 
+#include "convert/QuerySourceOptions.h"
 #include "convert/SourceOptions.h"
 #include "convert/TableSourceOptions.h"
 #include "db/DBGlobalStore.h"
 #include "db/DBObjectFactory.h"
+#include "db/DBTableStruct.h"
 #include "db/TableCreateHelper.h"
 #include "db/TableInfoMapper.h"
 #include "db/schema/TableCreator.h"
@@ -57,7 +59,12 @@ bool TDestTableCreator::ExecuteForSource() {
   FHelper->Schema = Schema;
   FHelper->TableName = SourceOptions->ReferenceName;
   SourceOptions->PrepareTableStruct();
-  FHelper->BuildFieldTypes(SourceOptions->GetFieldTypes(), FDestKind, SourceOptions->TableStruct().FieldSizes);
+  if (const auto* query = dynamic_cast<TQuerySourceOptions*>(SourceOptions); query && TDBGlobalStore::SourceDBObjectFactory)
+    FHelper->BuildQueryFieldTypes(SourceOptions->TableStruct(), query->DBTableStruct().GetDeclaredTypes(),
+                                  query->GetRunSql(),
+                                  TDBGlobalStore::SourceDBObjectFactory->GetDBType(), FDestKind);
+  else
+    FHelper->BuildFieldTypes(SourceOptions->GetFieldTypes(), FDestKind, SourceOptions->TableStruct().FieldSizes);
   return FCommand->ExecuteWithFields();
 }
 

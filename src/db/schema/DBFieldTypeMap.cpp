@@ -91,19 +91,22 @@ std::optional<std::string> FindNeutral(const rtl::StringList& list, const std::s
 }
 
 /// The neutral name SQLite's own reading of a declared type calls for: integer, text, blob
-/// and real affinities by the words the name contains; binary data for names that say so, and
-/// text for the rest, whose values SQLite keeps as numbers or as text.
-std::string SqliteAffinityNeutral(const std::string& lowerType) {
+/// and real affinities by the words the name contains, binary data for names that say so; none
+/// for no name and for a name without such a word.
+std::optional<std::string> SqliteAffinityNeutral(const std::string& lowerType) {
   const std::string base = rtl::Trim(lowerType);
   if (base == "timestamp") return "datetime";
   if (base == "time") return "time";
   if (base == "json") return "clob";
   if (ContainsString(base, "int")) return "bigint";
   if (ContainsString(base, "char") || ContainsString(base, "clob") || ContainsString(base, "text")) return "clob";
-  if (base.empty() || ContainsString(base, "blob") || ContainsString(base, "binary")) return "blob";
+  if (ContainsString(base, "blob") || ContainsString(base, "binary")) return "blob";
   if (ContainsString(base, "real") || ContainsString(base, "floa") || ContainsString(base, "doub")) return "double";
-  return "clob";
+  return std::nullopt;
 }
+
+/// Without a type a column holds anything as it is: binary data; any other name keeps text.
+std::string SqliteUnknownNeutral(const std::string& base) { return rtl::Trim(base).empty() ? "blob" : "clob"; }
 
 std::string DecimalType(std::string_view name, int precision, int scale) {
   return std::string(name) + "(" + rtl::IntToStr(precision) + "," + rtl::IntToStr(scale) + ")";
@@ -181,7 +184,14 @@ std::string TDBFieldTypeMap::SqliteNeutralName(const std::string& sourceType, co
   }
   if (auto neutral = FindNeutral(*FSourceList, base)) return *neutral;
   size.clear();
-  return SqliteAffinityNeutral(base);
+  return SqliteAffinityNeutral(base).value_or(SqliteUnknownNeutral(base));
+}
+
+bool TDBFieldTypeMap::MapsSqliteType(const std::string& sourceType) const {
+  const std::string base = GetBaseType(sourceType);
+  if (ContainsString(base, "varchar")) return true;
+  if (FSourceList != nullptr && FindNeutral(*FSourceList, base)) return true;
+  return SqliteAffinityNeutral(base).has_value();
 }
 
 std::string TDBFieldTypeMap::NeutralName(const std::string& sourceType, const std::string& base,

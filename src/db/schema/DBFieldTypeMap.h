@@ -40,6 +40,10 @@ public:
   /// One column type; "" while no source or destination is selected.
   std::string ConvertType(const std::string& sourceType) const;
 
+  /// Whether a SQLite declared type names a type of its own: one the SQLite list holds or whose
+  /// name says its affinity. No type, or a name that says nothing, gives none; what such a
+  /// column holds decides its type.
+  bool MapsSqliteType(const std::string& sourceType) const;
   /// The type trimmed and lower-cased, cut before its first "(" unless it holds "(max)".
   static std::string GetBaseType(std::string_view type);
   /// The size limits of the destination kind applied to a type.

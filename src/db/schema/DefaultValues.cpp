@@ -153,3 +153,30 @@ bool MysqlDefaultFits(std::string_view type, std::string_view value) {
   }
   return true;
 }
+
+std::optional<std::string> SqliteClockDefault(std::string_view declared) {
+  std::string text = rtl::Trim(declared);
+  while (text.size() >= 2 && text.front() == '(' && text.back() == ')') text = rtl::Trim(text.substr(1, text.size() - 2));
+  for (const auto word : kSqliteTimeWords)
+    if (rtl::SameText(text, word)) return std::string(word);
+  std::string compact;
+  for (const char c : text)
+    if (c != ' ' && c != '\t' && c != '\r' && c != '\n') compact += c;
+  if (rtl::SameText(compact, "datetime('now')")) return std::string(kSqliteTimeWords[2]);
+  return std::nullopt;
+}
+
+std::optional<std::string> MysqlClockDefault(std::string_view type, std::string_view word) {
+  const std::string lower = rtl::LowerCase(rtl::Trim(type));
+  const std::string base = TDBFieldTypeMap::GetBaseType(lower);
+  const bool timestamp = word == kSqliteTimeWords[2];
+  if ((base == "datetime" || base == "timestamp") && timestamp) {
+    const long long digits = TypeSize(lower);
+    return digits > 0 ? "CURRENT_TIMESTAMP(" + rtl::IntToStr(digits) + ")" : std::string("CURRENT_TIMESTAMP");
+  }
+  if ((base == "datetime" || base == "timestamp" || base == "date") && word == kSqliteTimeWords[1])
+    return std::string("(CURRENT_DATE)");
+  if (base == "date" && timestamp) return std::string("(CURRENT_DATE)");
+  if (base == "time" && (timestamp || word == kSqliteTimeWords[0])) return std::string("(CURRENT_TIME)");
+  return std::nullopt;
+}

@@ -26,3 +26,14 @@ std::optional<std::string> BooleanDefault(std::string_view value);
 /// default: a number of the column's range and scale, a date or time in the server's form, a
 /// text within the column's size. Types without a rule here take every value.
 bool MysqlDefaultFits(std::string_view type, std::string_view value);
+
+/// The SQLite default that reads the clock, as the word that names it: CURRENT_TIMESTAMP,
+/// CURRENT_DATE or CURRENT_TIME in any letter case, and datetime('now') in its plain form (read
+/// as CURRENT_TIMESTAMP), each also in parentheses; none for any other default.
+std::optional<std::string> SqliteClockDefault(std::string_view declared);
+
+/// The default a MySQL column of type (as a CREATE TABLE writes it) takes for the clock word,
+/// as the nearest form that type accepts: CURRENT_TIMESTAMP with the column's fractional digits
+/// on a date-time, the date or the time as an expression on a date or a time column; none where
+/// the type holds no such value (a time on a date column, a text column).
+std::optional<std::string> MysqlClockDefault(std::string_view type, std::string_view word);

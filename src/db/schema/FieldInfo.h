@@ -12,4 +12,6 @@ struct TFieldInfo {
   /// Whether the column has a default; DefaultValue may then be the empty text.
   bool HasDefault = false;
   std::string DefaultValue;
+  /// DefaultValue is an expression the server computes, not a literal.
+  bool DefaultIsExpression = false;
 };

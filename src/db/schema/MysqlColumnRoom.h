@@ -18,6 +18,9 @@ struct TMysqlColumnRoom {
     Decimal,
     Floating,
     Temporal,
+    /// No type yet: the values the column holds choose one (a SQLite column without a type of
+    /// its own, or a text column that must carry a unique key).
+    Measured,
   };
 
   TKind Kind = TKind::Unjudged;

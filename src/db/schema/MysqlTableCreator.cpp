@@ -60,6 +60,7 @@ std::string TMysqlTableCreator::GetFieldTypeText(const std::string& fieldType) c
 
 std::string TMysqlTableCreator::GetDefaultClause() const {
   const std::string& value = FFieldInfo.DefaultValue;
+  if (FFieldInfo.DefaultIsExpression) return " DEFAULT " + value + " ";
   const bool bitType = FFieldInfo.FieldType == "boolean" || FFieldInfo.FieldType == "bit";
   if (bitType && rtl::TryStrToInt64(value)) return " DEFAULT " + value + " ";
   return " DEFAULT '" + EscapedDefault() + "' ";

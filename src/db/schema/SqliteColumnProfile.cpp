@@ -49,14 +49,64 @@ std::vector<TFact> FactsFor(const TMysqlColumnRoom& room) {
     return {TFact::Storage, TFact::MinInteger, TFact::MaxInteger};
   case TKind::Temporal:
     return {TFact::Storage};
+  case TKind::Measured:
+    return {TFact::Storage, TFact::MinInteger, TFact::MaxInteger, TFact::MaxChars};
   }
   return {};
+}
+
+/// Which values a room leaves out of its measure: the infinities SQLite keeps as reals (and
+/// writes "Inf" and "-Inf"), and the texts spelling an infinity or NaN.
+struct TSkipped {
+  bool InfiniteReals = false;
+  bool NonFiniteTexts = false;
+};
+
+TSkipped SkippedBy(TKind kind) {
+  switch (kind) {
+  case TKind::Integer:
+  case TKind::Decimal:
+  case TKind::Floating:
+    return {true, true};
+  case TKind::Measured:
+    return {true, false};
+  default:
+    return {};
+  }
+}
+
+/// The largest finite double; SQLite's infinities lie beyond it.
+constexpr std::string_view kMaxFiniteReal = "1.7976931348623157e308";
+
+/// The condition that q is a real the room measures.
+std::string IsMeasuredReal(const std::string& q, const TSkipped& skipped) {
+  std::string condition = "typeof(" + q + ")='real'";
+  if (skipped.InfiniteReals) condition += " and abs(" + q + ") <= " + std::string(kMaxFiniteReal);
+  return condition;
 }
 
 std::string Bit(int bit) { return rtl::IntToStr(bit); }
 
 std::string OfType(const std::string& q, std::string_view storage, const std::string& value) {
   return "case when typeof(" + q + ")='" + std::string(storage) + "' then " + value + " end";
+}
+
+std::string OfMeasuredReal(const std::string& q, const TSkipped& skipped, const std::string& value) {
+  return "case when " + IsMeasuredReal(q, skipped) + " then " + value + " end";
+}
+
+/// The storage bits of a real and of a text; a skipped value gives none. Only values of that
+/// storage class reach the extra test, so a column of integers pays nothing for it.
+std::string RealBit(const std::string& q, const TSkipped& skipped) {
+  if (!skipped.InfiniteReals) return Bit(kRealBit);
+  return "(case when abs(" + q + ") <= " + std::string(kMaxFiniteReal) + " then " + Bit(kRealBit) + " else 0 end)";
+}
+
+std::string TextBit(const std::string& q, const TSkipped& skipped) {
+  if (!skipped.NonFiniteTexts) return Bit(kTextBit);
+  return "(case when lower(trim(" + q +
+         ")) in ('inf', '+inf', '-inf', 'infinity', '+infinity', '-infinity', 'nan', '+nan', '-nan') then 0 else " +
+         Bit(kTextBit) + " end)";
 }
 
 // SQLite writes a real with up to 15 significant digits (an exponent outside 1e-4 to 1e15). A
@@ -76,25 +126,26 @@ std::string RealTextScale(const std::string& q) {
          " < 0)";
 }
 
-/// The aggregate expression of a fact about the quoted column q.
-std::string AggregateOf(TFact fact, const std::string& q) {
+/// The aggregate expression of a fact about the quoted column q, leaving out what skipped names.
+std::string AggregateOf(TFact fact, const std::string& q, const TSkipped& skipped) {
   switch (fact) {
   case TFact::Storage:
     return "sum(distinct case typeof(" + q + ") when 'integer' then " + Bit(kIntegerBit) + " when 'real' then " +
-           Bit(kRealBit) + " when 'text' then " + Bit(kTextBit) + " when 'blob' then " + Bit(kBlobBit) + " else 0 end)";
+           RealBit(q, skipped) + " when 'text' then " + TextBit(q, skipped) + " when 'blob' then " + Bit(kBlobBit) +
+           " else 0 end)";
   case TFact::MinInteger:
     return "min(" + OfType(q, "integer", q) + ")";
   case TFact::MaxInteger:
     return "max(" + OfType(q, "integer", q) + ")";
   case TFact::MaxRealAbs:
-    return "max(" + OfType(q, "real", "abs(" + q + ")") + ")";
+    return "max(" + OfMeasuredReal(q, skipped, "abs(" + q + ")") + ")";
   case TFact::MinRealAbs:
-    return "min(case when typeof(" + q + ")='real' and " + q + " <> 0 then abs(" + q + ") end)";
+    return "min(case when " + IsMeasuredReal(q, skipped) + " and " + q + " <> 0 then abs(" + q + ") end)";
   case TFact::MaxRealScale:
     return "max(" +
-           OfType(q, "real",
-                  "case when " + ExactRealText(q) + " then " + RealTextScale(q) + " else " +
-                      rtl::IntToStr(kInexactScale) + " end") +
+           OfMeasuredReal(q, skipped,
+                          "case when " + ExactRealText(q) + " then " + RealTextScale(q) + " else " +
+                              rtl::IntToStr(kInexactScale) + " end") +
            ")";
   case TFact::MaxChars:
     // length() counts characters up to a NUL; a text holding one counts its bytes, never fewer.
@@ -151,6 +202,7 @@ void Apply(TFact fact, const std::string& value, TSqliteColumnProfile& profile) 
 struct TAggregate {
   std::size_t column;
   TFact fact;
+  TSkipped skipped;
 };
 
 /// Runs one query over the table for the aggregates and applies their values to the profiles.
@@ -158,7 +210,7 @@ void RunPass(dac::Connection& connection, const std::string& from, const std::ve
              const std::vector<TAggregate>& aggregates, std::vector<TSqliteColumnProfile>& profiles) {
   std::string sql = "select ";
   for (std::size_t i = 0; i < aggregates.size(); ++i)
-    sql += (i > 0 ? ", " : "") + AggregateOf(aggregates[i].fact, quoted[aggregates[i].column]);
+    sql += (i > 0 ? ", " : "") + AggregateOf(aggregates[i].fact, quoted[aggregates[i].column], aggregates[i].skipped);
   dac::Query query(connection);
   query.SetSQL(sql + " from " + from);
   query.Open();
@@ -166,23 +218,36 @@ void RunPass(dac::Connection& connection, const std::string& from, const std::ve
     if (!query.IsNull(i)) Apply(aggregates[i].fact, query.AsString(i), profiles[aggregates[i].column]);
 }
 
-} // namespace
-
-std::vector<TSqliteColumnProfile> MeasureSqliteColumns(dac::Connection& connection, const std::string& table,
-                                                       const std::vector<std::string>& columns,
-                                                       const std::vector<TMysqlColumnRoom>& rooms) {
+/// Measures the columns of from, a quoted table or a query in parentheses.
+std::vector<TSqliteColumnProfile> Measure(dac::Connection& connection, const std::string& from,
+                                          const std::vector<std::string>& columns,
+                                          const std::vector<TMysqlColumnRoom>& rooms) {
   const TSqliteDBHelper helper;
   std::vector<std::string> quoted;
   for (const auto& column : columns) quoted.push_back(helper.QuoteRawName(column));
   std::vector<TSqliteColumnProfile> profiles(columns.size());
   std::vector<TAggregate> aggregates;
   for (std::size_t c = 0; c < columns.size(); ++c) {
-    for (const TFact fact : FactsFor(rooms.at(c))) aggregates.push_back({c, fact});
+    for (const TFact fact : FactsFor(rooms.at(c))) aggregates.push_back({c, fact, SkippedBy(rooms[c].Kind)});
   }
-  const std::string from = helper.QuoteRawName(table);
   for (std::size_t start = 0; start < aggregates.size(); start += kMaxAggregatesPerQuery) {
     const std::size_t end = std::min(aggregates.size(), start + kMaxAggregatesPerQuery);
     RunPass(connection, from, quoted, {aggregates.begin() + start, aggregates.begin() + end}, profiles);
   }
   return profiles;
+}
+
+} // namespace
+
+std::vector<TSqliteColumnProfile> MeasureSqliteColumns(dac::Connection& connection, const std::string& table,
+                                                       const std::vector<std::string>& columns,
+                                                       const std::vector<TMysqlColumnRoom>& rooms) {
+  return Measure(connection, TSqliteDBHelper().QuoteRawName(table), columns, rooms);
+}
+
+std::vector<TSqliteColumnProfile> MeasureSqliteQueryColumns(dac::Connection& connection, const std::string& sql,
+                                                            const std::vector<std::string>& columns,
+                                                            const std::vector<TMysqlColumnRoom>& rooms) {
+  // The line break ends a comment on the query's last line.
+  return Measure(connection, "(" + sql + "\n)", columns, rooms);
 }

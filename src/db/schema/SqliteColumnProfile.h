@@ -42,6 +42,15 @@ constexpr int kWidestRealScale = 20;
 /// The profile of each column for the room its type gives it, measured by one aggregate query
 /// over the table (a table with very many columns takes one query per group of columns).
 /// columns and rooms go together, in the same order; names are quoted as whole identifiers.
+///
+/// Values no MySQL number holds are left out of the measure in a numeric room (Integer, Decimal,
+/// Floating, Measured): an infinite real, and in the typed rooms a text spelling an infinity or
+/// NaN (SQLite keeps NaN only as such a text). They do not choose the column's type; the writer
+/// rejects their rows.
 std::vector<TSqliteColumnProfile> MeasureSqliteColumns(dac::Connection& connection, const std::string& table,
                                                        const std::vector<std::string>& columns,
                                                        const std::vector<TMysqlColumnRoom>& rooms);
+/// The same over the result of a query, columns named as the query names them.
+std::vector<TSqliteColumnProfile> MeasureSqliteQueryColumns(dac::Connection& connection, const std::string& sql,
+                                                            const std::vector<std::string>& columns,
+                                                            const std::vector<TMysqlColumnRoom>& rooms);

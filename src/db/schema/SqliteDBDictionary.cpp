@@ -12,8 +12,12 @@ namespace {
 constexpr const char* kTableColumnsSql = "select name, pk from pragma_table_info(:table) order by cid";
 // Key columns of every index in key order; cid -2 marks an expression, partial a WHERE clause.
 constexpr const char* kIndexColumnsSql =
-    "select i.name as index_name, i.\"unique\" as is_unique, i.partial as partial, k.cid as cid, k.name as column_name "
+    "select i.name as index_name, i.\"unique\" as is_unique, i.partial as partial, i.origin as origin, k.cid as cid, "
+    "k.name as column_name "
     "from pragma_index_list(:table) i join pragma_index_xinfo(i.name) k where k.key = 1 order by i.seq, k.seqno";
+// hidden 2 and 3 mark virtual and stored generated columns.
+constexpr const char* kGeneratedColumnsSql =
+    "select name from pragma_table_xinfo(:table) where hidden in (2, 3) order by cid";
 constexpr const char* kSequenceSql = "select count(1) c from sqlite_sequence where name = :table";
 /// SQLite reserves every name with this prefix, in any letter case, for its own tables.
 constexpr std::string_view kInternalPrefix = "sqlite_";
@@ -52,6 +56,19 @@ bool TSqliteDBDictionary::HasSequenceRow(const std::string& table) const {
   return !query->Eof() && rtl::StrToInt64Def(query->AsString("c"), 0) > 0;
 }
 
+void TSqliteDBDictionary::LoadColumns(const std::string& schema, const std::string& table, TTableInfo& info) {
+  TUniDBDictionary::LoadColumns(schema, table, info);
+  auto query = CreateQuery();
+  query->SetSQL(kGeneratedColumnsSql);
+  query->ParamByName("table").SetString(NormalizeName(table));
+  std::string generated;
+  for (query->Open(); !query->Eof(); query->Next())
+    generated += (generated.empty() ? "\"" : ", \"") + query->AsString("name") + "\"";
+  if (!generated.empty())
+    TLog::GetDefaultLogger().Info("TSqliteDBDictionary.LoadColumns: columns generated in the source table \"" + table +
+                                  "\", created as plain columns holding their values: " + generated);
+}
+
 void TSqliteDBDictionary::GetConstraints(const std::string& schema, const std::string& table, TTableInfo& info) {
   LogOperation("TSqliteDBDictionary.GetConstraints", schema, table);
   std::string lastKeyColumn;
@@ -75,6 +92,7 @@ void TSqliteDBDictionary::LoadIndexes(const std::string&, const std::string& tab
   query->SetSQL(kIndexColumnsSql);
   query->ParamByName("table").SetString(NormalizeName(table));
   rtl::StringList skipped;
+  rtl::StringList constraintIndexes;
   for (query->Open(); !query->Eof(); query->Next()) {
     const std::string index = query->AsString("index_name");
     if (skipped.IndexOf(index) >= 0) continue;
@@ -89,6 +107,8 @@ void TSqliteDBDictionary::LoadIndexes(const std::string&, const std::string& tab
                                     "\" is not carried: " + reason);
       continue;
     }
+    // UNIQUE and PRIMARY KEY constraints get indexes SQLite names itself ("sqlite_autoindex_...").
+    if (query->AsString("origin") != "c" && constraintIndexes.IndexOf(index) < 0) constraintIndexes.Add(index);
     SetValueOfName(info.IndexKinds, index, query->AsString("is_unique") == "1" ? "UNIQUE" : "NON_UNIQUE");
     AppendIndexColumn(info, index, query->AsString("column_name"));
   }
@@ -99,6 +119,18 @@ void TSqliteDBDictionary::LoadIndexes(const std::string&, const std::string& tab
       if (at >= 0) list->Delete(at);
     }
   }
+  for (const auto& index : constraintIndexes) NameConstraintIndex(info, table, index);
+}
+
+void TSqliteDBDictionary::NameConstraintIndex(TTableInfo& info, const std::string& table, const std::string& index) {
+  const int at = IndexOfLineName(info.IndexColumns, index);
+  if (at < 0) return;
+  std::string name = table;
+  for (const auto& column : IndexColumnList(info, at)) name += "_" + column;
+  name += "_key";
+  info.IndexColumns[at] = NameValueLine(name, ValueOfLine(info.IndexColumns[at]));
+  const int kind = IndexOfLineName(info.IndexKinds, index);
+  if (kind >= 0) info.IndexKinds[kind] = NameValueLine(name, ValueOfLine(info.IndexKinds[kind]));
 }
 
 rtl::StringList TSqliteDBDictionary::GetUniqueIndexFields(const std::string& schema, const std::string& table) {

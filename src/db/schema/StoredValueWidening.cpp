@@ -1,6 +1,7 @@
 #include "db/schema/StoredValueWidening.h"
 
 #include "base/DBKind.h"
+#include "base/FieldTypeClasses.h"
 #include "base/ListText.h"
 #include "base/Log.h"
 #include "db/schema/DBFieldTypeMap.h"
@@ -10,6 +11,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdint>
+#include <functional>
 
 namespace {
 
@@ -28,6 +30,9 @@ constexpr int kMaxDecimalScale = 30;
 constexpr int kShortestRealDigits = 17;
 /// Every integer up to 2^53 is a double exactly.
 constexpr std::int64_t kMaxExactDoubleInteger = std::int64_t{1} << 53;
+/// The longest key InnoDB takes, in bytes, and the bytes of a utf8mb4 character.
+constexpr std::int64_t kMysqlKeyBytes = 3072;
+constexpr std::int64_t kUtf8mb4Bytes = 4;
 
 TStoredValueWidening Widen(std::string_view declaredType, std::string reason) {
   return {std::string(declaredType), std::move(reason)};
@@ -121,23 +126,110 @@ std::optional<TStoredValueWidening> GetStoredValueWidening(const TMysqlColumnRoo
   }
 }
 
-void WidenToStoredValues(dac::Connection& source, const std::string& table, TTableInfo& info,
-                         const TDBFieldTypeMap& map) {
-  if (map.GetSourceDBType() != DBTypeSqlite || map.GetDestDBType() != DBTypeMysql) return;
+namespace {
+
+/// A varchar of the longest value (of limit when nothing was measured) while it holds at most
+/// limit characters; longtext beyond.
+std::string MeasuredTextType(const TSqliteColumnProfile& profile, std::int64_t limit) {
+  const std::int64_t chars = std::max<std::int64_t>(profile.MaxChars.value_or(limit), 1);
+  return chars <= limit ? "varchar(" + rtl::IntToStr(chars) + ")" : "longtext";
+}
+
+} // namespace
+
+std::optional<std::string> GetMeasuredType(const TSqliteColumnProfile& profile, std::int64_t keyChars) {
+  if (profile.HasBlobs) return "longblob";
+  if (profile.HasTexts) return MeasuredTextType(profile, keyChars);
+  if (profile.HasReals && !IntegersWithin(profile, -kMaxExactDoubleInteger, kMaxExactDoubleInteger))
+    return MeasuredTextType(profile, keyChars);
+  if (profile.HasReals) return "double";
+  if (profile.HasIntegers) return "bigint";
+  return std::nullopt;
+}
+
+std::optional<std::string> GetKeyTextType(const TSqliteColumnProfile& profile, std::int64_t keyChars) {
+  if (profile.HasBlobs) return std::nullopt;
+  const std::string type = MeasuredTextType(profile, keyChars);
+  if (!IsVarcharWithSize(type)) return std::nullopt;
+  return type;
+}
+
+namespace {
+
+/// The most characters of a text column that a unique key of keyColumns columns can hold.
+std::int64_t KeyChars(int keyColumns) { return kMysqlKeyBytes / kUtf8mb4Bytes / std::max(keyColumns, 1); }
+
+/// The most columns of a unique index that holds the column, 0 when none does.
+int UniqueKeyColumns(const TTableInfo& info, const std::string& column) {
+  int most = 0;
+  for (int i = 0; i < info.IndexColumns.Count(); ++i) {
+    if (ValueOfName(info.IndexKinds, NameOfLine(info.IndexColumns[i])) != "UNIQUE") continue;
+    const rtl::StringList columns = IndexColumnList(info, i);
+    if (columns.IndexOf(column) >= 0) most = std::max(most, columns.Count());
+  }
+  return most;
+}
+
+/// A unique text column whose type is a large object: the server builds no key over it.
+bool NeedsKeyType(const TTableInfo& info, const std::string& column, const TMysqlColumnRoom& room) {
+  return room.Kind == TKind::Text && !room.MaxChars && !ReadFlag(info.PrimaryKeys, column) &&
+         UniqueKeyColumns(info, column) > 0;
+}
+
+using TMeasure = std::function<std::vector<TSqliteColumnProfile>(const std::vector<std::string>&,
+                                                                  const std::vector<TMysqlColumnRoom>&)>;
+
+/// Measures the columns of info (of the table or query named label in log lines) and sets what
+/// they store: widened declared types in info, and the MySQL types chosen by the values in the
+/// result.
+rtl::StringList WidenColumns(const std::string& label, TTableInfo& info, const TDBFieldTypeMap& map,
+                             const TMeasure& measure) {
+  rtl::StringList measured;
+  if (map.GetSourceDBType() != DBTypeSqlite || map.GetDestDBType() != DBTypeMysql) return measured;
   const std::vector<std::string>& columns = info.ColumnNames.Items();
   std::vector<std::string> declared;
   std::vector<TMysqlColumnRoom> rooms;
   for (const auto& column : columns) {
     declared.push_back(ValueOfName(info.ColumnTypes, column));
     rooms.push_back(TMysqlColumnRoom::Of(map.ConvertType(declared.back())));
+    if (!map.MapsSqliteType(declared.back()) || NeedsKeyType(info, column, rooms.back()))
+      rooms.back().Kind = TKind::Measured;
   }
-  const std::vector<TSqliteColumnProfile> profiles = MeasureSqliteColumns(source, table, columns, rooms);
+  const std::vector<TSqliteColumnProfile> profiles = measure(columns, rooms);
+  auto& log = TLog::GetDefaultLogger();
   for (std::size_t i = 0; i < columns.size(); ++i) {
+    const std::string of = "column \"" + columns[i] + "\" of \"" + label + "\", declared \"" + declared[i] + "\", ";
+    if (rooms[i].Kind == TKind::Measured) {
+      const std::int64_t keyChars = KeyChars(UniqueKeyColumns(info, columns[i]));
+      // A unique text column that holds more than a key can keeps its type; its index is not carried.
+      const auto type = map.MapsSqliteType(declared[i]) ? GetKeyTextType(profiles[i], keyChars)
+                                                         : GetMeasuredType(profiles[i], keyChars);
+      if (!type) continue;
+      SetValueOfName(measured, columns[i], *type);
+      log.Info("WidenToStoredValues: " + of + "created as \"" + *type + "\" by the values it holds");
+      continue;
+    }
     const auto widening = GetStoredValueWidening(rooms[i], profiles[i]);
     if (!widening) continue;
     SetValueOfName(info.ColumnTypes, columns[i], widening->DeclaredType);
-    TLog::GetDefaultLogger().Info("WidenToStoredValues: column \"" + columns[i] + "\" of \"" + table +
-                                  "\", declared \"" + declared[i] + "\", holds " + widening->Reason +
-                                  ": created as \"" + map.ConvertType(widening->DeclaredType) + "\"");
+    log.Info("WidenToStoredValues: " + of + "holds " + widening->Reason + ": created as \"" +
+             map.ConvertType(widening->DeclaredType) + "\"");
   }
+  return measured;
+}
+
+} // namespace
+
+rtl::StringList WidenToStoredValues(dac::Connection& source, const std::string& table, TTableInfo& info,
+                                    const TDBFieldTypeMap& map) {
+  return WidenColumns(table, info, map, [&](const auto& columns, const auto& rooms) {
+    return MeasureSqliteColumns(source, table, columns, rooms);
+  });
+}
+
+rtl::StringList WidenQueryToStoredValues(dac::Connection& source, const std::string& sql, TTableInfo& info,
+                                         const TDBFieldTypeMap& map) {
+  return WidenColumns("query", info, map, [&](const auto& columns, const auto& rooms) {
+    return MeasureSqliteQueryColumns(source, sql, columns, rooms);
+  });
 }

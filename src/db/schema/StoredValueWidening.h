@@ -2,6 +2,7 @@
 
 #include "db/schema/MysqlColumnRoom.h"
 #include "db/schema/SqliteColumnProfile.h"
+#include "platform/rtl/StringList.h"
 
 #include <optional>
 #include <string>
@@ -26,6 +27,15 @@ struct TStoredValueWidening {
 std::optional<TStoredValueWidening> GetStoredValueWidening(const TMysqlColumnRoom& room,
                                                            const TSqliteColumnProfile& profile);
 
+/// The MySQL type of a column that has no type of its own, by what it holds: only integers give
+/// bigint, integers and reals double, any text (or integers beyond a double's exact range beside
+/// reals) a varchar of the longest value up to keyChars characters and longtext beyond, any blob
+/// longblob; none when it holds nothing.
+std::optional<std::string> GetMeasuredType(const TSqliteColumnProfile& profile, std::int64_t keyChars);
+/// The varchar a unique text column needs for its values to carry the key: of the longest value
+/// (of keyChars when it holds nothing); none when a value is longer than keyChars or a blob.
+std::optional<std::string> GetKeyTextType(const TSqliteColumnProfile& profile, std::int64_t keyChars);
+
 /// Widens the declared types of a SQLite table's description where the table holds values the
 /// MySQL types made of them could not: SQLite enforces neither declared sizes nor types. One
 /// aggregate query over the source table measures what each column stores (storage classes,
@@ -37,5 +47,17 @@ std::optional<TStoredValueWidening> GetStoredValueWidening(const TMysqlColumnRoo
 /// info holds the columns and declared types as the SQLite dictionary describes table; call it
 /// before map converts the types for a table to be created. An existing target keeps its types
 /// and is never widened. map selects "SQLite" to "MySQL"; for other kinds nothing changes.
-void WidenToStoredValues(dac::Connection& source, const std::string& table, TTableInfo& info,
-                         const TDBFieldTypeMap& map);
+///
+/// Two kinds of column get their MySQL type from their values alone, returned as name=type lines
+/// for the caller to set once the map has converted the rest: a column whose declared type names
+/// no type of its own (none, or a name the map does not know), and a text column of a unique
+/// index whose type could carry no key. Only integers give bigint; integers and reals double; any
+/// text a varchar of the longest value while a key can hold it, else longtext; any blob longblob.
+/// A unique text column that holds more than a key can is left as it is. A column holding
+/// nothing keeps its mapped type.
+rtl::StringList WidenToStoredValues(dac::Connection& source, const std::string& table, TTableInfo& info,
+                                    const TDBFieldTypeMap& map);
+/// The same for the result columns of a query: info holds their names and declared types (empty
+/// for an expression).
+rtl::StringList WidenQueryToStoredValues(dac::Connection& source, const std::string& sql, TTableInfo& info,
+                                         const TDBFieldTypeMap& map);

@@ -171,6 +171,7 @@ void TTableCreator::LoadFieldInfo(int index) {
   FFieldInfo.AutoIncrement = rtl::StrToBoolDef(ColumnValue(FTableInfo->AutoIncrements, index), false);
   FFieldInfo.HasDefault = ColumnLine(FTableInfo->Defaults, index) >= 0;
   FFieldInfo.DefaultValue = ColumnValue(FTableInfo->Defaults, index);
+  FFieldInfo.DefaultIsExpression = rtl::StrToBoolDef(ColumnValue(FTableInfo->ExpressionDefaults, index), false);
 }
 
 std::string TTableCreator::ColumnDefinition() const {

@@ -79,6 +79,7 @@ void TTableDesign::LoadFromTableInfo(const TTableInfo& info, bool namesAsListed)
     column.DataType = ColumnSetting(info, info.ColumnTypes, i);
     if (column.DataType.empty()) column.DataType = FCreator.DefaultFieldType();
     column.Default = ColumnSetting(info, info.Defaults, i);
+    if (rtl::StrToBoolDef(ColumnSetting(info, info.ExpressionDefaults, i), false)) column.ExpressionDefault = column.Default;
     column.NotNull = flag(info.NotNulls, i);
     column.PrimaryKey = flag(info.PrimaryKeys, i);
     column.AutoIncrement = flag(info.AutoIncrements, i);
@@ -111,6 +112,8 @@ std::unique_ptr<TTableInfo> TTableDesign::SaveToTableInfo(const std::string& sch
     info->PrimaryKeys.Add(NameValueLine(name, column.PrimaryKey));
     info->AutoIncrements.Add(NameValueLine(name, column.AutoIncrement));
     if (!column.Default.empty()) info->Defaults.Add(NameValueLine(name, column.Default));
+    if (!column.Default.empty() && column.Default == column.ExpressionDefault)
+      info->ExpressionDefaults.Add(NameValueLine(name, "-1"));
   }
   for (const auto& index : Indexes) {
     const std::string name = rtl::Trim(index.Name);

@@ -21,6 +21,9 @@ struct TDesignColumn {
   std::string AutoIncrement = "0";
   /// The type the row was loaded with, which the "Auto Detect" field type mode gives back.
   std::string AutoType;
+  /// The default the row was loaded with when that is an expression the server computes; while
+  /// Default still holds it, the table gets it as that expression, a text typed instead as a value.
+  std::string ExpressionDefault;
 };
 
 /// One row of a table design's index grid. Columns is comma text of column names.

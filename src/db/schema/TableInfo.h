@@ -21,6 +21,10 @@ public:
   /// name=default value; a column without a line has no default, one with an empty value has
   /// the empty text as default.
   rtl::StringList Defaults;
+  /// name=flag: the column's line in Defaults is an expression the server computes (such as
+  /// CURRENT_TIMESTAMP(6)), written as it stands; only the description mapping sets it, from a
+  /// fixed list of forms, never from a text read from a database.
+  rtl::StringList ExpressionDefaults;
   /// index name=its columns as comma text (JoinListText), so a column name holding "," stays whole.
   rtl::StringList IndexColumns;
   /// index name="UNIQUE" or "NON_UNIQUE"; lines whose value is "no" name no index.

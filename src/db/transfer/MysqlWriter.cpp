@@ -1,6 +1,8 @@
 #include "db/transfer/MysqlWriter.h"
 
 #include "db/sql/SqlCreator.h"
+#include "db/transfer/NumberBinding.h"
+#include "formats/TableStruct.h"
 #include "db/transfer/MysqlStrictMode.h"
 #include "platform/dac/Query.h"
 #include "platform/rtl/Convert.h"
@@ -8,6 +10,31 @@
 #include <exception>
 #include <string_view>
 #include <utility>
+
+namespace {
+
+/// The spellings of the infinities and NaN, as SQLite and C++ write them, in lower case.
+constexpr std::string_view kNonFiniteNumbers[] = {"inf", "+inf", "-inf", "infinity", "+infinity", "-infinity",
+                                                  "nan", "+nan", "-nan"};
+
+bool IsNonFiniteNumber(std::string_view value) {
+  const std::string lower = rtl::LowerCase(rtl::Trim(value));
+  for (const auto spelling : kNonFiniteNumbers)
+    if (lower == spelling) return true;
+  return false;
+}
+
+} // namespace
+
+void TMysqlWriter::SetValue(int column, std::string value) {
+  if (IsNumericKind(FSqlCreator->GetFieldType(column)) && IsNonFiniteNumber(value)) {
+    const TTableStruct* table = GetTableStruct();
+    const std::string name = table && column < table->FieldNames.Count() ? table->FieldNames[column] : std::string();
+    throw rtl::EConvertError("Table \"" + (table ? table->TableName : std::string()) + "\", column \"" + name +
+                             "\": MySQL cannot hold the value \"" + value + "\"");
+  }
+  TUniDBWriter::SetValue(column, std::move(value));
+}
 
 void TMysqlWriter::BeforeWork() {
   EnterStrictMode();

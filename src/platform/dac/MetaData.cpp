@@ -32,8 +32,9 @@ const KindSql kKinds[] = {
      "select '' as TABLE_CATALOG, '' as TABLE_SCHEMA, m.name as TABLE_NAME, c.name as COLUMN_NAME, "
      "c.cid + 1 as POSITION, c.type as DATA_TYPE, null as DATA_LENGTH, null as DATA_PRECISION, null as DATA_SCALE, "
      "1 - c.\"notnull\" as NULLABLE, c.dflt_value as DEFAULT_VALUE "
-     "from sqlite_schema m join pragma_table_info(m.name) c "
-     "where m.type in ('table', 'view') and (:table = '' or m.name = :table) order by m.name, c.cid",
+     "from sqlite_schema m join pragma_table_xinfo(m.name) c "
+     "where m.type in ('table', 'view') and c.hidden in (0, 2, 3) and (:table = '' or m.name = :table) "
+     "order by m.name, c.cid",
      "select TABLE_SCHEMA as TABLE_CATALOG, TABLE_SCHEMA, TABLE_NAME, COLUMN_NAME, ORDINAL_POSITION as POSITION, "
      "DATA_TYPE, coalesce(CHARACTER_MAXIMUM_LENGTH, 0) as DATA_LENGTH, NUMERIC_PRECISION as DATA_PRECISION, "
      "NUMERIC_SCALE as DATA_SCALE, case IS_NULLABLE when 'YES' then 1 else 0 end as NULLABLE, "

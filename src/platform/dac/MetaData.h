@@ -24,7 +24,9 @@ class Connection;
 /// SQLite has one catalog and no schemas: both read "" and their restrictions are ignored;
 /// TABLE_TYPE is "TABLE" or "VIEW". DATA_TYPE is the declared type's name; DATA_LENGTH,
 /// DATA_PRECISION and DATA_SCALE hold the sizes declared with it and are NULL where the
-/// declaration gives none ("VARCHAR", "DECIMAL(10)" has no scale). MySQL: catalog and schema are the database; a
+/// declaration gives none ("VARCHAR", "DECIMAL(10)" has no scale). Its "Columns" are the columns
+/// "select *" reads: generated columns (stored and virtual) in their places, never the hidden
+/// columns of a virtual table. MySQL: catalog and schema are the database; a
 /// TABLE_SCHEMA restriction wins over TABLE_CATALOG, and with neither the current database is read; TABLE_TYPE is "BASE
 /// TABLE" or "VIEW".
 class MetaData {

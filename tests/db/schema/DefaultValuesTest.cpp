@@ -101,3 +101,40 @@ TEST(DefaultValues, MysqlColumnsTakeOnlyDefaultsTheyHoldExactly) {
 }
 
 } // namespace
+
+namespace {
+
+// SQLite's clock defaults are found in the forms SQLite reads them in; MySQL gets the nearest form
+// its column type takes, or none.
+TEST(DefaultValues, ClockDefaultsTakeTheFormTheirMysqlColumnTakes) {
+  struct Case {
+    std::string declared;
+    std::string mysqlType;
+    std::optional<std::string> expected;
+  };
+  const Case cases[] = {
+      {"CURRENT_TIMESTAMP", "datetime(6)", "CURRENT_TIMESTAMP(6)"},
+      {"(current_timestamp)", "timestamp", "CURRENT_TIMESTAMP"},
+      {"datetime('now')", "datetime(6)", "CURRENT_TIMESTAMP(6)"},
+      {"(datetime( 'now' ))", "datetime(3)", "CURRENT_TIMESTAMP(3)"},
+      {"CURRENT_DATE", "date", "(CURRENT_DATE)"},
+      {"CURRENT_DATE", "datetime(6)", "(CURRENT_DATE)"},
+      {"CURRENT_TIMESTAMP", "date", "(CURRENT_DATE)"},
+      {"CURRENT_TIME", "time(6)", "(CURRENT_TIME)"},
+      {"CURRENT_TIME", "date", kNone},
+      {"CURRENT_TIMESTAMP", "longtext", kNone},
+      {"CURRENT_DATE", "varchar(20)", kNone},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.declared + " on " + c.mysqlType);
+    const auto word = SqliteClockDefault(c.declared);
+    ASSERT_TRUE(word);
+    EXPECT_EQ(MysqlClockDefault(c.mysqlType, *word), c.expected);
+  }
+  for (const std::string other : {"datetime('now', 'localtime')", "'CURRENT_TIMESTAMP'", "random()", "date('now')"}) {
+    SCOPED_TRACE(other);
+    EXPECT_EQ(SqliteClockDefault(other), kNone);
+  }
+}
+
+} // namespace

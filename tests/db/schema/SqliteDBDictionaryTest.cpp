@@ -1,6 +1,9 @@
 #include "db/schema/SqliteDBDictionary.h"
 
 #include "DictionaryNames.h"
+#include "base/ListText.h"
+#include "base/Log.h"
+#include "base/MemoryLogAppender.h"
 #include "SqlExecutorChecks.h"
 #include "db/dialects/SqliteDBHelper.h"
 #include "db/schema/DBFieldTypeMap.h"
@@ -17,6 +20,13 @@
 namespace {
 
 using namespace dictionarynames;
+
+/// The names of name=value lines, one a line.
+std::string NamesOf(const rtl::StringList& lines) {
+  std::string text;
+  for (const auto& line : lines) text += NameOfLine(line) + "\n";
+  return text;
+}
 
 /// A SQLite file holding an AUTOINCREMENT table with a unique and a composite index, a table
 /// with a two-column key and a view, all under hostile names, plus SQLite's own tables.
@@ -78,6 +88,45 @@ TEST_F(SqliteDBDictionaryTest, AColumnWithoutADeclaredTypeKeepsItsLine) {
   map.SelectSourceDBType("SQLite");
   map.SelectDestDBType("MySQL");
   EXPECT_EQ(map.ConvertTypes(info->ColumnTypes).Text(), Lines({"id=bigint", "anything=longblob", "last=longtext"}));
+}
+
+// "select *" reads generated columns in their places, and never the hidden columns of a virtual
+// table: the description lists exactly those, so a table created from it takes every value read.
+TEST_F(SqliteDBDictionaryTest, GeneratedColumnsAreDescribedInTheirPlacesAndHiddenColumnsAreNot) {
+  Exec("create table gen (a int, b int, c int generated always as (a+b) stored, d int as (a*2), e text)");
+  Exec("create virtual table docs using fts5(title, body)");
+  for (const std::string table : {"gen", "docs"}) {
+    SCOPED_TRACE(table);
+    dac::Query query(connection_);
+    query.SetSQL(dictionary_.GetSelectAllSql("", table));
+    query.Open();
+    rtl::StringList read;
+    for (const auto& field : query.Fields()) read.Add(field.Name);
+    EXPECT_EQ(dictionary_.GetTableInfo("", table)->ColumnNames.Text(), read.Text());
+    EXPECT_EQ(NamesOf(dictionary_.GetDBFieldTypes("", table)), read.Text());
+  }
+  TMemoryLogAppender log;
+  TLog::GetDefaultLogger().AddAppender(log);
+  EXPECT_EQ(dictionary_.GetTableInfo("", "gen")->ColumnTypes.Text(),
+            Lines({"a=int", "b=int", "c=int", "d=int", "e=text"}));
+  TLog::GetDefaultLogger().RemoveAppender(log);
+  EXPECT_NE(log.GetText().find("columns generated in the source table \"gen\", created as plain columns holding their "
+                               "values: \"c\", \"d\""),
+            std::string::npos)
+      << log.GetText();
+}
+
+// SQLite names the indexes of UNIQUE and PRIMARY KEY constraints itself; they are described under
+// names made of their table and columns, which mean something in the target too.
+TEST_F(SqliteDBDictionaryTest, ConstraintIndexesAreNamedAfterTheirTableAndColumns) {
+  Exec("create table products (id text primary key, name text not null collate nocase unique, a int, b int, "
+       "unique (a, b))");
+  Exec("create index by_a on products (a)");
+  const auto info = dictionary_.GetTableInfo("", "products");
+  EXPECT_EQ(info->IndexColumns.Text(), Lines({"by_a=a", "products_a_b_key=a,b", "products_name_key=name",
+                                              "products_id_key=id"}));
+  EXPECT_EQ(info->IndexKinds.Text(), Lines({"by_a=NON_UNIQUE", "products_a_b_key=UNIQUE", "products_name_key=UNIQUE",
+                                            "products_id_key=UNIQUE"}));
 }
 
 TEST_F(SqliteDBDictionaryTest, AutoIncrementShowsOnceTheFirstRowTookANumber) {

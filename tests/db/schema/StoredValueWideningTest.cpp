@@ -78,4 +78,59 @@ TEST_F(StoredValueWideningTest, OnlyASqliteToMysqlMapWidens) {
   EXPECT_EQ(Widened("t")->ColumnTypes.Values("c"), "varchar(2)");
 }
 
+// A column without a type of its own is created by what it holds, measured over the whole
+// column; a declared type keeps its mapping.
+TEST_F(StoredValueWideningTest, ColumnsWithoutATypeOfTheirOwnAreCreatedByWhatTheyHold) {
+  struct Case {
+    std::string declared;
+    std::string values;
+    std::string created;
+  };
+  const std::string longText = "'" + std::string(769, 'x') + "'";
+  const Case cases[] = {
+      {"", "(1), (-7), (null)", "bigint"},
+      {"", "(1), (2.5)", "double"},
+      {"", "(42), ('txt'), (3.25)", "varchar(4)"},
+      {"", "('a'), (x'00ff')", "longblob"},
+      {"", "('" + std::string(768, 'x') + "')", "varchar(768)"},
+      {"", "(" + longText + ")", "longtext"},
+      {"", "(1), (9e999), (-9e999)", "bigint"},
+      {"whatever", "(7)", "bigint"},
+      {"whatever", "('seven')", "varchar(5)"},
+      {"", "(null)", ""},
+      {"integer", "(7)", ""},
+      {"text", "(7)", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.declared + ": " + c.values.substr(0, 40));
+    Exec("drop table if exists t");
+    Exec("create table t (c " + c.declared + ")");
+    Exec("insert into t values " + c.values);
+    auto info = dictionary_.GetTableInfo("", "t");
+    const rtl::StringList created = WidenToStoredValues(sqlite_, "t", *info, map_);
+    EXPECT_EQ(created.Values("c"), c.created);
+  }
+}
+
+// A unique text column whose type carries no key gets a varchar of its longest value while a key
+// can hold it; a column of longer values keeps its type, so its index is not carried.
+TEST_F(StoredValueWideningTest, UniqueTextColumnsAreSizedForTheirKey) {
+  Exec("create table u (id integer primary key, name text unique, a text, b varchar(300), big text unique, "
+       "unique (a, b))");
+  Exec("insert into u (name, a, b, big) values ('abc', 'x', '" + std::string(384, 'y') + "', '" +
+       std::string(769, 'z') + "'), ('de', 'xx', null, 'z')");
+  auto info = dictionary_.GetTableInfo("", "u");
+  const rtl::StringList created = WidenToStoredValues(sqlite_, "u", *info, map_);
+  EXPECT_EQ(created.Text(), "name=varchar(3)\na=varchar(2)\nb=varchar(384)\n");
+}
+
+// Values no MySQL number holds (the infinities, NaN as the text SQLite keeps it) neither stop the
+// measure nor choose a numeric column's type: the writer rejects their rows instead.
+TEST_F(StoredValueWideningTest, InfinitiesAndNanLeaveANumericColumnsTypeAsItIs) {
+  Exec("create table n (amount numeric(6,2), ratio real, qty integer)");
+  Exec("insert into n values (1.5, 0.5, 1), (9e999, -9e999, 9e999), ('NaN', 'nan', '-Inf'), (-2.25, 1, 2)");
+  const auto info = Widened("n");
+  EXPECT_EQ(info->ColumnTypes.Text(), "amount=numeric(6,2)\nratio=real\nqty=integer\n");
+}
+
 } // namespace

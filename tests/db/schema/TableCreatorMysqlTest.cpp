@@ -4,6 +4,7 @@
 #include "db/schema/DBFieldTypeMap.h"
 #include "db/schema/MysqlTableCreator.h"
 #include "db/schema/SqliteDBDictionary.h"
+#include "base/ListText.h"
 #include "db/schema/StoredValueWidening.h"
 #include "db/sql/UniSqlExecutor.h"
 #include "db/transfer/MysqlWriter.h"
@@ -486,7 +487,7 @@ TEST_F(TableCreatorMysqlTest, CreatedTablesHoldEveryValueTheSqliteTableStores) {
        {text(Repeat("t", 300)), text(Repeat(Emoji, 300)), blob(BinaryWithNuls().substr(0, 1000))},
        "longblob",
        Same::Bytes,
-       ""},
+       "declared \"\", created as \"longblob\" by the values it holds"},
       {"varchar(10)",
        {text(Repeat("x", 300)), text(Repeat(Emoji, 12)), text("short")},
        "longtext",
@@ -577,8 +578,9 @@ TEST_F(TableCreatorMysqlTest, CreatedTablesHoldEveryValueTheSqliteTableStores) {
 
     log.Clear();
     auto info = dictionary.GetTableInfo("", table);
-    WidenToStoredValues(sqlite_, table, *info, map);
+    const rtl::StringList measured = WidenToStoredValues(sqlite_, table, *info, map);
     info->ColumnTypes = map.ConvertTypes(info->ColumnTypes);
+    for (const auto& line : measured) SetValueOfName(info->ColumnTypes, NameOfLine(line), ValueOfLine(line));
     ASSERT_TRUE(creator_.CreateTable(info.get()));
     EXPECT_EQ(testsupport::JoinedRows(
                   mysql_, "select column_type from information_schema.columns where table_schema = database() "

@@ -166,6 +166,29 @@ TEST(TableDesign, SaveToTableInfoKeepsTheCellsAsTheNamesAndValues) {
                                       "create index `iy` on `my schema`.`t 1` (`a=b`)"}));
 }
 
+// A clock default that the description mapping made stays the server's expression while its cell
+// is left as it was; a default typed over it is a value.
+TEST(TableDesign, AnExpressionDefaultStaysOneUntilItsCellIsEdited) {
+  TMysqlTableCreator creator;
+  TTableDesign design(creator);
+  TTableInfo loaded;
+  loaded.TableName = "stamps";
+  for (const std::string column : {"made", "seen"}) {
+    loaded.ColumnNames.Add(column);
+    loaded.ColumnTypes.Add(NameValueLine(column, "datetime(6)"));
+    loaded.Defaults.Add(NameValueLine(column, "CURRENT_TIMESTAMP(6)"));
+    loaded.ExpressionDefaults.Add(NameValueLine(column, "-1"));
+  }
+  design.LoadFromTableInfo(loaded);
+  design.Columns[1].Default = "2024-01-02 03:04:05";
+  const auto info = design.SaveToTableInfo("s");
+  creator.SetTableInfo(info.get());
+  creator.GenerateSql();
+  const std::string sql = creator.Sql();
+  EXPECT_NE(sql.find("`made` datetime(6) DEFAULT CURRENT_TIMESTAMP(6) ,"), std::string::npos) << sql;
+  EXPECT_NE(sql.find("`seen` datetime(6) DEFAULT '2024-01-02 03:04:05' \r\n)"), std::string::npos) << sql;
+}
+
 TEST(TableDesign, DescriptionsMadeWithoutTheDialogKeepOnlyKeysNotNull) {
   TTableInfo info;
   info.TableName = "t";
