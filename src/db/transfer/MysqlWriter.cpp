@@ -13,15 +13,16 @@
 
 namespace {
 
-/// The spellings of the infinities and NaN, as SQLite and C++ write them, in lower case.
-constexpr std::string_view kNonFiniteNumbers[] = {"inf", "+inf", "-inf", "infinity", "+infinity", "-infinity",
-                                                  "nan", "+nan", "-nan"};
-
+/// The infinities and NaN as SQLite and C++ spell them ("inf", "-Infinity", "NaN", ...), blanks and
+/// control characters around allowed, as a trim would. Ordinary numbers leave at their first character: this runs for every numeric
+/// value written.
 bool IsNonFiniteNumber(std::string_view value) {
-  const std::string lower = rtl::LowerCase(rtl::Trim(value));
-  for (const auto spelling : kNonFiniteNumbers)
-    if (lower == spelling) return true;
-  return false;
+  const auto blank = [](char c) { return static_cast<unsigned char>(c) <= ' '; };
+  while (!value.empty() && blank(value.front())) value.remove_prefix(1);
+  while (!value.empty() && blank(value.back())) value.remove_suffix(1);
+  if (!value.empty() && (value.front() == '+' || value.front() == '-')) value.remove_prefix(1);
+  if (value.empty() || (value.front() | 0x20) < 'a') return false;
+  return rtl::SameText(value, "inf") || rtl::SameText(value, "infinity") || rtl::SameText(value, "nan");
 }
 
 } // namespace
