@@ -40,6 +40,18 @@ bool TDialogPrompter::AskYesNo(const std::string& caption, const std::string& te
          QMessageBox::Yes;
 }
 
+TAnswer TDialogPrompter::AskYesNoCancel(const std::string& caption, const std::string& text) {
+  switch (Ask(QMessageBox::Question, ToQt(caption), text, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
+              QMessageBox::Yes)) {
+  case QMessageBox::Yes:
+    return TAnswer::Yes;
+  case QMessageBox::No:
+    return TAnswer::No;
+  default:
+    return TAnswer::Cancel;
+  }
+}
+
 std::optional<std::string> TDialogPrompter::ChooseFile(const TFileChoice& choice) {
   QWidget* parent = QApplication::activeWindow();
   const QString filter = ToQt(QtFileFilter(choice.Filter));
