@@ -1,5 +1,7 @@
 #include "ui/DialogPrompter.h"
 
+#include "base/AppVersion.h"
+
 #include <QApplication>
 #include <QFileDialog>
 #include <QInputDialog>
@@ -10,7 +12,9 @@ namespace {
 
 QString ToQt(const std::string& text) { return QString::fromStdString(text); }
 
-QString Caption() { return QApplication::applicationDisplayName(); }
+/// The product's name: the application's display name is left unset, since Qt would append it
+/// to every window title.
+QString Caption() { return QString::fromLatin1(QByteArrayView(kProductName)); }
 
 /// Runs a message box whose text is plain text; gives the button pressed.
 QMessageBox::StandardButton Ask(QMessageBox::Icon icon, const QString& caption, const std::string& text,

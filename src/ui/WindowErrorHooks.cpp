@@ -1,6 +1,5 @@
 #include "ui/WindowErrorHooks.h"
 
-#include "base/AppVersion.h"
 #include "base/ExceptionStat.h"
 #include "base/Log.h"
 #include "base/LogUtils.h"
@@ -8,8 +7,6 @@
 #include "ui/ExceptionReportDlg.h"
 #include "ui/GuardedSlot.h"
 #include "ui/Prompter.h"
-
-#include <QApplication>
 
 #include <regex>
 
@@ -49,7 +46,6 @@ std::string LoggedRunErrors() {
 }
 
 TWindowErrorHooks::TWindowErrorHooks(std::function<std::string()> systemInfo) {
-  QApplication::setApplicationDisplayName(QString::fromLatin1(QByteArrayView(kProductName)));
   SetExceptionHandler(&HandleWindowError);
   TExceptionStat::SetReportHandler(&ShowRunErrors);
   if (systemInfo) SetExceptionReportSystemInfo(std::move(systemInfo));

@@ -18,8 +18,8 @@ std::string LoggedRunErrors();
 
 /// How the windows show errors, while it lives: every error that escapes a slot through
 /// HandleWindowError, and the errors a run logged in a plain error box
-/// under the run's title. It names the application "Lithomere" for every caption. The windowed
-/// start installs it, and so do the window tests, so that they see what a user sees.
+/// under the run's title. The windowed start installs it, and so do the window tests, so that
+/// they see what a user sees.
 class TWindowErrorHooks {
 public:
   /// systemInfo gives the report's system information; empty keeps the operating system's name.

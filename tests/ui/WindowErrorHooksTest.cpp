@@ -1,12 +1,15 @@
+#include "ModalDialog.h"
+
 #include "base/ExceptionStat.h"
 #include "base/Log.h"
 #include "platform/rtl/Exception.h"
 #include "support/RecordedReports.h"
 #include "support/ScriptedPrompter.h"
+#include "ui/DialogPrompter.h"
 #include "ui/GuardedSlot.h"
 #include "ui/WindowErrorHooks.h"
 
-#include <QApplication>
+#include <QDialog>
 
 #include <gtest/gtest.h>
 
@@ -79,8 +82,19 @@ TEST_F(WindowErrorHooksTest, ARunsLoggedErrorsShowInAPlainBoxUnderItsTitle) {
   EXPECT_FALSE(TExceptionStat::HasErrors());
 }
 
-TEST_F(WindowErrorHooksTest, EveryCaptionNamesTheApplicationLithomere) {
-  EXPECT_EQ(QApplication::applicationDisplayName().toStdString(), "Lithomere");
+TEST(DialogPrompter, MessageBoxesAreCaptionedLithomere) {
+  TDialogPrompter prompter;
+  std::vector<std::string> captions;
+  const auto record = [&captions](QDialog& box) { captions.push_back(box.windowTitle().toStdString()); };
+  {
+    uitest::OnModalDialog close(record);
+    prompter.ShowMessage(TMessageKind::Error, "Access denied");
+  }
+  {
+    uitest::OnModalDialog close(record);
+    prompter.Confirm("Drop table t?");
+  }
+  EXPECT_EQ(captions, (std::vector<std::string>{"Lithomere", "Lithomere"}));
 }
 
 } // namespace
