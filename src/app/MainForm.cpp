@@ -240,8 +240,9 @@ void TMainForm::SetLogOnState(bool loggedOn) {
                           ui->actQueryTarget, ui->actOpenSourceSql, ui->actOpenTargetSql, ui->actCreateBatchFile,
                           ui->actSourceViewTableData, ui->actTargetViewTableData, ui->mniOpenSession->menuAction()})
     action->setEnabled(loggedOn);
+  // The "Open Session" menu is enabled as a widget too: its items open only from an enabled menu.
   for (QWidget* widget : std::initializer_list<QWidget*>{FBtnExport, FBtnSession, FBtnTaskList, FBtnQuery,
-                                                         ui->cbbSourceSchema, ui->cbbTargetSchema})
+                                                         ui->mniOpenSession, ui->cbbSourceSchema, ui->cbbTargetSchema})
     widget->setEnabled(loggedOn);
 }
 
@@ -310,9 +311,13 @@ void TMainForm::actLogoffExecute() {
   if (!FFormManager->CloseAllForms()) return;
   std::string errors;
   if (LogoffSide(Source(), errors)) LogoffSide(Target(), errors);
+  if (!errors.empty()) {
+    // A side still on keeps the window as it was; the user is told what failed.
+    GetPrompter().ShowMessage(TMessageKind::Error, "Log off failed.\n" + rtl::TrimRight(errors));
+    return;
+  }
   SetLogOnState(false);
   for (TSide side : {Source(), Target()}) {
-    if (side.Facade.IsConnected()) continue;
     side.View.Clear();
     // The next logon may be to another database: its list starts from that database.
     if (side.Dictionary) side.Dictionary->CurrentSchema.clear();
@@ -321,7 +326,6 @@ void TMainForm::actLogoffExecute() {
                           side.IsSource ? QStringLiteral("Source DB") : QStringLiteral("Target DB"));
   }
   setWindowTitle(QString::fromLatin1(QByteArrayView(kProductName)) + QStringLiteral(" -- Not Logged On"));
-  if (!errors.empty()) GetPrompter().ShowMessage(TMessageKind::Error, rtl::TrimRight(errors));
 }
 
 void TMainForm::RunWizard(const std::function<void()>& run) {

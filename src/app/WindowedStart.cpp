@@ -3,11 +3,10 @@
 #include "app/App.h"
 #include "app/DataApp.h"
 #include "app/MainForm.h"
-#include "base/ExceptionStat.h"
 #include "ui/ExceptionReportDlg.h"
-#include "ui/GuardedSlot.h"
 #include "ui/LogonBatchFileCreator.h"
 #include "ui/SessionPageFactory.h"
+#include "ui/WindowErrorHooks.h"
 #include "ui/WindowMessagePump.h"
 
 #include <QApplication>
@@ -110,14 +109,8 @@ public:
   TWindowHooks() {
     CurrentSessionPageFactory = &FPageFactory;
     InstallWindowMessagePump();
-    SetExceptionHandler([](const std::exception& e) { TApp::Instance().HandleException(e); });
-    TExceptionStat::SetReportHandler(&ShowExceptionReport);
-    SetExceptionReportSystemInfo([] { return TApp::Instance().GetSystemInfo(); });
   }
   ~TWindowHooks() {
-    SetExceptionReportSystemInfo({});
-    TExceptionStat::SetReportHandler({});
-    SetExceptionHandler({});
     RemoveWindowMessagePump();
     CurrentSessionPageFactory = nullptr;
   }
@@ -126,6 +119,7 @@ public:
 
 private:
   TDBToDBSessionPageFactory FPageFactory;
+  const TWindowErrorHooks FErrorHooks{[] { return TApp::Instance().GetSystemInfo(); }};
 };
 
 int RunMainWindow() {

@@ -26,6 +26,8 @@ void TExceptionStat::Done() { ErrorLog().Done(); }
 
 bool TExceptionStat::HasErrors() { return !ErrorLog().GetText().empty(); }
 
+std::string TExceptionStat::GetText() { return ErrorLog().GetText(); }
+
 void TExceptionStat::Clear() { ErrorLog().Clear(); }
 
 void TExceptionStat::ReportIfErrors(const std::string& title) {

@@ -17,6 +17,8 @@ public:
   /// Takes the appender off "Global" and frees it.
   static void Done();
   static bool HasErrors();
+  /// The error lines logged since the last Clear, as the memory log holds them.
+  static std::string GetText();
   static void Clear();
   /// When errors were logged: shows the report with title (when a handler is set), then clears the log.
   static void ReportIfErrors(const std::string& title);

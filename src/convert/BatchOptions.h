@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 /// The three names of a batch file that runs a session unattended: the session file, the run's
 /// log file and the batch file itself, which is a POSIX sh script calling this program with
@@ -14,6 +15,12 @@ public:
   virtual bool Validate();
   /// Writes the batch file (mode 0700), replacing any file of that name. Raises rtl::EIOError.
   virtual void CreateBatchFile();
+
+  /// The sides ("Source DB", "Target DB") whose logon the script cannot make for want of a saved
+  /// password; none here.
+  virtual std::vector<std::string> SidesWithoutSavedPassword() const { return {}; }
+  /// Has those sides' passwords saved with the session by CreateBatchFile.
+  virtual void SavePasswords() {}
 
   /// The text of the batch file.
   std::string BatchFileText() const;

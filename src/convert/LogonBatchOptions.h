@@ -13,6 +13,9 @@ public:
   /// Writes the logons into the session file (sections "SourceDB" and "TargetDB"; the file is
   /// kept private), then the batch file.
   void CreateBatchFile() override;
+  /// A logon with a password that is not to be saved cannot be made by the script.
+  std::vector<std::string> SidesWithoutSavedPassword() const override;
+  void SavePasswords() override;
 
   /// Not owned; either may be null.
   TDBLogonOption* SourceLogonOption = nullptr;

@@ -73,8 +73,13 @@ void TSourceOptions::Refresh() {
     for (std::int64_t row = 0; row < rows && reader.HasNext(); ++row) {
       reader.Next();
       rtl::StringList values;
-      for (int i = 0; i < columns; ++i) values.Add(std::string(reader.GetValue(i)));
+      std::vector<bool> nulls;
+      for (int i = 0; i < columns; ++i) {
+        values.Add(std::string(reader.GetValue(i)));
+        nulls.push_back(reader.IsNullValue(i));
+      }
       Samples.push_back(std::move(values));
+      SampleNulls.push_back(std::move(nulls));
     }
   } catch (...) {
     reader.Close();
@@ -212,6 +217,7 @@ void TSourceOptions::ReconcileSelectedColumns(const rtl::StringList& previousNam
 void TSourceOptions::ClearColumnInfo() {
   ColumnNames.Clear();
   Samples.clear();
+  SampleNulls.clear();
   FTableStruct->Clear();
 }
 

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 class TDataReader;
 class TTableStruct;
@@ -35,6 +36,8 @@ public:
   rtl::StringList ColumnNames;
   /// Up to 10 rows from Refresh, one value per entry of ColumnNames.
   TSampleRows Samples;
+  /// Beside Samples, per row and column: whether the value is NULL (its text is empty there).
+  std::vector<std::vector<bool>> SampleNulls;
 
   /// Writes "Columns" (each index + 1), "SelectedColumnNames" (each list whole, joined by "|")
   /// and "MapColumns".

@@ -4,6 +4,7 @@
 #include <Qsci/qsciscintilla.h>
 
 #include <QFontDatabase>
+#include <QKeyEvent>
 
 #include <QVBoxLayout>
 
@@ -18,6 +19,7 @@ TByteTextEdit::TByteTextEdit(QWidget* parent) : QWidget(parent), editor_(new Qsc
   editor_->setMarginWidth(1, 0);
   editor_->SendScintilla(QsciScintillaBase::SCI_SETHSCROLLBAR, 1);
   editor_->SendScintilla(QsciScintillaBase::SCI_SETVSCROLLBAR, 1);
+  editor_->installEventFilter(this);
   connect(editor_, &QsciScintilla::textChanged, this, [this] {
     if (!filling_) emit Edited();
   });
@@ -37,6 +39,16 @@ void TByteTextEdit::SetBytes(std::string_view bytes) {
   filling_ = false;
 }
 
+bool TByteTextEdit::eventFilter(QObject* watched, QEvent* event) {
+  // Escape is the window's: it goes on, unhandled, to close a dialog.
+  if (watched == editor_ && event->type() == QEvent::KeyPress &&
+      static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+    event->ignore();
+    return true;
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
 std::string TByteTextEdit::Bytes() const {
   const auto length = static_cast<std::size_t>(editor_->SendScintilla(QsciScintillaBase::SCI_GETLENGTH));
   const auto* data = reinterpret_cast<const char*>(editor_->SendScintilla(QsciScintillaBase::SCI_GETCHARACTERPOINTER));
@@ -47,6 +59,10 @@ std::string TByteTextEdit::SelectedBytes() const {
   const auto start = static_cast<std::size_t>(editor_->SendScintilla(QsciScintillaBase::SCI_GETSELECTIONSTART));
   const auto end = static_cast<std::size_t>(editor_->SendScintilla(QsciScintillaBase::SCI_GETSELECTIONEND));
   return end > start ? Bytes().substr(start, end - start) : std::string();
+}
+
+std::size_t TByteTextEdit::CursorPosition() const {
+  return static_cast<std::size_t>(editor_->SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS));
 }
 
 bool TByteTextEdit::IsModified() const { return editor_->SendScintilla(QsciScintillaBase::SCI_GETMODIFY) != 0; }

@@ -2,6 +2,7 @@
 
 #include <QWidget>
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -23,6 +24,8 @@ public:
   std::string Bytes() const;
   /// The selected bytes, empty without a selection.
   std::string SelectedBytes() const;
+  /// The cursor's byte position in the text.
+  std::size_t CursorPosition() const;
   bool IsModified() const;
   /// The present text counts as unmodified.
   void MarkSaved();
@@ -50,6 +53,9 @@ public:
 signals:
   /// The user changed the text.
   void Edited();
+
+protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
   QsciScintilla* editor_;

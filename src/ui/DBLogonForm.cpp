@@ -18,6 +18,7 @@
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 
 #include <exception>
 
@@ -126,14 +127,34 @@ void TDBLogonForm::InitRecentCombo() {
   if (auto* dropDown = qobject_cast<TDropDownComboBox*>(cbbRecentDatabases))
     dropDown->OnDropDown = [dropDown] { FitDropDownWidth(*dropDown); };
   LogonOption->InitRecentList(GetRecentPrefix());
+  if (FillRecentCombo() == 0) return;
+  // A stored logon that cannot be read leaves the controls as they are; the list stays usable.
+  RunGuarded([&] { LoadRecent(cbbRecentDatabases->itemText(0).toStdString()); });
+}
+
+int TDBLogonForm::FillRecentCombo() {
   rtl::StringList names;
   LogonOption->FillRecentList(names);
   cbbRecentDatabases->clear();
   for (const std::string& name : names) cbbRecentDatabases->addItem(QString::fromStdString(name));
-  if (names.Empty()) return;
-  cbbRecentDatabases->setCurrentIndex(0);
-  // A stored logon that cannot be read leaves the controls as they are; the list stays usable.
-  RunGuarded([&] { LoadRecent(names[0]); });
+  if (!names.Empty()) cbbRecentDatabases->setCurrentIndex(0);
+  return cbbRecentDatabases->count();
+}
+
+void TDBLogonForm::FocusFirstEmptyField() {
+  QWidget* first = nullptr;
+  for (QWidget* widget = nextInFocusChain(); widget && widget != this && isAncestorOf(widget);
+       widget = widget->nextInFocusChain()) {
+    auto* edit = qobject_cast<QLineEdit*>(widget);
+    if (!edit || !edit->isVisibleTo(this) || !edit->isEnabled() || edit->isReadOnly()) continue;
+    if (!first) first = edit;
+    if (edit->text().isEmpty()) {
+      edit->setFocus(Qt::OtherFocusReason);
+      return;
+    }
+  }
+  // Everything filled in: the first field, ready to be changed.
+  if (first) first->setFocus(Qt::OtherFocusReason);
 }
 
 void TDBLogonForm::LoadRecent(const std::string& name) {
@@ -149,7 +170,8 @@ void TDBLogonForm::HelpClick() {
 }
 
 void TDBLogonForm::ConnectButtonClick() {
-  RunGuarded([this] { ConnectClick(); });
+  // Whatever stops a logon is the user's to read: the server's or the file's answer.
+  RunShowingErrors([this] { ConnectClick(); });
   if (Mode == kModeOwnDialog && Connection->Connected()) close();
 }
 
@@ -165,6 +187,11 @@ void TDBLogonForm::ConnectClick() {
       CloseConnection();
       PrepareDatabase();
       DoConnect();
+    } catch (rtl::Exception& e) {
+      CloseConnection();
+      SetStatus(QStringLiteral("Cannot Connect."), FailedColor());
+      e.SetMessage(e.Message() + GetDescription());
+      throw;
     } catch (const std::exception& e) {
       CloseConnection();
       SetStatus(QStringLiteral("Cannot Connect."), FailedColor());
@@ -184,6 +211,8 @@ void TDBLogonForm::DoConnect() {
 
 void TDBLogonForm::RememberLogon() {
   LogonOption->SaveToRecent(LogonOption->GetDescription(*Connection));
+  // The list shows the new logon at once, without loading it again.
+  if (cbbRecentDatabases) FillRecentCombo();
   TLog::GetDefaultLogger().Debug(LogonOption->GetLogText());
 }
 

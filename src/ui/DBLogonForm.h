@@ -40,6 +40,9 @@ public:
   /// Binds the frame to the side's connection and fills the controls.
   void SetConnection(dac::Connection& connection);
   void ShowConnectionState();
+  /// Puts the focus into the first empty field in tab order (else the first field), so that
+  /// typing goes where the logon needs it.
+  void FocusFirstEmptyField();
   /// "Source" or "Dest" when the two sides have factories of their own, else empty.
   std::string GetRecentPrefix() const;
   bool IsSourceSide() const;
@@ -72,6 +75,8 @@ protected:
   /// The base connect: the tunnel when the option asks for it, then the connection.
   void ConnectDirect();
   void InitRecentCombo();
+  /// Lists the stored logons, newest first and current; gives how many.
+  int FillRecentCombo();
   /// Closes the connection, then the tunnel.
   void CloseConnection();
   /// Sets the status text; an invalid colour is the window text colour.

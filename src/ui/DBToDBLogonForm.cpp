@@ -13,6 +13,7 @@
 #include "ui_DBToDBLogonForm.h"
 
 #include <QLayout>
+#include <QTabWidget>
 
 namespace {
 
@@ -42,6 +43,7 @@ TDBToDBLogonForm::TDBToDBLogonForm(QWidget* parent)
   ui->pgcDB->setTabText(ui->pgcDB->indexOf(ui->tsSource), QString::fromStdString(FSourceLogon->DBType + " (Source)"));
   ui->pgcDB->setTabText(ui->pgcDB->indexOf(ui->tsDest), QString::fromStdString(FTargetLogon->DBType + " (Target)"));
   ui->btnHelp->setVisible(HelpAvailable());
+  connect(ui->pgcDB, &QTabWidget::currentChanged, this, [this] { CurrentFrame().FocusFirstEmptyField(); });
   connect(ui->btConnect, &QPushButton::clicked, this, [this] { RunGuarded([this] { btConnectClick(); }); });
   connect(ui->btCancel, &QPushButton::clicked, this, &QDialog::reject);
   connect(ui->btnHelp, &QPushButton::clicked, this, [this] { RunGuarded([this] { btnHelpClick(); }); });
@@ -58,6 +60,11 @@ void TDBToDBLogonForm::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
   FSourceFrame->ShowConnectionState();
   FTargetFrame->ShowConnectionState();
+  CurrentFrame().FocusFirstEmptyField();
+}
+
+TDBLogonForm& TDBToDBLogonForm::CurrentFrame() const {
+  return ui->pgcDB->currentWidget() == ui->tsSource ? *FSourceFrame : *FTargetFrame;
 }
 
 bool TDBToDBLogonForm::CheckConnected(TDBLogon& logon, QWidget& page, const char* side) {

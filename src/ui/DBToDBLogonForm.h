@@ -33,6 +33,8 @@ protected:
   void showEvent(QShowEvent* event) override;
 
 private:
+  /// The frame of the page that shows.
+  TDBLogonForm& CurrentFrame() const;
   void btConnectClick();
   void btnHelpClick();
   bool CheckConnected(TDBLogon& logon, QWidget& page, const char* side);

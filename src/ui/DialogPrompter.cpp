@@ -1,5 +1,7 @@
 #include "ui/DialogPrompter.h"
 
+#include "base/AppVersion.h"
+
 #include <QApplication>
 #include <QFileDialog>
 #include <QInputDialog>
@@ -10,7 +12,9 @@ namespace {
 
 QString ToQt(const std::string& text) { return QString::fromStdString(text); }
 
-QString Caption() { return QApplication::applicationDisplayName(); }
+/// The product's name: the application's display name is left unset, since Qt would append it
+/// to every window title.
+QString Caption() { return QString::fromLatin1(QByteArrayView(kProductName)); }
 
 /// Runs a message box whose text is plain text; gives the button pressed.
 QMessageBox::StandardButton Ask(QMessageBox::Icon icon, const QString& caption, const std::string& text,
@@ -38,6 +42,18 @@ bool TDialogPrompter::Confirm(const std::string& text) {
 bool TDialogPrompter::AskYesNo(const std::string& caption, const std::string& text) {
   return Ask(QMessageBox::Question, ToQt(caption), text, QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes) ==
          QMessageBox::Yes;
+}
+
+TAnswer TDialogPrompter::AskYesNoCancel(const std::string& caption, const std::string& text) {
+  switch (Ask(QMessageBox::Question, ToQt(caption), text, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
+              QMessageBox::Yes)) {
+  case QMessageBox::Yes:
+    return TAnswer::Yes;
+  case QMessageBox::No:
+    return TAnswer::No;
+  default:
+    return TAnswer::Cancel;
+  }
 }
 
 std::optional<std::string> TDialogPrompter::ChooseFile(const TFileChoice& choice) {

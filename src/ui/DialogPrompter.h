@@ -9,6 +9,7 @@ public:
   void ShowMessage(TMessageKind kind, const std::string& text) override;
   bool Confirm(const std::string& text) override;
   bool AskYesNo(const std::string& caption, const std::string& text) override;
+  TAnswer AskYesNoCancel(const std::string& caption, const std::string& text) override;
   std::optional<std::string> ChooseFile(const TFileChoice& choice) override;
   std::optional<std::string> InputQuery(const std::string& caption, const std::string& prompt) override;
 };

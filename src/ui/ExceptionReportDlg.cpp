@@ -13,6 +13,7 @@
 
 #include <QApplication>
 #include <QBuffer>
+#include <QClipboard>
 #include <QPixmap>
 #include <QThread>
 
@@ -118,8 +119,17 @@ TExceptionReportDlg::TExceptionReportDlg(QWidget* parent)
   const bool canSend = !ReportUrl().empty();
   ui->OKBtn->setVisible(canSend);
   ui->LblNotify->setVisible(canSend);
-  connect(ui->ChkScreenshot, &QCheckBox::toggled, ui->ImgScreenshot, &QWidget::setVisible);
-  connect(ui->ChkLog, &QCheckBox::toggled, ui->MemLog, &QWidget::setVisible);
+  // Without an address nothing goes anywhere: the message shows with Copy and Close only.
+  ui->btnCopy->setVisible(!canSend);
+  ui->lblNotSent->setVisible(!canSend);
+  for (QWidget* widget : std::initializer_list<QWidget*>{ui->lblFields, ui->memFields, ui->ChkScreenshot,
+                                                         ui->ImgScreenshot, ui->ChkLog, ui->MemLog})
+    widget->setVisible(canSend);
+  connect(ui->btnCopy, &QPushButton::clicked, this, [this] { CopyReport(); });
+  connect(ui->ChkScreenshot, &QCheckBox::toggled, ui->ImgScreenshot,
+          [this, canSend](bool checked) { ui->ImgScreenshot->setVisible(canSend && checked); });
+  connect(ui->ChkLog, &QCheckBox::toggled, ui->MemLog,
+          [this, canSend](bool checked) { ui->MemLog->setVisible(canSend && checked); });
   connect(ui->OKBtn, &QPushButton::clicked, this, [this] {
     SendReport();
     if (FSent) accept();
@@ -166,6 +176,12 @@ std::vector<std::pair<std::string, std::string>> TExceptionReportDlg::GetReportF
   auto fields = FReportFields;
   fields.emplace_back("log", ui->ChkLog->isChecked() ? FLogText : std::string());
   return fields;
+}
+
+void TExceptionReportDlg::CopyReport() const {
+  std::string text;
+  for (const auto& [name, value] : GetReportFields()) text += name + "=" + value + "\n";
+  QGuiApplication::clipboard()->setText(QString::fromStdString(text));
 }
 
 void TExceptionReportDlg::SendReport() {

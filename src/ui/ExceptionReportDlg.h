@@ -45,6 +45,8 @@ public:
   void Prepare();
 
 private:
+  /// Puts the message and what a report would carry on the clipboard.
+  void CopyReport() const;
   void SendReport();
   void SendAndClose();
 

@@ -90,6 +90,8 @@ bool TMDIPager::CloseAllForms() {
 bool TMDIPager::CloseTab(int index) {
   QWidget* sheet = FPageControl.widget(index);
   if (!sheet) return false;
+  // Shown first: a form that asks before it closes asks about the tab in view.
+  FPageControl.setCurrentIndex(index);
   if (QWidget* form = FormOf(index); form && !form->close()) return false;
   FPageControl.removeTab(index);
   delete sheet;

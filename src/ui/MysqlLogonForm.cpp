@@ -99,6 +99,10 @@ void TMysqlLogonForm::SaveToOption(TDBLogonOption& option) {
   mysql.SSHOption->SSHSavePassword = ui->chkSSHSavePassword->isChecked();
 }
 
+std::string TMysqlLogonForm::GetDescription() const {
+  return "\r\nMySQL server: " + Trimmed(ui->edServer->text()) + ", port " + Trimmed(ui->edPort->text());
+}
+
 bool TMysqlLogonForm::Validate() {
   if (!ui->chkUseSSH->isChecked()) return true;
   if (Trimmed(ui->edSSHHost->text()).empty()) return RefuseSSH("Please input SSH Host Address.", ui->edSSHHost);
@@ -143,7 +147,8 @@ void TMysqlLogonForm::ChooseDefaultDatabase() {
 void TMysqlLogonForm::cbbDatabaseDropDown() {
   const std::string text = ui->cbbDatabase->currentText().toStdString();
   if (DatabaseListFilled && text == LastListedDatabaseText) return;
-  RunGuarded([&] { FillDatabaseList(); });
+  // Listing logs on for the moment: what stops it is the server's answer, the user's to read.
+  RunShowingErrors([&] { FillDatabaseList(); });
 }
 
 void TMysqlLogonForm::FillDatabaseList() {

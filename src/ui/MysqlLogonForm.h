@@ -31,6 +31,8 @@ protected:
   void InitControls() override;
   void Connect() override;
   bool Validate() override;
+  /// The server and port typed, so that a refused connection names where it went.
+  std::string GetDescription() const override;
   void LoadFromOption(TDBLogonOption& option) override;
   void SaveToOption(TDBLogonOption& option) override;
 

@@ -6,6 +6,7 @@
 #include "convert/SourceOptions.h"
 #include "convert/SourceSetOptions.h"
 #include "ui/DataCellText.h"
+#include "ui/NullCellStyle.h"
 #include "ui_PreviewSummaryDlg.h"
 
 #include <QFontMetrics>
@@ -13,20 +14,34 @@
 #include <QTableWidget>
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
 constexpr int kFirstColumnWidth = 64;
 constexpr int kMaxColumnWidth = 300;
 
-/// A cell as the data views show a text value: marks for line breaks, long text cut, bytes that
-/// are no text in hex.
-QTableWidgetItem* Cell(const std::string& value) {
+/// A cell as the data views show a text value: NULL apart from any text, marks for line breaks,
+/// long text cut, bytes that are no text in hex.
+QTableWidgetItem* Cell(const std::optional<std::string>& value, const QFont& font) {
   dac::FieldDef field;
   field.DataType = dac::FieldType::ftString;
   auto* item = new QTableWidgetItem(QString::fromStdString(DataCellText(value, field, "")));
   item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+  if (!value) {
+    item->setForeground(NullCellBrush());
+    item->setFont(NullCellFont(font));
+  }
   return item;
+}
+
+/// The sample value, or nothing when it is NULL.
+std::optional<std::string> SampleValue(const TSourceOptions& source, std::size_t row, int column) {
+  const bool null = row < source.SampleNulls.size() &&
+                    static_cast<std::size_t>(column) < source.SampleNulls[row].size() &&
+                    source.SampleNulls[row][static_cast<std::size_t>(column)];
+  if (null) return std::nullopt;
+  return source.Samples[row][column];
 }
 
 } // namespace
@@ -72,11 +87,11 @@ void TPreviewSummaryDlg::ShowPreview() {
   const QFontMetrics metrics(grid.font());
   const int margin = metrics.horizontalAdvance("ok");
   for (int r = 0; r < grid.rowCount(); ++r) {
-    grid.setItem(r, 0, Cell(std::to_string(r + 1)));
+    grid.setItem(r, 0, Cell(std::to_string(r + 1), grid.font()));
     const rtl::StringList& sample = source.Samples[static_cast<std::size_t>(r)];
     for (int j = 0; j < columns && j < sample.Count(); ++j) {
       if (!source.IsColumnSelected(j)) continue;
-      QTableWidgetItem* cell = Cell(sample[j]);
+      QTableWidgetItem* cell = Cell(SampleValue(source, static_cast<std::size_t>(r), j), grid.font());
       grid.setItem(r, j + 1, cell);
       const int width = grid.columnWidth(j + 1);
       const int textWidth = metrics.horizontalAdvance(cell->text());

@@ -5,6 +5,9 @@
 
 enum class TMessageKind { Information, Warning, Error };
 
+/// The button that answered a three-way question.
+enum class TAnswer { Yes, No, Cancel };
+
 /// What a file choice asks for. Filter is "description|patterns" pairs joined by "|", patterns
 /// separated by ";" ("SQLite DB Files (*.db,*.db3,*.sqlite)|*.db;*.db3;*.sqlite").
 struct TFileChoice {
@@ -26,6 +29,8 @@ public:
   virtual bool Confirm(const std::string& text) = 0;
   /// A question with Yes and No under its own caption; true for Yes.
   virtual bool AskYesNo(const std::string& caption, const std::string& text) = 0;
+  /// A question with Yes, No and Cancel under its own caption; closing it answers Cancel.
+  virtual TAnswer AskYesNoCancel(const std::string& caption, const std::string& text) = 0;
   /// The chosen file's path, or nothing when the choice was cancelled.
   virtual std::optional<std::string> ChooseFile(const TFileChoice& choice) = 0;
   /// A line of text typed into an empty field under caption and prompt, or nothing on Cancel.

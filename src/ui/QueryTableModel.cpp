@@ -3,8 +3,8 @@
 #include "db/ResultRows.h"
 #include "platform/rtl/Exception.h"
 #include "ui/DataCellText.h"
+#include "ui/NullCellStyle.h"
 
-#include <QBrush>
 #include <QFont>
 
 #include <algorithm>
@@ -44,14 +44,10 @@ QVariant QueryTableModel::data(const QModelIndex& index, int role) const {
     return value ? QByteArray(value->data(), static_cast<qsizetype>(value->size())) : QByteArray();
   }
   case Qt::ForegroundRole:
-    if (!Value(index.row(), index.column())) return QBrush(Qt::gray);
+    if (!Value(index.row(), index.column())) return NullCellBrush();
     return {};
   case Qt::FontRole:
-    if (!Value(index.row(), index.column())) {
-      QFont font;
-      font.setItalic(true);
-      return font;
-    }
+    if (!Value(index.row(), index.column())) return NullCellFont(QFont());
     return {};
   default:
     return {};

@@ -67,8 +67,26 @@ bool TSimpleBatchFileCreateDlg::ApplyAndCreate() {
     GetPrompter().ShowMessage(TMessageKind::Warning, options.ErrorText);
     return false;
   }
+  if (!AskToSavePasswords(options)) return false;
   options.CreateBatchFile();
   return true;
+}
+
+bool TSimpleBatchFileCreateDlg::AskToSavePasswords(TBatchOptions& options) {
+  const std::vector<std::string> sides = options.SidesWithoutSavedPassword();
+  if (sides.empty()) return true;
+  std::string text;
+  for (const std::string& side : sides) text += "The script cannot log on to " + side + " without a saved password.\n";
+  text += "\nSave the password with the session? (No makes the script as it is.)";
+  switch (GetPrompter().AskYesNoCancel("Create Batch File", text)) {
+  case TAnswer::Yes:
+    options.SavePasswords();
+    return true;
+  case TAnswer::No:
+    return true;
+  default:
+    return false;
+  }
 }
 
 void TSimpleBatchFileCreateDlg::Create() {

@@ -36,6 +36,9 @@ private:
   /// The edits' names into the options, checked, then the batch file written; false with a
   /// message when the check fails.
   bool ApplyAndCreate();
+  /// Asks about logons the script could not make without a saved password: Yes has them saved,
+  /// No goes on without, Cancel (or closing the question) makes nothing.
+  bool AskToSavePasswords(TBatchOptions& options);
   void Create();
   void CreateAndSchedule();
   /// Runs the scheduler on the batch file; true when it ended with exit code 0, else the

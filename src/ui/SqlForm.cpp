@@ -1,5 +1,6 @@
 #include "ui/SqlForm.h"
 
+#include "base/AppVersion.h"
 #include "base/FileEncoding.h"
 #include "base/Log.h"
 #include "base/Logger.h"
@@ -26,6 +27,7 @@
 #include "ui/QueryTableModel.h"
 #include "ui/SqlGridController.h"
 #include "ui/WindowLayout.h"
+#include "ui/StatementAtCursor.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -86,8 +88,13 @@ TSqlForm::TSqlForm(QWidget* parent)
   actClear_->setToolTip("Clear Text");
   actRunSql_ = tools->addAction("Run");
   actRunSql_->setToolTip("Execute");
-  actRunSql_->setShortcut(Qt::Key_F8);
+  actRunSql_->setShortcuts({QKeySequence(Qt::Key_F8), QKeySequence(Qt::Key_F5)});
   actRunSql_->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+  // Ctrl+Enter runs the selection, or the statement under the cursor.
+  actRunStatement_ = new QAction(QStringLiteral("Run Statement"), this);
+  actRunStatement_->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter)});
+  actRunStatement_->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+  addAction(actRunStatement_);
   actPause_ = tools->addAction("Stop Execute");
   actPause_->setToolTip("Stop Fetch");
   actPause_->setEnabled(false);
@@ -133,6 +140,7 @@ TSqlForm::TSqlForm(QWidget* parent)
   connect(tbSave_, &QAction::triggered, this, &TSqlForm::tbSaveClick);
   connect(actClear_, &QAction::triggered, this, [this] { edtSql_->SetBytes({}); });
   connect(actRunSql_, &QAction::triggered, this, &TSqlForm::Run);
+  connect(actRunStatement_, &QAction::triggered, this, &TSqlForm::RunStatement);
   connect(actPause_, &QAction::triggered, this, &TSqlForm::actPauseExecute);
 }
 
@@ -160,9 +168,19 @@ void TSqlForm::LoadSqlFile(const std::string& fileName) {
 bool TSqlForm::GridShown() const { return panes_->currentIndex() == 0; }
 
 bool TSqlForm::CanClose() {
-  if (!running_) return true;
-  GetPrompter().ShowMessage(TMessageKind::Warning, kRunningRefusal);
-  return false;
+  if (running_) {
+    GetPrompter().ShowMessage(TMessageKind::Warning, kRunningRefusal);
+    return false;
+  }
+  if (!edtSql_->IsModified() || edtSql_->Bytes().empty()) return true;
+  switch (GetPrompter().AskYesNoCancel(std::string(kProductName), kSaveChangedSql)) {
+  case TAnswer::Yes:
+    return SaveSql();
+  case TAnswer::No:
+    return true;
+  default:
+    return false;
+  }
 }
 
 void TSqlForm::closeEvent(QCloseEvent* event) {
@@ -187,19 +205,24 @@ void TSqlForm::tbLoadClick() {
 }
 
 void TSqlForm::tbSaveClick() {
+  if (!edtSql_->Bytes().empty()) SaveSql();
+}
+
+bool TSqlForm::SaveSql() {
   const std::string text = edtSql_->Bytes();
-  if (text.empty()) return;
   auto fileName = GetPrompter().ChooseFile({{}, kSqlFilter, false});
-  if (!fileName) return;
+  if (!fileName) return false;
   if (!std::filesystem::path(*fileName).has_extension()) *fileName += ".sql";
   try {
     rtl::WriteFileAtomically(*fileName, text);
     recentFiles_->Add(*fileName);
   } catch (const std::exception& e) {
     AddError(e.what());
-    return;
+    return false;
   }
+  edtSql_->MarkSaved();
   GetPrompter().ShowMessage(TMessageKind::Information, "Sql File \"" + *fileName + "\" Saved");
+  return true;
 }
 
 void TSqlForm::actPauseExecute() {
@@ -209,9 +232,19 @@ void TSqlForm::actPauseExecute() {
 }
 
 void TSqlForm::Run() {
-  if (running_) return;
   std::string sql = edtSql_->SelectedBytes();
-  if (sql.empty()) sql = edtSql_->Bytes();
+  RunText(sql.empty() ? edtSql_->Bytes() : std::move(sql));
+}
+
+void TSqlForm::RunStatement() {
+  std::string sql = edtSql_->SelectedBytes();
+  if (sql.empty() && objectFactory_)
+    sql = StatementAtCursor(edtSql_->Bytes(), edtSql_->CursorPosition(), SyntaxOf(objectFactory_->GetConnection()));
+  if (!sql.empty()) RunText(std::move(sql));
+}
+
+void TSqlForm::RunText(std::string sql) {
+  if (running_) return;
   elapsed_ = 0;
   affected_ = 0;
   statements_ = 0;

@@ -36,6 +36,7 @@ public:
   /// Where the place of the line between editor and result is kept (see WindowLayout.h).
   static constexpr const char* kLayoutSection = "SqlForm";
   static constexpr const char* kSplitterKey = "Splitter";
+  static constexpr const char* kSaveChangedSql = "The SQL text has changed. Save it?";
 
   explicit TSqlForm(QWidget* parent = nullptr);
   ~TSqlForm() override;
@@ -46,14 +47,19 @@ public:
   /// Loads a file into the editor: a byte-order mark is decoded, text that is no valid UTF-8
   /// reads as Windows-1252, line ends stay.
   void LoadSqlFile(const std::string& fileName);
-  /// Runs the selection, or the whole text without one.
+  /// Runs the selection, or the whole text without one (Run, F8, F5).
   void Run();
+  /// Runs the selection, or the statement under the cursor without one (Ctrl+Enter).
+  void RunStatement();
   bool Running() const { return running_; }
-  /// Whether the window may close now; while a run is on it refuses with a message.
+  /// Whether the window may close now: while a run is on it refuses with a message; changed SQL
+  /// text is offered for saving (Yes saves through the save dialog, No drops it, Cancel keeps
+  /// the window).
   bool CanClose();
 
   TByteTextEdit& edtSql() const { return *edtSql_; }
   QAction& actRunSql() const { return *actRunSql_; }
+  QAction& actRunStatement() const { return *actRunStatement_; }
   QAction& actClear() const { return *actClear_; }
   QAction& actPause() const { return *actPause_; }
   QAction& tbLoad() const { return *tbLoad_; }
@@ -79,6 +85,9 @@ protected:
 private:
   void tbLoadClick();
   void tbSaveClick();
+  /// Saves the text to a file the user chooses; whether it was saved.
+  bool SaveSql();
+  void RunText(std::string sql);
   void actPauseExecute();
   void ExecuteSql(std::string sql);
   void OpenQuery(const std::string& sql, bool count);
@@ -103,6 +112,7 @@ private:
   QAction* tbSave_;
   QAction* actClear_;
   QAction* actRunSql_;
+  QAction* actRunStatement_;
   QAction* actPause_;
   QSplitter* splSql_;
   QStackedWidget* panes_;

@@ -81,6 +81,8 @@ void TSqliteLogonForm::CreateDatabaseFile() {
 }
 
 void TSqliteLogonForm::Connect() {
+  // Said before anything else: no password opens a file that is not there.
+  if (!rtl::FileExists(FileName())) throw rtl::EIOError("The SQLite file \"" + FileName() + "\" does not exist.");
   if (Password().empty())
     ConnectWithoutPassword();
   else

@@ -18,6 +18,7 @@
 #include "support/ScriptedPrompter.h"
 #include "support/TempDir.h"
 #include "support/TestServices.h"
+#include "ui/ByteTextEdit.h"
 #include "ui/DBToDBLogonForm.h"
 #include "ui/DataCellText.h"
 #include "ui/MDIPager.h"
@@ -229,6 +230,103 @@ TEST_F(LoggedOnWindow, LogOffClosesTheTabsFirstAndEndsWithEmptyTreesThenLogsOnAg
   EXPECT_EQ(Ui().pgcDB->tabText(1).toStdString(), "MySQL (Target)");
   EXPECT_EQ(window_->pmTargetDBTree().actions().size(), 9);
   EXPECT_TRUE(prompter_.Messages.empty());
+}
+
+/// Every menu of the menu bar that holds an action of a tool-bar button's menu opens it exactly
+/// when the button is usable.
+void ExpectMenusAgreeWithToolButtons(TMainForm& window) {
+  for (QToolButton* button : {&window.btnExport(), &window.btnQuery(), &window.btnSession()})
+    for (QAction* action : button->menu()->actions())
+      for (QMenu* menu : window.Controls().mmMain->findChildren<QMenu*>()) {
+        if (!menu->actions().contains(action)) continue;
+        SCOPED_TRACE(menu->title().toStdString() + " > " + action->text().toStdString());
+        EXPECT_EQ(menu->isEnabled() && menu->menuAction()->isEnabled() && action->isEnabled(), button->isEnabled());
+      }
+}
+
+TEST_F(LoggedOnWindow, MenuItemsAndToolButtonsOfOneActionAreEnabledTogether) {
+  ExpectMenusAgreeWithToolButtons(*window_);
+  EXPECT_TRUE(Ui().mniOpenSession->isEnabled());
+  Ui().actLogoff->trigger();
+  ExpectMenusAgreeWithToolButtons(*window_);
+  LogOn();
+  ExpectMenusAgreeWithToolButtons(*window_);
+}
+
+TEST_F(LoggedOnWindow, ALogOffThatFailsLeavesTheWindowAsItWasAndSaysWhatFailed) {
+  const std::string title = Title(*window_);
+  const int targetNodes = Ui().tvTargetDB->topLevelItemCount();
+  // The target's connection is busy while Log off runs: it cannot close.
+  TargetSide().GetConnection().RunBusy([this] { Ui().actLogoff->trigger(); });
+
+  EXPECT_TRUE(TargetSide().GetDBLogon().IsConnected());
+  EXPECT_EQ(Title(*window_), title);
+  EXPECT_FALSE(Ui().actLogon->isEnabled());
+  EXPECT_TRUE(Ui().actLogoff->isEnabled());
+  EXPECT_TRUE(window_->btnExport().isEnabled());
+  EXPECT_EQ(Ui().tvTargetDB->topLevelItemCount(), targetNodes);
+  EXPECT_EQ(Ui().pgcDB->tabText(1).toStdString(), "MySQL (Target)");
+  ASSERT_EQ(prompter_.Messages.size(), 1u);
+  EXPECT_EQ(prompter_.Messages[0].first, TMessageKind::Error);
+  EXPECT_EQ(prompter_.Messages[0].second,
+            "Log off failed.\nTarget: The connection is busy running another statement; wait until it ends or "
+            "stop it");
+
+  // Once the connection is free, Log off goes through.
+  Ui().actLogoff->trigger();
+  EXPECT_FALSE(TargetSide().GetDBLogon().IsConnected());
+  EXPECT_EQ(Title(*window_), "Lithomere -- Not Logged On");
+  EXPECT_EQ(prompter_.Messages.size(), 1u);
+}
+
+TEST_F(LoggedOnWindow, LogOffAndExitAskToSaveChangedSqlTextAndCancelKeepsAll) {
+  window_->show();
+  LetEventsRun();
+  const std::string text = "select 'kept'";
+  const auto openChangedTab = [&] {
+    TSqlForm* form = window_->FormManager().OpenSourceQuery("Source SQLite:");
+    QTest::keyClicks(&form->edtSql().Editor(), QString::fromStdString(text));
+    return form;
+  };
+  struct Case {
+    const char* name;
+    QAction* action;
+    TAnswer answer;
+    /// Whether the window is logged off (Log off) or closed (Exit) afterwards.
+    bool goes;
+  };
+  const Case cases[] = {
+      {"Log off, Cancel", Ui().actLogoff, TAnswer::Cancel, false},
+      {"Log off, No", Ui().actLogoff, TAnswer::No, true},
+      {"Exit, Cancel", Ui().actExit, TAnswer::Cancel, false},
+      {"Exit, Yes", Ui().actExit, TAnswer::Yes, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (!TargetSide().GetDBLogon().IsConnected()) {
+      app_.reset();
+      app_ = std::make_unique<LoggedOnApp>(SourceFile(), schema_);
+      LogOn();
+    }
+    ASSERT_TRUE(TargetSide().GetDBLogon().IsConnected());
+    // A tab kept by Cancel goes, its text dropped.
+    while (Tabs().count() > 0) {
+      if (Tabs().widget(0)->findChild<TSqlForm*>()->edtSql().IsModified()) prompter_.PlanChoice(TAnswer::No);
+      ASSERT_TRUE(window_->FormManager().Pager().CloseTab(0));
+    }
+    QPointer<TSqlForm> form = openChangedTab();
+    prompter_.Clear();
+    prompter_.PlanChoice(c.answer);
+    if (c.answer == TAnswer::Yes) prompter_.PlanFile(dir_.File("exit"));
+    c.action->trigger();
+    LetEventsRun();
+    EXPECT_EQ(prompter_.Questions, std::vector<std::string>{TSqlForm::kSaveChangedSql});
+    EXPECT_EQ(form.isNull(), c.goes);
+    if (!c.goes) EXPECT_EQ(form->edtSql().Bytes(), text);
+    if (c.action == Ui().actLogoff) EXPECT_EQ(TargetSide().GetDBLogon().IsConnected(), !c.goes);
+    if (c.action == Ui().actExit) EXPECT_EQ(window_->isVisible(), !c.goes);
+  }
+  EXPECT_EQ(rtl::ReadFileBytes(dir_.File("exit.sql")), text);
 }
 
 TEST_F(LoggedOnWindow, TaskCodesOpenTheirSessionFileOrAskForOneOrDoNothing) {

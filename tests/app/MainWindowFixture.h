@@ -3,8 +3,10 @@
 #include "LoggedOnApp.h"
 #include "app/MainForm.h"
 #include "support/MysqlSchema.h"
+#include "support/RecordedReports.h"
 #include "support/ScriptedPrompter.h"
 #include "support/TempDir.h"
+#include "ui/WindowErrorHooks.h"
 #include "ui_MainForm.h"
 
 #include <QPointer>
@@ -74,6 +76,9 @@ protected:
   testsupport::TempDir dir_;
   testsupport::MysqlSchema schema_;
   testsupport::ScriptedPrompter prompter_;
+  /// The windowed program's error hooks, its reports recorded.
+  testsupport::RecordedReports reports_;
+  const TWindowErrorHooks hooks_;
   std::unique_ptr<LoggedOnApp> app_;
   std::unique_ptr<TMainForm> window_;
 };

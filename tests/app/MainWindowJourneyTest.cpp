@@ -35,6 +35,7 @@
 #include "ui/SqlForm.h"
 #include "ui/SqliteLogonForm.h"
 #include "ui/TableCreateExecuteForm.h"
+#include "ui/WindowErrorHooks.h"
 #include "ui_CreateTableDlg.h"
 #include "ui_DBInfoDlg.h"
 #include "ui_DBToDBLogonForm.h"
@@ -257,6 +258,7 @@ protected:
   uitest::MysqlAccount account_;
   testsupport::ScriptedPrompter prompter_;
   testsupport::RecordedReports reports_;
+  const TWindowErrorHooks hooks_;
   TDBToDBSessionPageFactory pages_;
   WizardDriver driver_;
   std::unique_ptr<TMainForm> window_;

@@ -372,21 +372,15 @@ TEST_F(PartReadTab, RefreshDropAnotherTabsQueryAndARunWorkAndTheTabStillReadsEve
     }
 }
 
-/// What the windowed run sets up for errors that reach a slot's guard: the application object's
-/// handler, the error log "exception.log" and the exception report, recorded.
+/// What the windowed run adds for errors that reach a slot's guard, beside the windows' error
+/// hooks of the fixture: the windowed mode and the error log "exception.log".
 class WindowedErrors {
 public:
   WindowedErrors() : exceptionLog_(GetExceptionLogFileName()) {
     exceptionLog_.SetLevelError();
     TLog::GetDefaultLogger().AddAppender(exceptionLog_);
-    InstallWindowedFace();
-    SetExceptionHandler([](const std::exception& e) { TApp::Instance().HandleException(e); });
   }
-  ~WindowedErrors() {
-    SetExceptionHandler({});
-    TApp::SetWindowedFace({});
-    TLog::GetDefaultLogger().RemoveAppender(exceptionLog_);
-  }
+  ~WindowedErrors() { TLog::GetDefaultLogger().RemoveAppender(exceptionLog_); }
   WindowedErrors(const WindowedErrors&) = delete;
   WindowedErrors& operator=(const WindowedErrors&) = delete;
 
@@ -394,26 +388,26 @@ public:
     return rtl::FileExists(exceptionLog_.GetFileName()) ? rtl::ReadFileBytes(exceptionLog_.GetFileName()) : "";
   }
 
-  testsupport::RecordedReports Reports;
-
 private:
   testsupport::GuiMode guiMode_;
   TFileLogAppender exceptionLog_;
 };
 
-TEST_F(MainWindowObjects, RefreshOnAKilledTargetLogsAndReportsTheServersMessageAndKeepsTheTree) {
+TEST_F(MainWindowObjects, RefreshOnAKilledTargetLogsAndShowsTheServersMessagePlainlyAndKeepsTheTree) {
   const Side& target = kSides[1];
   WindowedErrors errors;
-  errors.Reports.PlanReport();
   const std::vector<std::string> before = TreeTables(target);
   const std::vector<std::string> sourceBefore = TreeTables(kSides[0]);
   testsupport::MysqlKiller killer;
   killer.Kill(testsupport::MysqlKiller::IdOf(TargetSide().GetConnection()));
+  prompter_.Clear();
 
   PopupClick(target, View(target).RootNode(), View(target).RefreshItem());
 
-  ASSERT_EQ(errors.Reports.Messages.size(), 1u);
-  const std::string& message = errors.Reports.Messages[0];
+  // The server's answer, in a plain error box: no exception report.
+  ASSERT_EQ(prompter_.Messages.size(), 1u);
+  EXPECT_EQ(prompter_.Messages[0].first, TMessageKind::Error);
+  const std::string message = prompter_.Messages[0].second;
   EXPECT_THAT(message, testing::AnyOf(HasSubstr("server has gone away"), HasSubstr("Lost connection"),
                                       HasSubstr("Connection was killed")));
   EXPECT_EQ(GetExceptionLogFileName(), std::string(std::getenv("XDG_CONFIG_HOME")) + "/Lithomere/exception.log");
@@ -424,7 +418,8 @@ TEST_F(MainWindowObjects, RefreshOnAKilledTargetLogsAndReportsTheServersMessageA
   EXPECT_TRUE(window_->isVisible());
   PopupClick(kSides[0], View(kSides[0]).RootNode(), View(kSides[0]).RefreshItem());
   EXPECT_EQ(TreeTables(kSides[0]), sourceBefore);
-  EXPECT_EQ(errors.Reports.Messages.size(), 1u);
+  EXPECT_EQ(prompter_.Messages.size(), 1u);
+  EXPECT_TRUE(reports_.Messages.empty());
 }
 
 } // namespace

@@ -8,6 +8,7 @@ ScriptedPrompter::ScriptedPrompter() = default;
 
 ScriptedPrompter::~ScriptedPrompter() {
   EXPECT_TRUE(answers_.empty()) << answers_.size() << " planned answer(s) were never asked for";
+  EXPECT_TRUE(choices_.empty()) << choices_.size() << " planned choice(s) were never asked for";
   EXPECT_TRUE(files_.empty()) << files_.size() << " planned file choice(s) were never made";
   EXPECT_TRUE(inputs_.empty()) << inputs_.size() << " planned input(s) were never asked for";
 }
@@ -32,6 +33,19 @@ bool ScriptedPrompter::Confirm(const std::string& text) {
 bool ScriptedPrompter::AskYesNo(const std::string& caption, const std::string& text) {
   Captions.push_back(caption);
   return Confirm(text);
+}
+
+TAnswer ScriptedPrompter::AskYesNoCancel(const std::string& caption, const std::string& text) {
+  Captions.push_back(caption);
+  Questions.push_back(text);
+  Shown.push_back(text);
+  if (choices_.empty()) {
+    ADD_FAILURE() << "unplanned three-way question: " << text;
+    return TAnswer::Cancel;
+  }
+  const TAnswer answer = choices_.front();
+  choices_.pop_front();
+  return answer;
 }
 
 std::optional<std::string> ScriptedPrompter::ChooseFile(const TFileChoice& choice) {

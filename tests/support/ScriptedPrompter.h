@@ -22,6 +22,8 @@ public:
   ScriptedPrompter& operator=(const ScriptedPrompter&) = delete;
 
   void PlanAnswer(bool ok) { answers_.push_back(ok); }
+  /// The answer to the next three-way question.
+  void PlanChoice(TAnswer answer) { choices_.push_back(answer); }
   void PlanFile(std::optional<std::string> fileName) { files_.push_back(std::move(fileName)); }
   /// The text typed into the next input box; nothing presses Cancel.
   void PlanInput(std::optional<std::string> text) { inputs_.push_back(std::move(text)); }
@@ -30,6 +32,9 @@ public:
   bool Confirm(const std::string& text) override;
   /// Answered from the same planned answers as Confirm (true for Yes); the caption is recorded.
   bool AskYesNo(const std::string& caption, const std::string& text) override;
+  /// Answered from the planned choices (an unplanned one fails and answers Cancel); the caption
+  /// and the text are recorded.
+  TAnswer AskYesNoCancel(const std::string& caption, const std::string& text) override;
   std::optional<std::string> ChooseFile(const TFileChoice& choice) override;
   /// The prompt is recorded in Questions and the caption in Captions.
   std::optional<std::string> InputQuery(const std::string& caption, const std::string& prompt) override;
@@ -46,6 +51,7 @@ public:
 
 private:
   std::deque<bool> answers_;
+  std::deque<TAnswer> choices_;
   std::deque<std::optional<std::string>> files_;
   std::deque<std::optional<std::string>> inputs_;
   TScopedPrompter scope_{*this};

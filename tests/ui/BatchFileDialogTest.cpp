@@ -26,6 +26,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
+const std::string kNoSavedPasswordQuestion = "The script cannot log on to Target DB without a saved password.\n\n"
+                                             "Save the password with the session? (No makes the script as it is.)";
+
 /// The batch dialog as the application makes it, on a saved task, its script calling the built
 /// program.
 class BatchFileDialogTest : public SessionTaskTest {
@@ -34,6 +37,8 @@ protected:
     fs::create_directories(folder_);
     session_->SaveToFile(SessionFile());
     TLithomere& app = TLithomere::Instance();
+    // The target's password is saved with its logon, unless a test says otherwise.
+    app.GetTargetLogonOption()->SavePassword = true;
     creator_ = std::make_unique<TLogonBatchFileCreator>([&app] { return app.GetSourceLogonOption(); },
                                                         [&app] { return app.GetTargetLogonOption(); });
     OpenDialog(creator_->CreateDialog());
@@ -82,10 +87,13 @@ TEST_F(BatchFileDialogTest, NamesAreDerivedFiltersSetAndTypingRefused) {
 TEST_F(BatchFileDialogTest, OkStoresTheLogonsAndWritesAScriptThatRunsTheTask) {
   const std::string taskSection = SectionText(SessionFile(), "Load");
   ASSERT_FALSE(taskSection.empty());
-  // As when the user ticked "Save Password" at logon: the unattended run logs on from the file.
-  TLithomere::Instance().GetTargetLogonOption()->SavePassword = true;
+  // Logged on without "Save Password": the dialog warns, and Yes has it saved with the task.
+  TLithomere::Instance().GetTargetLogonOption()->SavePassword = false;
+  prompter_.PlanChoice(TAnswer::Yes);
   Controls().BtnOK->click();
 
+  EXPECT_EQ(prompter_.Captions, std::vector<std::string>{"Create Batch File"});
+  EXPECT_EQ(prompter_.Questions, std::vector<std::string>{kNoSavedPasswordQuestion});
   EXPECT_TRUE(dialog_->Done);
   EXPECT_FALSE(dialog_->isVisible());
   EXPECT_EQ(prompter_.Messages.at(0).second, "File " + BatchFile() + " Created.");
@@ -116,6 +124,32 @@ TEST_F(BatchFileDialogTest, OkStoresTheLogonsAndWritesAScriptThatRunsTheTask) {
   for (const std::string& secret : {password, EncryptPassword(password)})
     for (const std::string& text : {ReadFile(BatchFile()), previewText_, log, err})
       EXPECT_EQ(text.find(secret), std::string::npos);
+}
+
+TEST_F(BatchFileDialogTest, WithoutASavedPasswordNoMakesTheScriptAsItIsAndCancelMakesNothing) {
+  TLithomere::Instance().GetTargetLogonOption()->SavePassword = false;
+  const auto before = testsupport::FolderSnapshot(dir_.Path().string());
+  prompter_.PlanChoice(TAnswer::Cancel);
+  Controls().BtnOK->click();
+  EXPECT_EQ(prompter_.Questions, std::vector<std::string>{kNoSavedPasswordQuestion});
+  EXPECT_TRUE(prompter_.Messages.empty());
+  EXPECT_FALSE(dialog_->Done);
+  EXPECT_TRUE(dialog_->isVisible());
+  EXPECT_EQ(testsupport::FolderSnapshot(dir_.Path().string()), before);
+
+  prompter_.PlanChoice(TAnswer::No);
+  Controls().BtnOK->click();
+  EXPECT_TRUE(dialog_->Done);
+  EXPECT_EQ(prompter_.Messages.at(0).second, "File " + BatchFile() + " Created.");
+  EXPECT_FALSE(TLithomere::Instance().GetTargetLogonOption()->SavePassword);
+  // What the warning said: the script cannot log on.
+  QProcess run;
+  run.start(QStringLiteral("sh"), {QString::fromStdString(BatchFile())});
+  ASSERT_TRUE(run.waitForFinished(120000));
+  EXPECT_NE(run.exitCode(), 0);
+  const std::string said =
+      run.readAllStandardError().toStdString() + (fs::exists(LogFile()) ? ReadFile(LogFile()) : std::string());
+  EXPECT_NE(said.find("Access denied"), std::string::npos) << said;
 }
 
 TEST_F(BatchFileDialogTest, AFailedCheckShowsItsMessageAndWritesNothing) {

@@ -12,6 +12,8 @@
 #include "ui/WebAddress.h"
 
 #include <QCheckBox>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QImage>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -26,6 +28,7 @@
 #include <filesystem>
 #include <map>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -137,14 +140,29 @@ TEST_F(ExceptionReportTest, FieldsCarryTheWholeMessageWhileTheShortNameIsShown) 
   SetExceptionReportSystemInfo([] { return std::string("Linux64"); });
 }
 
-TEST_F(ExceptionReportTest, WithoutAnAddressThereIsNothingToSendWith) {
+TEST_F(ExceptionReportTest, WithoutAnAddressItOffersCopyAndCloseAndSaysNothingIsSent) {
+  QGuiApplication::clipboard()->clear();
   Report("boom", [](TExceptionReportDlg& dialog) {
-    EXPECT_FALSE(dialog.findChild<QPushButton*>("OKBtn")->isVisible());
+    std::vector<std::string> buttons;
+    for (const QPushButton* button : dialog.findChildren<QPushButton*>())
+      if (button->isVisible()) buttons.push_back(button->text().toStdString());
+    EXPECT_EQ(buttons, (std::vector<std::string>{"Copy", "Close"}));
     EXPECT_FALSE(dialog.findChild<QLabel*>("LblNotify")->isVisible());
     EXPECT_EQ(dialog.findChild<QPlainTextEdit*>("memMessage")->toPlainText(), "boom");
-    EXPECT_TRUE(dialog.findChild<QCheckBox*>("ChkScreenshot")->isChecked());
+    const QLabel* notSent = dialog.findChild<QLabel*>("lblNotSent");
+    EXPECT_TRUE(notSent->isVisible());
+    EXPECT_EQ(notSent->text().toStdString(),
+              "No report address is set up: nothing is sent. Copy the report to pass it on.");
+    // Nothing says what would be sent: there is no sending.
+    for (const char* name : {"lblFields", "memFields", "ChkScreenshot", "ImgScreenshot", "ChkLog", "MemLog"})
+      EXPECT_FALSE(dialog.findChild<QWidget*>(name)->isVisible()) << name;
+    Click(dialog, "btnCopy");
+    EXPECT_TRUE(dialog.isVisible());
     Click(dialog, "CancelBtn");
   });
+  const std::string copied = QGuiApplication::clipboard()->text().toStdString();
+  EXPECT_NE(copied.find("msg=boom\n"), std::string::npos) << copied;
+  EXPECT_NE(copied.find("app_name=Lithomere\n"), std::string::npos) << copied;
   EXPECT_EQ(server.Connections(), 0);
   EXPECT_TRUE(prompter.Shown.empty());
 }

@@ -17,10 +17,12 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDialogButtonBox>
 #include <QMenu>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -274,6 +276,36 @@ std::string Lines(int count) {
 }
 
 void WriteFile(const std::string& name, const std::string& bytes) { std::ofstream(name, std::ios::binary) << bytes; }
+
+/// A viewer shown with its text focused, then closed by Escape or by its Close button.
+template <class TViewer>
+void ExpectClosedByEscapeAndByClose(const char* name) {
+  SCOPED_TRACE(name);
+  for (const bool escape : {true, false}) {
+    SCOPED_TRACE(escape ? "Escape" : "Close");
+    TViewer viewer;
+    viewer.show();
+    viewer.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&viewer));
+    QWidget& text = viewer.Controls().memLog->Editor();
+    text.setFocus();
+    if (escape) {
+      QTest::keyClick(&text, Qt::Key_Escape);
+    } else {
+      QAbstractButton* close = viewer.Controls().btnsClose->button(QDialogButtonBox::Close);
+      ASSERT_NE(close, nullptr);
+      EXPECT_EQ(close->text().remove('&').toStdString(), "Close");
+      QTest::mouseClick(close, Qt::LeftButton);
+    }
+    EXPECT_FALSE(viewer.isVisible());
+    EXPECT_EQ(viewer.result(), QDialog::Rejected);
+  }
+}
+
+TEST(Viewers, EscapeAndTheCloseButtonCloseTheLogAndTextViewers) {
+  ExpectClosedByEscapeAndByClose<TLogViewerForm>("log viewer");
+  ExpectClosedByEscapeAndByClose<TTextViewerForm>("text viewer");
+}
 
 TEST(TextViewerTest, ALimitedPreviewShowsTheFirstLinesAndAnEllipsis) {
   testsupport::TempDir dir;

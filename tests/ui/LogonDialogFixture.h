@@ -2,8 +2,10 @@
 
 #include "base/DBKind.h"
 #include "base/MemoryLogAppender.h"
+#include "support/RecordedReports.h"
 #include "support/ScriptedPrompter.h"
 #include "support/TestServices.h"
+#include "ui/WindowErrorHooks.h"
 
 #include <gtest/gtest.h>
 
@@ -33,7 +35,8 @@ namespace uitest {
 enum class Side { Source, Target };
 
 /// The logon dialog over factories of the test's own, published in TDBGlobalStore, with a
-/// scripted prompter and the Global log captured. The controls are driven with QTest like a user.
+/// scripted prompter, the windowed program's error hooks (reports recorded) and the Global log
+/// captured. The controls are driven with QTest like a user.
 class LogonDialogTest : public testing::Test {
 public:
   LogonDialogTest();
@@ -76,8 +79,11 @@ public:
   std::string LogText() const { return log_.GetText(); }
 
   testsupport::ScriptedPrompter prompter;
+  /// Reports are recorded, unless a test lets them show by resetting it.
+  std::unique_ptr<testsupport::RecordedReports> reports = std::make_unique<testsupport::RecordedReports>();
 
 private:
+  const TWindowErrorHooks hooks_;
   TMemoryLogAppender log_;
   std::unique_ptr<TDBObjectFactory> source_;
   std::unique_ptr<TDBObjectFactory> target_;

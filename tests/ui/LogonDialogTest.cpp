@@ -14,6 +14,7 @@
 #include "ui_MysqlLogonForm.h"
 #include "ui_SqliteLogonForm.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QTest>
 #include <QTimer>
@@ -133,14 +134,15 @@ TEST_F(LogonDialog, NewDialogListsRecentLogonsNewestFirst) {
   EXPECT_EQ(Mysql().cbbDatabase->currentText().toStdString(), unsaved.Name());
   EXPECT_EQ(Mysql().edPassword->text().toStdString(), "");
 
-  // The older logon kept its password: picking it is enough.
+  // The older logon kept its password: picking it is enough, and it comes first at once.
   QTest::keyClick(&recent, Qt::Key_Down);
   EXPECT_EQ(Mysql().cbbDatabase->currentText().toStdString(), saved.Name());
   ConnectSide(Side::Target);
   EXPECT_EQ(StatusText(Side::Target), "Connected.") << testing::PrintToString(prompter.Shown);
+  EXPECT_EQ(Items(recent), (std::vector<std::string>{nameOf(saved), nameOf(unsaved)}));
 
   // The newer one did not: its password is typed again.
-  QTest::keyClick(&recent, Qt::Key_Up);
+  QTest::keyClick(&recent, Qt::Key_Down);
   EXPECT_EQ(Mysql().cbbDatabase->currentText().toStdString(), unsaved.Name());
   EXPECT_EQ(Mysql().edPassword->text().toStdString(), "");
   Type(*Mysql().edPassword, server.password);
@@ -175,6 +177,32 @@ TEST_F(LogonDialog, RecentListKeepsItsOwnFilesOnly) {
   }
   EXPECT_EQ(rtl::ReadFileBytes(victim), "keep me");
   EXPECT_TRUE(prompter.Shown.empty()) << prompter.Shown.front();
+}
+
+TEST_F(LogonDialog, TypingGoesIntoTheFirstEmptyFieldOfThePageShown) {
+  testsupport::TempDir dir;
+  const std::string fileName = NewSqliteFile(dir, "typed.db");
+  Open();
+  // The source page: the file name is the first field, and empty.
+  QTest::keyClicks(QApplication::focusWidget(), QString::fromStdString(fileName));
+  EXPECT_EQ(Sqlite().edtSqliteFile->text().toStdString(), fileName);
+
+  // The target page: the user is filled in ("root"), the password is not.
+  ShowSide(Side::Target);
+  QTest::keyClicks(QApplication::focusWidget(), "secret");
+  EXPECT_EQ(Mysql().edPassword->text().toStdString(), "secret");
+  EXPECT_EQ(Mysql().edUsername->text().toStdString(), "root");
+}
+
+TEST_F(LogonDialog, ALogonIsListedAmongTheRecentOnesAsSoonAsItSucceeds) {
+  testsupport::TempDir dir;
+  const std::string fileName = NewSqliteFile(dir, "first.db");
+  Open();
+  QComboBox& recent = *Frame(Side::Source).findChild<QComboBox*>("cbbRecentDatabases");
+  ASSERT_EQ(recent.count(), 0);
+  ConnectSqlite(*this, Side::Source, fileName);
+  EXPECT_EQ(Items(recent), std::vector<std::string>{fileName});
+  EXPECT_EQ(recent.currentIndex(), 0);
 }
 
 TEST_F(LogonDialog, FailureToRememberTheLogonLeavesTheSideConnected) {

@@ -25,10 +25,15 @@
 namespace uitest {
 namespace {
 
-/// The message the database provider itself gives for these settings.
+/// Where the MySQL page says it went, after the reason of a failed logon.
+std::string Where(const testsupport::MysqlServer& server) {
+  return "\r\nMySQL server: " + server.host + ", port " + std::to_string(server.port);
+}
+
+/// The message the database provider itself gives for these settings, and where it went.
 std::string PlainMysqlError(const testsupport::MysqlServer& server, const std::string& database) {
   dac::Connection connection = testsupport::NewMysqlConnection(server, database);
-  return ErrorOf([&] { connection.Connect(); });
+  return ErrorOf([&] { connection.Connect(); }) + Where(server);
 }
 
 /// The message the SSH tunnel itself gives for these settings; a key question is answered with
@@ -96,7 +101,7 @@ std::string NothingListensOnTheSshPort(LogonFailureTest& test) {
   const int port = localsockets::FreePortRun(1);
   test.FillMysql(testsupport::MysqlUser(), test.schema.Name(), true);
   test.FillSsh(port, true);
-  return PlainSshError(port, testsupport::Ssh().password, false);
+  return PlainSshError(port, testsupport::Ssh().password, false) + Where(testsupport::MysqlUser());
 }
 
 std::string WrongSshPasswordForAKnownKey(LogonFailureTest& test) {
@@ -105,7 +110,7 @@ std::string WrongSshPasswordForAKnownKey(LogonFailureTest& test) {
   test.FillMysql(testsupport::MysqlUser(), test.schema.Name(), true);
   test.FillSsh(ssh.port, true);
   LogonDialogTest::Type(*test.Mysql().edSSHPassword, ssh.password + "-wrong");
-  return PlainSshError(ssh.port, ssh.password + "-wrong", false);
+  return PlainSshError(ssh.port, ssh.password + "-wrong", false) + Where(testsupport::MysqlUser());
 }
 
 std::string UnknownKeyCancelled(LogonFailureTest& test) {
@@ -115,7 +120,7 @@ std::string UnknownKeyCancelled(LogonFailureTest& test) {
   test.prompter.PlanAnswer(false);
   const std::string expected = PlainSshError(ssh.port, ssh.password, false);
   EXPECT_THAT(expected, testing::EndsWith("was not accepted. The connection is refused."));
-  return expected;
+  return expected + Where(testsupport::MysqlUser());
 }
 
 std::string ChangedKeyOfOwnServer(LogonFailureTest& test) {
@@ -128,7 +133,7 @@ std::string ChangedKeyOfOwnServer(LogonFailureTest& test) {
   test.FillSsh(test.sshd->Port(), true);
   const std::string expected = PlainSshError(test.sshd->Port(), ssh.password, true);
   EXPECT_THAT(expected, testing::HasSubstr(" has changed: "));
-  return expected;
+  return expected + Where(testsupport::MysqlUser());
 }
 
 std::string SqlitePasswordForANewTargetFile(LogonFailureTest& test) {
@@ -146,6 +151,13 @@ std::string NotADatabase(LogonFailureTest& test, const std::string& name, const 
   LogonDialogTest::Type(*test.Sqlite(Side::Source).edtSqliteFile, fileName);
   return "Cannot open the SQLite database \"" + fileName + "\": file is not a database\r\n" +
          "Maybe you need input the password.\r\n  Sqlite file: " + fileName;
+}
+
+std::string MissingSqliteFile(LogonFailureTest& test) {
+  const std::string fileName = test.dir.File("gone.db");
+  test.mustNotExist = fileName;
+  LogonDialogTest::Type(*test.Sqlite(Side::Source).edtSqliteFile, fileName);
+  return "The SQLite file \"" + fileName + "\" does not exist.  Sqlite file: " + fileName;
 }
 
 std::string TextFile(LogonFailureTest& test) { return NotADatabase(test, "notes.txt", "some words, no table\n"); }
@@ -186,6 +198,7 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"ChangedKeyOfOwnServer", DBTypeSqlite, DBTypeMysql, Side::Target, ChangedKeyOfOwnServer},
         FailureCase{"SqlitePasswordForANewTargetFile", DBTypeSqlite, DBTypeSqlite, Side::Target,
                     SqlitePasswordForANewTargetFile},
+        FailureCase{"MissingSqliteFile", DBTypeSqlite, DBTypeMysql, Side::Source, MissingSqliteFile},
         FailureCase{"TextFile", DBTypeSqlite, DBTypeMysql, Side::Source, TextFile},
         FailureCase{"RandomBytesFile", DBTypeSqlite, DBTypeMysql, Side::Source, RandomBytesFile}),
     [](const testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });

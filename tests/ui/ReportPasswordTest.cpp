@@ -41,11 +41,14 @@ namespace {
 
 const std::string kReportPath = "/lithomere/report_exception.php";
 
-/// The windowed program's report set-up: the debug log and the error log running, errors of a
-/// run reported through the exception report, whose address is the test's HTTPS server.
+/// The exception report with everything a report can carry: the debug log and the error log
+/// running, the errors of a run sent to the report (the program shows them in a plain box), and
+/// the report's address the test's HTTPS server.
 class ReportPasswordTest : public LogonDialogTest {
 protected:
   ReportPasswordTest() {
+    // The report itself shows and sends, and a run's errors go to it.
+    reports.reset();
     TDebugHelper::Init();
     TExceptionStat::Init();
     TExceptionStat::SetReportHandler(&ShowExceptionReport);

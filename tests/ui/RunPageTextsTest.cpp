@@ -63,13 +63,12 @@ protected:
     };
   }
   /// Runs the task on the page, confirmed, with a run log file, each item taking milliseconds;
-  /// its errors are reported once. Gives the log file's name.
+  /// its errors are shown once. Gives the log file's name.
   std::string RunLogged(TWizardDlg& page, TConvertSession& session, std::int64_t milliseconds) {
     const std::string log = source_.File("run.log");
     session.MiscOptions->LogFile = log;
     TimeEachItem(milliseconds);
     TestPump pump;
-    reports_.PlanReport();
     prompter_.PlanAnswer(true);
     Enter(page, session);
     return log;

@@ -66,7 +66,6 @@ std::string Text(const QWidget& page, const char* label) {
 
 RunPagesFixture::RunPagesFixture() {
   TExceptionStat::Init();
-  TExceptionStat::SetReportHandler(&ShowExceptionReport);
   manager_.Confirm = [](const std::string& text) { return GetPrompter().AskYesNo("Confirm", text); };
   manager_.SaveDialog = [this](TSessionSaveRequest& request) {
     ++saveDialogs_;
@@ -76,10 +75,7 @@ RunPagesFixture::RunPagesFixture() {
   };
 }
 
-RunPagesFixture::~RunPagesFixture() {
-  TExceptionStat::SetReportHandler(nullptr);
-  TExceptionStat::Done();
-}
+RunPagesFixture::~RunPagesFixture() { TExceptionStat::Done(); }
 
 void RunPagesFixture::AddRows(const std::string& table, int from, int to) {
   source_.Exec("create table if not exists " + table + " (id integer, name text)");

@@ -9,6 +9,7 @@
 #include "support/RecordedReports.h"
 #include "support/ScriptedPrompter.h"
 #include "ui/SessionPageFactory.h"
+#include "ui/WindowErrorHooks.h"
 
 #include <QWidget>
 
@@ -122,6 +123,8 @@ protected:
   PublishedPageFactory pages_;
   testsupport::ScriptedPrompter prompter_;
   testsupport::RecordedReports reports_;
+  /// The windowed program's error hooks: a run's errors show in a plain error box.
+  const TWindowErrorHooks hooks_;
   TSessionManager manager_;
   QWidget other_;
   int closes_ = 0;

@@ -89,13 +89,19 @@ TEST_F(RunPagesTest, OneToOneRunAsksFirstShowsTheRunAndViewsTheTableAfterwards) 
 
   std::vector<std::string> duringRun;
   pump.OnPump = [&] { duringRun.push_back(EnabledButtons(page)); };
-  reports_.PlanReport();
   prompter_.PlanAnswer(true);
   Enter(page, *session);
   ASSERT_FALSE(duringRun.empty());
   EXPECT_THAT(duringRun, testing::Each(std::string("btnStop")));
   EXPECT_EQ(EnabledButtons(page), "btnBack btnClose btnSaveConfig btnView");
-  EXPECT_EQ(reports_.Messages, Lines{"Convert Has Exception."});
+  // The rejected rows in a plain error box with the server's words: no exception report.
+  ASSERT_EQ(prompter_.Messages.size(), 1u);
+  EXPECT_EQ(prompter_.Messages[0].first, TMessageKind::Error);
+  const std::string& shown = prompter_.Messages[0].second;
+  EXPECT_THAT(shown, testing::StartsWith("Convert Has Exception.\r\n\r\nAt: "));
+  for (const char* name : {"src-7", "src-70", "src-700"})
+    EXPECT_THAT(shown, HasSubstr(std::string("Duplicate entry '") + name + "' for key 'name'"));
+  EXPECT_THAT(shown, testing::Not(HasSubstr("[error]")));
   const Lines memo = MemoLines(page);
   EXPECT_EQ(memo.front(), "Converting...");
   EXPECT_THAT(memo, testing::Contains(HasSubstr(".    3 rows can not convert.")));
@@ -123,7 +129,6 @@ TEST_F(RunPagesTest, OneToOneRunAsksFirstShowsTheRunAndViewsTheTableAfterwards) 
   // Back and forward again runs the same task again with the same page.
   pump.OnPump = nullptr;
   target_.Exec("delete from dst where id > 0");
-  reports_.PlanReport();
   prompter_.PlanAnswer(true);
   Enter(page, *session);
   EXPECT_EQ(Count("dst"), 3000);
@@ -135,7 +140,6 @@ TEST_F(RunPagesTest, SeveralTablesShowEachResultTheTablesDoneAndTheTotals) {
   TOutputAllDlg page;
   SteppingClock clock;
   TestPump pump;
-  reports_.PlanReport();
   prompter_.PlanAnswer(true);
   Enter(page, *session);
   const Lines memo = MemoLines(page);

@@ -12,11 +12,14 @@
 #include "TargetPageScreenshots.h"
 #include "WizardJourneyScreenshots.h"
 #include "WizardScreenshots.h"
+#include "convert/ConvertTypeOptions.h"
+#include "convert/LogonBatchOptions.h"
 #include "convert/TableSourceOptions.h"
 #include "db/DBConvertObjectFactory.h"
 #include "db/DBGlobalStore.h"
 #include "db/DBObjectFactory.h"
 #include "db/logon/DBLogon.h"
+#include "db/logon/MysqlDBLogonOption.h"
 #include "db/logon/SSHConnection.h"
 #include "db/schema/DBDictionary.h"
 #include "db/schema/TableCreator.h"
@@ -33,13 +36,16 @@
 #include "ui/DestTableCreator.h"
 #include "ui/FieldEditor.h"
 #include "ui/MysqlLogonForm.h"
+#include "ui/SimpleBatchFileCreateDlg.h"
 #include "ui/SqlForm.h"
 #include "ui/SqliteLogonForm.h"
 #include "ui/TableCreateExecuteForm.h"
 #include "ui/ViewDataForm.h"
+#include "ui/WindowErrorHooks.h"
 #include "ui_CreateTableDlg.h"
 #include "ui_DBToDBLogonForm.h"
 #include "ui_MysqlLogonForm.h"
+#include "ui_SimpleBatchFileCreateDlg.h"
 #include "ui_SqliteLogonForm.h"
 #include "ui_TableCreateExecuteForm.h"
 
@@ -269,7 +275,37 @@ void CreateTable(const std::filesystem::path& work, const testsupport::MysqlSche
   TDBGlobalStore::TargetDBObjectFactory = nullptr;
 }
 
+/// The batch-file dialog warning about a logon whose password is not saved; Yes makes the script.
+void BatchFileWarning(const std::filesystem::path& work) {
+  const std::string session = (work / "night.uld").string();
+  TConvertTypeOptions("TableToTable").SaveToFile(session, "Load");
+  TMysqlDBLogonOption target;
+  const auto mysql = testsupport::MysqlUser();
+  target.Server = mysql.host;
+  target.Port = std::to_string(mysql.port);
+  target.Username = mysql.user;
+  target.Password = mysql.password;
+  target.SavePassword = false;
+  TSimpleBatchFileCreateDlg dialog;
+  auto options = std::make_unique<TLogonBatchOptions>();
+  options->TargetLogonOption = &target;
+  dialog.SetBatchOptions(std::move(options));
+  dialog.SetSessionFile(session);
+  dialog.Viewer = [](const std::string&, const std::string&) {};
+  dialog.show();
+  if (!QTest::qWaitForWindowExposed(&dialog)) throw std::runtime_error("the batch-file dialog was not shown");
+  Settle();
+  ClickAndAnswer(*dialog.Controls().BtnOK, [&](QMessageBox& box) {
+    Save(GrabScreen({&dialog, &box}), "batch-file-warning.png");
+    // Yes makes the script; its "Created." box is closed as it comes.
+    WhenModal<QMessageBox>([](QMessageBox& created) { created.accept(); });
+  });
+  if (!target.SavePassword) throw std::runtime_error("Yes did not save the password");
+}
+
 void Run() {
+  // The windows' error wiring, as the program installs it.
+  const TWindowErrorHooks hooks;
   const std::filesystem::path work = std::filesystem::temp_directory_path() / "lithomere-screenshots";
   std::filesystem::remove_all(work);
   std::filesystem::create_directories(work / "home");
@@ -329,6 +365,21 @@ void Run() {
     my.pgcLogon->setCurrentWidget(my.tsMySQL);
     Type(*my.edPassword, mysql.password + "-wrong");
     ClickAndAnswer(*my.btnConnect, [&](QMessageBox& box) { Save(GrabScreen({&dialog, &box}), "connect-error.png"); });
+
+    // Nothing listens on the port: the box names server and port.
+    my.chkUseSSH->setChecked(false);
+    Type(*my.edPassword, mysql.password);
+    Type(*my.edPort, std::to_string(localsockets::FreePortRun(1)));
+    ClickAndAnswer(*my.btnConnect, [&](QMessageBox& box) {
+      Save(GrabScreen({&dialog, &box}), "connect-error-port.png");
+    });
+
+    // A SQLite file that is not there says so, with no password hint.
+    dialog.Controls().pgcDB->setCurrentWidget(dialog.Controls().tsSource);
+    Type(*sqliteFrame.Controls().edtSqliteFile, (work / "gone.db").string());
+    ClickAndAnswer(*sqliteFrame.Controls().btnConnect, [&](QMessageBox& box) {
+      Save(GrabScreen({&dialog, &box}), "connect-error-missing-file.png");
+    });
   }
   TDBGlobalStore::SourceDBObjectFactory = nullptr;
   TDBGlobalStore::TargetDBObjectFactory = nullptr;
@@ -341,6 +392,7 @@ void Run() {
   uitest::SaveRunPageScreenshots(Save);
   uitest::SaveWizardJourneyScreenshots(Save);
   SqlWindow(work, schema);
+  BatchFileWarning(work);
   std::filesystem::remove_all(work);
 }
 

@@ -19,7 +19,9 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -85,6 +87,73 @@ TEST_F(SqlForm, ASelectShowsItsRowsExactlyWithCountAndSeconds) {
   EXPECT_LE(window.SqlGrid().columnWidth(1), 200);
   EXPECT_TRUE(window.actRunSql().isEnabled());
   EXPECT_FALSE(window.actPause().isEnabled());
+}
+
+TEST_F(SqlForm, F5RunsTheTextAndCtrlEnterTheStatementUnderTheCursor) {
+  auto side = uitest::SqliteSide(dir.File("keys.db"));
+  TypeAndRun(*side, "select 1 as one;\nselect 2 as two;\n");
+  QWidget* editor = &form->edtSql().Editor();
+  struct Case {
+    const char* name;
+    Qt::Key move;
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+    const char* column;
+  };
+  // F5 runs the whole text: as a script, it shows the last statement's rows.
+  for (const Case& c :
+       {Case{"F5", Qt::Key_Home, Qt::Key_F5, Qt::NoModifier, "two"},
+        Case{"Ctrl+Enter on the first line", Qt::Key_Home, Qt::Key_Return, Qt::ControlModifier, "one"},
+        Case{"Ctrl+Enter on the second line", Qt::Key_Down, Qt::Key_Return, Qt::ControlModifier, "two"},
+        Case{"Ctrl+Enter of the keypad", Qt::Key_Up, Qt::Key_Enter, Qt::ControlModifier | Qt::KeypadModifier, "one"}}) {
+    SCOPED_TRACE(c.name);
+    QTest::keyClick(editor, c.move, c.move == Qt::Key_Home ? Qt::ControlModifier : Qt::NoModifier);
+    QTest::keyClick(editor, c.key, c.modifiers);
+    ASSERT_TRUE(form->GridShown()) << Info();
+    EXPECT_EQ(form->Model()->headerData(0, Qt::Horizontal, Qt::DisplayRole).toString().toStdString(), c.column);
+    EXPECT_EQ(form->Model()->rowCount(), 1);
+  }
+  // The keys leave the text as it was.
+  EXPECT_EQ(form->edtSql().Bytes(), "select 1 as one;\nselect 2 as two;\n");
+}
+
+TEST_F(SqlForm, ClosingWithChangedTextAsksToSaveAndCancelKeepsTheWindow) {
+  auto side = uitest::SqliteSide(dir.File("save.db"));
+  const std::string text = "select 42";
+  struct Case {
+    const char* name;
+    TAnswer answer;
+    /// The file the save dialog gives; nothing cancels it.
+    std::optional<std::string> file;
+    bool closes;
+  };
+  const Case cases[] = {
+      {"Cancel", TAnswer::Cancel, std::nullopt, false},
+      {"Yes, save dialog cancelled", TAnswer::Yes, std::nullopt, false},
+      {"No", TAnswer::No, std::nullopt, true},
+      {"Yes", TAnswer::Yes, dir.File("kept"), true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    form.reset();
+    TypeAndRun(*side, text);
+    prompter.Clear();
+    prompter.PlanChoice(c.answer);
+    if (c.answer == TAnswer::Yes) prompter.PlanFile(c.file);
+    EXPECT_EQ(form->close(), c.closes);
+    EXPECT_EQ(prompter.Questions, std::vector<std::string>{TSqlForm::kSaveChangedSql});
+    EXPECT_EQ(form->isVisible(), !c.closes);
+    EXPECT_EQ(form->edtSql().Bytes(), text);
+  }
+  EXPECT_EQ(rtl::ReadFileBytes(dir.File("kept.sql")), text);
+
+  // Text as loaded, as given or as saved closes without a question.
+  form.reset();
+  TypeAndRun(*side, text);
+  form->SetSql("select 7");
+  prompter.Clear();
+  EXPECT_TRUE(form->close());
+  EXPECT_TRUE(prompter.Questions.empty());
 }
 
 TEST_F(SqlForm, AWithTextRunsAsAScriptAndShowsItsRowsWithoutACount) {

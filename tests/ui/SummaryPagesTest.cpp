@@ -247,5 +247,34 @@ TEST_F(SummaryPagesTest, PreviewTitlesTheColumnsThatGoToAFieldAndHidesTheOthers)
   EXPECT_LE(grid->columnWidth(2), 300);
 }
 
+TEST_F(SummaryPagesTest, PreviewShowsNullApartFromEmptyTextAndTheTextNull) {
+  source_.Exec("create table gaps (id integer, t text)");
+  source_.Exec("insert into gaps values (1, null), (2, ''), (3, 'NULL')");
+  auto& source = dynamic_cast<TTableSourceOptions&>(*session_->SourceSetOptions->SourceOptions);
+  source.SetTableName("gaps");
+  source.Refresh();
+  source.SelectAllColumns();
+  auto& dest = *session_->DestSetOptions->DestOptions;
+  dest.DestFieldNames.Clear();
+  for (const char* field : {"id", "t"}) dest.DestFieldNames.Add(field);
+  TPreviewSummaryDlg page;
+  Enter(page, false);
+  auto* grid = page.findChild<QTableWidget*>("grdPreview");
+  ASSERT_EQ(grid->rowCount(), 3);
+  struct Shown {
+    std::string text;
+    bool apart;
+  };
+  const std::vector<Shown> expected = {{"NULL", true}, {"", false}, {"NULL", false}};
+  for (int row = 0; row < 3; ++row) {
+    SCOPED_TRACE(row);
+    const QTableWidgetItem& cell = *grid->item(row, 2);
+    EXPECT_EQ(cell.text().toStdString(), expected[static_cast<std::size_t>(row)].text);
+    // Drawn as the data grid draws NULL: grey and in italics.
+    const bool apart = cell.font().italic() && cell.foreground().color() == QColor(Qt::gray);
+    EXPECT_EQ(apart, expected[static_cast<std::size_t>(row)].apart);
+  }
+}
+
 } // namespace
 } // namespace uitest
