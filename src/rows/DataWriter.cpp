@@ -27,6 +27,8 @@ std::int64_t TDataWriter::GetInDoubtRowCount() const { return 0; }
 
 std::string TDataWriter::GetInDoubtRowsText() const { return {}; }
 
+std::string TDataWriter::GetBeforeWorkNotice() const { return {}; }
+
 void TDataWriter::WriteRest() {}
 
 std::string TDataWriter::GetDescription() const { return {}; }

@@ -2,12 +2,20 @@
 
 #include "formats/SampleRows.h"
 
+#include "platform/rtl/Exception.h"
 #include "platform/rtl/StringList.h"
 
 #include <cstdint>
 #include <string>
 
 class TTableStruct;
+
+/// Raised by Write for a record whose update found no row of the target: nothing was written
+/// for it and nothing failed, so it is counted apart, neither written nor rejected.
+class ENoRowMatched : public rtl::Exception {
+public:
+  ENoRowMatched() : rtl::Exception("matched no row of the target") {}
+};
 
 /// Abstract row writer. Calling order the converter relies on: BeforeWork; per record
 /// BeginRecord, SetValue or SetNull for each column (column k receives the reader's column k), Write;
@@ -58,6 +66,9 @@ public:
   virtual void WriteRest();
   /// One line naming the destination.
   virtual std::string GetDescription() const;
+  /// What BeforeWork did to the destination before any row (such as emptying it), for the run
+  /// log; empty when it did nothing worth telling.
+  virtual std::string GetBeforeWorkNotice() const;
   virtual bool NeedInitBySourceTableStruct() const;
   /// Takes field names and types from the source's structure.
   virtual void InitBySourceTableStruct(const TTableStruct& source);
