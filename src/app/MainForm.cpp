@@ -355,17 +355,24 @@ void TMainForm::OpenSessionFile(const std::string& fileName) {
   }
   auto options = std::make_unique<TConvertTypeOptions>();
   bool hasTask = false;
+  std::string reason;
   try {
     hasTask = rtl::IniFile(fileName).SectionExists(kSessionSection);
     if (hasTask) options->LoadFromFile(fileName, kSessionSection);
-  } catch (const std::exception&) {
+  } catch (const std::exception& error) {
     hasTask = false;
+    reason = std::string("\n") + error.what();
   }
   if (!hasTask) {
-    GetPrompter().ShowMessage(TMessageKind::Error, "invalid session file: " + PlainCellText(fileName));
+    GetPrompter().ShowMessage(TMessageKind::Error, "invalid session file: " + PlainCellText(fileName) + reason);
     return;
   }
-  RunWizard([&] { TConvertWizardFactory::RunFromSessionFile(fileName, std::move(options), this); });
+  // A session that does not load (a value no saved session holds) says why and opens no wizard.
+  try {
+    RunWizard([&] { TConvertWizardFactory::RunFromSessionFile(fileName, std::move(options), this); });
+  } catch (const std::exception& error) {
+    GetPrompter().ShowMessage(TMessageKind::Error, error.what());
+  }
 }
 
 void TMainForm::OpenSession(const char* filter) {

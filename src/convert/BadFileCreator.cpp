@@ -1,6 +1,7 @@
 #include "convert/BadFileCreator.h"
 
 #include "base/LogUtils.h"
+#include "base/TxtLine.h"
 #include "platform/rtl/Files.h"
 #include "rows/DataReader.h"
 
@@ -28,6 +29,14 @@ void TBadFileCreator::WriteCurrentRow() {
     FWriter->SetValue(column, std::string(FReader->GetValue(column)));
   FWriter->Write();
   FHasRows = true;
+}
+
+void TBadFileCreator::WriteCurrentRow(std::string_view reason) {
+  std::vector<std::string> values;
+  values.reserve(FColumnCount + 1);
+  for (int column = 0; column < FColumnCount; ++column) values.emplace_back(FReader->GetValue(column));
+  values.emplace_back(reason);
+  AppendRows(TxtLine(values));
 }
 
 void TBadFileCreator::AppendRows(std::string_view text) {

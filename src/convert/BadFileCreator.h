@@ -24,6 +24,8 @@ public:
   void StartCreate() noexcept { FHasRows = false; }
   /// One line of the reader's current values, as read.
   void WriteCurrentRow();
+  /// The reader's current values, as read, and after them the reason why the row was left out.
+  void WriteCurrentRow(std::string_view reason);
   /// Lines already in rejected-rows form (each ended by CR LF), such as a failed batch's.
   void AppendRows(std::string_view text);
   /// Closes the file, and deletes it when the item rejected nothing.

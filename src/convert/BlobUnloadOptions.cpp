@@ -1,5 +1,7 @@
 #include "convert/BlobUnloadOptions.h"
 
+#include "convert/SessionValues.h"
+
 void TBlobUnloadOptions::SaveToFile(const std::string& fileName, const std::string& section) const {
   TLobConvertOptions::SaveToFile(fileName, section);
   rtl::IniFile ini = OpenSessionFile(fileName);
@@ -11,7 +13,7 @@ void TBlobUnloadOptions::SaveToFile(const std::string& fileName, const std::stri
 void TBlobUnloadOptions::LoadFromFile(const std::string& fileName, const std::string& section) {
   TLobConvertOptions::LoadFromFile(fileName, section);
   const rtl::IniFile ini = OpenSessionFile(fileName);
-  ToSeparateFile = ini.ReadBool(section, "ToSeparateFile", false);
+  ToSeparateFile = TSessionValues(ini, section).ReadBool("ToSeparateFile", false);
   FolderRoot = ini.ReadString(section, "FolderRoot", "");
   const int count = ini.ReadInteger(section, "FolderFileCount", kDefaultFolderFileCount);
   // A count below 1 would divide by zero or name folders with a minus sign.

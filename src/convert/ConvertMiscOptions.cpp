@@ -1,5 +1,9 @@
 #include "convert/ConvertMiscOptions.h"
 
+#include "convert/SessionValues.h"
+
+#include <limits>
+
 namespace {
 
 constexpr int kDefaultErrorsToAllow = 50;
@@ -14,7 +18,10 @@ void TConvertMiscOptions::SaveToFile(const std::string& fileName, const std::str
 
 void TConvertMiscOptions::LoadFromFile(const std::string& fileName, const std::string& section) {
   const rtl::IniFile ini = OpenSessionFile(fileName);
-  ErrorsToAllow = ini.ReadInteger(section, "ErrorsToAllow", kDefaultErrorsToAllow);
+  // 0 or less means no limit.
+  ErrorsToAllow = TSessionValues(ini, section)
+                      .ReadInteger("ErrorsToAllow", kDefaultErrorsToAllow, std::numeric_limits<int>::min(),
+                                   std::numeric_limits<int>::max());
   LogFile = ini.ReadString(section, "LogFile", "");
 }
 

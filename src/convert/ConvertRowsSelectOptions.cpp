@@ -1,5 +1,9 @@
 #include "convert/ConvertRowsSelectOptions.h"
 
+#include "convert/SessionValues.h"
+
+#include <limits>
+
 void TConvertRowsSelectOptions::SaveToFile(const std::string& fileName, const std::string& section) const {
   rtl::IniFile ini = OpenSessionFile(fileName);
   ini.WriteString(section, "LoadRowsType", LoadRowsType);
@@ -9,9 +13,11 @@ void TConvertRowsSelectOptions::SaveToFile(const std::string& fileName, const st
 
 void TConvertRowsSelectOptions::LoadFromFile(const std::string& fileName, const std::string& section) {
   const rtl::IniFile ini = OpenSessionFile(fileName);
-  LoadRowsType = ini.ReadString(section, "LoadRowsType", "");
-  LoadRows = ini.ReadInteger(section, "LoadRows", 0);
-  SkipRows = ini.ReadInteger(section, "SkipRows", 0);
+  const TSessionValues values(ini, section);
+  // Any letter case selects the window, as the converter compares it.
+  LoadRowsType = values.ReadChoice("LoadRowsType", "", {"All", "Part"}, true);
+  LoadRows = values.ReadInteger("LoadRows", 0, 0, std::numeric_limits<int>::max());
+  SkipRows = values.ReadInteger("SkipRows", 0, 0, std::numeric_limits<int>::max());
 }
 
 bool TConvertRowsSelectOptions::IsSame(const TDataConvertModel& other) const {

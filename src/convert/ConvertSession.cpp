@@ -14,6 +14,7 @@
 #include "convert/SourceSetOptions.h"
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/Files.h"
+#include "platform/rtl/IniFile.h"
 
 #include <filesystem>
 
@@ -38,12 +39,26 @@ TConvertSession::~TConvertSession() = default;
 void TConvertSession::LoadFromFile(const std::string& fileName) {
   TTaskSession::LoadFromFile(fileName);
   if (SectionName.empty()) SectionName = TConvertTypeOptions::DetectSection(fileName);
+  RequireSection(fileName);
   for (TDataConvertModel* model : FModels) {
     model->LoadFromFile(fileName, SectionName);
     model->Refresh();
   }
   if (ConvertTypeOptions->ConvertType.empty())
     ConvertTypeOptions->ConvertType = ConvertTypeOfSessionExt(fs::path(fileName).extension().string());
+}
+
+void TConvertSession::RequireSection(const std::string& fileName) const {
+  if (!rtl::FileExists(fileName)) return;
+  const rtl::IniFile ini(fs::absolute(fs::path(fileName)).string());
+  if (!SectionName.empty() && ini.SectionExists(SectionName)) return;
+  rtl::StringList sections;
+  ini.ReadSections(sections);
+  std::string found;
+  for (const std::string& section : sections) found += (found.empty() ? "[" : ", [") + section + "]";
+  throw rtl::Exception("Session file \"" + fileName + "\" holds no section [" +
+                       (SectionName.empty() ? std::string("Load") : SectionName) +
+                       "] to load the task from; sections found: " + (found.empty() ? "none" : found) + ".");
 }
 
 bool TConvertSession::IsSame(const TTaskSession& other) const {

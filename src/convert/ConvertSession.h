@@ -62,5 +62,9 @@ public:
   std::unique_ptr<TConvertItem> ConvertItem;
 
 private:
+  /// Raises, naming the sections the file holds, when an existing session file has no section
+  /// of this kind: its task would load as defaults and run as something nobody saved.
+  void RequireSection(const std::string& fileName) const;
+
   std::vector<TDataConvertModel*> FModels;
 };

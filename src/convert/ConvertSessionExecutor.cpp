@@ -13,6 +13,9 @@
 #include "convert/GridDataConverter.h"
 #include "convert/SourceOptions.h"
 #include "convert/SourceSetOptions.h"
+#include "db/DBGlobalStore.h"
+#include "db/DBObjectFactory.h"
+#include "db/sql/ReadOnlyQueryCheck.h"
 #include "platform/rtl/Convert.h"
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/Files.h"
@@ -25,6 +28,15 @@ TLogger& Global() { return TLog::GetDefaultLogger(); }
 
 /// The message of a file held open by another program.
 constexpr const char* kFileInUseMessage = "I/O error 32";
+
+/// The source connection kept from writing for a run; none when the target writes through the
+/// same connection.
+std::unique_ptr<TReadOnlySpan> ReadOnlySource() {
+  const TDBObjectFactory* source = TDBGlobalStore::SourceDBObjectFactory;
+  const TDBObjectFactory* target = TDBGlobalStore::TargetDBObjectFactory;
+  if (!source || (target && &target->GetConnection() == &source->GetConnection())) return nullptr;
+  return std::make_unique<TReadOnlySpan>(source->GetConnection());
+}
 
 } // namespace
 
@@ -127,6 +139,8 @@ void TConvertSessionExecutor::Convert() {
   FSucceeded.clear();
   int attempted = 0;
   FStopped = false;
+  // Reading never changes the source, whatever a query says; the run alone is kept from writing.
+  const std::unique_ptr<TReadOnlySpan> readOnlySource = ReadOnlySource();
   FConverter->StartRun();
   FRunEnded = false;
   Output("Start Convert");
@@ -143,7 +157,9 @@ void TConvertSessionExecutor::Convert() {
       continue;
     }
     const TConvertStatus& status = FConverter->GetStatus();
-    const bool partly = item.ConverterRan && (FConverter->IsStopped() || status.ErrorRows > 0);
+    const bool partly =
+        item.ConverterRan && (FConverter->IsStopped() || status.ErrorRows > 0 || status.UnmatchedRows > 0);
+    if (item.ConverterRan) CountNotReadRows();
     (partly ? FFailed : FSucceeded).push_back(item.Name);
     ReportItemResult(partly ? "Partly" : "Success", item.Rows);
   }
@@ -219,6 +235,13 @@ std::vector<std::string> TConvertSessionExecutor::FailureCountLines(const std::e
     lines.push_back(std::to_string(notRead) + " rows not read.");
   }
   return lines;
+}
+
+void TConvertSessionExecutor::CountNotReadRows() {
+  const std::int64_t notRead = FConverter->GetNotReadRows();
+  if (notRead == 0) return;
+  FNotReadRows += notRead;
+  FOutputer->WriteLine(std::to_string(notRead) + " rows not read.");
 }
 
 void TConvertSessionExecutor::ReportItemResult(const std::string& result, std::int64_t rows) {

@@ -63,6 +63,8 @@ private:
   void HandleConvertException(const std::exception& error, const std::string& where, const TItemRun& item);
   /// The lines that end a failure: rows written before it, rows in doubt and rows not read.
   std::vector<std::string> FailureCountLines(const std::exception& error, const TItemRun& item);
+  /// The rows an item stopped by the error limit left unread, told and added to the run's total.
+  void CountNotReadRows();
   void ReportItemResult(const std::string& result, std::int64_t rows);
   /// Ends the writer an N-to-1 run still holds open, once per run.
   void EndRun();

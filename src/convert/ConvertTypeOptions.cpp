@@ -1,8 +1,10 @@
 #include "convert/ConvertTypeOptions.h"
 
 #include "base/StringUtils.h"
+#include "convert/SessionValues.h"
 #include "platform/rtl/Convert.h"
 
+#include <algorithm>
 #include <array>
 
 TConvertTypeOptions* CurrentConvertTypeOptions = nullptr;
@@ -15,6 +17,9 @@ constexpr std::string_view kLegacySection = "Unload";
 constexpr std::string_view kLegacySelectFile = "SelectFile";
 constexpr std::string_view kLegacyCsv = "CSV";
 constexpr std::string_view kTextFileType = "Txt";
+/// The convert types of this system's session kinds.
+constexpr std::array<std::string_view, 4> kConvertTypes = {"TableToTable", "QueryToTable", "TableSetToTable",
+                                                           "TableSetToTableSet"};
 /// Section names in the order in which they decide, when a file holds several.
 constexpr std::array<std::string_view, 5> kSessionSections = {"Load", "Unload", "Import", "Export", "Convert"};
 
@@ -34,10 +39,16 @@ void TConvertTypeOptions::SaveToFile(const std::string& fileName, const std::str
 
 void TConvertTypeOptions::LoadFromFile(const std::string& fileName, const std::string& section) {
   const rtl::IniFile ini = OpenSessionFile(fileName);
-  ConvertType = ini.ReadString(section, "ConvertType", "");
-  SourceType = ini.ReadString(section, "SourceType", "");
-  DestType = ini.ReadString(section, "DestType", "");
-  SourceStoreType = ini.ReadString(section, "SourceStoreType", "");
+  const TSessionValues values(ini, section);
+  // The session factory refuses an item type it does not know, naming it.
+  SourceType = values.ReadString("SourceType", "");
+  DestType = values.ReadString("DestType", "");
+  ConvertType = values.ReadString("ConvertType", "");
+  const bool joinsTheTypes = !SourceType.empty() && ConvertType == SourceType + std::string(kTypeJoint) + DestType;
+  const bool known = std::find(kConvertTypes.begin(), kConvertTypes.end(), ConvertType) != kConvertTypes.end();
+  if (!ConvertType.empty() && !joinsTheTypes && !known)
+    values.Refuse("ConvertType", ConvertType, "one of the four convert types or the source and destination types joined");
+  SourceStoreType = values.ReadString("SourceStoreType", "");
 }
 
 bool TConvertTypeOptions::IsSame(const TDataConvertModel& other) const {

@@ -1,5 +1,7 @@
 #include "convert/DestTableOptions.h"
 
+#include "convert/SessionValues.h"
+
 #include <array>
 #include <string_view>
 
@@ -32,13 +34,15 @@ void TDestTableOptions::LoadFromFile(const std::string& fileName, const std::str
   const rtl::IniFile ini = OpenSessionFile(fileName);
   DestTable = ini.ReadString(section, "DestTable", "");
   if (DestTable.empty()) DestTable = ini.ReadString(section, "Table", "");
-  const int code = ini.ReadInteger(section, "LoadType", 0);
-  if (code >= 0 && code < static_cast<int>(kLoadTypeCodes.size())) LoadType = kLoadTypeCodes[code];
+  const TSessionValues values(ini, section);
+  LoadType = kLoadTypeCodes[values.ReadInteger("LoadType", 0, 0, static_cast<int>(kLoadTypeCodes.size()) - 1)];
   UpdateKey = ini.ReadString(section, "UpdateKey", "");
-  SaveTo = ini.ReadString(section, "SaveTo", "Database Table");
-  if (ini.ReadBool(section, "SaveToSql", false)) SaveTo = "SQL File";
+  SaveTo = values.ReadChoice("SaveTo", "Database Table", {"Database Table", "SQL File"});
+  if (values.ReadBool("SaveToSql", false)) SaveTo = "SQL File";
   SaveToSqlFile = ini.ReadString(section, "SaveToSqlFile", "");
-  SqlToSqlEncoding = ini.ReadString(section, "SqlToSqlEncoding", "");
+  // Empty is the script's own encoding (UTF-16 little-endian without a byte-order mark).
+  SqlToSqlEncoding =
+      values.ReadChoice("SqlToSqlEncoding", "", {"ANSI", "UTF-8", "UTF-8 + BOM", "Unicode", "Unicode Big Endian"}, true);
 }
 
 bool TDestTableOptions::IsSame(const TDataConvertModel& other) const {

@@ -72,6 +72,7 @@ void TGridDataConverter::Init() {
   FStatus->ConvertedRows = 0;
   FStatus->ErrorRows = 0;
   FStatus->InDoubtRows = 0;
+  FStatus->UnmatchedRows = 0;
   FDataReader = nullptr;
   FDataWriter = nullptr;
   FBadFileCreator = nullptr;
@@ -131,9 +132,9 @@ void TGridDataConverter::StartConvert() {
       LogDebug("TGridDataConverter.StartConvert DataWriter.BeforeWork");
       FDataWriter->BeforeWork();
       FOpenWriter = FDataWriter;
+      ReportBeforeWorkNotice();
       FConnectionLost = false;
       FNTo1Begun = IsNTo1Item();
-      ReportWriterNotice();
     } else if (!FOpenWriter) {
       throw rtl::Exception("The destination of this run was already ended.");
     }
@@ -151,11 +152,14 @@ void TGridDataConverter::StartConvert() {
   }
 }
 
-void TGridDataConverter::ReportWriterNotice() {
-  const std::string notice = FDataWriter->GetNotice();
+void TGridDataConverter::ReportBeforeWorkNotice() {
+  const std::string notice = FDataWriter->GetBeforeWorkNotice();
   if (notice.empty()) return;
+  TLog::GetDefaultLogger().Info(notice);
+  // A run line only: the item's closing message stays the one its rows leave.
   FStatus->Message = notice;
   FStatus->NotifyMessage();
+  FStatus->Message.clear();
 }
 
 bool TGridDataConverter::HasNext() { return FDataReader->HasNext(); }
@@ -189,6 +193,8 @@ void TGridDataConverter::ConvertOneRecord() {
   }
   try {
     FDataWriter->Write();
+  } catch (const ENoRowMatched& unmatched) {
+    HandleUnmatchedRow(unmatched);
   } catch (const rtl::EConnectionLost&) {
     CountLostConnectionRows(*FDataWriter);
     throw;
@@ -214,6 +220,11 @@ void TGridDataConverter::HandleSetValueError(const std::exception& error, int co
                            ", Value: " + std::string(value);
   FBadFileCreator->WriteCurrentRow();
   ReportError(text, error);
+}
+
+void TGridDataConverter::HandleUnmatchedRow(const ENoRowMatched& unmatched) {
+  ++FStatus->UnmatchedRows;
+  FBadFileCreator->WriteCurrentRow(unmatched.Message());
 }
 
 void TGridDataConverter::HandleWriteError(const std::exception& error) {
@@ -272,6 +283,7 @@ void TGridDataConverter::EndConvert() {
     LogDebug("TGridDataConverter.EndConvert Done");
   }
   UpdateConvertedRows(true);
+  ReportErrorLimitCounts();
   if (FBadFileCreator->HasRows()) {
     const rtl::Exception notice("Please see the Bad File: " + FBadFileCreator->GetFileName() + ".");
     ReportErrorText(notice);

@@ -10,6 +10,7 @@ class TBadFileCreator;
 class TConvertItem;
 class TDataReader;
 class TDataWriter;
+class ENoRowMatched;
 
 /// The converter of this system: prepares the item through the session's convert item, opens
 /// its reader, lets its writer begin, copies every record column by column, sends rejected rows
@@ -67,14 +68,17 @@ protected:
   void HandleReadError(const std::exception& error);
   void HandleSetValueError(const std::exception& error, int column, std::string_view value);
   void HandleWriteError(const std::exception& error);
+  /// The record's update found no row: counted apart, and its line goes to the rejected-rows
+  /// file with the reason.
+  void HandleUnmatchedRow(const ENoRowMatched& unmatched);
   void SetupNeedDebugOnRecordLevel();
 
 private:
   bool IsNTo1Item() const;
+  /// Tells in the run log, once per output the writer began, what its notice says.
+  void ReportBeforeWorkNotice();
   /// The item is the one that ends the open writer: not N-to-1, marked last, or stopped.
   bool ShouldEndWriterInItem() const;
-  /// Tells the run, once per output the writer began, what its notice says.
-  void ReportWriterNotice();
   /// WriteRest of a batch writer; its failure rejects the rows it concerns. A lost connection
   /// is counted and raised.
   void WriteRestAndCount();

@@ -1,12 +1,14 @@
 #include "convert/ItemMapSourceColumnOptions.h"
 
+#include "convert/SessionValues.h"
+
 void TItemMapSourceColumnOptions::SaveToFile(const std::string& fileName, const std::string& section) const {
   rtl::IniFile ini = OpenSessionFile(fileName);
   ini.WriteBool(section, "IncludeAllSourceItems", IncludeAllSourceItems);
 }
 
 void TItemMapSourceColumnOptions::LoadFromFile(const std::string& fileName, const std::string& section) {
-  IncludeAllSourceItems = OpenSessionFile(fileName).ReadBool(section, "IncludeAllSourceItems", true);
+  IncludeAllSourceItems = TSessionValues(OpenSessionFile(fileName), section).ReadBool("IncludeAllSourceItems", true);
 }
 
 bool TItemMapSourceColumnOptions::IsSame(const TDataConvertModel& other) const {

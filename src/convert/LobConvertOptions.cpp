@@ -1,5 +1,7 @@
 #include "convert/LobConvertOptions.h"
 
+#include "convert/SessionValues.h"
+
 void TLobConvertOptions::SaveToFile(const std::string& fileName, const std::string& section) const {
   rtl::IniFile ini = OpenSessionFile(fileName);
   ini.WriteBool(section, "ExportBlob", ExportBlob);
@@ -8,8 +10,9 @@ void TLobConvertOptions::SaveToFile(const std::string& fileName, const std::stri
 
 void TLobConvertOptions::LoadFromFile(const std::string& fileName, const std::string& section) {
   const rtl::IniFile ini = OpenSessionFile(fileName);
-  ExportBlob = ini.ReadBool(section, "ExportBlob", false);
-  ExportClob = ini.ReadBool(section, "ExportClob", false);
+  const TSessionValues values(ini, section);
+  ExportBlob = values.ReadBool("ExportBlob", false);
+  ExportClob = values.ReadBool("ExportClob", false);
 }
 
 bool TLobConvertOptions::IsSame(const TDataConvertModel& other) const {

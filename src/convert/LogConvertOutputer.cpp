@@ -43,4 +43,5 @@ void TLogConvertOutputer::DoFinish(TConvertStatus& sender) {
     WriteLine(sender.DestDesc);
   }
   WriteLine(line);
+  if (const std::string unmatched = sender.UnmatchedRowsText(); !unmatched.empty()) WriteLine(unmatched);
 }

@@ -42,6 +42,8 @@ void TProgressConvertOutputer::DoFinish(TConvertStatus& sender) {
     line += ".    " + sender.SourceDesc + ",    " + sender.DestDesc;
   line += ".    ";
   if (sender.ErrorRows > 0) line += std::to_string(sender.ErrorRows) + " rows can not convert.";
+  const std::string unmatched = sender.UnmatchedRowsText();
+  if (!unmatched.empty()) line += (sender.ErrorRows > 0 ? "    " : "") + unmatched + ".";
   FMonitor.SetStatusText(line);
   WriteLine(line);
   std::string notice = sender.ErrorText.empty() ? "" : "Error, please see log.    ";

@@ -52,9 +52,13 @@ std::string TQuerySourceOptions::GetDescription() const {
 std::string TQuerySourceOptions::GetRunSql() const { return RemoveTrailingChar(rtl::Trim(GetSql()), ';'); }
 
 void TQuerySourceOptions::Refresh() {
-  if (ReadOnlyRefresh) {
-    if (!TDBGlobalStore::SourceDBObjectFactory) throw rtl::Exception("No source database is logged on");
+  // Reading the columns runs the query: one that writes is refused before, wherever it came from.
+  if (!TDBGlobalStore::SourceDBObjectFactory) throw rtl::Exception("No source database is logged on");
+  try {
     CheckReadOnlyQuery(TDBGlobalStore::SourceDBObjectFactory->GetConnection(), GetRunSql());
+  } catch (rtl::Exception& refusal) {
+    refusal.SetMessage(refusal.Message() + rtl::CRLF + "Query: " + GetRunSql());
+    throw;
   }
   TSourceOptions::Refresh();
 }

@@ -21,11 +21,8 @@ public:
   bool IsSame(const TDataConvertModel& other) const override;
   /// The base description, then the field types.
   std::string GetDescription() const override;
-  /// Refresh reads only a query that is one statement that only reads rows, and otherwise
-  /// raises the refusal without running it (see CheckReadOnlyQuery). The wizard sets it for its
-  /// previews; a run reads the stored query as it is.
-  bool ReadOnlyRefresh = false;
-
+  /// Reads only a query that is one statement that only reads rows, and otherwise raises the
+  /// refusal (see CheckReadOnlyQuery) with the query, without running it.
   void Refresh() override;
   /// Points the reader at the query as it runs (see GetRunSql); also for Refresh.
   void ConfigDataReader() override;

@@ -2,6 +2,7 @@
 
 #include "base/ListText.h"
 #include "base/Log.h"
+#include "convert/SessionValues.h"
 #include "formats/TableStruct.h"
 #include "platform/rtl/Convert.h"
 #include "rows/DataReader.h"
@@ -50,7 +51,7 @@ void TSourceOptions::LoadFromFile(const std::string& fileName, const std::string
   }
   if (const std::string stored = ini.ReadString(section, "SelectedColumnNames", ""); !stored.empty())
     SelectedColumnNames = SplitListText(stored, kListSeparator);
-  MapColumns = ini.ReadBool(section, "MapColumns", false);
+  MapColumns = TSessionValues(ini, section).ReadBool("MapColumns", false);
 }
 
 bool TSourceOptions::IsSame(const TDataConvertModel& other) const {

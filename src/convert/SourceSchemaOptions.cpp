@@ -1,5 +1,6 @@
 #include "convert/SourceSchemaOptions.h"
 
+#include "convert/SessionValues.h"
 #include "db/DBObjectFactory.h"
 #include "db/schema/DBDictionary.h"
 
@@ -26,7 +27,7 @@ void TSourceSchemaOptions::LoadFromFile(const std::string& fileName, const std::
   const rtl::IniFile ini = OpenSessionFile(fileName);
   SourceSchema = ini.ReadString(section, "SourceSchema", "");
   if (SourceSchema.empty()) SourceSchema = ini.ReadString(section, "Schema", "");
-  ShowViews = ini.ReadBool(section, "ShowViews", false);
+  ShowViews = TSessionValues(ini, section).ReadBool("ShowViews", false);
   RefreshTableList();
 }
 

@@ -73,7 +73,7 @@ void TSqlWriter::ReadColumnCapacities() {
     FCapacities.push_back(mysql ? ColumnCapacityOfType(FSqlCreator->GetColumnDBType(i)) : std::nullopt);
 }
 
-std::string TSqlWriter::GetNotice() const {
+std::string TSqlWriter::GetBeforeWorkNotice() const {
   return FTableStruct ? ClientNotice(FTableStruct->DBType(), FEncoding) : "";
 }
 

@@ -46,7 +46,7 @@ public:
   /// table. Raises before touching any file when the script's file is one of the protected files.
   void BeforeWork() override;
   /// ClientNotice of the script's kind and encoding.
-  std::string GetNotice() const override;
+  std::string GetBeforeWorkNotice() const override;
   /// Every field starts as NULL, so a field that receives no value is written as null.
   void BeginRecord() override;
   /// Raises naming the field when the column cannot read value; the row is then not written.

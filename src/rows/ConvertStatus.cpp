@@ -6,6 +6,7 @@ void TConvertStatus::Start() {
   ConvertedRows = 0;
   ErrorRows = 0;
   InDoubtRows = 0;
+  UnmatchedRows = 0;
   Message.clear();
   ErrorText.clear();
   StartTime = GetTickCount64();
@@ -26,7 +27,12 @@ void TConvertStatus::NotifyMessage() { Fire(OnMessage); }
 void TConvertStatus::NotifyProgress() { Fire(OnProgress); }
 
 void TConvertStatus::FixTotalRows() {
-  if ((TotalRows != ConvertedRows && ErrorRows == 0) || IsEstimated) TotalRows = ConvertedRows;
+  if ((TotalRows != ConvertedRows && ErrorRows == 0 && UnmatchedRows == 0) || IsEstimated) TotalRows = ConvertedRows;
+}
+
+std::string TConvertStatus::UnmatchedRowsText() const {
+  if (UnmatchedRows == 0) return {};
+  return std::to_string(UnmatchedRows) + " rows matched no row of the target";
 }
 
 void TConvertStatus::Fire(const TStatusEvent& event) {

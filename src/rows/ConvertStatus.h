@@ -23,9 +23,11 @@ public:
   bool IsEstimated = false;
   /// -1 when not known.
   std::int64_t TotalRows = 0;
-  /// Records taken minus rejected rows and rows in doubt, never below 0.
+  /// Records taken minus rejected rows, rows in doubt and unmatched rows, never below 0.
   std::int64_t ConvertedRows = 0;
   std::int64_t ErrorRows = 0;
+  /// Rows whose update found no row of the target: nothing was written for them, nothing failed.
+  std::int64_t UnmatchedRows = 0;
   /// Rows whose commit was on its way when the connection was lost: maybe stored, maybe not,
   /// so counted neither as converted nor as rejected.
   std::int64_t InDoubtRows = 0;
@@ -47,8 +49,10 @@ public:
   void NotifyError();
   void NotifyMessage();
   void NotifyProgress();
+  /// "N rows matched no row of the target", or empty when every update found its row.
+  std::string UnmatchedRowsText() const;
   /// Takes the rows converted as the total when it was an estimate, or when it was off and
-  /// no row was rejected.
+  /// no row was rejected or left unmatched.
   void FixTotalRows();
 
 private:

@@ -27,11 +27,11 @@ std::int64_t TDataWriter::GetInDoubtRowCount() const { return 0; }
 
 std::string TDataWriter::GetInDoubtRowsText() const { return {}; }
 
+std::string TDataWriter::GetBeforeWorkNotice() const { return {}; }
+
 void TDataWriter::WriteRest() {}
 
 std::string TDataWriter::GetDescription() const { return {}; }
-
-std::string TDataWriter::GetNotice() const { return {}; }
 
 bool TDataWriter::NeedInitBySourceTableStruct() const { return true; }
 

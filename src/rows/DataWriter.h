@@ -2,12 +2,20 @@
 
 #include "formats/SampleRows.h"
 
+#include "platform/rtl/Exception.h"
 #include "platform/rtl/StringList.h"
 
 #include <cstdint>
 #include <string>
 
 class TTableStruct;
+
+/// Raised by Write for a record whose update found no row of the target: nothing was written
+/// for it and nothing failed, so it is counted apart, neither written nor rejected.
+class ENoRowMatched : public rtl::Exception {
+public:
+  ENoRowMatched() : rtl::Exception("matched no row of the target") {}
+};
 
 /// Abstract row writer. Calling order the converter relies on: BeforeWork; per record
 /// BeginRecord, SetValue or SetNull for each column (column k receives the reader's column k), Write;
@@ -58,8 +66,10 @@ public:
   virtual void WriteRest();
   /// One line naming the destination.
   virtual std::string GetDescription() const;
-  /// What the user must know before using the output that BeforeWork began; empty for most.
-  virtual std::string GetNotice() const;
+  /// What the user must know once BeforeWork has begun the destination (such as that it emptied
+  /// the table, or that its file needs converting before use), for the run log; empty when there
+  /// is nothing worth telling.
+  virtual std::string GetBeforeWorkNotice() const;
   virtual bool NeedInitBySourceTableStruct() const;
   /// Takes field names and types from the source's structure.
   virtual void InitBySourceTableStruct(const TTableStruct& source);

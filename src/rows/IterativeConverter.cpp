@@ -19,6 +19,7 @@ TIterativeConverter::TIterativeConverter() : FStatus(std::make_unique<TConvertSt
 TIterativeConverter::~TIterativeConverter() { FStopped = true; }
 
 bool TIterativeConverter::Execute() {
+  FErrorLimitReached = false;
   try {
     Init();
     if (!SkipItem()) {
@@ -116,13 +117,14 @@ void TIterativeConverter::DoAfterConvertSome(bool final) {
 
 void TIterativeConverter::UpdateConvertedRows(bool final) {
   const std::int64_t current = final ? 0 : 1;
-  FStatus->ConvertedRows =
-      std::max<std::int64_t>(FRecordCount - FStatus->ErrorRows - FStatus->InDoubtRows + current, 0);
+  FStatus->ConvertedRows = std::max<std::int64_t>(
+      FRecordCount - FStatus->ErrorRows - FStatus->InDoubtRows - FStatus->UnmatchedRows + current, 0);
 }
 
 bool TIterativeConverter::CheckMaxErrorCount() {
   const bool exceeded = FMaxErrorCount > 0 && FStatus->ErrorRows > FMaxErrorCount;
   if (exceeded) ReportMaxErrorCount();
+  FErrorLimitReached = exceeded;
   return exceeded;
 }
 
@@ -130,6 +132,26 @@ void TIterativeConverter::ReportMaxErrorCount() {
   FStatus->Message = "Maxinum error count (" + std::to_string(FMaxErrorCount) + ") exceeded. ";
   TLog::GetDefaultLogger().Info(FStatus->Message);
   FStatus->NotifyMessage();
+}
+
+std::int64_t TIterativeConverter::GetNotReadRows() const {
+  if (!FErrorLimitReached || FStatus->IsEstimated || FStatus->TotalRows < FRecordCount) return 0;
+  return FStatus->TotalRows - FRecordCount;
+}
+
+void TIterativeConverter::ReportErrorLimitCounts() {
+  if (!FErrorLimitReached) return;
+  const bool totalKnown = !FStatus->IsEstimated && FStatus->TotalRows >= FRecordCount;
+  const std::string notRead =
+      totalKnown ? std::to_string(GetNotReadRows()) + " not read" : "the rest of the source not read";
+  // A run line only: the item's closing message stays the one that stopped it.
+  const std::string stopMessage = std::move(FStatus->Message);
+  FStatus->Message = "The error limit stopped the item after " + std::to_string(FRecordCount) +
+                     " records: " + std::to_string(FStatus->ConvertedRows) + " written, " +
+                     std::to_string(FStatus->ErrorRows) + " rejected, " + notRead + ".";
+  TLog::GetDefaultLogger().Info(FStatus->Message);
+  FStatus->NotifyMessage();
+  FStatus->Message = stopMessage;
 }
 
 void TIterativeConverter::ReportErrorText(const std::exception& error) {

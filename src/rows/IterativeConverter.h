@@ -39,6 +39,9 @@ public:
   void ResetStop() noexcept { FStopped = false; }
   /// Records taken from the source in the current item.
   std::int64_t GetRecordCount() const noexcept { return FRecordCount; }
+  /// The records of a known total that the current item left unread because more rows were
+  /// rejected than the error limit allows; 0 otherwise.
+  std::int64_t GetNotReadRows() const;
 
   TConvertStatus& GetStatus() noexcept { return *FStatus; }
   /// Name of the loop step last begun, for failure messages.
@@ -68,6 +71,9 @@ protected:
   void UpdateConvertedRows(bool final);
   bool CheckMaxErrorCount();
   void ReportMaxErrorCount();
+  /// After an item the error limit stopped, with its final counts: one message telling the
+  /// records taken, written, rejected and not read, which add up to the total.
+  void ReportErrorLimitCounts();
   /// ErrorText := "On record index " + records taken + ", " + the message; logged every time.
   void ReportErrorText(const std::exception& error);
   /// ErrorText := text + CR LF + the message; only the first 5 of an item are logged.
@@ -86,5 +92,7 @@ protected:
   int FLoggedErrorCount = 0;
   /// Records taken from the source in this item.
   std::int64_t FRecordCount = 0;
+  /// The error limit ended the current item's loop.
+  bool FErrorLimitReached = false;
   std::string FStep;
 };

@@ -5,8 +5,6 @@
 #include "convert/ConvertSession.h"
 #include "convert/ConvertSessionObjectFactory.h"
 #include "convert/ConvertTypeOptions.h"
-#include "convert/QuerySourceOptions.h"
-#include "convert/SourceSetOptions.h"
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/Files.h"
 #include "ui/SessionPageFactory.h"
@@ -65,11 +63,7 @@ TConvertWizard::TPublishedOptions::~TPublishedOptions() { CurrentConvertTypeOpti
 TConvertWizard::TConvertWizard(std::unique_ptr<TConvertTypeOptions> options)
     : ConvertTypeOptions(options.get()), Factory(&PublishedSessionObjectFactory()),
       PageFactory(&PublishedSessionPageFactory()), FSession(Factory->NewSession(std::move(options))),
-      FPublished(ConvertTypeOptions) {
-  // The wizard's previews of a query, also while a stored task loads, run only what only reads.
-  if (auto* query = dynamic_cast<TQuerySourceOptions*>(FSession->SourceSetOptions->SourceOptions.get()))
-    query->ReadOnlyRefresh = true;
-}
+      FPublished(ConvertTypeOptions) {}
 
 TConvertWizard::~TConvertWizard() {
   for (const auto& page : FPages) {

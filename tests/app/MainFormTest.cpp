@@ -41,10 +41,12 @@
 #include <QToolButton>
 #include <QTreeWidget>
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+#include <tuple>
 
 namespace apptest {
 namespace {
@@ -379,6 +381,29 @@ TEST_F(LoggedOnWindow, AChosenSessionFileStartsItsWizard) {
   EXPECT_TRUE(close.Seen());
   EXPECT_TRUE(wizardShown);
   for (const auto& [kind, text] : prompter_.Messages) ADD_FAILURE() << text;
+  CurrentSessionPageFactory = nullptr;
+}
+
+TEST_F(LoggedOnWindow, ASessionFileWithAValueNoSessionHoldsSaysWhyAndOpensNoWizard) {
+  TDBToDBSessionPageFactory pages;
+  CurrentSessionPageFactory = &pages;
+  const std::string badType = dir_.File("type.uld");
+  const std::string badRows = dir_.File("rows.ula");
+  std::ofstream(badType) << "[Load]\nConvertType=TableToNowhere\n";
+  std::ofstream(badRows) << "[Load]\nConvertType=TableSetToTableSet\nSourceType=TableSet\nDestType=TableSet\n"
+                             "LoadRows=1e99\n";
+  for (const auto& [file, key, value] : {std::tuple{badType, "ConvertType", "TableToNowhere"},
+                                         std::tuple{badRows, "LoadRows", "1e99"}}) {
+    SCOPED_TRACE(key);
+    prompter_.Clear();
+    bool wizardShown = false;
+    uitest::OnModalDialog close([&](QDialog& dialog) { wizardShown = qobject_cast<TWizardDlg*>(&dialog) != nullptr; });
+    window_->OpenSessionFile(file);
+    EXPECT_FALSE(wizardShown);
+    ASSERT_EQ(prompter_.Messages.size(), 1u);
+    EXPECT_THAT(prompter_.Messages[0].second, testing::HasSubstr("key \"" + std::string(key) + "\": the value \"" +
+                                                                 std::string(value) + "\" is not valid"));
+  }
   CurrentSessionPageFactory = nullptr;
 }
 

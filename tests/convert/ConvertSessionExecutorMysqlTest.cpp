@@ -79,18 +79,22 @@ public:
 };
 
 /// The logs of the runs below: {t} the fixed test clock's stamp, {schema} the target schema,
-/// {source} the source file, {home} the settings folder.
+/// {source} the source file, {home} the settings folder, {n1} to {n4} the rows Replace found.
 const char* const kCleanRunLog = "{t}Converting...\n"
                                  "{t}Start Convert\n"
+                                 "{t}Table `{schema}`.`t1` emptied: {n1} rows deleted\n"
                                  "{t}From Table: t1\n"
                                  "{t}To Table: `{schema}`.`t1`\n"
                                  "{t}2 records    Elapsed: 00:00:00.000\n"
+                                 "{t}Table `{schema}`.`t2` emptied: {n2} rows deleted\n"
                                  "{t}From Table: t2\n"
                                  "{t}To Table: `{schema}`.`t2`\n"
                                  "{t}3 records    Elapsed: 00:00:00.000\n"
+                                 "{t}Table `{schema}`.`t3` emptied: {n3} rows deleted\n"
                                  "{t}From Table: t3\n"
                                  "{t}To Table: `{schema}`.`t3`\n"
                                  "{t}4 records    Elapsed: 00:00:00.000\n"
+                                 "{t}Table `{schema}`.`t4` emptied: {n4} rows deleted\n"
                                  "{t}From Table: t4\n"
                                  "{t}To Table: `{schema}`.`t4`\n"
                                  "{t}5 records    Elapsed: 00:00:00.000\n"
@@ -102,9 +106,11 @@ const char* const kCleanRunLog = "{t}Converting...\n"
                                  "{t}Failed (partly) 0 tables\n";
 const char* const kCollidingRunLog = "{t}Converting...\n"
                                      "{t}Start Convert\n"
+                                     "{t}Table `{schema}`.`t1` emptied: {n1} rows deleted\n"
                                      "{t}From Table: t1\n"
                                      "{t}To Table: `{schema}`.`t1`\n"
                                      "{t}2 records    Elapsed: 00:00:00.000\n"
+                                     "{t}Table `{schema}`.`t2` emptied: {n2} rows deleted\n"
                                      "{t}At: 3, insert into `{schema}`.`t2` (`id`,`name`) \r\n"
                                      "  values (:p_id_0,:p_name_0) \r\n"
                                      "Duplicate entry 't2-1' for key 'name'\r\n"
@@ -114,9 +120,11 @@ const char* const kCollidingRunLog = "{t}Converting...\n"
                                      "{t}From Table: t2\n"
                                      "{t}To Table: `{schema}`.`t2`\n"
                                      "{t}3 records    Elapsed: 00:00:00.000.  1 rows can not convert.\n"
+                                     "{t}Table `{schema}`.`t3` emptied: {n3} rows deleted\n"
                                      "{t}From Table: t3\n"
                                      "{t}To Table: `{schema}`.`t3`\n"
                                      "{t}4 records    Elapsed: 00:00:00.000\n"
+                                     "{t}Table `{schema}`.`t4` emptied: {n4} rows deleted\n"
                                      "{t}From Table: t4\n"
                                      "{t}To Table: `{schema}`.`t4`\n"
                                      "{t}5 records    Elapsed: 00:00:00.000\n"
@@ -130,15 +138,18 @@ const char* const kCollidingRunLog = "{t}Converting...\n"
                                      "{t}DB: {source}, Table: t2\n";
 const char* const kMissingSourceRunLog = "{t}Converting...\n"
                                          "{t}Start Convert\n"
+                                         "{t}Table `{schema}`.`t1` emptied: {n1} rows deleted\n"
                                          "{t}From Table: t1\n"
                                          "{t}To Table: `{schema}`.`t1`\n"
                                          "{t}2 records    Elapsed: 00:00:00.000\n"
+                                         "{t}Table `{schema}`.`t2` emptied: {n2} rows deleted\n"
                                          "{t}From Table: t2\n"
                                          "{t}To Table: `{schema}`.`t2`\n"
                                          "{t}3 records    Elapsed: 00:00:00.000\n"
                                          "{t}Convert Failed\n"
                                          "{t}ConvertSessionExecutor.Convert ConvertSession.ConfigOne(2) Exception\n"
                                          "{t}no such table: t3\n"
+                                         "{t}Table `{schema}`.`t4` emptied: {n4} rows deleted\n"
                                          "{t}From Table: t4\n"
                                          "{t}To Table: `{schema}`.`t4`\n"
                                          "{t}5 records    Elapsed: 00:00:00.000\n"
@@ -224,8 +235,15 @@ TEST_F(ConvertSessionExecutorMysqlTest, FourTableTaskFromItsFileRunsCleanCollidi
   EXPECT_EQ(run(), (Lines{"Success 2", "Success 3", "Success 4", "Success 5"}));
 
   for (std::size_t t = 0; t < tables.size(); ++t) EXPECT_EQ(Count(tables[t]), static_cast<std::int64_t>(t) + 2);
-  std::string expected = std::string(kCleanRunLog) + kCollidingRunLog + kMissingSourceRunLog + kCleanRunLog;
+  // The first run finds the tables empty; every later one finds the rows the run before wrote.
+  std::string firstRun = kCleanRunLog;
+  for (const char* count : {"{n1}", "{n2}", "{n3}", "{n4}"}) firstRun = rtl::StringReplace(firstRun, count, "0");
+  std::string expected = firstRun + kCollidingRunLog + kMissingSourceRunLog + kCleanRunLog;
   for (const auto& [name, value] : {std::pair<std::string, std::string>{"{t}", "[1899-12-30 00.00.00.000] "},
+                                    {"{n1}", "2"},
+                                    {"{n2}", "3"},
+                                    {"{n3}", "4"},
+                                    {"{n4}", "5"},
                                     {"{schema}", target_.Schema()},
                                     {"{source}", source_.File("source.db")},
                                     {"{home}", home_.AppFolder()}})

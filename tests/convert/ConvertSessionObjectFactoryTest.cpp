@@ -18,6 +18,7 @@
 
 #include "PublishedSessionFactory.h"
 #include "SqliteSourceSide.h"
+#include "support/ErrorText.h"
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/Files.h"
 
@@ -130,17 +131,19 @@ TEST_F(SessionObjectFactoryTest, ExtensionsNameTheSessionKindsWithTheirFileSetti
                                           ".ula=TableSetToTableSet\n");
 }
 
-TEST_F(SessionObjectFactoryTest, SessionFromAFileOfAKnownExtensionWithoutSectionMarker) {
+TEST_F(SessionObjectFactoryTest, AFileOfAKnownExtensionWithoutTheTasksSectionMakesNoSession) {
   source_.Exec("create table t (id integer)");
-  const std::string file = source_.File("plain.ula");
-  rtl::WriteFileAtomically(file, "; no section\r\n");
+  const std::string plain = source_.File("plain.ula");
+  rtl::WriteFileAtomically(plain, "; no section\r\n");
+  const std::string moved = source_.File("moved.ula");
+  rtl::WriteFileAtomically(moved, "[Convert]\r\nConvertType=TableSetToTableSet\r\n[Other]\r\n");
 
-  const auto session = factory_.NewSessionFromFile(file);
-
-  EXPECT_EQ(session->ConvertTypeOptions->ConvertType, "TableSetToTableSet");
-  EXPECT_EQ(session->SectionName, "Load");
-  EXPECT_EQ(session->FileName, file);
-  EXPECT_TRUE(dynamic_cast<TNToNItemMapOptions*>(session->ItemMapOptions.get()));
+  // Loaded from defaults, such a task would run as nothing anybody saved.
+  EXPECT_EQ(ErrorOf([&] { factory_.NewSessionFromFile(plain); }),
+            "Session file \"" + plain + "\" holds no section [Load] to load the task from; sections found: none.");
+  EXPECT_EQ(ErrorOf([&] { factory_.NewSessionFromFile(moved); }),
+            "Session file \"" + moved +
+                "\" holds no section [Load] to load the task from; sections found: [Convert], [Other].");
 }
 
 TEST_F(SessionObjectFactoryTest, FilesThatMakeNoSessionRaiseNamingTheFileOrTheType) {

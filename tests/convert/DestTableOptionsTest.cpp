@@ -5,6 +5,7 @@
 #include "SqliteSourceSide.h"
 #include "platform/rtl/Files.h"
 #include "platform/rtl/IniFile.h"
+#include "support/ErrorText.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -79,7 +80,7 @@ TEST(DestTableOptions, KeysAreWrittenInOrderWithLoadTypeCodesAndUpdateKeyOnlyWhe
   }
 }
 
-TEST(DestTableOptions, OldSectionsAndOddLoadTypeCodesReadAsTheyAlwaysDid) {
+TEST(DestTableOptions, OldSectionsReadAsTheyAlwaysDid) {
   const struct {
     std::string section;
     std::string table, schema, loadType, saveTo;
@@ -87,8 +88,6 @@ TEST(DestTableOptions, OldSectionsAndOddLoadTypeCodesReadAsTheyAlwaysDid) {
       {"Table=old\nSchema=olds\nSaveToSql=1\n", "old", "olds", "Append", "SQL File"},
       {"DestTable=new\nTable=old\nDestSchema=news\nSchema=olds\n", "new", "news", "Append", "Database Table"},
       {"LoadType=2\nSaveTo=Database Table\nSaveToSql=0\n", "", "", "Update", "Database Table"},
-      {"LoadType=7\n", "", "", "Upsert", "Database Table"},
-      {"LoadType=x\n", "", "", "Append", "Database Table"},
   };
   converttest::SqliteSourceSide side;
   for (const auto& c : cases) {
@@ -105,6 +104,18 @@ TEST(DestTableOptions, OldSectionsAndOddLoadTypeCodesReadAsTheyAlwaysDid) {
     EXPECT_EQ(schema.DestSchema, c.schema);
     EXPECT_EQ(table.LoadType, c.loadType);
     EXPECT_EQ(table.SaveTo, c.saveTo);
+  }
+}
+
+TEST(DestTableOptions, ALoadTypeCodeNoSessionHoldsIsRefusedNamingIt) {
+  testsupport::TempDir dir;
+  const std::string file = dir.File("task.ini");
+  for (const std::string code : {"7", "-1", "x", "1e0"}) {
+    rtl::WriteFileAtomically(file, "[Dest]\nLoadType=" + code + "\n");
+    TDestTableOptions table;
+    EXPECT_EQ(ErrorOf([&] { table.LoadFromFile(file, kSection); }),
+              "Session file \"" + file + "\", section [Dest], key \"LoadType\": the value \"" + code +
+                  "\" is not valid (expected a whole number from 0 to 3).");
   }
 }
 

@@ -6,7 +6,9 @@
 
 #include "SqliteSourceSide.h"
 #include "platform/rtl/IniFile.h"
+#include "support/ErrorText.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -74,9 +76,10 @@ bool HoldsLineBreak(const std::string& text) { return text.find_first_of("\r\n")
 /// "Sql" (only the query keeps its line breaks; any other value refuses them).
 void Fill(TaskModels& models, const std::string& sqlText) {
   const std::string text = HoldsLineBreak(sqlText) ? "plain" : sqlText;
-  models.convertType.ConvertType = text;
+  // A convert type is one of the known ones or its two item types joined.
   models.convertType.SourceType = text + "S";
   models.convertType.DestType = "D" + text;
+  models.convertType.ConvertType = models.convertType.SourceType + "To" + models.convertType.DestType;
   models.convertType.SourceStoreType = text;
   // The two lists are written each from itself, even when their lengths differ.
   models.source->Columns = {"0", "3", "-1"};
@@ -89,9 +92,9 @@ void Fill(TaskModels& models, const std::string& sqlText) {
   } else {
     static_cast<TQuerySourceOptions&>(*models.source).SetSql(sqlText);
   }
-  models.rowsSelect.LoadRowsType = text;
+  models.rowsSelect.LoadRowsType = "Part";
   models.rowsSelect.LoadRows = INT_MAX;
-  models.rowsSelect.SkipRows = -5;
+  models.rowsSelect.SkipRows = 5;
   models.misc.ErrorsToAllow = INT_MIN;
   models.misc.LogFile = text;
 }
@@ -158,7 +161,7 @@ TEST(SessionFile, EveryKeyOfTheModelsRoundTripsHostileTextsByteExactOnOneLineEac
   }
 }
 
-TEST(SessionFile, RowsSelectAndMiscOptionsReadDefaultsForMissingOrMalformedNumbers) {
+TEST(SessionFile, RowsSelectAndMiscOptionsReadDefaultsForMissingNumbersAndRefuseMalformedOnes) {
   struct Case {
     std::string keys;
     int loadRows;
@@ -166,8 +169,7 @@ TEST(SessionFile, RowsSelectAndMiscOptionsReadDefaultsForMissingOrMalformedNumbe
   };
   const Case cases[] = {
       {"", 0, 50},
-      {"LoadRows=12abc\nErrorsToAllow=0\n", 0, 0},
-      {"LoadRows=99999999999\nErrorsToAllow=99999999999\n", 0, 50},
+      {"LoadRows=\nErrorsToAllow=0\n", 0, 0},
       {"LoadRows= 7 \nErrorsToAllow=\"-3\"\n", 7, -3},
   };
   converttest::SqliteSourceSide side;
@@ -181,6 +183,20 @@ TEST(SessionFile, RowsSelectAndMiscOptionsReadDefaultsForMissingOrMalformedNumbe
     misc.LoadFromFile(file, "Load");
     EXPECT_EQ(rowsSelect.LoadRows, c.loadRows);
     EXPECT_EQ(misc.ErrorsToAllow, c.errorsToAllow);
+  }
+  // A number that does not parse whole, or does not fit, is no number any session saved.
+  for (const std::string keys : {"LoadRows=12abc\n", "ErrorsToAllow=99999999999\n", "ErrorsToAllow=1e3\n"}) {
+    SCOPED_TRACE(keys);
+    const std::string file = side.File("numbers.uld");
+    std::ofstream(file, std::ios::binary) << "[Load]\n" + keys;
+    TConvertRowsSelectOptions rowsSelect;
+    TConvertMiscOptions misc;
+    const std::string key = keys.substr(0, keys.find('='));
+    EXPECT_THAT(ErrorOf([&] {
+                  rowsSelect.LoadFromFile(file, "Load");
+                  misc.LoadFromFile(file, "Load");
+                }),
+                testing::HasSubstr("section [Load], key \"" + key + "\""));
   }
 }
 

@@ -147,8 +147,11 @@ TEST_F(SourceOptionsTest, MalformedStoredValues) {
             "\"Columns\" in section [Load] of \"" + session_ + "\": 'x' is not a valid integer value");
   EXPECT_EQ(ErrorOf([&] { LoadedTableSource("Columns=1|99999999999\n"); }),
             "\"Columns\" in section [Load] of \"" + session_ + "\": '99999999999' is not a valid integer value");
-  EXPECT_FALSE(LoadedTableSource("MapColumns=yes\n")->MapColumns);
-  EXPECT_TRUE(LoadedTableSource("MapColumns=1yes\n")->MapColumns);
+  // A Boolean is "1" or "0": any other text would be read as something nobody saved.
+  for (const std::string value : {"yes", "1yes", "true"})
+    EXPECT_EQ(ErrorOf([&] { LoadedTableSource("MapColumns=" + value + "\n"); }),
+              "Session file \"" + session_ + "\", section [Load], key \"MapColumns\": the value \"" + value +
+                  "\" is not valid (expected \"1\" or \"0\").");
   auto options = LoadedTableSource("Columns=-7\n");
   options->PrepareConvert();
   EXPECT_EQ(options->SelectedColumnNames, (rtl::StringList{"id", "name", "extra"}));

@@ -1,6 +1,7 @@
 #include "support/RowCopyConverter.h"
 
 #include "platform/rtl/Exception.h"
+#include "rows/DataWriter.h"
 
 #include <string>
 
@@ -61,6 +62,9 @@ void RowCopyConverter::ConvertOneRecord() {
 void RowCopyConverter::WriteOrReject(const std::function<void()>& write) {
   try {
     write();
+  } catch (const ENoRowMatched&) {
+    // Counted apart, as the grid converter does: neither written nor rejected.
+    ++FStatus->UnmatchedRows;
   } catch (const rtl::EConnectionLost&) {
     CountLostRows();
     throw;

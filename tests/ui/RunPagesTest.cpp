@@ -1,9 +1,11 @@
 #include "CreateTableFixture.h"
 #include "RunPagesFixture.h"
 #include "convert/ConvertMiscOptions.h"
+#include "convert/DestSetOptions.h"
 #include "convert/GUIProgressMonitor.h"
 #include "convert/QuerySourceOptions.h"
 #include "convert/SourceSetOptions.h"
+#include "convert/TableDestOptions.h"
 #include "convert/TableSourceOptions.h"
 #include "support/SteppingClock.h"
 #include "ui/OutputAllDlg.h"
@@ -133,6 +135,33 @@ TEST_F(RunPagesTest, OneToOneRunAsksFirstShowsTheRunAndViewsTheTableAfterwards) 
   Enter(page, *session);
   EXPECT_EQ(Count("dst"), 3000);
   EXPECT_EQ(closes_, 0);
+}
+
+TEST_F(RunPagesTest, AnUpdateShowsTheRowsThatMatchedNoRowApartFromTheRowsWritten) {
+  AddRows("src", 1, 200);
+  target_.Exec("create table dst (id int primary key, name varchar(20))");
+  std::string keys;
+  for (int id = 1; id <= 100; ++id) keys += (id > 1 ? ", (" : "(") + std::to_string(id) + ", 'old')";
+  target_.Exec("insert into dst values " + keys);
+  auto session = TableTask();
+  auto& dest = dynamic_cast<TTableDestOptions&>(*session->DestSetOptions->DestOptions);
+  dest.SetLoadType("Update");
+  dest.TableOptions.UpdateKey = "id";
+  TOutputDlg page;
+
+  // The second run sets the values the first one wrote: the rows still match.
+  for (int run = 0; run < 2; ++run) {
+    SCOPED_TRACE(run);
+    reports_.PlanReport();
+    prompter_.PlanAnswer(true);
+    Enter(page, *session);
+    const Lines memo = MemoLines(page);
+    EXPECT_THAT(memo, testing::Contains(testing::EndsWith(".    100 rows matched no row of the target.")));
+    EXPECT_THAT(memo, testing::Contains("Total Convert Records: 100"));
+    EXPECT_THAT(Text(page, "lblMessage"), testing::StartsWith("100 records"));
+    EXPECT_THAT(Text(page, "lblMessage"), HasSubstr("100 rows matched no row of the target."));
+    EXPECT_EQ(Count("dst"), 100);
+  }
 }
 
 TEST_F(RunPagesTest, SeveralTablesShowEachResultTheTablesDoneAndTheTotals) {

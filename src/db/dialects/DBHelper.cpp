@@ -109,6 +109,8 @@ bool TDBHelper::CanQueryRecordCount(dac::Connection&, std::string_view) const { 
 
 void TDBHelper::AdjustColumnTypes(rtl::StringList&) const {}
 
+std::string TDBHelper::GetQueryOnlySql(bool) const { return {}; }
+
 std::string TDBHelper::QuoteNames(const rtl::StringList& names) const { return ColumnList(names); }
 
 std::string TDBHelper::QuoteRawNames(const rtl::StringList& names) const {

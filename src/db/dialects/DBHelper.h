@@ -71,6 +71,9 @@ public:
   virtual bool CanQueryRecordCount(dac::Connection& connection, std::string_view selectSql) const;
   /// Last rewrite of the "name=type" lines of a table about to be created.
   virtual void AdjustColumnTypes(rtl::StringList& columns) const;
+  /// The statement that makes the connection refuse (on) or allow again (off) every change to
+  /// the database; empty for a kind that cannot be told so.
+  virtual std::string GetQueryOnlySql(bool on) const;
 
   /// QuoteName of every name, joined by ",".
   std::string QuoteNames(const rtl::StringList& names) const;

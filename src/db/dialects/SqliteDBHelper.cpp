@@ -53,6 +53,10 @@ std::string TSqliteDBHelper::GetUpsertSql(std::string_view schema, std::string_v
 
 bool TSqliteDBHelper::NeedStringToDateFunction() const { return false; }
 
+std::string TSqliteDBHelper::GetQueryOnlySql(bool on) const {
+  return on ? "PRAGMA query_only = 1" : "PRAGMA query_only = 0";
+}
+
 std::string TSqliteDBHelper::GetLimitRowsSql(std::string_view selectSql, int rowCount) const {
   return LimitRowsSql(selectSql, rowCount);
 }

@@ -22,6 +22,8 @@ public:
                            const rtl::StringList& columnNames, const rtl::StringList& valueExpressions) const override;
   bool NeedStringToDateFunction() const override;
   std::string GetLimitRowsSql(std::string_view selectSql, int rowCount) const override;
+  /// PRAGMA query_only, which holds for the connection until it is switched off again.
+  std::string GetQueryOnlySql(bool on) const override;
 
 protected:
   std::string_view ClassName() const override { return "TSqliteDBHelper"; }

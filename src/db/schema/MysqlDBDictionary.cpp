@@ -62,7 +62,8 @@ std::unique_ptr<dac::Query> TMysqlDBDictionary::OpenTableQuery(const std::string
                                                                const std::string& table) const {
   auto query = CreateQuery();
   query->SetSQL(sql);
-  query->ParamByName("schema").SetString(NormalizeName(schema));
+  // A table named without its schema is the logon database's, as statements resolve it.
+  query->ParamByName("schema").SetString(NormalizeName(schema.empty() ? GetDefaultSchema() : schema));
   query->ParamByName("table").SetString(NormalizeName(table));
   query->Open();
   return query;

@@ -1,5 +1,9 @@
 #include "db/sql/ReadOnlyQueryCheck.h"
 
+#include "base/Log.h"
+#include "db/dialects/DBHelper.h"
+#include "db/dialects/DBHelperFactory.h"
+#include "platform/dac/Connection.h"
 #include "platform/dac/SqlLexer.h"
 #include "platform/dac/StatementCheck.h"
 #include "platform/rtl/Convert.h"
@@ -32,4 +36,24 @@ void CheckReadOnlyQuery(dac::Connection& connection, const std::string& sql) {
   if (nature->moreStatements) Refuse("it holds more than one statement.");
   if (!nature->readOnly) Refuse("it changes the database.");
   if (nature->resultColumns == 0) Refuse("it returns no result columns.");
+}
+
+TReadOnlySpan::TReadOnlySpan(dac::Connection& connection) : FConnection(connection) {
+  if (!connection.Connected()) return;
+  const std::unique_ptr<TDBHelper> helper = CreateDBHelper(connection.ProviderName());
+  if (!helper) return;
+  const std::string readOnlySql = helper->GetQueryOnlySql(true);
+  if (readOnlySql.empty()) return;
+  connection.ExecSQL(readOnlySql);
+  FWriteAgainSql = helper->GetQueryOnlySql(false);
+}
+
+TReadOnlySpan::~TReadOnlySpan() {
+  if (FWriteAgainSql.empty() || !FConnection.Connected()) return;
+  try {
+    FConnection.ExecSQL(FWriteAgainSql);
+  } catch (const std::exception& error) {
+    TLog::GetDefaultLogger().Error(std::string("The source connection could not be made writable again: ") +
+                                   error.what());
+  }
 }

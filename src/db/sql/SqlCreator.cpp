@@ -127,6 +127,8 @@ std::string TSqlCreator::GetTruncateSql() const { return "truncate table " + Get
 
 std::string TSqlCreator::GetDeleteSql() const { return "delete from " + GetQualifiedTableName(); }
 
+std::string TSqlCreator::GetCountSql() const { return "select count(*) from " + GetQualifiedTableName(); }
+
 std::string TSqlCreator::GetSavepointSql(std::string_view name) const { return Helper().GetSavepointSql(name); }
 
 std::string TSqlCreator::GetRollbackToSavepointSql(std::string_view name) const {

@@ -56,6 +56,8 @@ public:
 
   std::string GetTruncateSql() const;
   std::string GetDeleteSql() const;
+  /// "select count(*) from " + the qualified table name.
+  std::string GetCountSql() const;
   /// The dialect's statements that mark a point in the open transaction and go back to it.
   std::string GetSavepointSql(std::string_view name) const;
   std::string GetRollbackToSavepointSql(std::string_view name) const;

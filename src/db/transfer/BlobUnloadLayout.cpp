@@ -1,6 +1,7 @@
 #include "db/transfer/BlobUnloadLayout.h"
 
 #include "base/TxtLine.h"
+#include "platform/rtl/Convert.h"
 #include "platform/rtl/Files.h"
 
 #include <cstdio>
@@ -32,13 +33,15 @@ void TBlobUnloadLayout::ForceBlobFolder(std::int64_t row) const {
 std::vector<std::string> BlobFileNameParts(const std::vector<std::string>& columnNames) {
   std::vector<std::string> parts;
   std::set<std::string> used;
+  // Parts are compared ignoring letter case, so that columns whose names differ only in case keep
+  // apart on a file system that ignores it too.
   for (const std::string& name : columnNames) {
     std::string part = EscapedFileNamePart(name, kMaxColumnPartBytes);
-    for (int number = 2; used.contains(part); ++number) {
+    for (int number = 2; used.contains(rtl::LowerCase(part)); ++number) {
       const std::string suffix = "~" + std::to_string(number);
       part = EscapedFileNamePart(name, kMaxColumnPartBytes - suffix.size()) + suffix;
     }
-    used.insert(part);
+    used.insert(rtl::LowerCase(part));
     parts.push_back(std::move(part));
   }
   return parts;

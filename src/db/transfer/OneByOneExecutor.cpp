@@ -11,6 +11,7 @@
 #include "platform/dac/Query.h"
 #include "platform/rtl/Convert.h"
 #include "platform/rtl/Exception.h"
+#include "rows/DataWriter.h"
 
 #include <exception>
 
@@ -51,6 +52,7 @@ void TOneByOneExecutor::Prepare() {
     FProviderName = rtl::LowerCase(FConnection->ProviderName());
     if (!FDBHelper) throw rtl::Exception("No SQL dialect for " + FConnection->ProviderName());
     FBatchSize = FDBHelper->GetCommitCount();
+    FUpdatesRows = rtl::LowerCase(FSqlCreator->GetLoadType()) == "update";
     ReadUseUnicode();
     ResetConnectionState();
     FQuery->SetSQL(FSqlCreator->BuildSql());
@@ -136,6 +138,9 @@ void TOneByOneExecutor::WriteRow(int rowIndex) {
     throw rtl::Exception(FQuery->SQL() + rtl::CRLF + e.what());
   }
   FDateTrace.clear();
+  // The connection counts the rows an update matched, changed or not: none means the key is
+  // not in the target. Nothing was written, so the row joins no commit.
+  if (FUpdatesRows && FQuery->RowsAffected() == 0) throw ENoRowMatched();
   FUncommittedRows.push_back(rowIndex);
   if (!UseTransaction())
     ForgetUncommitted(); // the statement committed on its own

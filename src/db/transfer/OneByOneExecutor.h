@@ -27,6 +27,9 @@ class TValueConverter;
 /// rolled back, and WriteRow or Finish raises; the failed rows stay readable until the next
 /// WriteRow or Finish. A lost connection loses them too, with the current row: they are the
 /// failed rows, or the rows in doubt when the loss caught their COMMIT on its way.
+///
+/// An update that matches no row of the target raises ENoRowMatched from WriteRow: the row
+/// wrote nothing and is not among the rows of the next commit.
 class TOneByOneExecutor : public TDBWriteExecutor {
 public:
   TOneByOneExecutor();
@@ -60,6 +63,8 @@ private:
 
   std::string FDateTrace;
   std::string FProviderName;
+  /// The statement is an update: a row it matches nowhere raises ENoRowMatched.
+  bool FUpdatesRows = false;
   std::unique_ptr<TDBHelper> FDBHelper;
   std::vector<dac::Param*> FParams;
   std::vector<dac::FieldType> FFieldTypes;

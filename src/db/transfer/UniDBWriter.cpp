@@ -40,6 +40,7 @@ void TUniDBWriter::BeforeWork() {
   // A run that ended without AfterWork must not leave its transaction open into this one.
   EndExecutor();
   FConnectionLoss.clear();
+  FBeforeWorkNotice.clear();
   OnBeforeWork();
   if (FSkipWork) return;
   EmptyTableForReplace();
@@ -49,9 +50,14 @@ void TUniDBWriter::BeforeWork() {
 
 void TUniDBWriter::EmptyTableForReplace() {
   if (rtl::LowerCase(GetLoadType()) != "replace") return;
+  // Rows that go before the first row is written are told, so that a run that fails later does
+  // not take the old rows without a word. Truncating tells no count, so it is taken first.
+  const std::string emptied = "Table " + FSqlCreator->GetQualifiedTableName() + " emptied: ";
+  const std::int64_t rows = CountTableRows();
   FQuery.SetSQL(FSqlCreator->GetTruncateSql());
   try {
     FQuery.Execute();
+    FBeforeWorkNotice = emptied + std::to_string(rows) + " rows deleted";
     return;
   } catch (const std::exception&) {
     // A user without the right to truncate may still delete the rows.
@@ -59,11 +65,20 @@ void TUniDBWriter::EmptyTableForReplace() {
   FQuery.SetSQL(FSqlCreator->GetDeleteSql());
   try {
     FQuery.Execute();
+    FBeforeWorkNotice = emptied + std::to_string(FQuery.RowsAffected()) + " rows deleted";
   } catch (const std::exception& e) {
     const std::string message = e.what();
     if (FConnection->ProviderName() == DBTypeDBF && message.find("Cannot open file") != std::string::npos) return;
     throw rtl::Exception(FQuery.SQL() + rtl::CRLF + rtl::CRLF + message);
   }
+}
+
+std::int64_t TUniDBWriter::CountTableRows() {
+  FQuery.SetSQL(FSqlCreator->GetCountSql());
+  FQuery.Open();
+  const std::int64_t rows = FQuery.Eof() ? 0 : rtl::StrToInt64(FQuery.AsString(std::size_t{0}));
+  FQuery.Close();
+  return rows;
 }
 
 void TUniDBWriter::CreateExecutor() {

@@ -42,6 +42,8 @@ public:
   void WriteRest() override;
   /// "To Table: " + the qualified table name.
   std::string GetDescription() const override;
+  /// "Table " + the qualified table name + " emptied: N rows deleted" after Replace emptied it.
+  std::string GetBeforeWorkNotice() const override { return FBeforeWorkNotice; }
 
   const std::string& GetWriteMethod() const noexcept { return FWriteMethod; }
 
@@ -67,6 +69,8 @@ protected:
 
 private:
   void EmptyTableForReplace();
+  /// The rows the target table holds now.
+  std::int64_t CountTableRows();
   void CreateExecutor();
   /// Finishes and frees the strategy; it is freed also when finishing fails, keeping the rows
   /// that its failed finish lost. After a lost connection it always fails.
@@ -90,4 +94,5 @@ private:
   TFailedRows FFinishFailedRows;
   /// The message of the lost connection of the current run, empty while it lives.
   std::string FConnectionLoss;
+  std::string FBeforeWorkNotice;
 };

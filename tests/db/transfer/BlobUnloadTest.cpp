@@ -221,6 +221,11 @@ TEST_F(BlobUnload, AnEmptyFolderIsRefusedWhenTheReaderOpens) {
   EXPECT_EQ(rows[0][1], blobs[0]) << "without unloading the value itself is handed on";
 }
 
+TEST(BlobUnloadLayout, ColumnsDifferingOnlyInLetterCaseKeepFileNamesApartIgnoringCase) {
+  EXPECT_EQ(BlobFileNameParts({"Data", "data", "DATA", "note"}),
+            (std::vector<std::string>{"Data", "data~2", "DATA~3", "note"}));
+}
+
 TEST(BlobUnloadLayout, RowsGoToFoldersOfTheFileCountAndACountBelowOneMeansAThousand) {
   struct Case {
     int count;
