@@ -11,6 +11,7 @@
 #include "convert/ConvertSession.h"
 #include "convert/ConvertTypeOptions.h"
 #include "convert/GridDataConverter.h"
+#include "convert/RunNetworkWatch.h"
 #include "convert/SourceOptions.h"
 #include "convert/SourceSetOptions.h"
 #include "platform/rtl/Convert.h"
@@ -73,10 +74,12 @@ bool TConvertSessionExecutor::Execute() {
   return result;
 }
 
-void TConvertSessionExecutor::Stop() {
+void TConvertSessionExecutor::Stop() { StopBecause("Stopped"); }
+
+void TConvertSessionExecutor::StopBecause(const std::string& line) {
   FStopped = true;
   if (FConverter) FConverter->Stop();
-  if (FOutputer) FOutputer->WriteLine("Stopped");
+  if (FOutputer) FOutputer->WriteLine(line);
 }
 
 void TConvertSessionExecutor::DumpTemplateSession() {
@@ -127,6 +130,7 @@ void TConvertSessionExecutor::Convert() {
   FSucceeded.clear();
   int attempted = 0;
   FStopped = false;
+  const TRunNetworkWatch watch([this] { return FStopped; });
   FConverter->StartRun();
   FRunEnded = false;
   Output("Start Convert");

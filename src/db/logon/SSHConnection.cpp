@@ -8,10 +8,13 @@
 #include "platform/ssh/KnownHosts.h"
 #include "platform/ssh/Tunnel.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr int kLocalPortAttempts = 3;
 constexpr int kChannelTimeoutSeconds = 15;
+constexpr int kConnectTimeoutSeconds = 30;
 
 std::string ServerKeyQuestion(const ssh::PublicKey& key) {
   return std::string("The authenticity of server can not be verified.") + rtl::CRLF +
@@ -75,6 +78,8 @@ void TSSHConnection::BeforeConnect() {
   FClient->Port = Port;
   FClient->User = UserName;
   FClient->Password = Password;
+  // The session's blocking steps wait as long as a database logon does at most.
+  FClient->TimeoutSeconds = NetworkTimeout > 0 ? std::min(NetworkTimeout, kConnectTimeoutSeconds) : kConnectTimeoutSeconds;
 }
 
 void TSSHConnection::ValidateServerKey(const std::string& host, int port, const ssh::PublicKey& key, bool& accept) {
