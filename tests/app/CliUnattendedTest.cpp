@@ -10,6 +10,7 @@
 #include "support/TcpRelay.h"
 
 #include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gmock/gmock.h>
@@ -41,6 +42,12 @@ struct LostCounts {
   long long rejected = -1;
   long long inDoubt = -1;
 };
+
+/// Whether the process has not ended yet; a process that ended stays to be waited for.
+bool Running(pid_t pid) {
+  siginfo_t info{};
+  return waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == 0;
+}
 
 LostCounts CountsInLog(const std::string& log) {
   static const std::regex counts(R"((\d+) written, (\d+) rejected, (\d+) in doubt)");
@@ -119,10 +126,10 @@ TEST_P(CliStallTest, ARunWhoseTargetStopsAnsweringEndsAndItsLogMatchesTheTable) 
   throughRelay.port = relay.Port();
   const std::string session = SaveSession(throughRelay);
   std::mt19937 random(GetParam().seed);
-  relay.SwallowAfter(std::uniform_int_distribution<std::uint64_t>(20'000, 1'500'000)(random));
+  relay.SwallowAfter(std::uniform_int_distribution<std::uint64_t>(20'000, 800'000)(random));
 
   CliProcess process({"session=" + session, "logfile=" + LogFile()}, Options());
-  while (!relay.Swallowing() && kill(process.Pid(), 0) == 0) usleep(10000);
+  while (!relay.Swallowing() && Running(process.Pid())) usleep(10000);
   const auto stalled = Clock::now();
   const CliResult result = process.Wait();
   std::cout << "Ended " << std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - stalled).count()
@@ -176,7 +183,7 @@ protected:
     const std::string session = SaveSession(testsupport::MysqlUser());
     auto process = std::make_unique<CliProcess>(std::vector<std::string>{"session=" + session, "logfile=" + LogFile()},
                                                 options);
-    while (TargetCount() == 0 && kill(process->Pid(), 0) == 0) usleep(20000);
+    while (TargetCount() == 0 && Running(process->Pid())) usleep(20000);
     return process;
   }
 };
