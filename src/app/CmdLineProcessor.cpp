@@ -1,6 +1,7 @@
 #include "app/CmdLineProcessor.h"
 
 #include "app/ProcessArgs.h"
+#include "app/StopSignals.h"
 #include "base/FileLogAppender.h"
 #include "base/Log.h"
 #include "platform/rtl/Convert.h"
@@ -34,12 +35,18 @@ TCmdLineProcessor::~TCmdLineProcessor() {
 }
 
 bool TCmdLineProcessor::Execute() {
+  WatchStopSignals();
+  bool result = false;
   try {
-    return ParseParams() && Process();
+    result = ParseParams() && Process();
   } catch (const std::exception& e) {
     Error(e.what());
+  }
+  if (const int signal = StopSignal(); signal != 0) {
+    Error(StopSignalText(signal) + ".");
     return false;
   }
+  return result;
 }
 
 bool TCmdLineProcessor::ParseParams() {

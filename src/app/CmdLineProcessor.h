@@ -28,7 +28,9 @@ public:
   /// Not owned; it makes the sessions, executors and outputers of the run.
   void SetSessionObjectFactory(TSessionObjectFactory* factory) { FSessionObjectFactory = factory; }
   /// Parses the parameters, then Process; false when there are none, when Process returns
-  /// false, or when an exception escaped (its message is then an error line).
+  /// false, or when an exception escaped (its message is then an error line). SIGINT, SIGTERM
+  /// and SIGHUP stop the run meanwhile (see WatchStopSignals); a stopped run ends with the error
+  /// line "Stopped by signal " and the signal's name.
   bool Execute();
   /// 0 when everything ran and succeeded, 2 when only items failed, 1 otherwise.
   int GetExitCode() const noexcept { return FExitCode; }

@@ -1,5 +1,7 @@
 #include "app/ConvertSessionCmdHandler.h"
 
+#include "app/StopSignals.h"
+#include "base/ProcessMessages.h"
 #include "convert/ConvertSession.h"
 #include "convert/ConvertSessionExecutor.h"
 #include "convert/ConvertSessionObjectFactory.h"
@@ -17,6 +19,23 @@ public:
   TPublishedConvertTypeOptions& operator=(const TPublishedConvertTypeOptions&) = delete;
 };
 
+/// While a session runs, a stop signal stops it as the run page's Stop does, the signal named in
+/// the run's lines; the run hears it where it lets messages through.
+class TSignalStop {
+public:
+  explicit TSignalStop(TConvertSessionExecutor& executor) {
+    SetProcessMessagesHook([&executor, stopped = false]() mutable {
+      const int signal = StopSignal();
+      if (signal == 0 || stopped) return;
+      stopped = true;
+      executor.StopBecause(StopSignalText(signal));
+    });
+  }
+  ~TSignalStop() { SetProcessMessagesHook({}); }
+  TSignalStop(const TSignalStop&) = delete;
+  TSignalStop& operator=(const TSignalStop&) = delete;
+};
+
 } // namespace
 
 TSessionRunResult TConvertSessionCmdHandler::Execute(const std::string& sessionFile, const std::string& logFile) {
@@ -27,6 +46,7 @@ TSessionRunResult TConvertSessionCmdHandler::Execute(const std::string& sessionF
   executor->SetSession(session.get());
   executor->SetOutputer(outputer.get());
   executor->SetRunMode(TRunMode::Batch);
+  const TSignalStop signalStop(*executor);
   TSessionRunResult result;
   result.Completed = executor->Execute();
   result.FailedItems = executor->GetFailedItemCount();

@@ -1,7 +1,9 @@
 #include "app/DBConvertCmdLineProcessor.h"
 
 #include "app/ConvertSessionCmdHandler.h"
+#include "app/StopSignals.h"
 #include "base/DBKind.h"
+#include "base/InputFiles.h"
 #include "base/SameFile.h"
 #include "base/TextFiles.h"
 #include "convert/ConvertSessionObjectFactory.h"
@@ -12,6 +14,7 @@
 #include "db/sql/UniSqlExecutor.h"
 #include "platform/dac/Connection.h"
 #include "platform/rtl/Convert.h"
+#include "platform/rtl/Exception.h"
 #include "platform/rtl/Files.h"
 #include "platform/rtl/IniFile.h"
 
@@ -22,8 +25,9 @@ namespace {
 constexpr const char* kSourceSection = "SourceDB";
 constexpr const char* kTargetSection = "TargetDB";
 
-/// The lines of a text file that are not blank, each whole.
+/// The lines of a workspace file that are not blank, each whole.
 std::vector<std::string> NonBlankLines(const std::string& fileName) {
+  CheckInputFile("workspace file", fileName);
   rtl::StringList lines;
   lines.SetText(LoadTextFile(fileName));
   std::vector<std::string> result;
@@ -166,12 +170,20 @@ void TDBConvertCmdLineProcessor::RunWorkspace() {
   }
   Info(FWorkspaceFileName);
   for (const std::string& session : NonBlankLines(FWorkspaceFileName)) {
+    // No session starts after a stop signal.
+    if (StopSignal() != 0) return;
     FSessionFileName = session;
     RunSession();
   }
 }
 
 void TDBConvertCmdLineProcessor::RunSession() {
+  try {
+    CheckInputFile("session file", FSessionFileName);
+  } catch (const rtl::EIOError& error) {
+    Error(error.Message());
+    return;
+  }
   if (!rtl::FileExists(FSessionFileName)) {
     Error("session file: " + FSessionFileName + " not exists.");
     return;
@@ -201,7 +213,7 @@ void TDBConvertCmdLineProcessor::ExecuteSqlFile() {
   try {
     TUniSqlExecutor executor;
     executor.SetConnection(factory->GetConnection());
-    const std::string script = LoadTextFileUnchanged(FSqlFileName);
+    const std::string script = LoadInputTextFile("SQL file", FSqlFileName);
     Info(script);
     executor.Execute(script);
   } catch (const std::exception& e) {

@@ -2,6 +2,7 @@
 
 #include "base/LogUtils.h"
 
+#include "platform/rtl/Convert.h"
 #include "platform/rtl/IniFile.h"
 #include "platform/rtl/RegExpr.h"
 
@@ -29,6 +30,11 @@ std::string GetConfFileName() { return GetAppConfigFolder() + std::string(kConfF
 
 std::string ReadAppSetting(std::string_view key) {
   return rtl::IniFile(GetConfFileName()).ReadString(kAppSection, key, "");
+}
+
+int ReadNetworkTimeout() {
+  const int seconds = rtl::StrToIntDef(rtl::Trim(ReadAppSetting(kNetworkTimeoutSetting)), kDefaultNetworkTimeout);
+  return seconds < 0 ? kDefaultNetworkTimeout : seconds;
 }
 
 void WriteAppSetting(std::string_view key, std::string_view value) {

@@ -14,6 +14,11 @@ std::string ReadAppSetting(std::string_view key);
 void WriteAppSetting(std::string_view key, std::string_view value);
 /// The support e-mail address; its menu item and messages are left out while it is empty.
 inline constexpr std::string_view kSupportAddressSetting = "SupportAddress";
+/// Seconds one network read or write of a database connection may wait; 0 waits for ever.
+inline constexpr std::string_view kNetworkTimeoutSetting = "NetworkTimeout";
+inline constexpr int kDefaultNetworkTimeout = 600;
+/// NetworkTimeout as set, or the default when it is missing, not a number or negative.
+int ReadNetworkTimeout();
 /// The external task-scheduling program; scheduling is left out while it is empty.
 inline constexpr std::string_view kTaskSchedulerSetting = "TaskScheduler";
 

@@ -89,6 +89,12 @@ std::string DropRight(std::string_view text, int count) {
   return std::string(text.substr(0, rtl::Utf8PrefixBytes(text, length - drop)));
 }
 
+std::string QuotedPart(std::string_view text) {
+  const std::size_t kept = rtl::Utf8PrefixBytes(text, kMaxQuotedChars);
+  if (kept >= text.size()) return std::string(text);
+  return std::string(text.substr(0, kept)) + "...";
+}
+
 std::string RemoveTrailingChar(std::string_view text, char ch) {
   if (!text.empty() && text.back() == ch) text.remove_suffix(1);
   return std::string(text);

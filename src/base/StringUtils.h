@@ -47,6 +47,11 @@ std::string RemoveTrailingChar(std::string_view text, char ch);
 /// make shorter is returned unchanged.
 std::string AbbreviateText(std::string_view text, int maxLength, int headLength, int tailLength);
 
+/// The most characters a message quotes from a file or a statement.
+inline constexpr int kMaxQuotedChars = 200;
+/// text as a message quotes it: its first kMaxQuotedChars characters, and "..." when there is more.
+std::string QuotedPart(std::string_view text);
+
 /// Two upper-case hexadecimal digits, high nibble first.
 std::string ByteToHex(std::uint8_t value);
 /// The ByteToHex texts of all bytes, without separators.

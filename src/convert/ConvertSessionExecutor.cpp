@@ -11,6 +11,7 @@
 #include "convert/ConvertSession.h"
 #include "convert/ConvertTypeOptions.h"
 #include "convert/GridDataConverter.h"
+#include "convert/RunNetworkWatch.h"
 #include "convert/SourceOptions.h"
 #include "convert/SourceSetOptions.h"
 #include "db/DBGlobalStore.h"
@@ -85,10 +86,12 @@ bool TConvertSessionExecutor::Execute() {
   return result;
 }
 
-void TConvertSessionExecutor::Stop() {
+void TConvertSessionExecutor::Stop() { StopBecause("Stopped"); }
+
+void TConvertSessionExecutor::StopBecause(const std::string& line) {
   FStopped = true;
   if (FConverter) FConverter->Stop();
-  if (FOutputer) FOutputer->WriteLine("Stopped");
+  if (FOutputer) FOutputer->WriteLine(line);
 }
 
 void TConvertSessionExecutor::DumpTemplateSession() {
@@ -141,6 +144,7 @@ void TConvertSessionExecutor::Convert() {
   FStopped = false;
   // Reading never changes the source, whatever a query says; the run alone is kept from writing.
   const std::unique_ptr<TReadOnlySpan> readOnlySource = ReadOnlySource();
+  const TRunNetworkWatch watch([this] { return FStopped; });
   FConverter->StartRun();
   FRunEnded = false;
   Output("Start Convert");

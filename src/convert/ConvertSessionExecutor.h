@@ -32,6 +32,8 @@ public:
   /// the run logged errors (windowed runs only).
   bool Execute() override;
   void Stop() override;
+  /// Stop, with line written instead of "Stopped" (the reason, such as a signal).
+  void StopBecause(const std::string& line);
   /// Per-item results of multi-item runs; not owned, may be null.
   void SetBatchOutputer(TBatchOutputer* batchOutputer) noexcept { FBatchOutputer = batchOutputer; }
 

@@ -323,6 +323,11 @@ void TGridDataConverter::CountLostConnectionRows(const TDataWriter& writer) {
                                    writer.GetInDoubtRowsText());
 }
 
+std::string TGridDataConverter::RejectedRowsPlace() const {
+  if (!FBadFileCreator || FStatus->ErrorRows == 0) return {};
+  return " The rejected rows are in " + FBadFileCreator->GetFileName() + ".";
+}
+
 void TGridDataConverter::Finish() {
   if (!FItemEnded && !FSkipped) EndWriterAfterFailure();
   if (FBadFileCreator) FBadFileCreator->Finish();

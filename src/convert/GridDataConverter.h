@@ -58,6 +58,7 @@ protected:
   void AfterConvertAll() override;
   void EndConvert() override;
   void Finish() override;
+  std::string RejectedRowsPlace() const override;
   bool SkipItem() override;
   bool HasNext() override;
   void Next() override;

@@ -89,7 +89,7 @@ void TIterativeConverter::FailOnLostConnection(rtl::EConnectionLost& loss, std::
   loss.SetMessage(loss.Message() + rtl::CRLF + "The connection was lost after " + std::to_string(FRecordCount) +
                   " records of the item: " + std::to_string(FStatus->ConvertedRows) + " written, " +
                   std::to_string(FStatus->ErrorRows) + " rejected, " + std::to_string(FStatus->InDoubtRows) +
-                  " in doubt, " + notRead + ".");
+                  " in doubt, " + notRead + "." + RejectedRowsPlace());
   FStatus->ErrorText = loss.Message();
   FStatus->NotifyProgress();
   FStatus->NotifyError();
@@ -98,6 +98,8 @@ void TIterativeConverter::FailOnLostConnection(rtl::EConnectionLost& loss, std::
   if (const auto* inDoubt = dynamic_cast<const rtl::ECommitInDoubt*>(&loss)) throw rtl::ECommitInDoubt(*inDoubt);
   throw rtl::EConnectionLost(loss);
 }
+
+std::string TIterativeConverter::RejectedRowsPlace() const { return {}; }
 
 bool TIterativeConverter::ShouldStop() {
   if (FStopped) return true;

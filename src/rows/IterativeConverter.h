@@ -83,6 +83,9 @@ protected:
   /// item's counts (ErrorText, OnError, the error log) and raises it again with that message.
   /// The subclass has counted the rows its writer reported lost.
   [[noreturn]] void FailOnLostConnection(rtl::EConnectionLost& loss, std::int64_t recordsTaken);
+  /// Where the rejected rows went, as a sentence that follows the counts (" The rejected rows
+  /// are in x."); empty when there is no such place or nothing was rejected.
+  virtual std::string RejectedRowsPlace() const;
 
   std::int64_t FLastPumpTime = 0;
   bool FStopped = false;

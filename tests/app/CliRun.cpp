@@ -69,6 +69,7 @@ CliProcess::CliProcess(const std::vector<std::string>& args, const CliOptions& o
     dup2(outFd, STDOUT_FILENO);
     dup2(errFd, STDERR_FILENO);
     if (!options.workingDir.empty() && chdir(options.workingDir.c_str()) != 0) _exit(126);
+    for (const int ignored : options.ignoredSignals) signal(ignored, SIG_IGN);
     if (options.fileSizeLimit > 0) {
       signal(SIGXFSZ, SIG_IGN);
       const rlimit limit{static_cast<rlim_t>(options.fileSizeLimit), static_cast<rlim_t>(options.fileSizeLimit)};
@@ -90,8 +91,11 @@ CliProcess::~CliProcess() {
 CliResult CliProcess::Wait() {
   CliResult result;
   int status = 0;
-  if (waitpid(pid_, &status, 0) == pid_)
+  rusage usage{};
+  if (wait4(pid_, &status, 0, &usage) == pid_) {
     result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    result.maxRssKb = usage.ru_maxrss;
+  }
   waited_ = true;
   result.out = FileText(outFile_);
   result.err = FileText(errFile_);

@@ -20,12 +20,16 @@ struct CliOptions {
   std::string workingDir;
   /// RLIMIT_FSIZE in bytes when not 0; SIGXFSZ is ignored, so a write past it fails with EFBIG.
   long fileSizeLimit = 0;
+  /// Signals the program starts with ignored, as nohup or a shell's background job leaves them.
+  std::vector<int> ignoredSignals;
 };
 
 struct CliResult {
   int exitCode = -1;
   std::string out;
   std::string err;
+  /// The program's peak resident memory in KiB.
+  long maxRssKb = 0;
 };
 
 /// The built program, started with args as its own argv (no shell in between).

@@ -81,6 +81,8 @@ void TcpRelay::Shutdown() {
   thread_.join();
 }
 
+void TcpRelay::SwallowAfter(std::uint64_t bytes) { swallowAt_ = sent_.load() + bytes; }
+
 void TcpRelay::Run() {
   // Pairs of sockets: at an even index the client's end, after it the server's.
   std::vector<int> ends;
@@ -100,7 +102,8 @@ void TcpRelay::Run() {
       for (std::size_t side = 0; side < 2 && alive; ++side) {
         if (watched[2 + i + side].revents == 0) continue;
         const ssize_t got = recv(ends[i + side], buffer.data(), buffer.size(), 0);
-        alive = got > 0 && SendAll(ends[i + 1 - side], buffer.data(), static_cast<std::size_t>(got));
+        if (got > 0 && side == 0) sent_ += static_cast<std::uint64_t>(got);
+        alive = got > 0 && (Swallowing() || SendAll(ends[i + 1 - side], buffer.data(), static_cast<std::size_t>(got)));
       }
       if (alive) {
         open.push_back(ends[i]);

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <atomic>
+#include <cstdint>
+#include <limits>
 #include <string>
 #include <thread>
 
@@ -22,6 +24,12 @@ public:
   int Port() const { return port_; }
   /// Closes the listening socket and every connection, both sides; waits for the thread to end.
   void Shutdown();
+  /// Once clients have sent bytes more bytes through it (counted from now, over all connections),
+  /// the relay stalls as a dropped network path does: it keeps every connection open, accepts
+  /// new ones, and reads and drops whatever either side sends from then on.
+  void SwallowAfter(std::uint64_t bytes);
+  /// Whether it swallows already.
+  bool Swallowing() const { return sent_.load() >= swallowAt_.load(); }
 
 private:
   void Run();
@@ -32,6 +40,9 @@ private:
   int port_ = 0;
   /// Written to end the thread.
   int wake_[2] = {-1, -1};
+  /// Bytes the clients sent on; the relay swallows from swallowAt_ on.
+  std::atomic<std::uint64_t> sent_{0};
+  std::atomic<std::uint64_t> swallowAt_{std::numeric_limits<std::uint64_t>::max()};
   std::thread thread_;
 };
 

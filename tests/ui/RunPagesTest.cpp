@@ -7,7 +7,10 @@
 #include "convert/SourceSetOptions.h"
 #include "convert/TableDestOptions.h"
 #include "convert/TableSourceOptions.h"
+#include "platform/dac/Connection.h"
 #include "support/SteppingClock.h"
+#include "support/TcpRelay.h"
+#include "support/TestServices.h"
 #include "ui/OutputAllDlg.h"
 #include "ui/OutputDlg.h"
 #include "ui/ProgressWidgets.h"
@@ -24,7 +27,9 @@
 #include <gmock/gmock.h>
 
 #include <algorithm>
+#include <chrono>
 #include <functional>
+#include <iostream>
 #include <map>
 #include <optional>
 #include <set>
@@ -428,6 +433,49 @@ TEST_F(RunPagesTest, CloseAsksToSaveAChangedTaskAndStaysOnlyWhenTheSaveDidNotHap
     EXPECT_EQ(closes_, c.closes);
     EXPECT_TRUE(prompter_.Messages.empty()) << prompter_.Messages.front().second;
   }
+}
+
+// The target stops answering mid-run, with no time limit that would end the wait: Stop closes the
+// connection, and the run ends at once instead of waiting for a server that does not answer.
+TEST_F(RunPagesTest, StopWhileTheTargetStopsAnsweringEndsTheRunAtOnce) {
+  AddRows("src", 1, 20000);
+  target_.Exec("create table dst (id int, name varchar(20))");
+  const testsupport::MysqlServer server = testsupport::MysqlUser();
+  testsupport::TcpRelay relay(server.host, server.port);
+  dac::Connection& logon = target_.Factory().GetConnection();
+  logon.Disconnect();
+  logon.SetServer("127.0.0.1");
+  logon.SetPort(relay.Port());
+  logon.SetNetworkTimeout(0);
+  logon.Connect();
+  auto session = TableTask();
+  TOutputDlg page;
+  TestPump pump;
+  std::optional<std::chrono::steady_clock::time_point> clicked;
+  pump.OnPump = [&] {
+    if (clicked || !relay.Swallowing()) return;
+    clicked = std::chrono::steady_clock::now();
+    QTimer::singleShot(0, &page, [&] { QTest::mouseClick(&Button(page, "btnStop"), Qt::LeftButton); });
+  };
+  relay.SwallowAfter(100000);
+  prompter_.PlanAnswer(true);
+  // The lost connection is an error of the run: the exception report is offered after it.
+  reports_.PlanReport();
+  Enter(page, *session);
+  ASSERT_TRUE(clicked) << "the run ended before the target stopped answering";
+  std::cout << "Ended " << std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -
+                                                                                  *clicked)
+                               .count()
+            << " ms after Stop\n";
+
+  const Lines memo = MemoLines(page);
+  EXPECT_NE(std::find(memo.begin(), memo.end(), "Stopped"), memo.end());
+  const std::string given = "The wait for the MySQL server at 127.0.0.1:" + std::to_string(relay.Port()) +
+                            " was given up on a stop: the connection was closed.";
+  EXPECT_NE(std::find_if(memo.begin(), memo.end(),
+                         [&](const std::string& line) { return line.find(given) != std::string::npos; }),
+            memo.end());
+  EXPECT_EQ(EnabledButtons(page), "btnBack btnClose btnSaveConfig btnView");
 }
 
 } // namespace

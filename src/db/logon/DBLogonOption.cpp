@@ -1,5 +1,6 @@
 #include "db/logon/DBLogonOption.h"
 
+#include "base/AppConfigUtils.h"
 #include "base/Clock.h"
 #include "base/ConnectionText.h"
 #include "base/DBKind.h"
@@ -67,6 +68,9 @@ void TDBLogonOption::LoadFromLogon(const dac::Connection& connection, const TSSH
 void TDBLogonOption::ApplyToLogon(dac::Connection& connection, TSSHConnection& sshConnection) const {
   SSHOption->ApplyToConnection(sshConnection);
   ApplyToConnection(connection);
+  // Read at every logon, so that a changed setting counts from the next one.
+  connection.SetNetworkTimeout(ReadNetworkTimeout());
+  sshConnection.NetworkTimeout = connection.NetworkTimeout();
 }
 
 std::string TDBLogonOption::GetDescription(const dac::Connection& connection) const {

@@ -9,12 +9,15 @@
 #include "platform/ssh/KnownHosts.h"
 #include "platform/ssh/Tunnel.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr int kLocalPortAttempts = 3;
 constexpr int kChannelTimeoutSeconds = 15;
 /// The user's own OpenSSH known hosts, below the home folder: read, never written.
 constexpr const char* kOpenSshKnownHosts = ".ssh/known_hosts";
+constexpr int kConnectTimeoutSeconds = 30;
 
 std::string ServerKeyQuestion(const ssh::PublicKey& key) {
   return std::string("The authenticity of server can not be verified.") + rtl::CRLF +
@@ -86,6 +89,8 @@ void TSSHConnection::BeforeConnect() {
   FClient->Port = Port;
   FClient->User = UserName;
   FClient->Password = Password;
+  // The session's blocking steps wait as long as a database logon does at most.
+  FClient->TimeoutSeconds = NetworkTimeout > 0 ? std::min(NetworkTimeout, kConnectTimeoutSeconds) : kConnectTimeoutSeconds;
 }
 
 void TSSHConnection::ValidateServerKey(const std::string& host, int port, const ssh::PublicKey& key, bool& accept) {

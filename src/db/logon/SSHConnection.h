@@ -35,6 +35,9 @@ public:
   int LocalPort = kFirstLocalPort;
   /// The database server's port as seen from the SSH server.
   int RemotePort = 0;
+  /// The connection's network time limit in seconds (0: none); the SSH session's steps wait 30
+  /// seconds at most, or this when it is less.
+  int NetworkTimeout = 600;
 
   /// Asked with the question text (fingerprint and key length) when the server's key is stored
   /// neither in the own known-hosts file nor in the user's ~/.ssh/known_hosts; true accepts and stores the key. Left empty where no one can answer (a run

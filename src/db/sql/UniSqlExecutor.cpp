@@ -2,9 +2,12 @@
 
 #include "base/ConnectionText.h"
 #include "base/Log.h"
+#include "base/StringUtils.h"
 #include "platform/dac/Connection.h"
 #include "platform/dac/Script.h"
 #include "platform/rtl/Exception.h"
+
+#include <algorithm>
 
 TUniSqlExecutor::TUniSqlExecutor() = default;
 
@@ -17,7 +20,24 @@ void TUniSqlExecutor::SetConnection(dac::Connection& connection) {
     FSuccess = false;
     return dac::ScriptErrorAction::Fail;
   };
-  FScript->AfterExecute = [this](const std::string&, std::int64_t) { ++FExecuted; };
+  FScript->AfterExecute = [this](const std::string& statement, std::int64_t) {
+    ++FExecuted;
+    if (const std::size_t at = FScript->SQL().find(statement, FScanned); at != std::string::npos)
+      FScanned = at + statement.size();
+  };
+}
+
+std::string TUniSqlExecutor::FailureText(const std::string& sql, const std::string& statement,
+                                         const std::string& message) const {
+  const int failed = FExecuted + 1;
+  const std::string applied = FExecuted == 0   ? "no statement was applied"
+                              : FExecuted == 1 ? "statement 1 was applied"
+                                               : "statements 1-" + std::to_string(FExecuted) + " were applied";
+  std::string text = applied + "; " + std::to_string(failed) + " failed: ";
+  if (const std::size_t at = sql.find(statement, FScanned); at != std::string::npos)
+    text += "line " + std::to_string(1 + std::count(sql.begin(), sql.begin() + static_cast<std::ptrdiff_t>(at), '\n')) +
+            ": ";
+  return text + QuotedPart(statement) + ": " + message;
 }
 
 bool TUniSqlExecutor::Execute(const std::string& sql) {
@@ -25,8 +45,15 @@ bool TUniSqlExecutor::Execute(const std::string& sql) {
   if (!FScript) throw rtl::Exception("TUniSqlExecutor.Execute: no connection");
   FSuccess = true;
   FExecuted = 0;
+  FScanned = 0;
   FScript->SetSQL(sql);
-  FScript->Execute();
+  try {
+    FScript->Execute();
+  } catch (rtl::EDatabaseError& error) {
+    // Raised again as the kind it is: a lost connection stays one.
+    error.SetMessage(FailureText(sql, error.Statement(), error.Message()));
+    throw;
+  }
   ReopenDBFConnection(*FConnection);
   return FSuccess;
 }

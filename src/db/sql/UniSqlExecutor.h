@@ -11,8 +11,9 @@ class Script;
 } // namespace dac
 
 /// Runs multi-statement script text on a connection. The first failing statement stops the
-/// script: statements before it stay done, later ones do not run, and the server's message
-/// leaves Execute as an rtl::EDatabaseError.
+/// script: statements before it stay done, later ones do not run, and Execute raises an
+/// rtl::EDatabaseError that says so: "statements 1-2 were applied; 3 failed: line 7: " and the
+/// statement's first 200 characters, ": " and the server's message.
 class TUniSqlExecutor : public TSqlExecutor {
 public:
   TUniSqlExecutor();
@@ -25,7 +26,12 @@ public:
   int ExecutedStatements() const override { return FExecuted; }
 
 private:
+  /// The failure of the statement after the FExecuted ones that ran, told as above.
+  std::string FailureText(const std::string& sql, const std::string& statement, const std::string& message) const;
+
   std::unique_ptr<dac::Script> FScript;
+  /// Where in the script the statements that ran end: the next one starts after it.
+  std::size_t FScanned = 0;
   dac::Connection* FConnection = nullptr;
   bool FSuccess = false;
   int FExecuted = 0;

@@ -134,12 +134,11 @@ void TUniDBWriter::TellLostRows(rtl::EConnectionLost& loss) {
   const std::string linkEnd = FConnection->LinkEnd();
   if (!linkEnd.empty() && !loss.Message().starts_with(linkEnd)) loss.SetMessage(linkEnd + rtl::CRLF + loss.Message());
   if (FConnectionLoss.empty()) FConnectionLoss = loss.Message();
-  const std::int64_t inDoubt = GetInDoubtRowCount();
-  std::string message = loss.Message() + rtl::CRLF + "The connection was lost: " + std::to_string(GetFailedRowCount()) +
-                        " rows not written, " + std::to_string(inDoubt) + " rows in doubt";
-  if (inDoubt > 0)
-    message += " (their commit was on its way when the connection went: check whether the table holds them "
-               "before loading them again)";
+  // The rows are counted once, by the item that ran them; this only says what became of them.
+  std::string message = loss.Message() + rtl::CRLF + "The connection was lost: the rows on their way were rejected";
+  if (GetInDoubtRowCount() > 0)
+    message += ", or are in doubt where their commit was on its way when the connection went (check whether the "
+               "table holds those before loading them again)";
   loss.SetMessage(message + ".");
 }
 

@@ -119,6 +119,9 @@ std::string Connection::SpecificOption(const std::string& name) const { return c
 
 bool Connection::HasSpecificOption(const std::string& name) const { return core_->settings.options.count(name) != 0; }
 
+void Connection::SetNetworkTimeout(int seconds) { core_->settings.networkTimeout = std::max(seconds, 0); }
+int Connection::NetworkTimeout() const { return core_->settings.networkTimeout; }
+
 void Connection::Connect() {
   if (core_->session) return;
   if (core_->providerName == "SQLite")
@@ -128,6 +131,7 @@ void Connection::Connect() {
   else
     throw rtl::EDatabaseError("Provider \"" + core_->providerName + "\" is not supported");
   core_->PassWaitHook();
+  core_->session->SetStopWaiting(core_->stopWaiting);
 }
 
 void Connection::Disconnect() {
@@ -161,6 +165,11 @@ std::string Connection::LinkEnd() const { return core_->linkEnd ? core_->linkEnd
 
 void Connection::CancelStatement() {
   if (core_->inStatement && core_->session) core_->session->CancelStatement();
+}
+
+void Connection::SetStopWaiting(std::function<bool()> stop) {
+  core_->stopWaiting = std::move(stop);
+  if (core_->session) core_->session->SetStopWaiting(core_->stopWaiting);
 }
 
 void Connection::RunBusy(const std::function<void()>& work) {

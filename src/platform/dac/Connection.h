@@ -47,6 +47,12 @@ public:
   std::string SpecificOption(const std::string& name) const;
   bool HasSpecificOption(const std::string& name) const;
 
+  /// The longest wait, in seconds, for one network read or write (0 waits for ever; 600 unless
+  /// set); logging on waits 30 seconds at most, or this when it is less. A wait that runs out
+  /// is a lost connection whose message says that the server stopped answering. Takes effect
+  /// at the next Connect.
+  void SetNetworkTimeout(int seconds);
+  int NetworkTimeout() const;
   void Connect();
   /// Closes the results and frees the statements of every query on this connection first.
   void Disconnect();
@@ -76,6 +82,11 @@ public:
   /// early, raising rtl::EStatementCancelled where the engine reports the stop as an error (a
   /// killed SLEEP just returns). Outside a statement's wait it does nothing.
   void CancelStatement();
+  /// Asked while a statement waits on the network, after the wait hook: once it holds and the
+  /// server sends nothing for half a second more, the connection's socket is shut down, so the
+  /// statement ends at once as a lost connection instead of waiting out the time limit. Empty,
+  /// nothing is asked.
+  void SetStopWaiting(std::function<bool()> stop);
   /// Runs work (a message pump between two statements of a run) with the connection busy:
   /// statements on it raise the busy error meanwhile.
   void RunBusy(const std::function<void()>& work);

@@ -29,6 +29,8 @@ struct ConnectionCore {
   std::vector<Attachment*> attachments;
   /// The user's hook run while a statement waits (see Connection::SetWaitHook).
   std::function<void()> waitHook;
+  /// Whether a statement that waits on the network should give up (see SetStopWaiting).
+  std::function<bool()> stopWaiting;
   /// Depth of hooks and pumps running now: statements on the connection raise the busy error.
   int busy = 0;
   /// Whether the hook runs from inside a statement's wait, so that the statement can be cancelled.

@@ -62,11 +62,13 @@ void RaiseMysqlError(unsigned code, const char* message, const char* sqlState, c
 }
 
 void RaiseMysql(MYSQL* mysql, const std::string& statement, bool commitInFlight) {
-  RaiseMysqlError(mysql_errno(mysql), mysql_error(mysql), mysql_sqlstate(mysql), statement, commitInFlight);
+  RaiseMysqlError(mysql_errno(mysql), MessageWithLossNote(mysql, mysql_error(mysql)).c_str(), mysql_sqlstate(mysql),
+                  statement, commitInFlight);
 }
 
 void RaiseMysqlStatement(MYSQL_STMT* stmt, const std::string& statement, bool commitInFlight) {
-  RaiseMysqlError(mysql_stmt_errno(stmt), mysql_stmt_error(stmt), mysql_stmt_sqlstate(stmt), statement, commitInFlight);
+  RaiseMysqlError(mysql_stmt_errno(stmt), MessageWithLossNote(stmt->mysql, mysql_stmt_error(stmt)).c_str(),
+                  mysql_stmt_sqlstate(stmt), statement, commitInFlight);
 }
 
 /// A result read row by row from the network (mysql_use_result): memory stays flat, and
@@ -103,7 +105,7 @@ public:
     }
     MYSQL* mysql = session_.Handle();
     if (const unsigned code = mysql_errno(mysql); code != 0) {
-      const std::string message = mysql_error(mysql), sqlState = mysql_sqlstate(mysql);
+      const std::string message = MessageWithLossNote(mysql, mysql_error(mysql)), sqlState = mysql_sqlstate(mysql);
       Finish();
       RaiseMysqlError(code, message.c_str(), sqlState.c_str(), sql_, false);
     }
@@ -145,6 +147,7 @@ private:
 MysqlSession::MysqlSession(const ConnectionSettings& settings) : mysql_(mysql_init(nullptr)), settings_(settings) {
   if (!mysql_) throw rtl::EDatabaseError("Cannot create a MySQL client handle");
   MYSQL* m = mysql_.get();
+  SetNetworkLimits();
   mysql_optionsv(m, MYSQL_SET_CHARSET_NAME, "utf8mb4");
   if (settings.port > 0) {
     const unsigned int tcp = MYSQL_PROTOCOL_TCP;
@@ -160,24 +163,38 @@ MysqlSession::MysqlSession(const ConnectionSettings& settings) : mysql_(mysql_in
   // Matched rather than changed rows: an UPDATE that writes equal values still found its row.
   const unsigned long flags = CLIENT_MULTI_RESULTS | CLIENT_LOCAL_FILES | CLIENT_FOUND_ROWS;
   const char* database = settings.database.empty() ? nullptr : settings.database.c_str();
-  if (!mysql_real_connect(m, settings.server.c_str(), settings.username.c_str(), settings.password.c_str(), database,
-                          static_cast<unsigned int>(settings.port), nullptr, flags))
-    RaiseMysql(m, {});
+  connecting_ = true;
+  const bool connected = mysql_real_connect(m, settings.server.c_str(), settings.username.c_str(),
+                                            settings.password.c_str(), database,
+                                            static_cast<unsigned int>(settings.port), nullptr, flags) != nullptr;
+  connecting_ = false;
+  if (!connected) RaiseMysql(m, {});
+  KeepAlive();
   InstallLocalInfile();
 
   std::int64_t ignored = 0;
   auto packet = RunText("select @@max_allowed_packet", ignored);
   packet->Next();
   maxPacket_ = std::stoul(std::string(packet->Text(0)));
+  // Read to its end: a result left before it has its statement stopped from a second connection.
+  while (packet->Next()) {
+  }
   packet.reset();
   const std::size_t serverPacket = maxPacket_;
   mysql_optionsv(m, MYSQL_OPT_MAX_ALLOWED_PACKET, &serverPacket);
 }
 
+MysqlSession::~MysqlSession() = default;
+
 void MysqlSession::StopRunningStatement() noexcept {
   MysqlHandle killer(mysql_init(nullptr));
   if (!killer) return;
   MYSQL* k = killer.get();
+  // A server that does not answer is not waited for longer than the connection itself waits.
+  const unsigned int limit = static_cast<unsigned int>(ConnectTimeoutSeconds(settings_.networkTimeout));
+  mysql_optionsv(k, MYSQL_OPT_CONNECT_TIMEOUT, &limit);
+  mysql_optionsv(k, MYSQL_OPT_READ_TIMEOUT, &limit);
+  mysql_optionsv(k, MYSQL_OPT_WRITE_TIMEOUT, &limit);
   if (settings_.port > 0) {
     const unsigned int tcp = MYSQL_PROTOCOL_TCP;
     mysql_optionsv(k, MYSQL_OPT_PROTOCOL, &tcp);
@@ -205,17 +222,24 @@ int MysqlSession::AwaitSocket(int status) {
   if (status & MYSQL_WAIT_TIMEOUT)
     deadline = Clock::now() + std::chrono::milliseconds(mysql_get_timeout_value_ms(mysql_.get()));
   int ready = 0;
+  std::optional<Clock::time_point> stopSeen;
   for (;;) {
-    int timeout = wait_ ? kWaitStepMs : -1;
+    int timeout = wait_ || stopWaiting_ ? kWaitStepMs : -1;
     if (deadline) {
       const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(*deadline - Clock::now()).count();
-      if (left <= 0) return MYSQL_WAIT_TIMEOUT;
+      if (left <= 0) {
+        NoteTimeout();
+        return MYSQL_WAIT_TIMEOUT;
+      }
       timeout = timeout < 0 ? static_cast<int>(left) : std::min(timeout, static_cast<int>(left));
     }
     ready = poll(&fd, 1, timeout);
     if (ready < 0 && errno == EINTR) continue;
     if (ready != 0) break;
-    if (wait_) wait_();
+    if (GiveUpWaiting(stopSeen)) {
+      shutdown(fd.fd, SHUT_RDWR);
+      return status & (MYSQL_WAIT_READ | MYSQL_WAIT_WRITE | MYSQL_WAIT_EXCEPT);
+    }
   }
   if (ready < 0 || (fd.revents & (POLLERR | POLLHUP | POLLNVAL)) != 0)
     return status & (MYSQL_WAIT_READ | MYSQL_WAIT_WRITE | MYSQL_WAIT_EXCEPT);
@@ -327,6 +351,8 @@ StatementWarnings MysqlSession::ReadWarnings() {
     warnings.first =
         std::string(first->Text(0)) + " " + std::string(first->Text(1)) + ": " + std::string(first->Text(2));
     warnings.firstCode = std::stoi(std::string(first->Text(1)));
+    while (first->Next()) {
+    }
   }
   return warnings;
 }

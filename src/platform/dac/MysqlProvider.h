@@ -7,8 +7,11 @@
 
 #include <mysql.h>
 
+#include <chrono>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 
 namespace dac::detail {
 
@@ -29,6 +32,11 @@ using MysqlStatementHandle = std::unique_ptr<MYSQL_STMT, CloseMysqlStatement>;
 /// The error of the connection, or of the statement, through RaiseMysqlError.
 [[noreturn]] void RaiseMysql(MYSQL* mysql, const std::string& statement, bool commitInFlight = false);
 [[noreturn]] void RaiseMysqlStatement(MYSQL_STMT* stmt, const std::string& statement, bool commitInFlight = false);
+/// The longest wait of a logon: the connect limit, or the network limit when that is less.
+int ConnectTimeoutSeconds(int networkTimeout);
+/// The client library's message, led by what a network wait of that connection noted when it
+/// gave up.
+std::string MessageWithLossNote(MYSQL* mysql, const char* message);
 
 /// Feeds LOAD DATA LOCAL INFILE from a MemTable, turning rows into text a chunk at a time
 /// as the server reads. Whatever file the server names, it serves only the table offered;
@@ -125,6 +133,14 @@ public:
   /// are dropped: the rest is then read as before.
   void StopRunningStatement() noexcept;
   void CancelStatement() override;
+  /// Waits, as the client library asks, until the socket can be read (isRead) or written, for
+  /// at most timeoutMs (-1: for ever): gives poll's answer, 0 when the time ran out. Runs the
+  /// wait hook meanwhile and shuts the socket down when the stop check holds for kStopGraceMs;
+  /// either ending is noted for the error that follows.
+  int WaitIo(int socket, bool isRead, int timeoutMs);
+  /// What a network wait that gave up noted ("... stopped answering ..."), taken once; empty
+  /// when none gave up.
+  std::string TakeLossNote() { return std::exchange(lossNote_, {}); }
   /// Waits until the socket is ready for what the client library waits for (a status of its
   /// non-blocking calls) and gives what happened in the library's terms; runs the wait hook
   /// meanwhile. A failed poll gives the wait back, so the library meets the error.
@@ -148,10 +164,34 @@ private:
   int RealQuery(std::string_view sql);
   /// Reads the reply of the statement SendText sent and keeps its outcome.
   void ReadSentReply() noexcept;
+  /// Whether a network wait should give up now: the stop check has held for kStopGraceMs since
+  /// stopSeen, which it sets when first it holds. Runs the wait hook first.
+  bool GiveUpWaiting(std::optional<std::chrono::steady_clock::time_point>& stopSeen);
+  void NoteLoss(std::string note);
+  /// Notes that a wait ran out of its time limit: the server stopped answering.
+  void NoteTimeout();
+  /// The time limits, the wait callback and keep-alive of the connection.
+  void SetNetworkLimits();
+  void KeepAlive() const;
 
   MysqlHandle mysql_;
   /// Kept to reach the server once more for StopRunningStatement.
   ConnectionSettings settings_;
+  /// Found by its socket from the client library's wait callback while it lives.
+  class Registration {
+  public:
+    explicit Registration(MysqlSession* session);
+    ~Registration();
+    Registration(const Registration&) = delete;
+    Registration& operator=(const Registration&) = delete;
+
+  private:
+    MysqlSession* session_;
+  };
+  Registration registration_{this};
+  /// Whether mysql_real_connect runs: a wait that runs out then is the logon's limit.
+  bool connecting_ = false;
+  std::string lossNote_;
   unsigned long maxPacket_ = 0;
   const ResultSet* streaming_ = nullptr;
   MysqlAheadWork* ahead_ = nullptr;

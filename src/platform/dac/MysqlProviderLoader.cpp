@@ -140,8 +140,6 @@ void MysqlSession::InstallLocalInfile() {
                                  &LocalInfile::Error, infile_.get());
 }
 
-MysqlSession::~MysqlSession() = default;
-
 void MysqlSession::BulkLoad(const std::string& table, const MemTable& data) {
   if (data.RecordCount() == 0) return;
   std::string columns;

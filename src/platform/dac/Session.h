@@ -28,12 +28,18 @@ struct CaseLess {
   bool operator()(const std::string& a, const std::string& b) const;
 };
 
+inline constexpr int kConnectTimeoutSeconds = 30;
+inline constexpr int kDefaultNetworkTimeoutSeconds = 600;
+
 struct ConnectionSettings {
   std::string server;
   int port = 0;
   std::string username;
   std::string password;
   std::string database;
+  /// The longest wait, in seconds, for one network read or write of a server connection; 0
+  /// waits for ever. Logging on waits at most kConnectTimeoutSeconds, or this when it is less.
+  int networkTimeout = kDefaultNetworkTimeoutSeconds;
   std::map<std::string, std::string, CaseLess> options;
 
   std::string Option(const std::string& name) const;
@@ -105,6 +111,9 @@ public:
 
 /// How often, in milliseconds, a statement that waits for the engine runs the wait hook.
 inline constexpr int kWaitStepMs = 100;
+/// How long, in milliseconds, a network wait goes on after a stop before the connection is closed:
+/// a server that answers finishes what it was doing, one that does not is given up.
+inline constexpr int kStopGraceMs = 500;
 
 /// An open connection of one engine.
 class Session {
@@ -113,6 +122,10 @@ public:
   /// Run about every kWaitStepMs while a statement waits for the engine; empty, it just waits.
   virtual void SetWaitHook(std::function<void()> wait) { wait_ = std::move(wait); }
   bool HasWaitHook() const { return static_cast<bool>(wait_); }
+  /// Asked while a statement waits on the network, after the wait hook: once it holds and
+  /// nothing arrives for kStopGraceMs, the connection is closed and the statement fails as a
+  /// lost connection. Empty, waits end only by their time limit.
+  void SetStopWaiting(std::function<bool()> stop) { stopWaiting_ = std::move(stop); }
   /// Called from the wait hook: the waiting statement stops and raises rtl::EStatementCancelled.
   virtual void CancelStatement() {}
   virtual SqlSyntax Syntax() const = 0;
@@ -155,6 +168,7 @@ public:
 
 protected:
   std::function<void()> wait_;
+  std::function<bool()> stopWaiting_;
   /// The statement SendText sent and what became of it.
   struct SentText {
     /// Sent and not yet received.

@@ -7,6 +7,7 @@
 #include "platform/ssh/Tunnel.h"
 
 #include <libssh/libssh.h>
+#include <sys/socket.h>
 
 #include <algorithm>
 
@@ -67,6 +68,9 @@ void Client::Connect() {
     SetOption(s, SSH_OPTIONS_GLOBAL_KNOWNHOSTS, rtl::FileExists(userFile) ? userFile.c_str() : "/dev/null");
   }
   if (ssh_connect(s) != SSH_OK) Fail("Can not connect to SSH server " + ServerText(), s);
+  // A peer that vanished without closing is found by the kernel's probes.
+  const int keepAlive = 1;
+  setsockopt(ssh_get_fd(s), SOL_SOCKET, SO_KEEPALIVE, &keepAlive, sizeof keepAlive);
   session_ = std::move(session);
   try {
     CheckServerKey();

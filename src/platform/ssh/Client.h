@@ -32,7 +32,7 @@ public:
   std::string Password;
   Authentication AuthenticationKind = Authentication::Password;
   /// Timeout of every blocking network operation of the session.
-  int TimeoutSeconds = 15;
+  int TimeoutSeconds = 30;
   /// The keys the client trusts (not owned); the server's key is looked up here.
   KnownHosts* KeyStorage = nullptr;
 

@@ -21,7 +21,9 @@ void CheckScriptStopsAtFirstError(dac::Connection& connection, const std::string
                              "insert into no_such_table values (2);\n"
                              "insert into " +
                              quotedTable + " values (3);";
-  EXPECT_EQ(ErrorOf([&] { executor.Execute(script); }), missingTableMessage);
+  // The message says which statement failed, where it starts, and which ran before it.
+  EXPECT_EQ(ErrorOf([&] { executor.Execute(script); }),
+            "statement 1 was applied; 2 failed: line 2: insert into no_such_table values (2): " + missingTableMessage);
 
   dac::Query query(connection);
   query.SetSQL("select v from " + quotedTable + " order by v");

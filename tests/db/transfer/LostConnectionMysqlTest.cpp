@@ -313,8 +313,7 @@ TEST_F(LostTarget, EndingAWriterWhoseConnectionWasLostAlwaysFails) {
       writer->AfterWork();
       ADD_FAILURE() << "the writer ended as if nothing happened";
     } catch (const rtl::EConnectionLost& e) {
-      EXPECT_THAT(e.Message(), HasSubstr("The connection was lost: " + std::to_string(c.lostAtTheEnd) +
-                                         " rows not written, 0 rows in doubt."));
+      EXPECT_THAT(e.Message(), HasSubstr("The connection was lost: the rows on their way were rejected."));
     }
     EXPECT_EQ(writer->GetFailedRowCount(), c.lostAtTheEnd);
     EXPECT_EQ(IdsOfLines(writer->GetFailedRowsText()).size(), static_cast<std::size_t>(c.lostAtTheEnd));
@@ -367,7 +366,7 @@ TEST_F(PrivateTarget, ACommitCaughtOnItsWayByTheLossLeavesItsRowsInDoubt) {
     backup.ExecSQL("UNLOCK TABLES");
 
     EXPECT_TRUE(outcome.commitInDoubt);
-    EXPECT_THAT(outcome.message, HasSubstr("0 rows not written, 30 rows in doubt (their commit was on its way"));
+    EXPECT_THAT(outcome.message, HasSubstr("or are in doubt where their commit was on its way"));
     EXPECT_EQ(outcome.inDoubt, kRows);
     EXPECT_EQ(outcome.written, 0);
     ExpectEveryRowAccountedFor(outcome, kRows, schema_);

@@ -1,0 +1,100 @@
+#include "platform/dac/Connection.h"
+#include "platform/dac/Query.h"
+#include "platform/rtl/Exception.h"
+#include "support/LocalSockets.h"
+#include "support/TcpRelay.h"
+#include "support/TestServices.h"
+
+#include <gmock/gmock.h>
+
+#include <string>
+
+// A MySQL connection never waits on the network without end: its waits have a time limit, and a
+// stop gives a wait up at once.
+
+namespace {
+
+using testing::HasSubstr;
+
+dac::Connection Unconnected(const std::string& host, int port, int networkTimeout) {
+  const testsupport::MysqlServer user = testsupport::MysqlUser();
+  dac::Connection connection("MySQL");
+  connection.SetServer(host);
+  connection.SetPort(port);
+  connection.SetUsername(user.user);
+  connection.SetPassword(user.password);
+  connection.SetNetworkTimeout(networkTimeout);
+  return connection;
+}
+
+/// Through a relay to the private server, which the test can make swallow everything.
+class StallingServer : public testing::Test {
+protected:
+  StallingServer() : relay_(testsupport::MysqlUser().host, testsupport::MysqlUser().port) {}
+
+  dac::Connection Connected(int networkTimeout) {
+    dac::Connection connection = Unconnected("127.0.0.1", relay_.Port(), networkTimeout);
+    connection.Connect();
+    return connection;
+  }
+  std::string Endpoint() const { return "127.0.0.1:" + std::to_string(relay_.Port()); }
+
+  testsupport::TcpRelay relay_;
+};
+
+TEST(MysqlNetworkLimit, APortThatAcceptsButNeverAnswersFailsTheLogonNamingHostAndPort) {
+  const int port = localsockets::FreePortRun(1);
+  const localsockets::PortHolder silent(port);
+  dac::Connection connection = Unconnected("127.0.0.1", port, 1);
+  try {
+    connection.Connect();
+    ADD_FAILURE() << "the logon succeeded";
+  } catch (const rtl::EConnectionLost& e) {
+    EXPECT_THAT(e.Message(), HasSubstr("The MySQL server at 127.0.0.1:" + std::to_string(port) +
+                                       " stopped answering: nothing came for 1 seconds while logging on."));
+  }
+}
+
+TEST_F(StallingServer, AStatementWhoseServerStopsAnsweringFailsAsALostConnection) {
+  dac::Connection connection = Connected(1);
+  relay_.SwallowAfter(0);
+  try {
+    connection.ExecSQL("do 1");
+    ADD_FAILURE() << "the statement succeeded";
+  } catch (const rtl::EConnectionLost& e) {
+    EXPECT_THAT(e.Message(), HasSubstr("The MySQL server at " + Endpoint() +
+                                       " stopped answering: nothing came for 1 seconds (NetworkTimeout in conf.ini)."));
+  }
+}
+
+// Without the limit (0 waits for ever) only the stop can end the wait.
+TEST_F(StallingServer, AStopGivesAStalledWaitUpByClosingTheConnection) {
+  dac::Connection connection = Connected(0);
+  int waits = 0;
+  connection.SetWaitHook([&] { ++waits; });
+  connection.SetStopWaiting([] { return true; });
+  relay_.SwallowAfter(0);
+  try {
+    connection.ExecSQL("do 1");
+    ADD_FAILURE() << "the statement succeeded";
+  } catch (const rtl::EConnectionLost& e) {
+    EXPECT_THAT(e.Message(),
+                HasSubstr("The wait for the MySQL server at " + Endpoint() + " was given up on a stop"));
+  }
+  EXPECT_GT(waits, 0) << "the wait hook did not run while the statement waited";
+}
+
+// Destroying a result left unread stops its statement from a second connection and reads its
+// rest: both wait for a stalled server within the limit, and the connection is then lost.
+TEST_F(StallingServer, AResultLeftUnreadOnAStalledServerIsDestroyedWithinTheLimit) {
+  dac::Connection connection = Connected(1);
+  {
+    dac::Query rows(connection);
+    rows.SetSQL("select a.column_name from information_schema.columns a, information_schema.columns b");
+    rows.Open();
+    relay_.SwallowAfter(0);
+  }
+  EXPECT_THROW(connection.ExecSQL("do 1"), rtl::EConnectionLost);
+}
+
+} // namespace
