@@ -152,9 +152,10 @@ TEST_F(CliModernSchemaTest, EveryTableIsCreatedWithItsTypesKeysAndDefaultsAndHol
                                "and at between now(6) - interval 1 minute and now(6) from stamps where id = 2"),
             "1");
 
+  // Each refused row names its column and value, after the item's line that names the table.
   for (const std::string value : {"inf", "NaN"})
-    EXPECT_THAT(log, HasSubstr("Table \"amounts\", column \"amount\": MySQL cannot hold the value \"" + value + "\""));
-  EXPECT_THAT(log, HasSubstr("Table \"amounts\", column \"ratio\": MySQL cannot hold the value \"-inf\""));
+    EXPECT_THAT(log, HasSubstr("Column amount: '" + value + "' is not a number"));
+  EXPECT_THAT(log, HasSubstr("Column ratio: '-inf' is not a number"));
 }
 
 } // namespace

@@ -157,7 +157,6 @@ TEST_F(RunPagesTest, AnUpdateShowsTheRowsThatMatchedNoRowApartFromTheRowsWritten
   // The second run sets the values the first one wrote: the rows still match.
   for (int run = 0; run < 2; ++run) {
     SCOPED_TRACE(run);
-    reports_.PlanReport();
     prompter_.PlanAnswer(true);
     Enter(page, *session);
     const Lines memo = MemoLines(page);
@@ -459,8 +458,6 @@ TEST_F(RunPagesTest, StopWhileTheTargetStopsAnsweringEndsTheRunAtOnce) {
   };
   relay.SwallowAfter(100000);
   prompter_.PlanAnswer(true);
-  // The lost connection is an error of the run: the exception report is offered after it.
-  reports_.PlanReport();
   Enter(page, *session);
   ASSERT_TRUE(clicked) << "the run ended before the target stopped answering";
   std::cout << "Ended " << std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -

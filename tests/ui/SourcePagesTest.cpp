@@ -463,8 +463,9 @@ TEST_F(QueryPageTest, RefusesEveryTextThatWritesAtShowDataNextAndTheStoredTaskAn
 
     const std::string file = SaveTask<TQuerySourceOptions>("QueryToTable", "task.ulq",
                                                            [&](TQuerySourceOptions& options) { options.SetSql(sql); });
+    // A stored task names the query it refuses: no editor shows it.
     EXPECT_EQ(ErrorOf([&] { TConvertWizardFactory::RunFromSessionFile(file, Options("QueryToTable"), &mainWindow); }),
-              prefix + reason);
+              prefix + reason + "\r\nQuery: " + sql);
   }
   EXPECT_EQ(FileBytes(database), before);
   EXPECT_FALSE(std::filesystem::exists(source.File("other.db")));

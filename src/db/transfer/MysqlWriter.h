@@ -15,9 +15,6 @@ class TMysqlWriter : public TUniDBWriter {
 public:
   void BeforeWork() override;
   void AfterWork() override;
-  /// Rejects a value no MySQL number holds (an infinity or NaN, as SQLite keeps them) in a
-  /// numeric column by a message naming table, column and value, before it reaches a statement.
-  void SetValue(int column, std::string value) override;
 
 protected:
   void InitWriteMethod() override;
