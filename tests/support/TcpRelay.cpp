@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <netdb.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -61,6 +62,13 @@ bool SendAll(int fd, const char* data, std::size_t size) {
     size -= static_cast<std::size_t>(sent);
   }
   return true;
+}
+
+/// Sends each write at once, as a wire would pass it: otherwise a held tail waits for the
+/// acknowledgement of what went before, which the peer may delay by tens of milliseconds.
+void SendAtOnce(int fd) {
+  const int on = 1;
+  setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
 }
 
 void CloseBoth(int fd) {
@@ -164,6 +172,8 @@ void TcpRelay::Run() {
       const int client = accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
       const int server = client < 0 ? -1 : ConnectTo(serverHost_, serverPort_);
       if (server >= 0) {
+        SendAtOnce(client);
+        SendAtOnce(server);
         links.push_back(Link{{client, server}, {}});
       } else if (client >= 0) {
         CloseBoth(client);
