@@ -278,7 +278,7 @@ void ShapeBench::Run() {
   const auto ratio = [&](int reference) {
     char text[32];
     if (seconds[reference].empty()) return std::string("-");
-    std::snprintf(text, sizeof text, "%.2f", bench::Median(seconds[reference]) / bench::Median(seconds[2]));
+    std::snprintf(text, sizeof text, "%.3g", bench::Median(seconds[reference]) / bench::Median(seconds[2]));
     return std::string(text);
   };
   const std::string network = relay ? "relay +" + std::to_string(options_.relayMs) + " ms" : "loopback";
