@@ -6,6 +6,9 @@
 #include "support/TestServices.h"
 
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -17,8 +20,6 @@
 namespace bench {
 namespace {
 
-/// Rows bound per array execution while the source is filled.
-constexpr std::size_t kSourceBatch = 1000;
 constexpr std::size_t kNoteBaseLength = 50;
 constexpr std::int64_t kNoteLengths = 500;
 constexpr int kLabelWidth = 42;
@@ -62,20 +63,27 @@ std::string_view Note(const Row& row) { return std::string_view(NotePattern()).s
 void CreateSource(dac::Connection& sqlite, std::int64_t count) {
   sqlite.ExecSQL("create table source (id integer primary key, amount numeric, name varchar(100), "
                  "created datetime, note text)");
-  dac::Transaction transaction(sqlite);
-  dac::Query insert(sqlite);
-  insert.SetSQL(InsertSql("source"));
-  insert.SetArraySize(kSourceBatch);
-  auto& params = insert.GetParams();
-  std::size_t k = 0;
-  for (std::int64_t n = 1; n <= count; ++n) {
+  FillTable(sqlite, InsertSql("source"), 1, count, [](dac::Params& params, std::int64_t n, std::size_t k) {
     const Row row = MakeRow(n);
     params[0].SetInt64(row.id, k);
     params[1].SetString(row.amount, k);
     params[2].SetString(row.name, k);
     params[3].SetString(row.created, k);
-    params[4].SetString(std::string(Note(row)), k);
-    if (++k == kSourceBatch) {
+    params[4].SetString(Note(row), k);
+  });
+}
+
+void FillTable(dac::Connection& sqlite, const std::string& insertSql, std::int64_t first, std::int64_t count,
+               const BindRow& bind, std::size_t arraySize) {
+  dac::Transaction transaction(sqlite);
+  dac::Query insert(sqlite);
+  insert.SetSQL(insertSql);
+  insert.SetArraySize(arraySize);
+  auto& params = insert.GetParams();
+  std::size_t k = 0;
+  for (std::int64_t n = first; n < first + count; ++n) {
+    bind(params, n, k);
+    if (++k == arraySize) {
       insert.ExecuteArray(k);
       k = 0;
     }
@@ -177,6 +185,53 @@ double Seconds(const std::function<void()>& work) {
   const auto start = std::chrono::steady_clock::now();
   work();
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+long RunProcess(const std::vector<std::string>& argv, const std::string& inputPath, const std::string& outputPath) {
+  std::vector<std::string> args = argv;
+  std::vector<char*> pointers;
+  for (std::string& arg : args) pointers.push_back(arg.data());
+  pointers.push_back(nullptr);
+  const pid_t pid = fork();
+  if (pid < 0) throw std::runtime_error("fork failed");
+  if (pid == 0) {
+    const int input = open(inputPath.c_str(), O_RDONLY);
+    const int output = open(outputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (input < 0 || output < 0 || dup2(input, 0) < 0 || dup2(output, 1) < 0) _exit(126);
+    execvp(pointers[0], pointers.data());
+    _exit(127);
+  }
+  int status = 0;
+  rusage usage{};
+  if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    throw std::runtime_error("the run of " + argv[0] + " failed");
+  return usage.ru_maxrss;
+}
+
+void RunMariadbScript(const testsupport::MysqlServer& server, const std::string& schema, const std::string& scriptPath) {
+  setenv("MYSQL_PWD", server.password.c_str(), 1);
+  RunProcess({"mariadb", "--no-defaults", "--local-infile=1", "--protocol=tcp", "-h" + server.host,
+              "-P" + std::to_string(server.port), "-u" + server.user, schema},
+             scriptPath);
+}
+
+std::vector<std::string> LogonArgs(const std::string& sqlite, const testsupport::MysqlServer& server,
+                                   const std::string& schema) {
+  return {
+      "sqlite_database=" + sqlite,     "mysql_server=" + server.host,       "mysql_port=" + std::to_string(server.port),
+      "mysql_username=" + server.user, "mysql_password=" + server.password, "mysql_database=" + schema};
+}
+
+std::string TableToTableSession(const std::string& source, const std::string& dest, const std::string& more) {
+  return "[Load]\nConvertType=TableToTable\nSourceType=Table\nDestType=Table\nSourceTable=" + source +
+         "\nDestTable=" + dest + "\n" + more;
+}
+
+double Median(std::vector<double> values) {
+  if (values.empty()) return 0;
+  std::sort(values.begin(), values.end());
+  const std::size_t middle = values.size() / 2;
+  return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
 }
 
 long PeakMemoryKiB() {

@@ -1,9 +1,10 @@
 #pragma once
 
 // What the benchmark programs share: the row mix they move, the LOAD DATA LOCAL INFILE
-// reference, the row count that checks a run, timing and peak memory.
+// reference, the row count that checks a run, timing, peak memory and the processes they start.
 
 #include "platform/dac/Connection.h"
+#include "platform/dac/Params.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -11,6 +12,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 namespace testsupport {
 struct MysqlServer;
@@ -36,6 +38,11 @@ std::string_view Note(const Row& row);
 
 /// Creates the SQLite table source and fills it with rows 1 to count of the mix.
 void CreateSource(dac::Connection& sqlite, std::int64_t count);
+/// Sets the parameters of row n at array element k.
+using BindRow = std::function<void(dac::Params& params, std::int64_t n, std::size_t k)>;
+/// Runs insertSql for rows first to first + count - 1 in one transaction, arraySize rows bound at a time.
+void FillTable(dac::Connection& sqlite, const std::string& insertSql, std::int64_t first, std::int64_t count,
+               const BindRow& bind, std::size_t arraySize = 1000);
 /// A MySQL table for the mix, in utf8mb4 and InnoDB.
 std::string CreateTargetSql(const std::string& table);
 /// A single-row INSERT into table with one named parameter per column of the mix.
@@ -77,6 +84,24 @@ std::pair<double, double> BestOfTwo(const std::function<double()>& reference, co
 std::pair<double, double> BestOfPair(dac::Connection& target, const std::string& referenceTable,
                                      const std::function<void()>& reference, const std::string& engineTable,
                                      const std::function<void()>& engine);
+
+/// Runs argv (its first item found on PATH) with stdin from inputPath and stdout into outputPath;
+/// throws unless it exits with 0. Returns the peak resident memory of that process in KiB.
+long RunProcess(const std::vector<std::string>& argv, const std::string& inputPath = "/dev/null",
+                const std::string& outputPath = "/dev/null");
+/// Runs the statements of the file at scriptPath with the mariadb client on schema of server,
+/// LOAD DATA LOCAL INFILE allowed.
+void RunMariadbScript(const testsupport::MysqlServer& server, const std::string& schema, const std::string& scriptPath);
+
+/// The command line's logon keys for the SQLite file and the schema on server.
+std::vector<std::string> LogonArgs(const std::string& sqlite, const testsupport::MysqlServer& server,
+                                   const std::string& schema);
+/// A session file's text: a Table-to-Table task from table source into table dest, with the
+/// lines of more added to its section.
+std::string TableToTableSession(const std::string& source, const std::string& dest, const std::string& more = {});
+
+/// The middle value; of an even count the mean of the two middle ones.
+double Median(std::vector<double> values);
 
 /// The peak resident memory of the process so far.
 long PeakMemoryKiB();

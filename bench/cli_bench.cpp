@@ -16,10 +16,6 @@
 #include "support/TempDir.h"
 #include "support/TestServices.h"
 
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
@@ -37,36 +33,13 @@ constexpr const char* kSourceSql = "select id, amount, name, created, note from 
 long RunProgram(const std::vector<std::string>& args) {
   std::vector<std::string> argv{LITHOMERE_EXE};
   argv.insert(argv.end(), args.begin(), args.end());
-  std::vector<char*> pointers;
-  for (std::string& arg : argv) pointers.push_back(arg.data());
-  pointers.push_back(nullptr);
-  const pid_t pid = fork();
-  if (pid < 0) throw std::runtime_error("fork failed");
-  if (pid == 0) {
-    freopen("/dev/null", "w", stdout);
-    freopen("/dev/null", "w", stderr);
-    execv(pointers[0], pointers.data());
-    _exit(127);
-  }
-  int status = 0;
-  rusage usage{};
-  if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
-    throw std::runtime_error("the program's run failed");
-  return usage.ru_maxrss;
+  return bench::RunProcess(argv);
 }
 
 /// A Table-to-Table task from the source table into table.
 std::string WriteSession(const std::string& path, const std::string& table) {
-  std::ofstream(path) << "[Load]\nConvertType=TableToTable\nSourceType=Table\nDestType=Table\nSourceTable=source\n"
-                      << "DestTable=" << table << "\n";
+  std::ofstream(path) << bench::TableToTableSession("source", table);
   return path;
-}
-
-std::vector<std::string> LogonArgs(const std::string& sqlite, const testsupport::MysqlServer& server,
-                                   const std::string& schema) {
-  return {
-      "sqlite_database=" + sqlite,     "mysql_server=" + server.host,       "mysql_port=" + std::to_string(server.port),
-      "mysql_username=" + server.user, "mysql_password=" + server.password, "mysql_database=" + schema};
 }
 
 std::vector<std::string> With(std::vector<std::string> args, const std::string& more) {
@@ -99,12 +72,12 @@ int main(int argc, char** argv) {
 
     // Memory: the program alone, on 100,000 rows and then on all of them.
     target.ExecSQL("truncate table by_program");
-    const long smallKiB = RunProgram(With(LogonArgs(small, server, schema.Name()), "session=" + session));
+    const long smallKiB = RunProgram(With(bench::LogonArgs(small, server, schema.Name()), "session=" + session));
     target.ExecSQL("truncate table by_program");
-    const long largeKiB = RunProgram(With(LogonArgs(large, server, schema.Name()), "session=" + session));
+    const long largeKiB = RunProgram(With(bench::LogonArgs(large, server, schema.Name()), "session=" + session));
     if (bench::CountRows(target, "by_program") != rows) throw std::runtime_error("the program lost rows");
 
-    const auto program = [&] { RunProgram(With(LogonArgs(large, server, schema.Name()), "session=" + session)); };
+    const auto program = [&] { RunProgram(With(bench::LogonArgs(large, server, schema.Name()), "session=" + session)); };
     const auto [loadSeconds, programSeconds] = bench::BestOfPair(
         target, "by_load", [&] { bench::LoadDataLocalInfile(server, schema.Name(), loadFile, "by_load"); },
         "by_program", program);

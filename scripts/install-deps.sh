@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   g++ cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev libgl-dev libqscintilla2-qt6-dev
-  libsqlite3-dev libmariadb-dev mariadb-server mariadb-client
+  libsqlite3-dev sqlite3 libmariadb-dev mariadb-server mariadb-client
   libssh-dev libpcre2-dev libcurl4-openssl-dev libssl-dev
   openssh-server openssh-client
   libgtest-dev libgmock-dev googletest

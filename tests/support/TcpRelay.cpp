@@ -4,12 +4,16 @@
 #include <fcntl.h>
 #include <netdb.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <deque>
+#include <optional>
 #include <stdexcept>
 #include <vector>
 
@@ -17,6 +21,21 @@ namespace testsupport {
 namespace {
 
 constexpr std::size_t kChunk = 64 * 1024;
+
+using Clock = std::chrono::steady_clock;
+
+/// Bytes read from one end, to be sent on to the other end once due.
+struct Chunk {
+  Clock::time_point due;
+  std::string bytes;
+};
+
+/// A passed connection: the client's end and the server's end, and for each what was read from
+/// it and not yet sent to the other.
+struct Link {
+  int ends[2] = {-1, -1};
+  std::deque<Chunk> held[2];
+};
 
 [[noreturn]] void Fail(const std::string& what) { throw std::runtime_error(what + ": " + std::strerror(errno)); }
 
@@ -45,14 +64,46 @@ bool SendAll(int fd, const char* data, std::size_t size) {
   return true;
 }
 
+/// Sends each write at once, as a wire would pass it: otherwise a held tail waits for the
+/// acknowledgement of what went before, which the peer may delay by tens of milliseconds.
+void SendAtOnce(int fd) {
+  const int on = 1;
+  setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+}
+
 void CloseBoth(int fd) {
   shutdown(fd, SHUT_RDWR);
   close(fd);
 }
 
+/// Holds what was read from end side of link until due.
+void Hold(Link& link, int side, const std::vector<char>& buffer, std::size_t size, Clock::time_point due) {
+  link.held[side].push_back({due, std::string(buffer.data(), size)});
+}
+
+/// Sends on what was read from end side of link and is due by now; false when the other end has gone.
+bool SendDue(Link& link, int side, Clock::time_point now) {
+  std::deque<Chunk>& held = link.held[side];
+  for (; !held.empty() && held.front().due <= now; held.pop_front())
+    if (!SendAll(link.ends[1 - side], held.front().bytes.data(), held.front().bytes.size())) return false;
+  return true;
+}
+
+/// How long to wait for the earliest held chunk; none when nothing is held.
+std::optional<timespec> TimeToNextDue(const std::vector<Link>& links, Clock::time_point now) {
+  std::optional<Clock::time_point> next;
+  for (const Link& link : links)
+    for (const std::deque<Chunk>& held : link.held)
+      if (!held.empty()) next = next ? std::min(*next, held.front().due) : held.front().due;
+  if (!next) return std::nullopt;
+  const auto wait = std::chrono::duration_cast<std::chrono::nanoseconds>(std::max(*next - now, Clock::duration::zero()));
+  return timespec{static_cast<time_t>(wait.count() / 1'000'000'000), static_cast<long>(wait.count() % 1'000'000'000)};
+}
+
 } // namespace
 
-TcpRelay::TcpRelay(const std::string& serverHost, int serverPort) : serverHost_(serverHost), serverPort_(serverPort) {
+TcpRelay::TcpRelay(const std::string& serverHost, int serverPort, std::chrono::microseconds roundTripDelay)
+    : serverHost_(serverHost), serverPort_(serverPort), oneWayDelay_(roundTripDelay / 2) {
   listener_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
   if (listener_ < 0) Fail("socket");
   sockaddr_in address{};
@@ -84,48 +135,56 @@ void TcpRelay::Shutdown() {
 void TcpRelay::SwallowAfter(std::uint64_t bytes) { swallowAt_ = sent_.load() + bytes; }
 
 void TcpRelay::Run() {
-  // Pairs of sockets: at an even index the client's end, after it the server's.
-  std::vector<int> ends;
+  std::vector<Link> links;
   std::vector<char> buffer(kChunk);
   for (;;) {
     std::vector<pollfd> watched = {{wake_[0], POLLIN, 0}, {listener_, POLLIN, 0}};
-    for (const int fd : ends) watched.push_back({fd, POLLIN, 0});
-    if (poll(watched.data(), watched.size(), -1) < 0) {
+    for (const Link& link : links)
+      for (const int fd : link.ends) watched.push_back({fd, POLLIN, 0});
+    const std::optional<timespec> timeout = TimeToNextDue(links, Clock::now());
+    if (ppoll(watched.data(), watched.size(), timeout ? &*timeout : nullptr, nullptr) < 0) {
       if (errno == EINTR) continue;
       break;
     }
     if (watched[0].revents != 0) break;
-    // A pair whose either end has ended or failed is closed whole.
-    std::vector<int> open;
-    for (std::size_t i = 0; i < ends.size(); i += 2) {
+    // What arrives now is due after the one-way delay; without one it is sent on at once. A link
+    // whose either end has ended or failed is closed whole, with what it held.
+    const Clock::time_point now = Clock::now();
+    std::vector<Link> open;
+    for (std::size_t i = 0; i < links.size(); ++i) {
+      Link& link = links[i];
       bool alive = true;
-      for (std::size_t side = 0; side < 2 && alive; ++side) {
-        if (watched[2 + i + side].revents == 0) continue;
-        const ssize_t got = recv(ends[i + side], buffer.data(), buffer.size(), 0);
-        if (got > 0 && side == 0) sent_ += static_cast<std::uint64_t>(got);
-        alive = got > 0 && (Swallowing() || SendAll(ends[i + 1 - side], buffer.data(), static_cast<std::size_t>(got)));
+      for (int side = 0; side < 2 && alive; ++side) {
+        if (watched[2 + 2 * i + static_cast<std::size_t>(side)].revents != 0) {
+          const ssize_t got = recv(link.ends[side], buffer.data(), buffer.size(), 0);
+          if (got > 0 && side == 0) sent_ += static_cast<std::uint64_t>(got);
+          alive = got > 0;
+          if (alive && !Swallowing()) Hold(link, side, buffer, static_cast<std::size_t>(got), now + oneWayDelay_);
+        }
+        alive = alive && SendDue(link, side, now);
       }
       if (alive) {
-        open.push_back(ends[i]);
-        open.push_back(ends[i + 1]);
+        open.push_back(std::move(link));
       } else {
-        CloseBoth(ends[i]);
-        CloseBoth(ends[i + 1]);
+        CloseBoth(link.ends[0]);
+        CloseBoth(link.ends[1]);
       }
     }
-    ends = std::move(open);
+    links = std::move(open);
     if (watched[1].revents & POLLIN) {
       const int client = accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
       const int server = client < 0 ? -1 : ConnectTo(serverHost_, serverPort_);
       if (server >= 0) {
-        ends.push_back(client);
-        ends.push_back(server);
+        SendAtOnce(client);
+        SendAtOnce(server);
+        links.push_back(Link{{client, server}, {}});
       } else if (client >= 0) {
         CloseBoth(client);
       }
     }
   }
-  for (const int fd : ends) CloseBoth(fd);
+  for (const Link& link : links)
+    for (const int fd : link.ends) CloseBoth(fd);
   close(listener_);
 }
 
