@@ -410,6 +410,11 @@ TEST_F(ConvertSessionExecutorMysqlTest, ATunnelDroppedMidCopySaysTheSshConnectio
       << testing::PrintToString(log);
   EXPECT_NE(std::find(failed, log.end(), std::to_string(Count("dst")) + " records written before the failure."),
             log.end());
+  // The rows on their way when the tunnel went are counted once, as rejected, in the file named.
+  EXPECT_NE(std::find_if(failed, log.end(),
+                         [](const std::string& line) { return line.find("The rejected rows are in ") != std::string::npos; }),
+            log.end())
+      << testing::PrintToString(log);
   EXPECT_EQ(executor.GetTotalRecords(), Count("dst"));
 }
 
