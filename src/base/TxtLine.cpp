@@ -2,11 +2,13 @@
 
 #include "platform/rtl/Convert.h"
 
+#include <algorithm>
 #include <cstddef>
 
 namespace {
 
 constexpr std::string_view kRejectedRowsSuffix = "_bad.csv";
+constexpr std::string_view kRejectedRowsMark = "_bad";
 
 bool NeedsPercentEscape(unsigned char ch) { return ch < 0x20 || ch == 0x7F || ch == '/' || ch == '\\' || ch == '%'; }
 
@@ -73,4 +75,13 @@ std::string EscapedFileNamePart(std::string_view text, std::size_t maxBytes) {
 std::string RejectedRowsFileName(std::string_view tableName) {
   return EscapedFileNamePart(rtl::LowerCase(tableName), kMaxFileNameBytes - kRejectedRowsSuffix.size()) +
          std::string(kRejectedRowsSuffix);
+}
+
+std::string NumberedRejectedRowsFileName(std::string_view fileName, int number) {
+  const std::size_t mark = fileName.rfind(kRejectedRowsMark);
+  const std::string_view stem = fileName.substr(0, mark);
+  const std::string_view ending = mark == std::string_view::npos ? std::string_view{} : fileName.substr(mark);
+  const std::string suffix = "~" + std::to_string(number);
+  const std::size_t room = kMaxFileNameBytes - std::min(kMaxFileNameBytes, ending.size() + suffix.size());
+  return std::string(stem.substr(0, CutLength(stem, room))) + suffix + std::string(ending);
 }

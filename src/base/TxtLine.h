@@ -26,3 +26,6 @@ std::string EscapedFileNamePart(std::string_view text, std::size_t maxBytes);
 /// It never names another folder, distinct names keep distinct files, and an over-long name is
 /// cut at a character boundary so that the component fits a file name.
 std::string RejectedRowsFileName(std::string_view tableName);
+/// fileName (a rejected-rows file name as above, ending "_bad" and an extension) with "~" and
+/// number put before "_bad", its table part cut so that the whole still fits a file name.
+std::string NumberedRejectedRowsFileName(std::string_view fileName, int number);

@@ -2,6 +2,7 @@
 
 #include "base/LogUtils.h"
 #include "base/TxtLine.h"
+#include "platform/rtl/Convert.h"
 #include "platform/rtl/Files.h"
 #include "rows/DataReader.h"
 
@@ -9,9 +10,9 @@ TBadFileCreator::TBadFileCreator() : FWriter(std::make_unique<TTxtWriter>()) { F
 
 TBadFileCreator::~TBadFileCreator() = default;
 
-void TBadFileCreator::Init(TDataReader& reader) {
+void TBadFileCreator::Init(TDataReader& reader, const std::string& item) {
   FReader = &reader;
-  FFileName = GetAppConfigFolder() + rtl::ExtractFileName(reader.GetBadFileName());
+  FFileName = GetAppConfigFolder() + TakeRunFileName(rtl::ExtractFileName(reader.GetBadFileName()), item);
   FWriter->SetDelimiter(",");
   FWriter->SetQuote('"');
   FWriter->SetHasHeader(reader.HasHeader());
@@ -20,6 +21,16 @@ void TBadFileCreator::Init(TDataReader& reader) {
   for (int column = 0; column < FColumnCount; ++column) names.Add(reader.GetFieldName(column));
   FWriter->SetFieldNames(names);
   FWriter->SetSourceFieldNames(names);
+}
+
+std::string TBadFileCreator::TakeRunFileName(const std::string& name, const std::string& item) {
+  // Compared in lower case, so that no two items share a file where the file system ignores case.
+  std::string taken = name;
+  for (int number = 2;; ++number) {
+    const auto [place, added] = FRunNames.try_emplace(rtl::LowerCase(taken), item);
+    if (added || place->second == item) return taken;
+    taken = NumberedRejectedRowsFileName(name, number);
+  }
 }
 
 void TBadFileCreator::WriteCurrentRow() {

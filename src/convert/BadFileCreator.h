@@ -2,6 +2,7 @@
 
 #include "convert/TxtWriter.h"
 
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -12,6 +13,9 @@ class TDataReader;
 /// comma-separated, every value in double quotes, a header of the reader's column names. The
 /// file is opened on the first rejected row (an older file becomes ".bak") and deleted at the
 /// end of an item that rejected nothing. One path serves opening, backup, deletion and the notice.
+/// Within one run, an item whose file name an earlier item of the run with another source or
+/// destination already took (tables whose names differ only in letter case, say) gets the name
+/// numbered "~2", "~3"... instead, so that no item's file replaces another's.
 class TBadFileCreator {
 public:
   TBadFileCreator();
@@ -19,8 +23,11 @@ public:
   TBadFileCreator(const TBadFileCreator&) = delete;
   TBadFileCreator& operator=(const TBadFileCreator&) = delete;
 
-  /// Points at the next item's reader (opened, not owned) and its file in the settings folder.
-  void Init(TDataReader& reader);
+  /// A new run begins: every file name is free again.
+  void StartRun() { FRunNames.clear(); }
+  /// Points at the next item's reader (opened, not owned) and its file in the settings folder;
+  /// item names the item's source and destination.
+  void Init(TDataReader& reader, const std::string& item = {});
   void StartCreate() noexcept { FHasRows = false; }
   /// One line of the reader's current values, as read.
   void WriteCurrentRow();
@@ -38,6 +45,8 @@ private:
   void OpenFile();
   void CloseFile();
   void DeleteIfEmpty() const;
+  /// name, or its first numbered form that no other item of the run took; takes it for item.
+  std::string TakeRunFileName(const std::string& name, const std::string& item);
 
   std::string FFileName;
   bool FHasRows = false;
@@ -45,4 +54,6 @@ private:
   TDataReader* FReader = nullptr;
   std::unique_ptr<TTxtWriter> FWriter;
   int FColumnCount = 0;
+  /// The file names the items of this run took, in lower case, and the item of each.
+  std::map<std::string, std::string> FRunNames;
 };

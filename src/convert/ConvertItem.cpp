@@ -104,7 +104,7 @@ void TConvertItem::DoAfterDataReaderOpen() {
   // A database reader knows its count only once it is open: a window past the end is refused
   // then, before any row is read.
   if (FPartRowReader) CheckSkipRows(*FWindowedReader);
-  FBadFileCreator->Init(*FDataReader);
+  FBadFileCreator->Init(*FDataReader, FDataReader->GetDescription() + "\n" + FDataWriter->GetDescription());
   CheckColumnCount();
 }
 

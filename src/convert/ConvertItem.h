@@ -31,8 +31,12 @@ public:
   /// The option models of the next item (not owned); multi: the run has more than one item.
   void Config(TConvertTypeOptions& convertTypeOptions, TSourceOptions& sourceOptions, TDestOptions& destOptions,
               TConvertRowsSelectOptions& rowsSelectOptions, TConvertMiscOptions& miscOptions, bool multi);
-  /// A new run begins: its first N-to-1 item prepares the destination again.
-  void StartRun() noexcept { FNTo1DestPrepared = false; }
+  /// A new run begins: its first N-to-1 item prepares the destination again, and every
+  /// rejected-rows file name is free again.
+  void StartRun() {
+    FNTo1DestPrepared = false;
+    FBadFileCreator->StartRun();
+  }
 
   /// Prepares the source, the writer, the rows window and the writer's view of the source,
   /// logging each step; any failure leaves at once and fails the item.

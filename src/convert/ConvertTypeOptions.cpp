@@ -40,9 +40,10 @@ void TConvertTypeOptions::SaveToFile(const std::string& fileName, const std::str
 void TConvertTypeOptions::LoadFromFile(const std::string& fileName, const std::string& section) {
   const rtl::IniFile ini = OpenSessionFile(fileName);
   const TSessionValues values(ini, section);
-  // The session factory refuses an item type it does not know, naming it.
-  SourceType = values.ReadString("SourceType", "");
-  DestType = values.ReadString("DestType", "");
+  // The item types the sessions know; a legacy "SelectFile" destination is resolved from its
+  // [Unload] section when the session is made.
+  SourceType = values.ReadChoice("SourceType", "", {"Table", "Query", "TableSet"});
+  DestType = values.ReadChoice("DestType", "", {"Table", "TableSet", "SelectFile", "SelectFileSet"});
   ConvertType = values.ReadString("ConvertType", "");
   const bool joinsTheTypes = !SourceType.empty() && ConvertType == SourceType + std::string(kTypeJoint) + DestType;
   const bool known = std::find(kConvertTypes.begin(), kConvertTypes.end(), ConvertType) != kConvertTypes.end();

@@ -49,6 +49,17 @@ TEST(TxtLine, RejectedRowsFileNameIsOneComponentPerTable) {
   EXPECT_EQ(distinct.size(), std::size(cases));
 }
 
+TEST(TxtLine, NumberedRejectedRowsFileNameTakesTheNumberBeforeItsEndingAndStillFits) {
+  EXPECT_EQ(NumberedRejectedRowsFileName("orders_bad.csv", 2), "orders~2_bad.csv");
+  EXPECT_EQ(NumberedRejectedRowsFileName("a_bad_bad.txt", 3), "a_bad~3_bad.txt");
+  std::string table = "x";
+  while (table.size() < 600) table += "\xC3\xA9";
+  const std::string name = NumberedRejectedRowsFileName(RejectedRowsFileName(table), 12);
+  EXPECT_LE(name.size(), 255u);
+  ASSERT_TRUE(name.ends_with("~12_bad.csv"));
+  EXPECT_EQ((name.size() - std::string("x~12_bad.csv").size()) % 2, 0u) << "no \"\xC3\xA9\" cut in two";
+}
+
 TEST(TxtLine, OverLongRejectedRowsFileNameIsCutAtACharacterBoundary) {
   // Each "é" is two bytes and each "/" three after escaping: any cut point falls inside one of them.
   for (const std::string unit : {"\xC3\xA9", "/", "\xF0\x9F\x98\x80"}) {

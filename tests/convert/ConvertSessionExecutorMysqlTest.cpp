@@ -251,6 +251,43 @@ TEST_F(ConvertSessionExecutorMysqlTest, FourTableTaskFromItsFileRunsCleanCollidi
   EXPECT_EQ(converttest::ReadFile(logFile), expected);
 }
 
+TEST_F(ConvertSessionExecutorMysqlTest, TablesDifferingOnlyInLetterCaseKeepTheirRejectedRowsApart) {
+  // SQLite finds the one table under both names; the target keeps `dup` and `DUP` apart, and so
+  // must the two items' rejected-rows files.
+  AddRows("dup", 1, 3);
+  for (const char* table : {"dup", "DUP"})
+    target_.Exec(std::string("create table ") + table + " (id int primary key, name varchar(20))");
+  target_.Exec("insert into dup values (1, 'taken')");
+  target_.Exec("insert into DUP values (2, 'taken')");
+  auto session = NewSession("TableSetToTableSet");
+  Choose(*session, {"dup", "DUP"});
+  auto& contain = dynamic_cast<TSchemaContainOptions&>(
+      *dynamic_cast<TNItemDestSetOptions&>(*session->DestSetOptions).ContainOptions);
+  contain.SetSchema(target_.Schema());
+  contain.SetLoadType("Append");
+  session->SaveToFile(source_.File("dup.ula"));
+  session = PublishedSessionObjectFactory().NewSessionFromFile(source_.File("dup.ula"));
+  TLogConvertOutputer outputer;
+  outputer.SetLogFile(source_.File("dup.log"));
+  TConvertSessionExecutor executor;
+  converttest::RecordingBatchOutputer batch;
+  executor.SetSession(session.get());
+  executor.SetOutputer(&outputer);
+  executor.SetBatchOutputer(&batch);
+
+  EXPECT_TRUE(executor.Execute());
+
+  EXPECT_EQ(batch.Results(), (Lines{"Partly 2", "Partly 2"}));
+  const std::string lower = converttest::ReadFile(home_.AppFolder() + "dup_bad.csv");
+  const std::string upper = converttest::ReadFile(home_.AppFolder() + "dup~2_bad.csv");
+  EXPECT_NE(lower.find("\"1\",\"dup-1\""), std::string::npos) << lower;
+  EXPECT_EQ(lower.find("\"2\",\"dup-2\""), std::string::npos) << lower;
+  EXPECT_NE(upper.find("\"2\",\"dup-2\""), std::string::npos) << upper;
+  EXPECT_EQ(upper.find("\"1\",\"dup-1\""), std::string::npos) << upper;
+  const std::string log = converttest::ReadFile(source_.File("dup.log"));
+  EXPECT_NE(log.find(home_.AppFolder() + "dup~2_bad.csv"), std::string::npos) << log;
+}
+
 TEST_F(ConvertSessionExecutorMysqlTest, StopDuringTheSecondItemEndsItPartlyAndStartsNoOther) {
   AddRows("a", 1, 5);
   AddRows("b", 101, 2100);

@@ -33,6 +33,8 @@ std::unique_ptr<TTableSourceOptions> ItemRunner::Source(const std::string& table
 }
 
 ItemOutcome ItemRunner::Run(TSourceOptions& source, TDestOptions& dest, bool multi) {
+  // An item of its own is a whole run, as the session executor runs it.
+  if (!multi) Converter.StartRun();
   Item.Config(ConvertType, source, dest, RowsSelect, Misc, multi);
   return RunConfiguredItem(Converter);
 }
