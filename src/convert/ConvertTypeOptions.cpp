@@ -40,10 +40,9 @@ void TConvertTypeOptions::SaveToFile(const std::string& fileName, const std::str
 void TConvertTypeOptions::LoadFromFile(const std::string& fileName, const std::string& section) {
   const rtl::IniFile ini = OpenSessionFile(fileName);
   const TSessionValues values(ini, section);
-  // The item types the sessions know; a legacy "SelectFile" destination is resolved from its
-  // [Unload] section when the session is made.
-  SourceType = values.ReadChoice("SourceType", "", {"Table", "Query", "TableSet"});
-  DestType = values.ReadChoice("DestType", "", {"Table", "TableSet", "SelectFile", "SelectFileSet"});
+  // The session factory refuses an item type it does not know, naming it.
+  SourceType = values.ReadString("SourceType", "");
+  DestType = values.ReadString("DestType", "");
   ConvertType = values.ReadString("ConvertType", "");
   const bool joinsTheTypes = !SourceType.empty() && ConvertType == SourceType + std::string(kTypeJoint) + DestType;
   const bool known = std::find(kConvertTypes.begin(), kConvertTypes.end(), ConvertType) != kConvertTypes.end();

@@ -95,9 +95,7 @@ TEST_F(CliErrorsTest, EachFailingRunEndsWithExitOneAndItsMessage) {
       {"wrong extension", WithLogon(Sqlite(), {"session=" + File("task.txt")}),
        "invalid session file: " + File("task.txt") + "\n"},
       {"model raising while loading", WithLogon(Sqlite(), {"session=" + File("unknown.uld")}),
-       "Session file \"" + File("unknown.uld") +
-           "\", section [Load], key \"SourceType\": the value \"Nope\" is not valid (expected one of \"Table\", "
-           "\"Query\", \"TableSet\").\n"},
+       "TDBToDBSessionObjectFactory.NewSourceOptions Error: Nope\n"},
       {"mistyped session key", WithLogon(Sqlite(), {"sesion=" + File("nologon.uld")}), nothingToRun},
       {"no logon source",
        {"session=" + File("nologon.uld")},

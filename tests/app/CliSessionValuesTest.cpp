@@ -83,8 +83,7 @@ TEST_F(CliSessionValuesTest, AValueNoSavedSessionHoldsStopsTheRunNamingKeyAndVal
       {"ConvertType", "TableToNowhere"}, {"ConvertType", "QueryToFile"},
       {"LoadType", "9"},              {"LoadType", "-1"},            {"LoadType", "Append"},
       {"SaveTo", "Printer"},          {"SaveToSql", "yes"},          {"SqlToSqlEncoding", "EBCDIC"},
-      {"MapColumns", "true"},         {"SourceType", "Nowhere"},     {"SourceType", "table"},
-      {"DestType", "Txt"},            {"DestType", "TableSets"},
+      {"MapColumns", "true"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.key + "=" + c.value);

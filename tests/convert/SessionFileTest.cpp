@@ -76,9 +76,9 @@ bool HoldsLineBreak(const std::string& text) { return text.find_first_of("\r\n")
 /// "Sql" (only the query keeps its line breaks; any other value refuses them).
 void Fill(TaskModels& models, const std::string& sqlText) {
   const std::string text = HoldsLineBreak(sqlText) ? "plain" : sqlText;
-  // The item types are ones the sessions know; the convert type joins them.
-  models.convertType.SourceType = "TableSet";
-  models.convertType.DestType = "Table";
+  // A convert type is one of the known ones or its two item types joined.
+  models.convertType.SourceType = text + "S";
+  models.convertType.DestType = "D" + text;
   models.convertType.ConvertType = models.convertType.SourceType + "To" + models.convertType.DestType;
   models.convertType.SourceStoreType = text;
   // The two lists are written each from itself, even when their lengths differ.
