@@ -7,6 +7,7 @@
 #include "convert/TableSourceOptions.h"
 #include "platform/dac/Query.h"
 #include "support/SqliteFile.h"
+#include "support/TableCopyTask.h"
 #include "support/TcpRelay.h"
 
 #include <signal.h>
@@ -80,12 +81,7 @@ protected:
   std::string SaveSession(const testsupport::MysqlServer& server) const {
     TaskWriter writer(File("source.db"), {server, schema_.Name(), std::nullopt});
     auto session = writer.NewSession("TableToTable");
-    dynamic_cast<TTableSourceOptions&>(*session->SourceSetOptions->SourceOptions).SetTableName("src");
-    auto& dest = dynamic_cast<TTableDestOptions&>(*session->DestSetOptions->DestOptions);
-    dest.SetTableName("dst");
-    dest.SetLoadType("Append");
-    dest.Refresh();
-    dest.AddAllFieldsAutoDetect();
+    testsupport::SetTableCopy(*session, "src", "dst");
     const std::string file = File("copy.uld");
     writer.Save(*session, file);
     return file;

@@ -32,6 +32,7 @@
 #include "support/LocalSockets.h"
 #include "support/MysqlKiller.h"
 #include "support/SshdProcess.h"
+#include "support/TableCopyTask.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -377,12 +378,7 @@ TEST_F(ConvertSessionExecutorMysqlTest, ALostTargetConnectionEndsTheItemWithItsW
   AddRows("src", 1, 5000);
   target_.Exec("create table dst (id int, name varchar(20))");
   auto session = NewSession("TableToTable");
-  dynamic_cast<TTableSourceOptions&>(*session->SourceSetOptions->SourceOptions).SetTableName("src");
-  auto& dest = dynamic_cast<TTableDestOptions&>(*session->DestSetOptions->DestOptions);
-  dest.SetTableName("dst");
-  dest.SetLoadType("Append");
-  dest.Refresh();
-  dest.AddAllFieldsAutoDetect();
+  testsupport::SetTableCopy(*session, "src", "dst");
   const std::string logFile = source_.File("lost.log");
   ProgressHookOutputer outputer;
   outputer.SetLogFile(logFile);
@@ -420,12 +416,7 @@ TEST_F(ConvertSessionExecutorMysqlTest, ATunnelDroppedMidCopySaysTheSshConnectio
   ssh.port = sshd.Port();
   dbtest::ReconnectThroughSsh(target_.Factory(), ssh, localsockets::FreePortRun(3));
   auto session = NewSession("TableToTable");
-  dynamic_cast<TTableSourceOptions&>(*session->SourceSetOptions->SourceOptions).SetTableName("src");
-  auto& dest = dynamic_cast<TTableDestOptions&>(*session->DestSetOptions->DestOptions);
-  dest.SetTableName("dst");
-  dest.SetLoadType("Append");
-  dest.Refresh();
-  dest.AddAllFieldsAutoDetect();
+  testsupport::SetTableCopy(*session, "src", "dst");
   const std::string logFile = source_.File("dropped.log");
   ProgressHookOutputer outputer;
   outputer.SetLogFile(logFile);
