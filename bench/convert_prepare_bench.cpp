@@ -7,7 +7,7 @@
 // Usage: convert_prepare_bench [rows] (default 5000000)
 
 #include "BenchSupport.h"
-#include "convert/TableSourceOptions.h"
+#include "convert/source/TableSourceOptions.h"
 #include "db/DBConvertObjectFactory.h"
 #include "db/DBGlobalStore.h"
 #include "db/DBObjectFactory.h"

@@ -16,10 +16,10 @@
 #include "platform/dac/Query.h"
 #include "support/MysqlSchema.h"
 #include "support/TestServices.h"
-#include "ui/DataGridView.h"
 #include "ui/DataViewFixture.h"
-#include "ui/QueryTableModel.h"
-#include "ui/ViewDataForm.h"
+#include "ui/data/DataGridView.h"
+#include "ui/data/QueryTableModel.h"
+#include "ui/data/ViewDataForm.h"
 #include "ui_ViewDataForm.h"
 
 #include <QApplication>

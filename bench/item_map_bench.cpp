@@ -9,15 +9,15 @@
 // Runs on Qt's offscreen platform unless QT_QPA_PLATFORM says otherwise.
 
 #include "BenchSupport.h"
-#include "convert/ConvertSession.h"
-#include "convert/ConvertSessionObjectFactory.h"
-#include "convert/ConvertTypeOptions.h"
-#include "convert/ItemMapDestColumnOptions.h"
-#include "convert/NItemDestSetOptions.h"
-#include "convert/NItemSourceSetOptions.h"
-#include "convert/NToNItemMapOptions.h"
-#include "convert/SchemaChoiceOptions.h"
-#include "convert/SchemaContainOptions.h"
+#include "convert/dest/NItemDestSetOptions.h"
+#include "convert/maps/ItemMapDestColumnOptions.h"
+#include "convert/maps/NToNItemMapOptions.h"
+#include "convert/options/ConvertTypeOptions.h"
+#include "convert/session/ConvertSessionObjectFactory.h"
+#include "convert/source/NItemSourceSetOptions.h"
+#include "convert/source/SchemaChoiceOptions.h"
+#include "convert/source/SchemaContainOptions.h"
+#include "convert/task/ConvertSession.h"
 #include "db/DBConvertObjectFactory.h"
 #include "db/DBGlobalStore.h"
 #include "db/DBObjectFactory.h"
@@ -25,7 +25,7 @@
 #include "platform/dac/Query.h"
 #include "support/FactorySides.h"
 #include "support/MysqlSchema.h"
-#include "ui/ItemMapDlg.h"
+#include "ui/pages/ItemMapDlg.h"
 
 #include <QApplication>
 

@@ -7,7 +7,7 @@
 // Usage: outputer_bench [rows]
 
 #include "BenchSupport.h"
-#include "convert/LogConvertOutputer.h"
+#include "convert/run/LogConvertOutputer.h"
 #include "rows/DataReader.h"
 #include "rows/DataWriter.h"
 #include "support/RowCopyConverter.h"

@@ -12,9 +12,9 @@
 #include "db/transfer/UniDBReader.h"
 #include "platform/dac/Connection.h"
 #include "platform/dac/Query.h"
-#include "ui/GridRoutines.h"
-#include "ui/SourcePageLogic.h"
-#include "ui/WizardGridModel.h"
+#include "ui/pages/SourcePageLogic.h"
+#include "ui/wizard/GridRoutines.h"
+#include "ui/wizard/WizardGridModel.h"
 
 #include <unistd.h>
 

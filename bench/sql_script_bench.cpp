@@ -7,7 +7,7 @@
 // Usage: sql_script_bench [rows] (default 1000000)
 
 #include "BenchSupport.h"
-#include "convert/SqlWriter.h"
+#include "convert/files/SqlWriter.h"
 #include "db/transfer/UniDBReader.h"
 #include "formats/TableStruct.h"
 #include "platform/dac/Connection.h"

@@ -12,7 +12,7 @@
 #include "platform/dac/Connection.h"
 #include "platform/dac/Script.h"
 #include "support/FactorySides.h"
-#include "ui/SqlForm.h"
+#include "ui/sql/SqlForm.h"
 
 #include <QAction>
 #include <QApplication>

@@ -7,12 +7,12 @@
 // Runs on Qt's offscreen platform unless QT_QPA_PLATFORM says otherwise.
 
 #include "BenchSupport.h"
-#include "convert/FileDownloader.h"
-#include "convert/MockProgressMonitor.h"
+#include "convert/files/FileDownloader.h"
+#include "convert/progress/MockProgressMonitor.h"
 #include "platform/rtl/Files.h"
 #include "support/LocalHttpServer.h"
-#include "ui/OpenUrlDlg.h"
-#include "ui/WindowMessagePump.h"
+#include "ui/forms/WindowMessagePump.h"
+#include "ui/pages/OpenUrlDlg.h"
 
 #include <QApplication>
 #include <QLabel>

@@ -13,12 +13,18 @@ from pathlib import Path
 # Lowest first. A file's layer is the longest entry that prefixes its path below src/.
 LAYERS = [
     "platform/rtl", "platform/dac", "platform/ssh", "platform/net", "platform/os",
-    "base", "formats", "rows",
+    "base/log", "base/text", "base", "base/mru", "base/web",
+    "formats", "rows",
     "db/dialects", "db/sql", "db/transfer", "db/logon", "db/schema", "db",
-    "convert", "ui", "app", "main.cpp",
+    "convert/options", "convert/progress", "convert/files", "convert/dest", "convert/source",
+    "convert/maps", "convert/task", "convert/run", "convert/session",
+    "ui/forms", "ui/data", "ui/dialogs", "ui/logon", "ui/tables", "ui/sql", "ui/wizard",
+    "ui/pages", "ui/tasks",
+    "app", "main.cpp",
 ]
 RANK = {name: i for i, name in enumerate(LAYERS)}
-INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)
+# A form file (.ui) names the headers of its custom widgets, which its generated header includes.
+INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"|<header>([^<]+)</header>', re.M)
 
 
 def layer_of(rel):
@@ -33,7 +39,7 @@ def layer_of(rel):
 src = Path(sys.argv[1])
 faults = []
 for path in sorted(src.rglob("*")):
-    if path.suffix not in (".h", ".cpp"):
+    if path.suffix not in (".h", ".cpp", ".ui"):
         continue
     rel = path.relative_to(src).as_posix()
     own = layer_of(rel)
@@ -41,12 +47,13 @@ for path in sorted(src.rglob("*")):
         faults.append(f"{rel}: lies in no layer; add its folder to {Path(__file__).name} in order")
         continue
     for lineno, line in enumerate(path.read_text(errors="replace").splitlines(), 1):
-        m = INCLUDE.match(line)
-        if not m or not (src / m.group(1)).exists():
-            continue
-        target = layer_of(m.group(1))
-        if target is not None and RANK[target] > RANK[own]:
-            faults.append(f"{rel}:{lineno}: includes {m.group(1)} ({target} is above {own})")
+        for m in INCLUDE.finditer(line):
+            header = m.group(1) or m.group(2)
+            if not (src / header).exists():
+                continue
+            target = layer_of(header)
+            if target is not None and RANK[target] > RANK[own]:
+                faults.append(f"{rel}:{lineno}: includes {header} ({target} is above {own})")
 
 order = " < ".join(LAYERS)
 if faults:

@@ -1,8 +1,8 @@
 #include "app/Lithomere.h"
 #include "app/ProcessArgs.h"
 #include "base/DBSettings.h"
-#include "base/DebugHelper.h"
-#include "base/Log.h"
+#include "base/log/DebugHelper.h"
+#include "base/log/Log.h"
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/Files.h"
 

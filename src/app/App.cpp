@@ -3,10 +3,10 @@
 #include "app/ProcessArgs.h"
 #include "app/Usage.h"
 #include "base/AppMode.h"
-#include "base/ExceptionStat.h"
-#include "base/FileLogAppender.h"
-#include "base/Log.h"
-#include "base/LogUtils.h"
+#include "base/log/ExceptionStat.h"
+#include "base/log/FileLogAppender.h"
+#include "base/log/Log.h"
+#include "base/log/LogUtils.h"
 #include "platform/rtl/Exception.h"
 
 #include <filesystem>

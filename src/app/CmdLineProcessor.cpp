@@ -2,8 +2,8 @@
 
 #include "app/ProcessArgs.h"
 #include "app/StopSignals.h"
-#include "base/FileLogAppender.h"
-#include "base/Log.h"
+#include "base/log/FileLogAppender.h"
+#include "base/log/Log.h"
 #include "platform/rtl/Convert.h"
 #include "platform/rtl/Exception.h"
 

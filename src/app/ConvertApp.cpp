@@ -1,8 +1,8 @@
 #include "app/ConvertApp.h"
 
-#include "convert/BatchFileCreator.h"
-#include "convert/ConvertSessionObjectFactory.h"
-#include "convert/SessionManager.h"
+#include "convert/session/BatchFileCreator.h"
+#include "convert/session/ConvertSessionObjectFactory.h"
+#include "convert/session/SessionManager.h"
 #include "db/transfer/UniDBReader.h"
 
 TConvertApp::TConvertApp() = default;

@@ -2,11 +2,11 @@
 
 #include "app/StopSignals.h"
 #include "base/ProcessMessages.h"
-#include "convert/ConvertSession.h"
-#include "convert/ConvertSessionExecutor.h"
-#include "convert/ConvertSessionObjectFactory.h"
-#include "convert/ConvertTypeOptions.h"
-#include "convert/LogConvertOutputer.h"
+#include "convert/options/ConvertTypeOptions.h"
+#include "convert/run/ConvertSessionExecutor.h"
+#include "convert/run/LogConvertOutputer.h"
+#include "convert/session/ConvertSessionObjectFactory.h"
+#include "convert/task/ConvertSession.h"
 
 namespace {
 

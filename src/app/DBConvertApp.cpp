@@ -2,7 +2,7 @@
 
 #include "app/DBConvertCmdLineProcessor.h"
 #include "base/DBKind.h"
-#include "convert/ConvertSessionObjectFactory.h"
+#include "convert/session/ConvertSessionObjectFactory.h"
 #include "db/DBConvertObjectFactory.h"
 #include "db/DBGlobalStore.h"
 #include "db/DBObjectFactory.h"

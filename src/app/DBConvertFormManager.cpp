@@ -3,8 +3,8 @@
 #include "db/DBGlobalStore.h"
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/Files.h"
-#include "ui/DataCellText.h"
-#include "ui/SqlForm.h"
+#include "ui/data/DataCellText.h"
+#include "ui/sql/SqlForm.h"
 
 #include <QAction>
 

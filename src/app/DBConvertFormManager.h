@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/ConvertFormManager.h"
+#include "ui/forms/ConvertFormManager.h"
 
 #include <QPointer>
 

@@ -2,7 +2,7 @@
 
 #include "app/DBConvertApp.h"
 #include "platform/rtl/Convert.h"
-#include "ui/GuardedSlot.h"
+#include "ui/forms/GuardedSlot.h"
 
 #include "ui_DBInfoDlg.h"
 

@@ -6,12 +6,12 @@
 #include "db/schema/TableCreator.h"
 #include "db/schema/TableInfo.h"
 #include "db/sql/UniSqlExecutor.h"
-#include "ui/CreateTableDlg.h"
-#include "ui/DataCellText.h"
-#include "ui/GuardedSlot.h"
-#include "ui/NewTableCreator.h"
-#include "ui/Prompter.h"
-#include "ui/WaitCursor.h"
+#include "ui/data/DataCellText.h"
+#include "ui/forms/GuardedSlot.h"
+#include "ui/forms/Prompter.h"
+#include "ui/forms/WaitCursor.h"
+#include "ui/tables/CreateTableDlg.h"
+#include "ui/tables/NewTableCreator.h"
 
 #include <QAction>
 #include <QComboBox>

@@ -1,5 +1,5 @@
 #include "app/DBToDB.h"
 
-#include "convert/ConvertSessionObjectFactory.h"
+#include "convert/session/ConvertSessionObjectFactory.h"
 
 void TDBToDB::CreateSessionObjectFactory() { FSessionObjectFactory = std::make_unique<TDBToDBSessionObjectFactory>(); }

@@ -1,10 +1,10 @@
 #include "app/DialogFactory.h"
 
 #include "app/ConvertApp.h"
-#include "convert/SessionManager.h"
-#include "ui/AboutBoxDialog.h"
-#include "ui/NotifyUpdateDlg.h"
-#include "ui/StartTaskDlg.h"
+#include "convert/session/SessionManager.h"
+#include "ui/dialogs/AboutBoxDialog.h"
+#include "ui/dialogs/NotifyUpdateDlg.h"
+#include "ui/dialogs/StartTaskDlg.h"
 
 void TDialogFactory::ShowAbout() {
   TAboutBoxDialog dialog(FOwner);

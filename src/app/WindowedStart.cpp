@@ -3,11 +3,11 @@
 #include "app/App.h"
 #include "app/DataApp.h"
 #include "app/MainForm.h"
-#include "ui/ExceptionReportDlg.h"
-#include "ui/LogonBatchFileCreator.h"
-#include "ui/SessionPageFactory.h"
-#include "ui/WindowErrorHooks.h"
-#include "ui/WindowMessagePump.h"
+#include "ui/dialogs/ExceptionReportDlg.h"
+#include "ui/dialogs/LogonBatchFileCreator.h"
+#include "ui/dialogs/WindowErrorHooks.h"
+#include "ui/forms/WindowMessagePump.h"
+#include "ui/pages/SessionPageFactory.h"
 
 #include <QApplication>
 #include <QPointer>

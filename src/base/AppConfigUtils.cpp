@@ -1,6 +1,6 @@
 #include "base/AppConfigUtils.h"
 
-#include "base/LogUtils.h"
+#include "base/log/LogUtils.h"
 
 #include "platform/rtl/Convert.h"
 #include "platform/rtl/IniFile.h"

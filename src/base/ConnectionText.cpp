@@ -1,7 +1,7 @@
 #include "base/ConnectionText.h"
 
 #include "base/DBKind.h"
-#include "base/StringUtils.h"
+#include "base/text/StringUtils.h"
 #include "platform/dac/Connection.h"
 #include "platform/rtl/Convert.h"
 

@@ -1,6 +1,6 @@
 #include "base/DataStructUtil.h"
 
-#include "base/StringUtils.h"
+#include "base/text/StringUtils.h"
 #include "platform/rtl/Convert.h"
 #include "platform/rtl/Encoding.h"
 

@@ -1,6 +1,6 @@
 #include "base/ProcessMessages.h"
 
-#include "base/Clock.h"
+#include "base/log/Clock.h"
 
 #include <cstdint>
 

@@ -1,6 +1,6 @@
 #include "db/CreateDestTableCommand.h"
 
-#include "base/ListText.h"
+#include "base/text/ListText.h"
 #include "db/DBObjectFactory.h"
 #include "db/TableInfoMapper.h"
 #include "db/schema/TableCreator.h"

@@ -1,7 +1,7 @@
 #include "db/DBTableStruct.h"
 
-#include "base/ListText.h"
-#include "base/Log.h"
+#include "base/log/Log.h"
+#include "base/text/ListText.h"
 #include "db/DBObjectFactory.h"
 #include "db/schema/DBDictionary.h"
 #include "platform/dac/Query.h"

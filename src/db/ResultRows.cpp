@@ -1,6 +1,6 @@
 #include "db/ResultRows.h"
 
-#include "base/Log.h"
+#include "base/log/Log.h"
 #include "db/dialects/DBHelper.h"
 #include "platform/dac/Query.h"
 

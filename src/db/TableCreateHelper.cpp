@@ -1,17 +1,17 @@
 #include "db/TableCreateHelper.h"
 
 #include "base/DBKind.h"
-#include "base/ListText.h"
-#include "base/Log.h"
+#include "base/log/Log.h"
+#include "base/text/ListText.h"
 #include "db/DBGlobalStore.h"
 #include "db/DBObjectFactory.h"
+#include "db/dialects/DBHelper.h"
 #include "db/schema/DBFieldTypeMap.h"
 #include "db/schema/StoredValueWidening.h"
 #include "db/schema/TableInfo.h"
 #include "formats/TableStruct.h"
-#include "platform/rtl/Exception.h"
-#include "db/dialects/DBHelper.h"
 #include "platform/rtl/Convert.h"
+#include "platform/rtl/Exception.h"
 
 void TTableCreateHelper::BuildFieldTypes(const rtl::StringList& fieldTypeList, std::string_view destKind,
                                          const rtl::StringList& fieldSizes) {

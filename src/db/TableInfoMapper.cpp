@@ -1,9 +1,9 @@
 #include "db/TableInfoMapper.h"
 
 #include "base/DBKind.h"
-#include "base/ListText.h"
-#include "base/Log.h"
-#include "base/StringUtils.h"
+#include "base/log/Log.h"
+#include "base/text/ListText.h"
+#include "base/text/StringUtils.h"
 #include "db/DBGlobalStore.h"
 #include "db/DBObjectFactory.h"
 #include "db/schema/DBDictionary.h"

@@ -1,6 +1,6 @@
 #include "formats/AccessDateFormatParser.h"
 
-#include "base/StringUtils.h"
+#include "base/text/StringUtils.h"
 #include "formats/DateFormatSpelling.h"
 #include "formats/DateValueCutting.h"
 #include "platform/rtl/Convert.h"

@@ -1,6 +1,6 @@
 #include "formats/DateLocaleTranslator.h"
 
-#include "base/StringUtils.h"
+#include "base/text/StringUtils.h"
 #include "platform/rtl/Convert.h"
 #include "platform/rtl/StringReplace.h"
 

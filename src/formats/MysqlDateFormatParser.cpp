@@ -1,6 +1,6 @@
 #include "formats/MysqlDateFormatParser.h"
 
-#include "base/StringUtils.h"
+#include "base/text/StringUtils.h"
 #include "formats/DateFormatSpelling.h"
 #include "platform/rtl/Convert.h"
 #include "platform/rtl/DateTime.h"

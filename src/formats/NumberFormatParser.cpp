@@ -1,7 +1,7 @@
 #include "formats/NumberFormatParser.h"
 
 #include "base/DBSettings.h"
-#include "base/StringUtils.h"
+#include "base/text/StringUtils.h"
 #include "platform/rtl/Convert.h"
 #include "platform/rtl/Exception.h"
 

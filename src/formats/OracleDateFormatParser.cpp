@@ -1,7 +1,7 @@
 #include "formats/OracleDateFormatParser.h"
 
-#include "base/Clock.h"
-#include "base/StringUtils.h"
+#include "base/log/Clock.h"
+#include "base/text/StringUtils.h"
 #include "formats/DateFormatSpelling.h"
 #include "platform/rtl/Convert.h"
 #include "platform/rtl/DateTime.h"

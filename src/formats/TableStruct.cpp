@@ -1,7 +1,7 @@
 #include "formats/TableStruct.h"
 
 #include "base/FieldTypeClasses.h"
-#include "base/ListText.h"
+#include "base/text/ListText.h"
 #include "formats/DateFormatParserFactory.h"
 #include "platform/rtl/Convert.h"
 #include "platform/rtl/Exception.h"

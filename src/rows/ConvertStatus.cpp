@@ -1,6 +1,6 @@
 #include "rows/ConvertStatus.h"
 
-#include "base/Clock.h"
+#include "base/log/Clock.h"
 
 void TConvertStatus::Start() {
   ConvertedRows = 0;

@@ -1,6 +1,6 @@
 #include "rows/FileReader.h"
 
-#include "base/TextFiles.h"
+#include "base/text/TextFiles.h"
 #include "platform/rtl/Files.h"
 
 namespace {

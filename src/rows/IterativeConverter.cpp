@@ -1,8 +1,8 @@
 #include "rows/IterativeConverter.h"
 
-#include "base/Clock.h"
-#include "base/Log.h"
 #include "base/ProcessMessages.h"
+#include "base/log/Clock.h"
+#include "base/log/Log.h"
 #include "platform/rtl/Convert.h"
 
 #include <algorithm>

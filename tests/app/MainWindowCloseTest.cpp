@@ -3,10 +3,10 @@
 #include "platform/dac/Connection.h"
 #include "platform/rtl/Files.h"
 #include "support/GuiMode.h"
-#include "ui/NameComboBox.h"
-#include "ui/OutputDlg.h"
-#include "ui/SessionPageFactory.h"
-#include "ui/WindowMessagePump.h"
+#include "ui/data/NameComboBox.h"
+#include "ui/forms/WindowMessagePump.h"
+#include "ui/pages/OutputDlg.h"
+#include "ui/pages/SessionPageFactory.h"
 
 #include "../ui/WizardDriver.h"
 

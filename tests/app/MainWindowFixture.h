@@ -6,7 +6,7 @@
 #include "support/RecordedReports.h"
 #include "support/ScriptedPrompter.h"
 #include "support/TempDir.h"
-#include "ui/WindowErrorHooks.h"
+#include "ui/dialogs/WindowErrorHooks.h"
 #include "ui_MainForm.h"
 
 #include <QPointer>

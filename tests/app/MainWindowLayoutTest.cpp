@@ -3,7 +3,7 @@
 
 #include "MainWindowFixture.h"
 #include "app/DBObjectView.h"
-#include "ui/SqlForm.h"
+#include "ui/sql/SqlForm.h"
 
 #include <QSplitter>
 #include <QTabWidget>

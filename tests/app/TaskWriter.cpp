@@ -1,9 +1,9 @@
 #include "TaskWriter.h"
 
 #include "app/Lithomere.h"
-#include "convert/ConvertSession.h"
-#include "convert/ConvertSessionObjectFactory.h"
-#include "convert/ConvertTypeOptions.h"
+#include "convert/options/ConvertTypeOptions.h"
+#include "convert/session/ConvertSessionObjectFactory.h"
+#include "convert/task/ConvertSession.h"
 #include "db/DBObjectFactory.h"
 #include "db/logon/DBLogon.h"
 

@@ -1,9 +1,9 @@
-#include "base/BlockTextReader.h"
+#include "base/text/BlockTextReader.h"
 
 #include "TextFileFixtures.h"
-#include "base/Log.h"
-#include "base/MemoryLogAppender.h"
-#include "base/TextFiles.h"
+#include "base/log/Log.h"
+#include "base/log/MemoryLogAppender.h"
+#include "base/text/TextFiles.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>

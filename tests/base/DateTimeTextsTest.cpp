@@ -1,4 +1,4 @@
-#include "base/DateTimeTexts.h"
+#include "base/text/DateTimeTexts.h"
 
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/FormatSettings.h"

@@ -1,4 +1,4 @@
-#include "base/FileEncoding.h"
+#include "base/text/FileEncoding.h"
 
 #include "TextFileFixtures.h"
 #include "platform/rtl/Exception.h"

@@ -1,4 +1,4 @@
-#include "base/ListText.h"
+#include "base/text/ListText.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "base/FileLogAppender.h"
-#include "base/LogUtils.h"
-#include "base/Logger.h"
+#include "base/log/FileLogAppender.h"
+#include "base/log/LogUtils.h"
+#include "base/log/Logger.h"
 
 #include "support/ConfigHome.h"
 #include "support/FakeClock.h"

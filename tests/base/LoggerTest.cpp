@@ -1,6 +1,6 @@
-#include "base/Log.h"
-#include "base/Logger.h"
-#include "base/MemoryLogAppender.h"
+#include "base/log/Log.h"
+#include "base/log/Logger.h"
+#include "base/log/MemoryLogAppender.h"
 
 #include "support/FakeClock.h"
 

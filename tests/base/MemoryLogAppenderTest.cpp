@@ -1,4 +1,4 @@
-#include "base/MemoryLogAppender.h"
+#include "base/log/MemoryLogAppender.h"
 
 #include "support/FakeClock.h"
 

@@ -1,6 +1,6 @@
-#include "base/DebugHelper.h"
-#include "base/ExceptionStat.h"
-#include "base/Log.h"
+#include "base/log/DebugHelper.h"
+#include "base/log/ExceptionStat.h"
+#include "base/log/Log.h"
 
 #include <gtest/gtest.h>
 

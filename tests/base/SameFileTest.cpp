@@ -1,4 +1,4 @@
-#include "base/SameFile.h"
+#include "base/text/SameFile.h"
 
 #include "platform/rtl/Files.h"
 #include "support/TempDir.h"

@@ -1,6 +1,6 @@
-#include "base/StoreInfoMRUList.h"
+#include "base/mru/StoreInfoMRUList.h"
 
-#include "base/SqlMruList.h"
+#include "base/mru/SqlMruList.h"
 
 #include "platform/rtl/Files.h"
 #include "support/ConfigHome.h"

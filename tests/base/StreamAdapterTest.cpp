@@ -1,4 +1,4 @@
-#include "base/StreamAdapter.h"
+#include "base/text/StreamAdapter.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "base/TextFiles.h"
+#include "base/text/TextFiles.h"
 
 #include "TextFileFixtures.h"
 #include "platform/rtl/Exception.h"

@@ -1,4 +1,4 @@
-#include "base/TxtFileLineCounter.h"
+#include "base/text/TxtFileLineCounter.h"
 
 #include "TextFileFixtures.h"
 #include "support/TempDir.h"

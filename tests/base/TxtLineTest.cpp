@@ -1,4 +1,4 @@
-#include "base/TxtLine.h"
+#include "base/text/TxtLine.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "base/UpdateChecker.h"
+#include "base/web/UpdateChecker.h"
 
 #include "base/AppConfigUtils.h"
-#include "base/DebugHelper.h"
+#include "base/log/DebugHelper.h"
 
 #include "support/ConfigHome.h"
 #include "support/FakeClock.h"

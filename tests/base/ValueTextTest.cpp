@@ -1,4 +1,4 @@
-#include "base/ValueText.h"
+#include "base/text/ValueText.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 #include "base/VersionNumber.h"
-#include "base/WebUtils.h"
+#include "base/web/WebUtils.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "convert/BadFileCreator.h"
+#include "convert/files/BadFileCreator.h"
 
 #include "db/transfer/UniDBReader.h"
 #include "platform/dac/Connection.h"

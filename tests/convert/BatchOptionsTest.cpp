@@ -1,10 +1,10 @@
-#include "convert/BatchOptions.h"
-#include "convert/LogonBatchOptions.h"
+#include "convert/session/BatchOptions.h"
+#include "convert/session/LogonBatchOptions.h"
 
-#include "convert/ConvertSession.h"
-#include "convert/ConvertTypeOptions.h"
-#include "convert/DestSetOptions.h"
-#include "convert/TableDestOptions.h"
+#include "convert/dest/DestSetOptions.h"
+#include "convert/dest/TableDestOptions.h"
+#include "convert/options/ConvertTypeOptions.h"
+#include "convert/task/ConvertSession.h"
 
 #include "PublishedSessionFactory.h"
 #include "SqliteSourceSide.h"

@@ -1,7 +1,7 @@
-#include "convert/BlobUnloadOptions.h"
-#include "convert/GridDataConverter.h"
-#include "convert/TableDestOptions.h"
-#include "convert/TableSourceOptions.h"
+#include "convert/dest/BlobUnloadOptions.h"
+#include "convert/dest/TableDestOptions.h"
+#include "convert/run/GridDataConverter.h"
+#include "convert/source/TableSourceOptions.h"
 
 #include "ItemRun.h"
 #include "MysqlTargetSide.h"

@@ -1,6 +1,6 @@
-#include "convert/ConvertTypeOptions.h"
+#include "convert/options/ConvertTypeOptions.h"
 
-#include "convert/ConvertMiscOptions.h"
+#include "convert/options/ConvertMiscOptions.h"
 #include "platform/rtl/Encoding.h"
 #include "support/ErrorText.h"
 #include "support/TempDir.h"

@@ -1,5 +1,5 @@
-#include "convert/DestFieldsText.h"
-#include "convert/DestOptions.h"
+#include "convert/dest/DestFieldsText.h"
+#include "convert/dest/DestOptions.h"
 
 #include "formats/TableStruct.h"
 #include "platform/rtl/IniFile.h"

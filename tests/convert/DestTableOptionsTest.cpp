@@ -1,6 +1,6 @@
-#include "convert/DestBatchDBOptions.h"
-#include "convert/DestSchemaOptions.h"
-#include "convert/DestTableOptions.h"
+#include "convert/dest/DestBatchDBOptions.h"
+#include "convert/dest/DestSchemaOptions.h"
+#include "convert/dest/DestTableOptions.h"
 
 #include "SqliteSourceSide.h"
 #include "platform/rtl/Files.h"

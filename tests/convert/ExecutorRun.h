@@ -1,6 +1,6 @@
 #pragma once
 
-#include "convert/BatchOutputer.h"
+#include "convert/run/BatchOutputer.h"
 
 #include <cstdint>
 #include <string>

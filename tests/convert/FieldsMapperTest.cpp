@@ -1,8 +1,8 @@
-#include "convert/DestOptions.h"
-#include "convert/FieldsMapStringTranslator.h"
-#include "convert/FieldsMapper.h"
-#include "convert/ItemMapRules.h"
-#include "convert/SourceOptions.h"
+#include "convert/dest/DestOptions.h"
+#include "convert/maps/FieldsMapStringTranslator.h"
+#include "convert/maps/FieldsMapper.h"
+#include "convert/maps/ItemMapRules.h"
+#include "convert/source/SourceOptions.h"
 
 #include "formats/TableStruct.h"
 #include "platform/rtl/Exception.h"

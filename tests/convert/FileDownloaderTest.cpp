@@ -1,7 +1,7 @@
-#include "convert/FileDownloader.h"
+#include "convert/files/FileDownloader.h"
 
 #include "base/ProcessMessages.h"
-#include "convert/ProgressMonitor.h"
+#include "convert/progress/ProgressMonitor.h"
 #include "platform/net/HttpClient.h"
 #include "platform/rtl/Files.h"
 #include "support/LocalHttpServer.h"

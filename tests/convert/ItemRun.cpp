@@ -1,6 +1,6 @@
 #include "ItemRun.h"
 
-#include "convert/DestOptions.h"
+#include "convert/dest/DestOptions.h"
 
 #include <fstream>
 #include <sstream>

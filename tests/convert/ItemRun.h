@@ -4,12 +4,12 @@
 #include <string>
 #include <vector>
 
-#include "convert/ConvertItem.h"
-#include "convert/ConvertMiscOptions.h"
-#include "convert/ConvertRowsSelectOptions.h"
-#include "convert/ConvertTypeOptions.h"
-#include "convert/GridDataConverter.h"
-#include "convert/TableSourceOptions.h"
+#include "convert/options/ConvertMiscOptions.h"
+#include "convert/options/ConvertRowsSelectOptions.h"
+#include "convert/options/ConvertTypeOptions.h"
+#include "convert/run/GridDataConverter.h"
+#include "convert/source/TableSourceOptions.h"
+#include "convert/task/ConvertItem.h"
 
 #include <cstddef>
 #include <functional>

@@ -1,7 +1,7 @@
-#include "convert/LogConvertOutputer.h"
-#include "convert/ProgressBatchOutputer.h"
-#include "convert/ProgressControls.h"
-#include "convert/ProgressConvertOutputer.h"
+#include "convert/progress/ProgressControls.h"
+#include "convert/run/LogConvertOutputer.h"
+#include "convert/run/ProgressBatchOutputer.h"
+#include "convert/run/ProgressConvertOutputer.h"
 
 #include "ExecutorRun.h"
 #include "rows/ConvertStatus.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "convert/ConvertSessionObjectFactory.h"
+#include "convert/session/ConvertSessionObjectFactory.h"
 
 namespace converttest {
 

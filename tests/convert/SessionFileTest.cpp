@@ -1,8 +1,8 @@
-#include "convert/ConvertMiscOptions.h"
-#include "convert/ConvertRowsSelectOptions.h"
-#include "convert/ConvertTypeOptions.h"
-#include "convert/QuerySourceOptions.h"
-#include "convert/TableSourceOptions.h"
+#include "convert/options/ConvertMiscOptions.h"
+#include "convert/options/ConvertRowsSelectOptions.h"
+#include "convert/options/ConvertTypeOptions.h"
+#include "convert/source/QuerySourceOptions.h"
+#include "convert/source/TableSourceOptions.h"
 
 #include "SqliteSourceSide.h"
 #include "platform/rtl/IniFile.h"

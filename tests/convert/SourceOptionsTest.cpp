@@ -1,8 +1,8 @@
-#include "convert/QuerySourceOptions.h"
-#include "convert/TableSourceOptions.h"
+#include "convert/source/QuerySourceOptions.h"
+#include "convert/source/TableSourceOptions.h"
 
 #include "SqliteSourceSide.h"
-#include "base/ListText.h"
+#include "base/text/ListText.h"
 #include "db/DBTableStruct.h"
 #include "db/logon/DBLogon.h"
 #include "db/transfer/DBReader.h"

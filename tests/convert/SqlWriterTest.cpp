@@ -1,4 +1,4 @@
-#include "convert/SqlWriter.h"
+#include "convert/files/SqlWriter.h"
 
 #include "formats/TableStruct.h"
 #include "platform/rtl/Encoding.h"

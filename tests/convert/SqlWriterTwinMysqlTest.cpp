@@ -1,5 +1,5 @@
-#include "convert/SqlWriter.h"
-#include "convert/TableDestOptions.h"
+#include "convert/dest/TableDestOptions.h"
+#include "convert/files/SqlWriter.h"
 
 #include "ItemRun.h"
 #include "MysqlTargetSide.h"

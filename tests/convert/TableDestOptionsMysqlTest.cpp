@@ -1,7 +1,7 @@
-#include "convert/TableDestOptions.h"
+#include "convert/dest/TableDestOptions.h"
 
 #include "MysqlTargetSide.h"
-#include "convert/SqlWriter.h"
+#include "convert/files/SqlWriter.h"
 #include "db/DBTableStruct.h"
 #include "db/dialects/MysqlDBHelper.h"
 #include "db/logon/DBLogon.h"

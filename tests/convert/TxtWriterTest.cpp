@@ -1,4 +1,4 @@
-#include "convert/TxtWriter.h"
+#include "convert/files/TxtWriter.h"
 
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Exception.h"

@@ -1,7 +1,7 @@
 #include "ItemRun.h"
 #include "MysqlTargetSide.h"
 #include "SqliteSourceSide.h"
-#include "convert/TableDestOptions.h"
+#include "convert/dest/TableDestOptions.h"
 #include "db/DBTableStruct.h"
 #include "db/transfer/LoaderExecutor.h"
 #include "db/transfer/MysqlWriter.h"

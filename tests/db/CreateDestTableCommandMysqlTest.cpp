@@ -1,7 +1,7 @@
 #include "db/CreateDestTableCommand.h"
 
-#include "base/Log.h"
-#include "base/MemoryLogAppender.h"
+#include "base/log/Log.h"
+#include "base/log/MemoryLogAppender.h"
 #include "db/DBGlobalStore.h"
 #include "db/DBObjectFactory.h"
 #include "platform/dac/Connection.h"

@@ -1,6 +1,6 @@
 #include "db/DBTableStruct.h"
 
-#include "base/ListText.h"
+#include "base/text/ListText.h"
 #include "db/DBObjectFactory.h"
 #include "db/dialects/MysqlDBHelper.h"
 #include "platform/dac/Connection.h"

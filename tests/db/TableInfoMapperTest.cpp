@@ -1,6 +1,6 @@
 #include "db/TableInfoMapper.h"
 
-#include "base/ListText.h"
+#include "base/text/ListText.h"
 #include "db/CreateDestTableCommand.h"
 #include "db/DBGlobalStore.h"
 #include "db/DBObjectFactory.h"

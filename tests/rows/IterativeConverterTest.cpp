@@ -1,8 +1,8 @@
 #include "rows/IterativeConverter.h"
 
-#include "base/Log.h"
-#include "base/MemoryLogAppender.h"
 #include "base/ProcessMessages.h"
+#include "base/log/Log.h"
+#include "base/log/MemoryLogAppender.h"
 #include "support/FakeClock.h"
 #include "support/MemoryDataReader.h"
 #include "support/MemoryDataWriter.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "base/Clock.h"
+#include "base/log/Clock.h"
 
 #include <cstdint>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/ExceptionReportDlg.h"
+#include "ui/dialogs/ExceptionReportDlg.h"
 
 #include <string>
 #include <vector>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/Prompter.h"
+#include "ui/forms/Prompter.h"
 
 #include <deque>
 #include <optional>

@@ -1,10 +1,10 @@
 #include "support/TableCopyTask.h"
 
-#include "convert/ConvertSession.h"
-#include "convert/DestSetOptions.h"
-#include "convert/SourceSetOptions.h"
-#include "convert/TableDestOptions.h"
-#include "convert/TableSourceOptions.h"
+#include "convert/dest/DestSetOptions.h"
+#include "convert/dest/TableDestOptions.h"
+#include "convert/source/SourceSetOptions.h"
+#include "convert/source/TableSourceOptions.h"
+#include "convert/task/ConvertSession.h"
 
 namespace testsupport {
 

@@ -2,15 +2,15 @@
 
 #include "app/Lithomere.h"
 #include "base/AppConfigUtils.h"
-#include "convert/ConvertSession.h"
-#include "convert/LogonBatchOptions.h"
+#include "convert/session/LogonBatchOptions.h"
+#include "convert/task/ConvertSession.h"
 #include "db/logon/DBLogonOption.h"
 #include "db/logon/PasswordCrypt.h"
 #include "db/logon/SqliteDBLogonOption.h"
 #include "support/FolderSnapshot.h"
-#include "ui/FileNameEdit.h"
-#include "ui/LogonBatchFileCreator.h"
-#include "ui/SimpleBatchFileCreateDlg.h"
+#include "ui/dialogs/LogonBatchFileCreator.h"
+#include "ui/dialogs/SimpleBatchFileCreateDlg.h"
+#include "ui/forms/FileNameEdit.h"
 #include "ui_SimpleBatchFileCreateDlg.h"
 
 #include <QProcess>

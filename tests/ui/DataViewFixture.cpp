@@ -5,8 +5,8 @@
 #include "db/dialects/DBHelper.h"
 #include "platform/dac/Connection.h"
 #include "platform/dac/Query.h"
-#include "ui/DataSource.h"
-#include "ui/QueryTableModel.h"
+#include "ui/data/DataSource.h"
+#include "ui/data/QueryTableModel.h"
 
 namespace uitest {
 

@@ -1,6 +1,6 @@
 #include "support/ScriptedPrompter.h"
-#include "ui/DefinedValuesParser.h"
-#include "ui/ParamTokens.h"
+#include "ui/sql/DefinedValuesParser.h"
+#include "ui/sql/ParamTokens.h"
 
 #include <gtest/gtest.h>
 

@@ -1,15 +1,15 @@
 #include "ModalDialog.h"
 
 #include "base/AppConfigUtils.h"
-#include "base/DebugHelper.h"
-#include "base/Log.h"
-#include "base/LogUtils.h"
+#include "base/log/DebugHelper.h"
+#include "base/log/Log.h"
+#include "base/log/LogUtils.h"
 #include "platform/net/HttpClient.h"
 #include "support/LocalHttpsServer.h"
 #include "support/RecordedReports.h"
 #include "support/ScriptedPrompter.h"
-#include "ui/ExceptionReportDlg.h"
-#include "ui/WebAddress.h"
+#include "ui/dialogs/ExceptionReportDlg.h"
+#include "ui/forms/WebAddress.h"
 
 #include <QCheckBox>
 #include <QClipboard>

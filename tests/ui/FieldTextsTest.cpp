@@ -1,7 +1,7 @@
 #include "platform/rtl/Exception.h"
-#include "ui/DataCellText.h"
-#include "ui/DateValueText.h"
-#include "ui/FontText.h"
+#include "ui/data/DataCellText.h"
+#include "ui/data/DateValueText.h"
+#include "ui/data/FontText.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 #include "db/logon/DBLogon.h"
 #include "support/ErrorText.h"
-#include "ui/DBLogonForm.h"
-#include "ui/DialogPrompter.h"
-#include "ui/FormFunctions.h"
-#include "ui/LogonForms.h"
-#include "ui/WebAddress.h"
+#include "ui/forms/DialogPrompter.h"
+#include "ui/forms/FormFunctions.h"
+#include "ui/forms/WebAddress.h"
+#include "ui/logon/DBLogonForm.h"
+#include "ui/logon/LogonForms.h"
 
 #include <QAbstractItemView>
 #include <QApplication>

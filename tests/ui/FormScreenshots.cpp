@@ -5,14 +5,14 @@
 
 #include "ScreenshotMain.h"
 #include "base/AppConfigUtils.h"
-#include "convert/BatchOptions.h"
-#include "convert/SessionSaver.h"
-#include "ui/ConvertFormManager.h"
-#include "ui/LogViewerForm.h"
-#include "ui/SessionSaveDlg.h"
-#include "ui/SimpleBatchFileCreateDlg.h"
-#include "ui/TabRenameDlg.h"
-#include "ui/TextViewerForm.h"
+#include "convert/session/BatchOptions.h"
+#include "convert/session/SessionSaver.h"
+#include "ui/dialogs/SessionSaveDlg.h"
+#include "ui/dialogs/SimpleBatchFileCreateDlg.h"
+#include "ui/forms/ConvertFormManager.h"
+#include "ui/forms/LogViewerForm.h"
+#include "ui/forms/TabRenameDlg.h"
+#include "ui/forms/TextViewerForm.h"
 #include "ui_TabRenameDlg.h"
 
 #include <QApplication>

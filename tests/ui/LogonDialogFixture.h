@@ -1,11 +1,11 @@
 #pragma once
 
 #include "base/DBKind.h"
-#include "base/MemoryLogAppender.h"
+#include "base/log/MemoryLogAppender.h"
 #include "support/RecordedReports.h"
 #include "support/ScriptedPrompter.h"
 #include "support/TestServices.h"
-#include "ui/WindowErrorHooks.h"
+#include "ui/dialogs/WindowErrorHooks.h"
 
 #include <gtest/gtest.h>
 

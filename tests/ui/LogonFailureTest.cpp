@@ -10,8 +10,8 @@
 #include "support/MysqlSchema.h"
 #include "support/SshdProcess.h"
 #include "support/TempDir.h"
-#include "ui/DBLogonForm.h"
-#include "ui/MysqlLogonForm.h"
+#include "ui/logon/DBLogonForm.h"
+#include "ui/logon/MysqlLogonForm.h"
 #include "ui_MysqlLogonForm.h"
 #include "ui_SqliteLogonForm.h"
 

@@ -8,7 +8,7 @@
 #include "platform/rtl/Files.h"
 #include "platform/rtl/IniFile.h"
 #include "support/MysqlSchema.h"
-#include "ui/MysqlLogonForm.h"
+#include "ui/logon/MysqlLogonForm.h"
 #include "ui_MysqlLogonForm.h"
 
 #include <QLabel>

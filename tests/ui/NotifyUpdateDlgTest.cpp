@@ -1,12 +1,12 @@
 #include "ModalDialog.h"
 
 #include "base/AppConfigUtils.h"
-#include "base/UpdateChecker.h"
+#include "base/web/UpdateChecker.h"
 #include "support/FakeClock.h"
 #include "support/LocalHttpsServer.h"
 #include "support/ScriptedPrompter.h"
-#include "ui/NotifyUpdateDlg.h"
-#include "ui/WebAddress.h"
+#include "ui/dialogs/NotifyUpdateDlg.h"
+#include "ui/forms/WebAddress.h"
 
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Files.h"

@@ -1,16 +1,16 @@
 #include "../convert/SqliteSourceSide.h"
 #include "WizardStubs.h"
-#include "base/LogUtils.h"
-#include "convert/ConvertSession.h"
-#include "convert/ConvertTypeOptions.h"
-#include "convert/FileSourceOptions.h"
-#include "convert/SourceSetOptions.h"
+#include "base/log/LogUtils.h"
+#include "convert/options/ConvertTypeOptions.h"
+#include "convert/source/FileSourceOptions.h"
+#include "convert/source/SourceSetOptions.h"
+#include "convert/task/ConvertSession.h"
 #include "platform/rtl/Files.h"
 #include "support/FolderSnapshot.h"
 #include "support/LocalHttpServer.h"
 #include "support/ScriptedPrompter.h"
-#include "ui/OpenUrlDlg.h"
-#include "ui/WindowMessagePump.h"
+#include "ui/forms/WindowMessagePump.h"
+#include "ui/pages/OpenUrlDlg.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -1,5 +1,5 @@
-#include "convert/GUIProgressMonitor.h"
-#include "ui/ProgressWidgets.h"
+#include "convert/progress/GUIProgressMonitor.h"
+#include "ui/pages/ProgressWidgets.h"
 
 #include <QLabel>
 #include <QProgressBar>

@@ -1,6 +1,6 @@
 #include "RunPagesFixture.h"
-#include "base/LogUtils.h"
-#include "convert/ConvertMiscOptions.h"
+#include "base/log/LogUtils.h"
+#include "convert/options/ConvertMiscOptions.h"
 #include "platform/dac/Connection.h"
 #include "platform/rtl/Convert.h"
 #include "platform/rtl/Files.h"
@@ -8,8 +8,8 @@
 #include "support/GuiMode.h"
 #include "support/TcpRelay.h"
 #include "support/TestServices.h"
-#include "ui/OutputAllDlg.h"
-#include "ui/OutputDlg.h"
+#include "ui/pages/OutputAllDlg.h"
+#include "ui/pages/OutputDlg.h"
 
 #include <QPushButton>
 #include <QTest>

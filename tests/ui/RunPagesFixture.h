@@ -3,13 +3,13 @@
 #include "../convert/MysqlTargetSide.h"
 #include "../convert/PublishedSessionFactory.h"
 #include "../convert/SqliteSourceSide.h"
-#include "base/LogAppender.h"
-#include "convert/ConvertSession.h"
-#include "convert/SessionManager.h"
+#include "base/log/LogAppender.h"
+#include "convert/session/SessionManager.h"
+#include "convert/task/ConvertSession.h"
 #include "support/RecordedReports.h"
 #include "support/ScriptedPrompter.h"
-#include "ui/SessionPageFactory.h"
-#include "ui/WindowErrorHooks.h"
+#include "ui/dialogs/WindowErrorHooks.h"
+#include "ui/pages/SessionPageFactory.h"
 
 #include <QWidget>
 

@@ -1,14 +1,14 @@
 #include "SessionTaskFixture.h"
 
 #include "../app/QueryRows.h"
-#include "convert/ConvertSession.h"
-#include "convert/DestSetOptions.h"
-#include "convert/SourceSetOptions.h"
-#include "convert/TableDestOptions.h"
-#include "convert/TableSourceOptions.h"
+#include "convert/dest/DestSetOptions.h"
+#include "convert/dest/TableDestOptions.h"
+#include "convert/source/SourceSetOptions.h"
+#include "convert/source/TableSourceOptions.h"
+#include "convert/task/ConvertSession.h"
 #include "support/SqliteFile.h"
-#include "ui/Prompter.h"
-#include "ui/SessionSaveDlg.h"
+#include "ui/dialogs/SessionSaveDlg.h"
+#include "ui/forms/Prompter.h"
 
 #include <filesystem>
 #include <fstream>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "../app/TaskWriter.h"
-#include "convert/SessionManager.h"
+#include "convert/session/SessionManager.h"
 #include "support/MysqlSchema.h"
 #include "support/ScriptedPrompter.h"
 #include "support/TempDir.h"

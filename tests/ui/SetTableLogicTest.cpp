@@ -1,10 +1,10 @@
 // The target page's decisions without a window: the automatic column match, the preselected
 // table, the update-key choices and the stored map, on a SQLite source and MariaDB tables.
 
-#include "ui/SetTableLogic.h"
+#include "ui/pages/SetTableLogic.h"
 
-#include "convert/TableDestOptions.h"
-#include "convert/TableSourceOptions.h"
+#include "convert/dest/TableDestOptions.h"
+#include "convert/source/TableSourceOptions.h"
 
 #include "convert/MysqlTargetSide.h"
 #include "convert/SqliteSourceSide.h"

@@ -1,6 +1,6 @@
 #include "SourcePagesFixture.h"
 
-#include "ui/DestDataViewer.h"
+#include "ui/pages/DestDataViewer.h"
 
 #include <QLabel>
 #include <QVBoxLayout>

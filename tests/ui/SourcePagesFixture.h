@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ui/SessionPageFactory.h"
-#include "ui/WizardDlg.h"
+#include "ui/pages/SessionPageFactory.h"
+#include "ui/wizard/WizardDlg.h"
 
 #include <functional>
 #include <string>

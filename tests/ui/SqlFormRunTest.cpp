@@ -9,10 +9,10 @@
 #include "support/MysqlSchema.h"
 #include "support/ScriptedPrompter.h"
 #include "support/TempDir.h"
-#include "ui/ByteTextEdit.h"
-#include "ui/MDIPager.h"
-#include "ui/QueryTableModel.h"
-#include "ui/SqlForm.h"
+#include "ui/forms/ByteTextEdit.h"
+#include "ui/data/QueryTableModel.h"
+#include "ui/forms/MDIPager.h"
+#include "ui/sql/SqlForm.h"
 
 #include <QAction>
 #include <QPlainTextEdit>

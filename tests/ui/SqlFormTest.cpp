@@ -1,4 +1,4 @@
-#include "ui/SqlForm.h"
+#include "ui/sql/SqlForm.h"
 
 #include "DataViewFixture.h"
 #include "platform/dac/Connection.h"
@@ -6,9 +6,9 @@
 #include "support/MysqlSchema.h"
 #include "support/ScriptedPrompter.h"
 #include "support/TempDir.h"
-#include "ui/ByteTextEdit.h"
-#include "ui/DataGridView.h"
-#include "ui/QueryTableModel.h"
+#include "ui/forms/ByteTextEdit.h"
+#include "ui/data/DataGridView.h"
+#include "ui/data/QueryTableModel.h"
 
 #include <QAction>
 #include <QPlainTextEdit>

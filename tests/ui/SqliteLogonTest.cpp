@@ -8,8 +8,8 @@
 #include "support/FakeClock.h"
 #include "support/SqliteFile.h"
 #include "support/TempDir.h"
-#include "ui/DBLogonForm.h"
-#include "ui/FileNameEdit.h"
+#include "ui/forms/FileNameEdit.h"
+#include "ui/logon/DBLogonForm.h"
 #include "ui_SqliteLogonForm.h"
 
 #include <QAction>

@@ -10,8 +10,8 @@
 #include "support/KeyFingerprint.h"
 #include "support/LocalSockets.h"
 #include "support/MysqlSchema.h"
-#include "ui/DBToDBLogonForm.h"
-#include "ui/MysqlLogonForm.h"
+#include "ui/logon/DBToDBLogonForm.h"
+#include "ui/logon/MysqlLogonForm.h"
 #include "ui_MysqlLogonForm.h"
 #include "ui_SqliteLogonForm.h"
 

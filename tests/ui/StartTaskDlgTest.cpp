@@ -1,13 +1,13 @@
 #include "ModalDialog.h"
 
 #include "base/AppConfigUtils.h"
-#include "base/MRUListFileStore.h"
-#include "convert/SessionManager.h"
+#include "base/mru/MRUListFileStore.h"
+#include "convert/session/SessionManager.h"
 #include "support/ScriptedPrompter.h"
-#include "ui/AboutBoxDialog.h"
-#include "ui/LinkLabel.h"
-#include "ui/StartTaskDlg.h"
-#include "ui/WebAddress.h"
+#include "ui/dialogs/AboutBoxDialog.h"
+#include "ui/dialogs/StartTaskDlg.h"
+#include "ui/forms/LinkLabel.h"
+#include "ui/forms/WebAddress.h"
 
 #include <QCheckBox>
 #include <QComboBox>

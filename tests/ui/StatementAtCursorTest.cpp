@@ -1,4 +1,4 @@
-#include "ui/StatementAtCursor.h"
+#include "ui/sql/StatementAtCursor.h"
 
 #include <gtest/gtest.h>
 

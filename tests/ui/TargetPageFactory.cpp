@@ -1,10 +1,10 @@
 #include "TargetPageFactory.h"
 
-#include "convert/ConvertSession.h"
-#include "convert/NItemSourceSetOptions.h"
-#include "convert/SchemaChoiceOptions.h"
-#include "convert/SourceSetOptions.h"
-#include "convert/TableSourceOptions.h"
+#include "convert/source/NItemSourceSetOptions.h"
+#include "convert/source/SchemaChoiceOptions.h"
+#include "convert/source/SourceSetOptions.h"
+#include "convert/source/TableSourceOptions.h"
+#include "convert/task/ConvertSession.h"
 
 namespace uitest {
 

@@ -1,4 +1,4 @@
-#include "ui/ViewDataForm.h"
+#include "ui/data/ViewDataForm.h"
 
 #include "DataViewFixture.h"
 #include "db/ResultRows.h"
@@ -8,9 +8,9 @@
 #include "platform/rtl/Files.h"
 #include "support/MysqlSchema.h"
 #include "support/TempDir.h"
-#include "ui/DataGridView.h"
-#include "ui/NavigatorBar.h"
-#include "ui/QueryTableModel.h"
+#include "ui/data/DataGridView.h"
+#include "ui/data/NavigatorBar.h"
+#include "ui/data/QueryTableModel.h"
 #include "ui_ViewDataForm.h"
 
 #include <QLabel>

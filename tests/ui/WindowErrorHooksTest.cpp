@@ -1,13 +1,13 @@
 #include "ModalDialog.h"
 
-#include "base/ExceptionStat.h"
-#include "base/Log.h"
+#include "base/log/ExceptionStat.h"
+#include "base/log/Log.h"
 #include "platform/rtl/Exception.h"
 #include "support/RecordedReports.h"
 #include "support/ScriptedPrompter.h"
-#include "ui/DialogPrompter.h"
-#include "ui/GuardedSlot.h"
-#include "ui/WindowErrorHooks.h"
+#include "ui/dialogs/WindowErrorHooks.h"
+#include "ui/forms/DialogPrompter.h"
+#include "ui/forms/GuardedSlot.h"
 
 #include <QDialog>
 

@@ -1,8 +1,8 @@
 #include "WizardDriver.h"
 
-#include "ui/FormFunctions.h"
-#include "ui/WizardDlg.h"
-#include "ui/WizardTree.h"
+#include "ui/forms/FormFunctions.h"
+#include "ui/wizard/WizardDlg.h"
+#include "ui/wizard/WizardTree.h"
 
 #include <QAbstractButton>
 #include <QApplication>

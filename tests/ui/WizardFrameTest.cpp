@@ -6,16 +6,16 @@
 #include "../app/TaskWriter.h"
 #include "WizardDriver.h"
 #include "WizardPageSetUp.h"
-#include "convert/ConvertTypeOptions.h"
+#include "convert/options/ConvertTypeOptions.h"
 #include "support/MysqlSchema.h"
 #include "support/ScriptedPrompter.h"
 #include "support/SqliteFile.h"
 #include "support/TempDir.h"
 #include "support/TestServices.h"
-#include "ui/ConvertWizardFactory.h"
-#include "ui/OutputDlg.h"
-#include "ui/SessionPageFactory.h"
-#include "ui/WizardTree.h"
+#include "ui/pages/OutputDlg.h"
+#include "ui/pages/SessionPageFactory.h"
+#include "ui/tasks/ConvertWizardFactory.h"
+#include "ui/wizard/WizardTree.h"
 
 #include <QApplication>
 #include <QLabel>

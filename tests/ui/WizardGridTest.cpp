@@ -1,9 +1,9 @@
-#include "ui/GridRoutines.h"
-#include "ui/WizardGridModel.h"
+#include "ui/wizard/GridRoutines.h"
+#include "ui/wizard/WizardGridModel.h"
 
 #include "convert/SqliteSourceSide.h"
-#include "convert/TableDestOptions.h"
-#include "convert/TableSourceOptions.h"
+#include "convert/dest/TableDestOptions.h"
+#include "convert/source/TableSourceOptions.h"
 #include "db/transfer/UniDBReader.h"
 #include "platform/dac/Query.h"
 #include "platform/rtl/Encoding.h"

@@ -2,14 +2,14 @@
 
 #include "ScreenshotMain.h"
 #include "WizardPageSetUp.h"
-#include "convert/ConvertTypeOptions.h"
 #include "convert/MysqlTargetSide.h"
 #include "convert/PublishedSessionFactory.h"
 #include "convert/SqliteSourceSide.h"
-#include "ui/ConvertWizardFactory.h"
-#include "ui/OutputDlg.h"
-#include "ui/SessionPageFactory.h"
-#include "ui/WizardDlg.h"
+#include "convert/options/ConvertTypeOptions.h"
+#include "ui/pages/OutputDlg.h"
+#include "ui/pages/SessionPageFactory.h"
+#include "ui/tasks/ConvertWizardFactory.h"
+#include "ui/wizard/WizardDlg.h"
 
 #include <QApplication>
 #include <QMessageBox>

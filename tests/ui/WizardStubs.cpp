@@ -1,15 +1,15 @@
 #include "WizardStubs.h"
 
-#include "convert/ConvertMiscOptions.h"
-#include "convert/ConvertSession.h"
-#include "convert/ConvertTypeOptions.h"
-#include "convert/FileSourceOptions.h"
-#include "convert/ItemMapSourceColumnOptions.h"
-#include "convert/SourceSetChoiceOptions.h"
-#include "convert/TableSourceOptions.h"
+#include "convert/maps/ItemMapSourceColumnOptions.h"
+#include "convert/options/ConvertMiscOptions.h"
+#include "convert/options/ConvertTypeOptions.h"
+#include "convert/source/FileSourceOptions.h"
+#include "convert/source/SourceSetChoiceOptions.h"
+#include "convert/source/TableSourceOptions.h"
+#include "convert/task/ConvertSession.h"
 #include "platform/rtl/Exception.h"
 #include "rows/FileReader.h"
-#include "ui/DestDataViewer.h"
+#include "ui/pages/DestDataViewer.h"
 
 #include <QLabel>
 #include <QVBoxLayout>

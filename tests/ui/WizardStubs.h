@@ -1,8 +1,8 @@
 #pragma once
 
-#include "convert/ConvertSessionObjectFactory.h"
-#include "ui/SessionPageFactory.h"
-#include "ui/WizardDlg.h"
+#include "convert/session/ConvertSessionObjectFactory.h"
+#include "ui/pages/SessionPageFactory.h"
+#include "ui/wizard/WizardDlg.h"
 
 #include <functional>
 #include <string>

@@ -1,6 +1,6 @@
 // The step list: where its boxes, colours and lines sit, which indexes it takes, and its clicks.
 
-#include "ui/WizardTree.h"
+#include "ui/wizard/WizardTree.h"
 
 #include <QImage>
 #include <QTest>

@@ -1,7 +1,7 @@
 #include "db/dialects/DBFDBHelper.h"
 
-#include "base/ListText.h"
-#include "base/StringUtils.h"
+#include "base/text/ListText.h"
+#include "base/text/StringUtils.h"
 #include "platform/rtl/Convert.h"
 
 #include <utility>

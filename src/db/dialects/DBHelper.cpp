@@ -1,6 +1,6 @@
 #include "db/dialects/DBHelper.h"
 
-#include "base/StringUtils.h"
+#include "base/text/StringUtils.h"
 #include "platform/dac/Value.h"
 #include "platform/rtl/Convert.h"
 #include "platform/rtl/Exception.h"

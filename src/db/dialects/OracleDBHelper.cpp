@@ -1,6 +1,6 @@
 #include "db/dialects/OracleDBHelper.h"
 
-#include "base/StringUtils.h"
+#include "base/text/StringUtils.h"
 #include "platform/rtl/Convert.h"
 
 std::string TOracleDBHelper::QuoteName(std::string_view name) const { return QuoteWith(name, '"', '"'); }

@@ -1,7 +1,7 @@
 #include "db/logon/MysqlDBLogonOption.h"
 
 #include "base/DBKind.h"
-#include "base/Log.h"
+#include "base/log/Log.h"
 #include "db/logon/SSHConnection.h"
 #include "db/logon/SSHConnectionOption.h"
 #include "platform/dac/Connection.h"

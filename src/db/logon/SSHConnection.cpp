@@ -1,6 +1,6 @@
 #include "db/logon/SSHConnection.h"
 
-#include "base/Log.h"
+#include "base/log/Log.h"
 #include "platform/rtl/Convert.h"
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/Files.h"

@@ -1,7 +1,7 @@
 #include "db/schema/DBDictionary.h"
 
-#include "base/ListText.h"
-#include "base/Log.h"
+#include "base/log/Log.h"
+#include "base/text/ListText.h"
 #include "db/dialects/DBHelper.h"
 #include "db/dialects/DBHelperFactory.h"
 #include "db/schema/TableInfo.h"

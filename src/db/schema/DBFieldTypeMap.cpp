@@ -2,9 +2,9 @@
 
 #include "base/DBKind.h"
 #include "base/FieldTypeClasses.h"
-#include "base/ListText.h"
-#include "base/Log.h"
-#include "base/StringUtils.h"
+#include "base/log/Log.h"
+#include "base/text/ListText.h"
+#include "base/text/StringUtils.h"
 #include "db/dialects/DBHelperFactory.h"
 #include "db/schema/DBFieldTypeMapLists.h"
 #include "platform/dac/Connection.h"

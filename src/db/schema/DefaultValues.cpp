@@ -1,6 +1,6 @@
 #include "db/schema/DefaultValues.h"
 
-#include "base/StringUtils.h"
+#include "base/text/StringUtils.h"
 #include "db/schema/DBFieldTypeMap.h"
 #include "platform/rtl/Convert.h"
 #include "platform/rtl/Encoding.h"

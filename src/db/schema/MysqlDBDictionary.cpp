@@ -1,6 +1,6 @@
 #include "db/schema/MysqlDBDictionary.h"
 
-#include "base/ListText.h"
+#include "base/text/ListText.h"
 #include "db/schema/TableInfo.h"
 #include "platform/dac/Query.h"
 #include "platform/rtl/Convert.h"

@@ -1,6 +1,6 @@
 #include "db/schema/MysqlTableCreator.h"
 
-#include "base/ListText.h"
+#include "base/text/ListText.h"
 #include "db/dialects/MysqlDBHelper.h"
 #include "db/schema/TableInfo.h"
 #include "platform/rtl/Convert.h"

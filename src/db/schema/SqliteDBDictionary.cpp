@@ -1,7 +1,7 @@
 #include "db/schema/SqliteDBDictionary.h"
 
-#include "base/ListText.h"
-#include "base/Log.h"
+#include "base/log/Log.h"
+#include "base/text/ListText.h"
 #include "db/schema/TableInfo.h"
 #include "platform/dac/Query.h"
 #include "platform/rtl/Convert.h"

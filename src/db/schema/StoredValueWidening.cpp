@@ -2,8 +2,8 @@
 
 #include "base/DBKind.h"
 #include "base/FieldTypeClasses.h"
-#include "base/ListText.h"
-#include "base/Log.h"
+#include "base/log/Log.h"
+#include "base/text/ListText.h"
 #include "db/schema/DBFieldTypeMap.h"
 #include "db/schema/TableInfo.h"
 #include "platform/rtl/Convert.h"

@@ -1,9 +1,9 @@
 #include "db/schema/TableCreator.h"
 
 #include "base/DBSettings.h"
-#include "base/ListText.h"
-#include "base/Log.h"
-#include "base/StringUtils.h"
+#include "base/log/Log.h"
+#include "base/text/ListText.h"
+#include "base/text/StringUtils.h"
 #include "db/sql/SqlExecutor.h"
 #include "platform/rtl/Convert.h"
 #include "platform/rtl/Encoding.h"

@@ -1,7 +1,7 @@
 #include "db/schema/TableDesign.h"
 
 #include "base/DataStructUtil.h"
-#include "base/ListText.h"
+#include "base/text/ListText.h"
 #include "db/schema/TableCreator.h"
 #include "db/schema/TableInfo.h"
 #include "platform/rtl/Convert.h"

@@ -1,6 +1,6 @@
 #include "db/schema/TableInfo.h"
 
-#include "base/ListText.h"
+#include "base/text/ListText.h"
 #include "platform/rtl/Convert.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "db/sql/ReadOnlyQueryCheck.h"
 
-#include "base/Log.h"
+#include "base/log/Log.h"
 #include "db/dialects/DBHelper.h"
 #include "db/dialects/DBHelperFactory.h"
 #include "platform/dac/Connection.h"

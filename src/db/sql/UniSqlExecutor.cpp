@@ -1,8 +1,8 @@
 #include "db/sql/UniSqlExecutor.h"
 
 #include "base/ConnectionText.h"
-#include "base/Log.h"
-#include "base/StringUtils.h"
+#include "base/log/Log.h"
+#include "base/text/StringUtils.h"
 #include "platform/dac/Connection.h"
 #include "platform/dac/Script.h"
 #include "platform/rtl/Exception.h"

@@ -1,7 +1,7 @@
 #include "db/sql/ValueConverter.h"
 
-#include "base/ListText.h"
-#include "base/Log.h"
+#include "base/log/Log.h"
+#include "base/text/ListText.h"
 #include "formats/TableStruct.h"
 #include "platform/rtl/Convert.h"
 #include "platform/rtl/Exception.h"

@@ -2,7 +2,7 @@
 
 #include "base/DBKind.h"
 #include "base/FieldTypeClasses.h"
-#include "base/Log.h"
+#include "base/log/Log.h"
 #include "db/sql/SqlCreator.h"
 #include "db/sql/ValueConverter.h"
 #include "db/transfer/NumberBinding.h"

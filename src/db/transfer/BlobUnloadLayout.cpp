@@ -1,6 +1,6 @@
 #include "db/transfer/BlobUnloadLayout.h"
 
-#include "base/TxtLine.h"
+#include "base/text/TxtLine.h"
 #include "platform/rtl/Convert.h"
 #include "platform/rtl/Files.h"
 

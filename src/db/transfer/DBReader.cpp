@@ -1,8 +1,8 @@
 #include "db/transfer/DBReader.h"
 
-#include "base/LogUtils.h"
-#include "base/StringUtils.h"
-#include "base/TxtLine.h"
+#include "base/log/LogUtils.h"
+#include "base/text/StringUtils.h"
+#include "base/text/TxtLine.h"
 
 #include "platform/rtl/Convert.h"
 

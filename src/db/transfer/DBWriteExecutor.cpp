@@ -1,7 +1,7 @@
 #include "db/transfer/DBWriteExecutor.h"
 
-#include "base/Log.h"
-#include "base/TxtLine.h"
+#include "base/log/Log.h"
+#include "base/text/TxtLine.h"
 #include "db/sql/SqlCreator.h"
 #include "platform/dac/Connection.h"
 #include "platform/dac/Transaction.h"

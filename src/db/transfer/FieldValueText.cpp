@@ -1,6 +1,6 @@
 #include "db/transfer/FieldValueText.h"
 
-#include "base/DateTimeTexts.h"
+#include "base/text/DateTimeTexts.h"
 #include "platform/dac/Query.h"
 
 #include <algorithm>

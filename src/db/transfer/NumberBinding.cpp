@@ -1,7 +1,7 @@
 #include "db/transfer/NumberBinding.h"
 
-#include "base/StringUtils.h"
-#include "base/ValueText.h"
+#include "base/text/StringUtils.h"
+#include "base/text/ValueText.h"
 #include "db/sql/ValueConverter.h"
 #include "platform/dac/Value.h"
 #include "platform/rtl/Convert.h"

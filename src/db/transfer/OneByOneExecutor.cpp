@@ -1,6 +1,6 @@
 #include "db/transfer/OneByOneExecutor.h"
 
-#include "base/Log.h"
+#include "base/log/Log.h"
 #include "db/dialects/DBHelper.h"
 #include "db/dialects/DBHelperFactory.h"
 #include "db/sql/SqlCreator.h"

@@ -2,8 +2,8 @@
 
 #include "base/DBKind.h"
 #include "base/FieldTypeClasses.h"
-#include "base/Log.h"
-#include "base/StringUtils.h"
+#include "base/log/Log.h"
+#include "base/text/StringUtils.h"
 #include "db/dialects/DBHelper.h"
 #include "db/dialects/DBHelperFactory.h"
 #include "db/transfer/BlobUnloadLayout.h"

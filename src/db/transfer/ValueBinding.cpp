@@ -1,7 +1,7 @@
 #include "db/transfer/ValueBinding.h"
 
 #include "base/FieldTypeClasses.h"
-#include "base/ValueText.h"
+#include "base/text/ValueText.h"
 #include "db/sql/ValueConverter.h"
 #include "db/transfer/NumberBinding.h"
 #include "platform/dac/Value.h"

@@ -1,6 +1,6 @@
 #include "db/transfer/ValuesArrayExecutor.h"
 
-#include "base/Log.h"
+#include "base/log/Log.h"
 #include "db/sql/SqlCreator.h"
 #include "platform/dac/Connection.h"
 #include "platform/dac/Query.h"

@@ -1,7 +1,7 @@
 #include "db/logon/DBLogon.h"
 
-#include "base/Log.h"
-#include "base/MemoryLogAppender.h"
+#include "base/log/Log.h"
+#include "base/log/MemoryLogAppender.h"
 #include "db/logon/MysqlDBLogonOption.h"
 #include "db/logon/SSHConnection.h"
 #include "platform/dac/Connection.h"

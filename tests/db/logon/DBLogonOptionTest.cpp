@@ -1,6 +1,6 @@
 #include "db/logon/DBLogonOption.h"
 
-#include "base/StoreInfoDesc.h"
+#include "base/mru/StoreInfoDesc.h"
 #include "db/logon/MysqlDBLogonOption.h"
 #include "db/logon/SSHConnection.h"
 #include "db/logon/SSHConnectionOption.h"

@@ -1,7 +1,7 @@
 #include "db/logon/SSHConnection.h"
 
-#include "base/Log.h"
-#include "base/MemoryLogAppender.h"
+#include "base/log/Log.h"
+#include "base/log/MemoryLogAppender.h"
 
 #include "platform/ssh/Client.h"
 #include "support/ConfigHome.h"

@@ -1,10 +1,10 @@
 #include "db/schema/SqliteDBDictionary.h"
 
 #include "DictionaryNames.h"
-#include "base/ListText.h"
-#include "base/Log.h"
-#include "base/MemoryLogAppender.h"
 #include "SqlExecutorChecks.h"
+#include "base/log/Log.h"
+#include "base/log/MemoryLogAppender.h"
+#include "base/text/ListText.h"
 #include "db/dialects/SqliteDBHelper.h"
 #include "db/schema/DBFieldTypeMap.h"
 #include "db/schema/TableInfo.h"

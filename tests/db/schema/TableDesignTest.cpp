@@ -1,6 +1,6 @@
 #include "db/schema/TableDesign.h"
 
-#include "base/ListText.h"
+#include "base/text/ListText.h"
 #include "db/schema/MysqlTableCreator.h"
 #include "db/schema/SqliteTableCreator.h"
 #include "db/schema/TableInfo.h"

@@ -1,5 +1,0 @@
-#include "base/SqlMruList.h"
-
-#include "platform/rtl/Files.h"
-
-TSqlMruList::TSqlMruList() : FStore(rtl::AppDataFolder() + "sql_file_list.txt", kMaxCount) {}

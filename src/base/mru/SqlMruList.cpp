@@ -1,0 +1,5 @@
+#include "base/mru/SqlMruList.h"
+
+#include "platform/rtl/Files.h"
+
+TSqlMruList::TSqlMruList() : FStore(rtl::AppDataFolder() + "sql_file_list.txt", kMaxCount) {}

@@ -1,0 +1,87 @@
+#include "base/text/TxtLine.h"
+
+#include "platform/rtl/Convert.h"
+
+#include <algorithm>
+#include <cstddef>
+
+namespace {
+
+constexpr std::string_view kRejectedRowsSuffix = "_bad.csv";
+constexpr std::string_view kRejectedRowsMark = "_bad";
+
+bool NeedsPercentEscape(unsigned char ch) { return ch < 0x20 || ch == 0x7F || ch == '/' || ch == '\\' || ch == '%'; }
+
+bool IsUtf8Continuation(unsigned char ch) { return (ch & 0xC0) == 0x80; }
+
+// The byte length of the longest start of text within limit that ends neither inside a
+// UTF-8 sequence nor inside a "%XX" escape.
+std::size_t CutLength(std::string_view text, std::size_t limit) {
+  if (text.size() <= limit) return text.size();
+  std::size_t cut = limit;
+  while (cut > 0 && IsUtf8Continuation(static_cast<unsigned char>(text[cut]))) --cut;
+  if (cut >= 1 && text[cut - 1] == '%')
+    cut -= 1;
+  else if (cut >= 2 && text[cut - 2] == '%')
+    cut -= 2;
+  return cut;
+}
+
+} // namespace
+
+std::string EscapeTxtValue(std::string_view value, char quote) {
+  std::string escaped;
+  escaped.reserve(value.size());
+  for (char ch : value) {
+    if (ch == '\n') continue;
+    if (ch == '\r') {
+      escaped += ' ';
+      continue;
+    }
+    if (ch == '"' && quote == '"') escaped += '"';
+    escaped += ch;
+  }
+  return escaped;
+}
+
+std::string TxtLine(const std::vector<std::string>& values) {
+  std::string line;
+  for (std::size_t c = 0; c < values.size(); ++c) {
+    if (c > 0) line += ',';
+    line += '"';
+    line += EscapeTxtValue(values[c], '"');
+    line += '"';
+  }
+  return line + "\r\n";
+}
+
+std::string EscapedFileNamePart(std::string_view text, std::size_t maxBytes) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string name;
+  for (char ch : text) {
+    const auto byte = static_cast<unsigned char>(ch);
+    if (NeedsPercentEscape(byte)) {
+      name += '%';
+      name += kHex[byte >> 4];
+      name += kHex[byte & 0x0F];
+    } else {
+      name += ch;
+    }
+  }
+  name.resize(CutLength(name, maxBytes));
+  return name;
+}
+
+std::string RejectedRowsFileName(std::string_view tableName) {
+  return EscapedFileNamePart(rtl::LowerCase(tableName), kMaxFileNameBytes - kRejectedRowsSuffix.size()) +
+         std::string(kRejectedRowsSuffix);
+}
+
+std::string NumberedRejectedRowsFileName(std::string_view fileName, int number) {
+  const std::size_t mark = fileName.rfind(kRejectedRowsMark);
+  const std::string_view stem = fileName.substr(0, mark);
+  const std::string_view ending = mark == std::string_view::npos ? std::string_view{} : fileName.substr(mark);
+  const std::string suffix = "~" + std::to_string(number);
+  const std::size_t room = kMaxFileNameBytes - std::min(kMaxFileNameBytes, ending.size() + suffix.size());
+  return std::string(stem.substr(0, CutLength(stem, room))) + suffix + std::string(ending);
+}

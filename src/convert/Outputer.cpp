@@ -1,7 +1,0 @@
-#include "convert/Outputer.h"
-
-#include "base/LogUtils.h"
-
-void TOutputer::WriteLine(const std::string& text) {
-  if (!FLogFile.empty()) WriteLogLine(FLogFile, text);
-}

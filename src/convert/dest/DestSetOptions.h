@@ -1,0 +1,25 @@
+#pragma once
+
+#include "convert/dest/DestSetContainOptions.h"
+#include "convert/options/DataConvertModel.h"
+
+#include <memory>
+#include <string>
+
+class TDestOptions;
+
+/// The destination items of a task and the current one: one destination options object,
+/// pointed at each item in turn.
+class TDestSetOptions : public TDataConvertModel {
+public:
+  /// The published factory makes the destination options for itemType.
+  explicit TDestSetOptions(std::string itemType);
+  ~TDestSetOptions() override;
+
+  /// Makes the named destination item current.
+  virtual void SelectItem(const TReferableItems& items) = 0;
+  virtual std::string GetCaption() const = 0;
+
+  const std::string ItemType;
+  std::unique_ptr<TDestOptions> DestOptions;
+};

@@ -1,0 +1,137 @@
+#include "convert/dest/TableDestOptions.h"
+
+#include "base/DBKind.h"
+#include "base/text/StringUtils.h"
+#include "convert/dest/DestDBObjects.h"
+#include "convert/dest/DestFieldsText.h"
+#include "convert/files/SqlWriter.h"
+#include "db/DBGlobalStore.h"
+#include "db/DBObjectFactory.h"
+#include "db/DBTableStruct.h"
+#include "db/logon/DBLogon.h"
+#include "db/schema/DBDictionary.h"
+#include "db/transfer/UniDBWriter.h"
+#include "formats/DateFormatDetector.h"
+#include "platform/dac/Connection.h"
+#include "platform/rtl/Convert.h"
+#include "platform/rtl/Exception.h"
+
+TTableDestOptions::TTableDestOptions()
+    : SchemaOptions(PublishedTargetDBObjectFactory()), FDBObjectFactory(&PublishedTargetDBObjectFactory()),
+      FDBTableStruct(std::make_unique<TDBTableStruct>()), FDBWriter(NewTargetDBWriter()),
+      FSqlWriter(std::make_unique<TSqlWriter>()) {
+  TableOptions.Schema = SchemaOptions.DestSchema;
+  FDBTableStruct->SetDBObjectFactory(*FDBObjectFactory);
+  DateFormatMatcher = std::make_unique<TTableDateFormatMatcher>(*FDBTableStruct);
+}
+
+TTableDestOptions::~TTableDestOptions() = default;
+
+void TTableDestOptions::SaveToFile(const std::string& fileName, const std::string& section) const {
+  FSessionFileName = fileName;
+  SchemaOptions.SaveToFile(fileName, section);
+  TableOptions.SaveToFile(fileName, section);
+  OpenSessionFile(fileName).WriteString(section, "DestFields", DestFieldsText(*this, GetDestFieldDBTypes()));
+}
+
+void TTableDestOptions::LoadFromFile(const std::string& fileName, const std::string& section) {
+  FSessionFileName = fileName;
+  SchemaOptions.LoadFromFile(fileName, section);
+  TableOptions.LoadFromFile(fileName, section);
+  TableOptions.Schema = SchemaOptions.DestSchema;
+  const rtl::IniFile ini = OpenSessionFile(fileName);
+  std::string fields = ini.ReadString(section, "DestFields", "");
+  if (fields.empty()) fields = ini.ReadString(section, "Fields", "");
+  AddDestFieldsFromText(*this, fields);
+}
+
+bool TTableDestOptions::IsSame(const TDataConvertModel& other) const {
+  const auto& options = ModelAs<TTableDestOptions>(other);
+  return SchemaOptions.IsSame(options.SchemaOptions) && TableOptions.IsSame(options.TableOptions) &&
+         TDestOptions::IsSame(other);
+}
+
+void TTableDestOptions::Refresh() {
+  TDBTableStruct& tableStruct = *FDBTableStruct;
+  tableStruct.Clear();
+  if (rtl::Trim(GetTableName()).empty()) return;
+  tableStruct.Schema = GetSchema();
+  tableStruct.TableName = GetTableName();
+  tableStruct.LoadType = GetLoadType();
+  tableStruct.UpdateKey = GetUpdateKey();
+  // A set-to-set item's table and fields are the destination database's own names.
+  tableStruct.RawNames = IsNToNItem;
+  tableStruct.FillStruct();
+  if (DestFieldNames.Empty()) return;
+  tableStruct.SetFieldNames(DestFieldNames);
+  tableStruct.DateFormats = DateFormats;
+  tableStruct.NullIfs = NullIfs;
+}
+
+std::string TTableDestOptions::GetDescription() const {
+  const std::string lineBreak(rtl::CRLF);
+  return TDestOptions::GetDescription() + lineBreak + "Dest Field Types:" + lineBreak +
+         FDBTableStruct->GetFieldTypes().Text(true) + lineBreak + "Dest All Field DB Type:" + lineBreak +
+         GetDestFieldDBTypes().Text(true);
+}
+
+rtl::StringList TTableDestOptions::GetDestFieldNames() const { return FDBTableStruct->TableFieldNames; }
+
+const rtl::StringList& TTableDestOptions::GetDestFieldDBTypes() const { return FDBTableStruct->FieldDBTypes; }
+
+void TTableDestOptions::PrepareDataWriter() {
+  CheckUpsertKey();
+  if (WritesSqlFile()) {
+    FSqlWriter->SetFileName(GetSaveToSqlFile());
+    FSqlWriter->SetEncoding(GetSqlToSqlEncoding());
+    FSqlWriter->SetTableStruct(*FDBTableStruct);
+    FSqlWriter->SetProtectedFiles(ProtectedFiles());
+    DataWriter = FSqlWriter.get();
+    return;
+  }
+  FDBWriter->SetTableStruct(*FDBTableStruct);
+  DataWriter = FDBWriter.get();
+}
+
+void TTableDestOptions::CheckUpsertKey() const {
+  if (!rtl::SameText(GetLoadType(), "Upsert") || FDBObjectFactory->GetDBType() != DBTypeMysql) return;
+  if (rtl::Trim(GetTableName()).empty()) return;
+  const std::string& key = GetUpdateKey();
+  for (const rtl::StringList& columns : FDBObjectFactory->GetDictionary().GetUniqueKeys(GetSchema(), GetTableName()))
+    if (columns.Count() == 1 && rtl::SameText(columns[0], key)) return;
+  throw rtl::Exception("Upsert into table " + GetSchema() + "." + GetTableName() + " needs its update key \"" + key +
+                       "\" to be the table's primary key or a unique index of exactly that column.");
+}
+
+rtl::StringList TTableDestOptions::ProtectedFiles() const {
+  rtl::StringList files = TaskFiles;
+  if (!FSessionFileName.empty()) files.Add(FSessionFileName);
+  for (const TDBObjectFactory* side : {TDBGlobalStore::SourceDBObjectFactory, TDBGlobalStore::TargetDBObjectFactory})
+    if (side && side->GetDBType() == DBTypeSqlite) files.Add(side->GetConnection().Database());
+  return files;
+}
+
+bool TTableDestOptions::NeedConvertData() const { return GetLoadType() != "Struct Only"; }
+
+std::string TTableDestOptions::GetCaption() const {
+  if (IsSaveToSqlFile()) return GetSaveToSqlFile();
+  std::string table = rtl::Trim(GetTableName());
+  if (const std::string schema = rtl::Trim(GetSchema()); !schema.empty()) table = schema + "." + table;
+  return "DB: " + FDBObjectFactory->GetDBLogon().GetDescription() + ", Table: " + table;
+}
+
+std::string TTableDestOptions::GetItemName() const { return rtl::Trim(GetTableName()); }
+
+void TTableDestOptions::AddAllFieldsAutoDetect() {
+  for (const std::string& name : GetDestFieldNames()) {
+    TDestItemInfo item;
+    item.Name = name;
+    item.DateFormat = std::string(DateFormatText::AutoDetect);
+    AddDestItem(item);
+  }
+}
+
+void TTableDestOptions::SetSchema(const std::string& schema) {
+  SchemaOptions.DestSchema = schema;
+  TableOptions.Schema = schema;
+}

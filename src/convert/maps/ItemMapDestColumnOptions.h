@@ -1,0 +1,45 @@
+#pragma once
+
+#include "convert/options/DataConvertModel.h"
+#include "convert/options/ItemMapItem.h"
+
+#include "platform/rtl/StringList.h"
+
+#include <string>
+
+class TDestSetOptions;
+class TSourceSetOptions;
+
+/// The destination side of an N-to-N item map: the destination item of each pair, made when it
+/// is missing, and the column mapping of each pair. The base stores nothing and maps nothing.
+class TItemMapDestColumnOptions : public TDataConvertModel {
+public:
+  void SaveToFile(const std::string&, const std::string&) const override {}
+  void LoadFromFile(const std::string&, const std::string&) override {}
+  bool IsSame(const TDataConvertModel&) const override { return true; }
+
+  /// The fields-map string stored for a source item; none in the base.
+  virtual std::string GetFieldsMap(const std::string& sourceName) const;
+  virtual void SetFieldsMap(const std::string& sourceName, const std::string& fieldsMap);
+  /// Points the current source and destination options at the column mapping of a source item.
+  virtual void ConfigFieldsMap(const std::string& sourceName);
+  /// The destination item of that name, made when it does not exist; the name it has.
+  virtual std::string EnsureDestItem(const std::string& destName);
+  /// Runs after the item of pair index was converted.
+  virtual void AfterConvertOne(int index);
+  /// The destination items that exist; none in the base.
+  virtual void GetDestItemNames(rtl::StringList& names) const;
+  /// name as the destination would make it.
+  virtual std::string NormalizeItemName(const std::string& name) const;
+  /// The destination of pair index.
+  virtual std::string GetDestItemName(int index) const = 0;
+
+  void SetSourceSetOptions(TSourceSetOptions* sourceSet) { SourceSetOptions = sourceSet; }
+  void SetDestSetOptions(TDestSetOptions* destSet) { DestSetOptions = destSet; }
+
+  /// The item map's pairs; not owned.
+  TItemMapItems* Items = nullptr;
+  /// The task's sets, handed over by the item map; not owned.
+  TSourceSetOptions* SourceSetOptions = nullptr;
+  TDestSetOptions* DestSetOptions = nullptr;
+};

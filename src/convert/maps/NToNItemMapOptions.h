@@ -1,0 +1,48 @@
+#pragma once
+
+#include "convert/maps/ItemMapDestColumnOptions.h"
+#include "convert/maps/ItemMapOptions.h"
+#include "convert/maps/ItemMapSourceColumnOptions.h"
+#include "convert/options/ItemMapItem.h"
+
+#include <memory>
+
+class TConvertTypeOptions;
+
+/// Each chosen source table into its own destination table of the destination schema. The
+/// pairs are held here; the column options of both sides store them and map each pair's columns.
+class TNToNItemMapOptions : public TItemMapOptions {
+public:
+  /// The column options come from the published session object factory for the two item types.
+  explicit TNToNItemMapOptions(const TConvertTypeOptions& options);
+  ~TNToNItemMapOptions() override;
+
+  /// Also hands the set to the destination column options.
+  void SetSourceSetOptions(TSourceSetOptions* sourceSet) override;
+  void SetDestSetOptions(TDestSetOptions* destSet) override;
+  /// The number of selected pairs.
+  int GetItemCount() const override;
+  /// Points both sets at the index-th selected pair. A destination to be created (named
+  /// "To Be Created" in any letter case, or not named) takes the source name, made valid; the
+  /// destination column options create a missing table and configure the pair's column mapping;
+  /// the name is written back into the pair. A table that cannot be made fails the item with
+  /// the reason, which is also logged.
+  void ConfigOne(int index) override;
+  /// The destination column options' step after an item (the kept-back indexes).
+  void AfterConvertOne(int index) override;
+  /// The source column options' keys, then the destination column options'.
+  void SaveToFile(const std::string& fileName, const std::string& section) const override;
+  void LoadFromFile(const std::string& fileName, const std::string& section) override;
+  /// Same pairs, position by position (TItemMapItem::IsSameItem), and the same destination
+  /// column options.
+  bool IsSame(const TDataConvertModel& other) const override;
+
+  /// List position of the (index+1)-th selected pair; raises
+  /// "TNToNItemMapOptions.GetOriginIndex(" + index + ")" when there are not that many.
+  int GetOriginIndex(int index) const;
+
+  // Declared first, so the column options that point at it are freed before it.
+  TItemMapItems Items;
+  std::unique_ptr<TItemMapSourceColumnOptions> SourceColumnOptions;
+  std::unique_ptr<TItemMapDestColumnOptions> DestColumnOptions;
+};

@@ -1,0 +1,158 @@
+#include "convert/maps/TableItemMapDestColumnOptions.h"
+
+#include "base/log/Log.h"
+#include "base/text/ListText.h"
+#include "convert/dest/DestDBObjects.h"
+#include "convert/dest/DestOptions.h"
+#include "convert/dest/DestSetOptions.h"
+#include "convert/dest/NItemDestSetOptions.h"
+#include "convert/options/TableMapsText.h"
+#include "convert/source/SchemaContainOptions.h"
+#include "convert/source/SourceSetOptions.h"
+#include "convert/source/TableSourceOptions.h"
+#include "db/CreateDestTableCommand.h"
+#include "db/DBObjectFactory.h"
+#include "db/TableCreateHelper.h"
+#include "db/schema/DBDictionary.h"
+#include "db/schema/TableCreator.h"
+#include "platform/rtl/Exception.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr char kLineSeparator = ',';
+
+/// The lines of a "FieldsMaps" value, each holding a well-formed fields map. A text without ";"
+/// takes every "#" as ";" (the older separator).
+rtl::StringList ParseFieldsMaps(std::string text, const std::string& fileName) {
+  rtl::StringList lines;
+  if (text.empty()) return lines;
+  if (text.find(';') == std::string::npos) std::replace(text.begin(), text.end(), '#', ';');
+  for (const std::string& line : SplitListText(text, kLineSeparator)) {
+    if (line.empty()) continue;
+    try {
+      ParseFieldsMapItemInfos(ValueOfLine(line));
+    } catch (rtl::EConvertError& e) {
+      e.SetMessage("\"FieldsMaps\" in \"" + fileName + "\": the fields map of \"" + NameOfLine(line) +
+                   "\": " + e.Message());
+      throw;
+    }
+    lines.Add(line);
+  }
+  return lines;
+}
+
+} // namespace
+
+TTableItemMapDestColumnOptions::TTableItemMapDestColumnOptions()
+    : FDBObjectFactory(&PublishedTargetDBObjectFactory()), FTableCreateHelper(std::make_unique<TTableCreateHelper>()),
+      FCreateDestTableCommand(std::make_unique<TCreateDestTableCommand>(*FDBObjectFactory)),
+      FTableCreator(TDBObjectFactory::CreateTableCreator(FDBObjectFactory->GetDBType())) {}
+
+TTableItemMapDestColumnOptions::~TTableItemMapDestColumnOptions() {
+  try {
+    ReportIndexesNotCreated();
+  } catch (...) {
+    // Logging is all that is left to do; a failure there must not escape a destructor.
+  }
+}
+
+void TTableItemMapDestColumnOptions::SaveToFile(const std::string& fileName, const std::string& section) const {
+  rtl::IniFile ini = OpenSessionFile(fileName);
+  ini.WriteString(section, "TableMaps", TableMapsText(*Items));
+  // Comma text quotes its own lines; wrapped once more, a first and a last quoted line would
+  // lose their quotes to the INI reading rules.
+  ini.WriteRawString(section, "FieldsMaps", FieldsMaps.CommaText());
+}
+
+void TTableItemMapDestColumnOptions::LoadFromFile(const std::string& fileName, const std::string& section) {
+  const rtl::IniFile ini = OpenSessionFile(fileName);
+  const std::string tableMaps = ini.ReadString(section, "TableMaps", "");
+  const std::vector<TItemMapItem> pairs =
+      tableMaps.empty() ? std::vector<TItemMapItem>() : ParseTableMaps(tableMaps, ini.FileName());
+  rtl::StringList fieldsMaps = ParseFieldsMaps(ini.ReadRawString(section, "FieldsMaps", ""), ini.FileName());
+  if (!tableMaps.empty()) {
+    Items->clear();
+    for (const TItemMapItem& pair : pairs) Items->push_back(std::make_unique<TItemMapItem>(pair));
+  }
+  FieldsMaps = std::move(fieldsMaps);
+}
+
+bool TTableItemMapDestColumnOptions::IsSame(const TDataConvertModel& other) const {
+  return FieldsMaps == ModelAs<TTableItemMapDestColumnOptions>(other).FieldsMaps;
+}
+
+std::string TTableItemMapDestColumnOptions::GetFieldsMap(const std::string& sourceName) const {
+  return ValueOfName(FieldsMaps, sourceName);
+}
+
+void TTableItemMapDestColumnOptions::SetFieldsMap(const std::string& sourceName, const std::string& fieldsMap) {
+  if (!fieldsMap.empty()) {
+    SetValueOfName(FieldsMaps, sourceName, fieldsMap);
+    return;
+  }
+  if (const int line = IndexOfLineName(FieldsMaps, sourceName); line >= 0) FieldsMaps.Delete(line);
+}
+
+void TTableItemMapDestColumnOptions::ConfigFieldsMap(const std::string& sourceName) {
+  TSourceOptions& source = *SourceSetOptions->SourceOptions;
+  TDestOptions& dest = *DestSetOptions->DestOptions;
+  if (!IsNewTable) {
+    FFieldsMapStringTranslator.FromMapString(GetFieldsMap(sourceName), source, dest);
+    return;
+  }
+  source.SelectAllColumns();
+  dest.AddAllFieldsAutoDetect();
+  SetFieldsMap(sourceName, FFieldsMapStringTranslator.ToMapString(source, dest));
+}
+
+std::string TTableItemMapDestColumnOptions::EnsureDestItem(const std::string& destName) {
+  IsNewTable = false;
+  ReportIndexesNotCreated();
+  TSchemaContainOptions& container = Container();
+  container.RefreshTableList();
+  if (!container.IsNewItem(destName)) return destName;
+
+  const std::string destKind = FDBObjectFactory->GetDBType();
+  TSourceOptions& source = *SourceSetOptions->SourceOptions;
+  std::string created;
+  if (const auto* table = dynamic_cast<const TTableSourceOptions*>(&source)) {
+    FCreateDestTableCommand->CreateFromSourceTable(created, table->GetSourceDBType(), table->GetSchema(),
+                                                   table->GetTableName(), destKind, container.GetSchema(), destName);
+  } else {
+    source.PrepareTableStruct();
+    FTableCreateHelper->BuildFieldTypes(source.GetFieldTypes(), destKind);
+    FCreateDestTableCommand->CreateFromFieldList(created, container.GetSchema(), destName,
+                                                 FTableCreateHelper->FieldTypes);
+  }
+  // Only a table that was created is new: a failed creation leaves the stored map in charge.
+  IsNewTable = true;
+  FCreatedTable = created;
+  container.RefreshTableList();
+  return created;
+}
+
+void TTableItemMapDestColumnOptions::AfterConvertOne(int) { FCreateDestTableCommand->CreateIndexes(); }
+
+void TTableItemMapDestColumnOptions::GetDestItemNames(rtl::StringList& names) const {
+  names = FDBObjectFactory->GetDictionary().GetTables(Container().GetSchema());
+}
+
+std::string TTableItemMapDestColumnOptions::NormalizeItemName(const std::string& name) const {
+  return FTableCreator->CleanTableName(name);
+}
+
+std::string TTableItemMapDestColumnOptions::GetDestItemName(int index) const {
+  return (*Items)[static_cast<std::size_t>(index)]->DestName;
+}
+
+TSchemaContainOptions& TTableItemMapDestColumnOptions::Container() const {
+  return dynamic_cast<TSchemaContainOptions&>(*dynamic_cast<TNItemDestSetOptions&>(*DestSetOptions).ContainOptions);
+}
+
+void TTableItemMapDestColumnOptions::ReportIndexesNotCreated() {
+  for (const std::string& statement : FCreateDestTableCommand->DiscardIndexes())
+    TLog::GetDefaultLogger().Error("Index of table \"" + FCreatedTable +
+                                   "\" not created, the item of the table did not finish: " + statement);
+}

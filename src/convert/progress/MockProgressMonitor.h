@@ -1,0 +1,14 @@
+#pragma once
+
+#include "convert/progress/ProgressMonitor.h"
+
+/// A display that shows nothing.
+class TMockProgressMonitor : public TProgressMonitor {
+public:
+  void SetTotal(std::int64_t) override {}
+  void Progress(std::int64_t) override {}
+  void Complete(std::int64_t) override {}
+  void Reset() override {}
+  void SetMessage(const std::string&) override {}
+  void SetStatusText(const std::string&) override {}
+};

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "convert/dest/DestBatchDBOptions.h"
+#include "convert/dest/DestSchemaOptions.h"
+#include "convert/dest/DestSetContainOptions.h"
+
+#include "platform/rtl/StringList.h"
+
+class TDBObjectFactory;
+class TTableDestOptions;
+
+/// The destination schema of a table-set task, its existing tables and the load type of every item.
+class TSchemaContainOptions : public TDestSetContainOptions {
+public:
+  /// Needs the published target factories and a connected target: the table list is read now.
+  TSchemaContainOptions();
+
+  /// The table named first configured by ConfigTableDestOptions; a name not in TableList is made valid.
+  void ConfigDestOptions(TDestOptions& destOptions, const TReferableItems& items) override;
+  /// Not in TableList, letter case ignored.
+  bool IsNewItem(const std::string& name) const override;
+  /// The schema, or the target database's name when the schema is empty.
+  std::string GetCaption() const override;
+  /// "DestSchema", then "LoadType".
+  void SaveToFile(const std::string& fileName, const std::string& section) const override;
+  void LoadFromFile(const std::string& fileName, const std::string& section) override;
+  bool IsSame(const TDataConvertModel& other) const override;
+  void Refresh() override { RefreshTableList(); }
+
+  /// TableList becomes the tables of the destination schema.
+  void RefreshTableList();
+  /// Schema, table name and load type of destOptions set from this container, its field list
+  /// cleared; the caller refreshes it.
+  void ConfigTableDestOptions(TTableDestOptions& destOptions, const std::string& name) const;
+
+  std::string GetSchema() const { return SchemaOptions.DestSchema; }
+  void SetSchema(const std::string& schema) { SchemaOptions.DestSchema = schema; }
+  std::string GetLoadType() const { return BatchOptions.LoadType; }
+  void SetLoadType(const std::string& loadType) { BatchOptions.LoadType = loadType; }
+
+  TDestSchemaOptions SchemaOptions;
+  TDestBatchDBOptions BatchOptions;
+  rtl::StringList TableList;
+
+private:
+  TDBObjectFactory* FDBObjectFactory;
+};

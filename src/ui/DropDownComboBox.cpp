@@ -1,8 +1,0 @@
-#include "ui/DropDownComboBox.h"
-
-TDropDownComboBox::TDropDownComboBox(QWidget* parent) : QComboBox(parent) {}
-
-void TDropDownComboBox::showPopup() {
-  if (OnDropDown) OnDropDown();
-  QComboBox::showPopup();
-}

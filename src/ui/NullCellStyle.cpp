@@ -1,8 +1,0 @@
-#include "ui/NullCellStyle.h"
-
-QBrush NullCellBrush() { return QBrush(Qt::gray); }
-
-QFont NullCellFont(QFont font) {
-  font.setItalic(true);
-  return font;
-}

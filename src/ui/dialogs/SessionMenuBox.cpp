@@ -1,0 +1,10 @@
+#include "ui/dialogs/SessionMenuBox.h"
+
+#include <QCursor>
+#include <QMenu>
+
+TSessionMenuBox::TSessionMenuBox(QWidget* parent) : QComboBox(parent) {}
+
+void TSessionMenuBox::showPopup() {
+  if (Menu) Menu->popup(QCursor::pos());
+}
