@@ -152,10 +152,11 @@ TEST_F(CliModernSchemaTest, EveryTableIsCreatedWithItsTypesKeysAndDefaultsAndHol
                                "and at between now(6) - interval 1 minute and now(6) from stamps where id = 2"),
             "1");
 
-  // Each refused row names its column and value, after the item's line that names the table.
+  // Each refused row names its column, the target table and the value.
+  const std::string table = testsupport::MysqlName(schema_.Name()) + ".`amounts`";
   for (const std::string value : {"inf", "NaN"})
-    EXPECT_THAT(log, HasSubstr("Column amount: '" + value + "' is not a number"));
-  EXPECT_THAT(log, HasSubstr("Column ratio: '-inf' is not a number"));
+    EXPECT_THAT(log, HasSubstr("Column amount of table " + table + ": '" + value + "' is not a number"));
+  EXPECT_THAT(log, HasSubstr("Column ratio of table " + table + ": '-inf' is not a number"));
 }
 
 } // namespace
