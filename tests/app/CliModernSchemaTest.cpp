@@ -78,6 +78,15 @@ std::vector<FixtureTable> Fixture() {
        "  UNIQUE KEY `products_a_b_key` (`a`,`b`),\n  UNIQUE KEY `products_name_key` (`name`)\n)" +
            kTableOptions,
        "select id, name, a, b from products order by id", "select id, name, a, b from products order by id"},
+      {"members",
+       {"create table members (team int, person int, badge int, primary key (team, person), unique (team, badge))",
+        "insert into members values (1, 1, 7), (1, 2, 8), (2, 1, 7)"},
+       "CREATE TABLE `members` (\n  `team` bigint(20) NOT NULL,\n  `person` bigint(20) NOT NULL,\n"
+       "  `badge` bigint(20) DEFAULT NULL,\n  PRIMARY KEY (`team`,`person`),\n"
+       "  UNIQUE KEY `members_team_badge_key` (`team`,`badge`)\n)" +
+           kTableOptions,
+       "select team, person, badge from members order by team, person",
+       "select team, person, badge from members order by team, person"},
       {"kv",
        {"create table kv (k text primary key, v int) without rowid", "insert into kv values ('a', 1), ('b', 2)"},
        "CREATE TABLE `kv` (\n  `k` varchar(768) NOT NULL,\n  `v` bigint(20) DEFAULT NULL,\n  PRIMARY KEY (`k`)\n)" +
