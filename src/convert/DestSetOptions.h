@@ -2,6 +2,7 @@
 
 #include "convert/DataConvertModel.h"
 #include "convert/DestSetContainOptions.h"
+#include "platform/rtl/StringList.h"
 
 #include <memory>
 #include <string>
@@ -22,4 +23,7 @@ public:
 
   const std::string ItemType;
   std::unique_ptr<TDestOptions> DestOptions;
+  /// What making the current item's destination left different from its source, for the run
+  /// to tell once.
+  rtl::StringList ItemNotices;
 };

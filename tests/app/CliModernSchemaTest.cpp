@@ -161,6 +161,12 @@ TEST_F(CliModernSchemaTest, EveryTableIsCreatedWithItsTypesKeysAndDefaultsAndHol
                                "and at between now(6) - interval 1 minute and now(6) from stamps where id = 2"),
             "1");
 
+  // The run's log tells what a created table leaves different from its source.
+  EXPECT_THAT(log, HasSubstr("Columns generated in the source table \"gen\", created as plain columns holding their "
+                             "values: \"c\", \"d\""));
+  EXPECT_THAT(log, HasSubstr("The default \"lower('X')\" of column \"note\" of \"stamps\" is not carried: an "
+                             "expression MySQL cannot take"));
+
   // Each refused row names its column, the target table and the value.
   const std::string table = testsupport::MysqlName(schema_.Name()) + ".`amounts`";
   for (const std::string value : {"inf", "NaN"})
