@@ -23,11 +23,13 @@ void TCreateDestTableCommand::CreateFromSourceTable(std::string& tableName, cons
                                                     const std::string& destTable) {
   tableName.clear();
   FIndexesPending = false;
+  FNotices.Clear();
   const auto info = TTableInfoMapper().Map(sourceKind, sourceSchema, sourceTable, destKind, destSchema, destTable);
   FTableCreator->SetTableInfo(info.get());
   FTableCreator->CreateTable(info.get());
   FTableCreator->SetTableInfo(nullptr);
   FIndexesPending = !FTableCreator->IndexSql().Empty();
+  FNotices = info->Notices;
   tableName = info->TableName;
 }
 

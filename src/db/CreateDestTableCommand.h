@@ -24,6 +24,8 @@ public:
   void CreateFromSourceTable(std::string& tableName, const std::string& sourceKind, const std::string& sourceSchema,
                              const std::string& sourceTable, const std::string& destKind, const std::string& destSchema,
                              const std::string& destTable);
+  /// What the table made by the last CreateFromSourceTable leaves different from its source.
+  const rtl::StringList& Notices() const noexcept { return FNotices; }
   /// Runs the index statements kept from the last CreateFromSourceTable, once: afterwards, and
   /// when none are kept, it does nothing.
   void CreateIndexes();
@@ -39,4 +41,5 @@ private:
   std::unique_ptr<TTableCreator> FTableCreator;
   /// The creator's index statements belong to a table created without them and have not run.
   bool FIndexesPending = false;
+  rtl::StringList FNotices;
 };

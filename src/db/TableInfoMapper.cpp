@@ -27,8 +27,10 @@ std::string ColumnType(const TTableInfo& info, const std::string& column) {
 
 void DropDefault(TTableInfo& info, int line, const std::string& reason) {
   const std::string column = NameOfLine(info.Defaults[line]);
-  Log().Info("TTableInfoMapper: the default \"" + ValueOfLine(info.Defaults[line]) + "\" of column \"" + column +
-             "\" of \"" + info.TableName + "\" is not carried: " + reason);
+  const std::string notice = "The default \"" + ValueOfLine(info.Defaults[line]) + "\" of column \"" + column +
+                             "\" of \"" + info.TableName + "\" is not carried: " + reason;
+  Log().Info("TTableInfoMapper: " + notice);
+  info.Notices.Add(notice);
   info.Defaults.Delete(line);
 }
 

@@ -78,6 +78,15 @@ std::vector<FixtureTable> Fixture() {
        "  UNIQUE KEY `products_a_b_key` (`a`,`b`),\n  UNIQUE KEY `products_name_key` (`name`)\n)" +
            kTableOptions,
        "select id, name, a, b from products order by id", "select id, name, a, b from products order by id"},
+      {"members",
+       {"create table members (team int, person int, badge int, primary key (team, person), unique (team, badge))",
+        "insert into members values (1, 1, 7), (1, 2, 8), (2, 1, 7)"},
+       "CREATE TABLE `members` (\n  `team` bigint(20) NOT NULL,\n  `person` bigint(20) NOT NULL,\n"
+       "  `badge` bigint(20) DEFAULT NULL,\n  PRIMARY KEY (`team`,`person`),\n"
+       "  UNIQUE KEY `members_team_badge_key` (`team`,`badge`)\n)" +
+           kTableOptions,
+       "select team, person, badge from members order by team, person",
+       "select team, person, badge from members order by team, person"},
       {"kv",
        {"create table kv (k text primary key, v int) without rowid", "insert into kv values ('a', 1), ('b', 2)"},
        "CREATE TABLE `kv` (\n  `k` varchar(768) NOT NULL,\n  `v` bigint(20) DEFAULT NULL,\n  PRIMARY KEY (`k`)\n)" +
@@ -152,10 +161,17 @@ TEST_F(CliModernSchemaTest, EveryTableIsCreatedWithItsTypesKeysAndDefaultsAndHol
                                "and at between now(6) - interval 1 minute and now(6) from stamps where id = 2"),
             "1");
 
-  // Each refused row names its column and value, after the item's line that names the table.
+  // The run's log tells what a created table leaves different from its source.
+  EXPECT_THAT(log, HasSubstr("Columns generated in the source table \"gen\", created as plain columns holding their "
+                             "values: \"c\", \"d\""));
+  EXPECT_THAT(log, HasSubstr("The default \"lower('X')\" of column \"note\" of \"stamps\" is not carried: an "
+                             "expression MySQL cannot take"));
+
+  // Each refused row names its column, the target table and the value.
+  const std::string table = testsupport::MysqlName(schema_.Name()) + ".`amounts`";
   for (const std::string value : {"inf", "NaN"})
-    EXPECT_THAT(log, HasSubstr("Column amount: '" + value + "' is not a number"));
-  EXPECT_THAT(log, HasSubstr("Column ratio: '-inf' is not a number"));
+    EXPECT_THAT(log, HasSubstr("Column amount of table " + table + ": '" + value + "' is not a number"));
+  EXPECT_THAT(log, HasSubstr("Column ratio of table " + table + ": '-inf' is not a number"));
 }
 
 } // namespace

@@ -167,7 +167,8 @@ TEST_F(GridDataConverterMysqlTest, EveryOtherRowIsStoredOnceAndTheRejectedOnesAr
     EXPECT_THAT(outcome.errors[0], HasSubstr("Duplicate entry 'c5'"));
     EXPECT_EQ(outcome.errors[1], "Set Value Error, at  Row 1700, Col: 2 [qty], Value: abc\r\n" +
                                      std::string(blob ? "TOneByOneExecutor" : "TBatchOperateExecutor") +
-                                     ".SetValue qty\r\nColumn qty: 'abc' is not a number");
+                                     ".SetValue qty\r\nColumn qty of table " +
+                                     testsupport::MysqlName(target_.Schema()) + ".`dst`: 'abc' is not a number");
     EXPECT_THAT(outcome.errors[2], HasSubstr("Duplicate entry 'c2500'"));
     EXPECT_EQ(ReadFile(BadFile()), "\xEF\xBB\xBF\"id\",\"code\",\"qty\",\"name\"\r\n" + SourceLine(5) +
                                        SourceLine(kNonNumberId) + SourceLine(2500));

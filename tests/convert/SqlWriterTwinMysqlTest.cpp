@@ -19,6 +19,7 @@
 #include "support/TestServices.h"
 #include "support/WriteRows.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -389,6 +390,9 @@ TEST_F(SqlWriterRefusalMysqlTest, ScriptRejectsWhatTheServerRefusesAndAppliesWho
     const std::vector<std::string> directBadFile = SortedLines(converttest::ReadFile(BadFile()));
     EXPECT_EQ(directBadFile.size(), kRefusedRowCount + 1);
     EXPECT_EQ(Refusals(direct.errors).size(), kRefusedRowCount);
+    EXPECT_THAT(Refusals(direct.errors),
+                testing::Contains("Column f of table " + testsupport::MysqlName(target_.Schema()) +
+                                  ".`dst`: 'inf' is not a number"));
     for (const std::string encoding : {"UTF-8", "Unicode", "Unicode Big Endian"}) {
       SCOPED_TRACE(encoding);
       Reseed(loadType);

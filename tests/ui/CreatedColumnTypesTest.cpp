@@ -119,8 +119,7 @@ TEST_F(CreatedColumnTypesTest, AJoinsColumnsAreProposedAsTheirTablesAndTheRunSto
   });
   Run("QueryToTable");
 
-  // MySQL takes numeric as another name of decimal.
-  EXPECT_EQ(proposed, (Strings{"bigint", "decimal(12,2)", "numeric(5,2)", "datetime(6)", "longtext", "double"}));
+  EXPECT_EQ(proposed, (Strings{"bigint", "decimal(12,2)", "decimal(5,2)", "datetime(6)", "longtext", "double"}));
   EXPECT_EQ(CreatedTypes("records"),
             (Strings{"bigint(20)", "decimal(12,2)", "decimal(5,2)", "datetime(6)", "longtext", "double"}));
   dac::Connection target = schema_.Connect();
@@ -146,7 +145,7 @@ TEST_F(CreatedColumnTypesTest, EachColumnGetsTheSameTypeThroughEveryPath) {
   };
   const std::vector<Case> cases = {
       {"price", "DECIMAL(12,2)", "1999.99", "decimal(12,2)", "decimal(12,2)"},
-      {"share", "NUMERIC(5,2)", "1.5", "numeric(5,2)", "decimal(5,2)"},
+      {"share", "NUMERIC(5,2)", "1.5", "decimal(5,2)", "decimal(5,2)"},
       {"n", "INTEGER", "7", "bigint", "bigint(20)"},
       {"at", "DATETIME", "'2024-01-02 03:04:05'", "datetime(6)", "datetime(6)"},
       {"note", "TEXT", "'x'", "longtext", "longtext"},

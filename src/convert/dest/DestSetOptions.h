@@ -2,6 +2,7 @@
 
 #include "convert/dest/DestSetContainOptions.h"
 #include "convert/options/DataConvertModel.h"
+#include "platform/rtl/StringList.h"
 
 #include <memory>
 #include <string>
@@ -22,4 +23,7 @@ public:
 
   const std::string ItemType;
   std::unique_ptr<TDestOptions> DestOptions;
+  /// What making the current item's destination left different from its source, for the run
+  /// to tell once.
+  rtl::StringList ItemNotices;
 };

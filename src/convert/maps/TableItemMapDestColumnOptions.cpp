@@ -120,6 +120,7 @@ std::string TTableItemMapDestColumnOptions::EnsureDestItem(const std::string& de
   if (const auto* table = dynamic_cast<const TTableSourceOptions*>(&source)) {
     FCreateDestTableCommand->CreateFromSourceTable(created, table->GetSourceDBType(), table->GetSchema(),
                                                    table->GetTableName(), destKind, container.GetSchema(), destName);
+    DestSetOptions->ItemNotices = FCreateDestTableCommand->Notices();
   } else {
     source.PrepareTableStruct();
     FTableCreateHelper->BuildFieldTypes(source.GetFieldTypes(), destKind);

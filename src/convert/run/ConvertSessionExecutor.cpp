@@ -5,6 +5,7 @@
 #include "base/log/ExceptionStat.h"
 #include "base/log/Log.h"
 #include "base/log/LogUtils.h"
+#include "convert/dest/DestSetOptions.h"
 #include "convert/options/ConvertMiscOptions.h"
 #include "convert/options/ConvertTypeOptions.h"
 #include "convert/run/BatchOutputer.h"
@@ -22,6 +23,7 @@
 #include "platform/rtl/Files.h"
 
 #include <cstdio>
+#include <utility>
 
 namespace {
 
@@ -180,9 +182,11 @@ void TConvertSessionExecutor::Convert() {
 bool TConvertSessionExecutor::ConvertItem(int index, TItemRun& item) {
   try {
     FConvertSession->ConfigOne(index);
+    WriteItemNotices();
     item.Name = FConvertSession->SourceSetOptions->SourceOptions->GetCaption();
     ProcessMessagesEverySecond();
   } catch (const std::exception& error) {
+    WriteItemNotices();
     HandleConvertException(error, "ConvertSession.ConfigOne(" + std::to_string(index) + ")", item);
     if (item.Name.empty()) item.Name = "Item on index: " + std::to_string(index);
     return false;
@@ -208,6 +212,11 @@ bool TConvertSessionExecutor::ConvertItem(int index, TItemRun& item) {
     Global().Debug("ConvertSession.AfterConvertOne(" + std::to_string(index) + "): " + error.what());
   }
   return true;
+}
+
+void TConvertSessionExecutor::WriteItemNotices() {
+  for (const std::string& line : std::exchange(FConvertSession->DestSetOptions->ItemNotices, {}))
+    FOutputer->WriteLine(line);
 }
 
 void TConvertSessionExecutor::HandleConvertException(const std::exception& error, const std::string& where,

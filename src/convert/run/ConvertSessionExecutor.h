@@ -61,6 +61,8 @@ private:
   void Output(const std::string& text);
   /// Prepares and converts item index; false when it failed (already reported).
   bool ConvertItem(int index, TItemRun& item);
+  /// Writes, once, what making the current item's destination left different from its source.
+  void WriteItemNotices();
   /// The three failure lines, the extra lines of the failure and the item's "Failed".
   void HandleConvertException(const std::exception& error, const std::string& where, const TItemRun& item);
   /// The lines that end a failure: rows written before it, rows in doubt and rows not read.

@@ -170,7 +170,7 @@ const Lists& SourceTypeLists() {
 // MySQL: "float" is double precision in most sources (SQL Server, SQLite), so it becomes
 // "double"; "timestamp" becomes "datetime", whose range holds every date a source can hold;
 // "char" and "nchar" become "varchar", since a MySQL char column drops the trailing blanks of
-// every value it holds.
+// every value it holds; "numeric" becomes "decimal", the name MySQL stores it under and shows.
 const Lists& DestTypeLists() {
   static const Lists lists = FromTable({
       //  neutral      Access        SQL Server        Oracle       MySQL       DB2          PostgreSQL  SQLite DBF
@@ -194,7 +194,7 @@ const Lists& DestTypeLists() {
       {"double", "double", "real", "number", "double", "double", "decimal", "real", "double"},
       {"decimal", "numeric", "decimal", "number", "decimal", "decimal", "decimal", "numeric", "numeric"},
       {"float", "numeric", "float", "number", "double", "real", "real", "real", "float"},
-      {"numeric", "numeric", "numeric", "number", "numeric", "decimal", "numeric", "numeric", "numeric"},
+      {"numeric", "numeric", "numeric", "number", "decimal", "decimal", "numeric", "numeric", "numeric"},
       {"money", "currency", "money", "number", "decimal", "decimal", "decimal", "numeric", "currency"},
       {"other", "varchar", "varchar", "varchar2", "varchar", "varchar", "varchar", "varchar", "varchar"},
   });

@@ -64,9 +64,11 @@ void TSqliteDBDictionary::LoadColumns(const std::string& schema, const std::stri
   std::string generated;
   for (query->Open(); !query->Eof(); query->Next())
     generated += (generated.empty() ? "\"" : ", \"") + query->AsString("name") + "\"";
-  if (!generated.empty())
-    TLog::GetDefaultLogger().Info("TSqliteDBDictionary.LoadColumns: columns generated in the source table \"" + table +
-                                  "\", created as plain columns holding their values: " + generated);
+  if (generated.empty()) return;
+  const std::string notice = "Columns generated in the source table \"" + table +
+                             "\", created as plain columns holding their values: " + generated;
+  TLog::GetDefaultLogger().Info("TSqliteDBDictionary.LoadColumns: " + notice);
+  info.Notices.Add(notice);
 }
 
 void TSqliteDBDictionary::GetConstraints(const std::string& schema, const std::string& table, TTableInfo& info) {

@@ -10,6 +10,7 @@
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/StringReplace.h"
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <random>
@@ -208,14 +209,27 @@ void TTableCreator::BuildCreateTableSql() {
 
 int TTableCreator::ColumnIndex(const std::string& column) const { return ColumnPosition(*FTableInfo, column); }
 
+bool TTableCreator::IsKeyColumn(const std::string& column) const {
+  const int at = ColumnIndex(column);
+  return at >= 0 ? rtl::StrToBoolDef(ColumnValue(FTableInfo->PrimaryKeys, at), false)
+                 : ReadFlag(FTableInfo->PrimaryKeys, column);
+}
+
 bool TTableCreator::HasPrimaryKeyColumn(const rtl::StringList& columns) const {
-  for (const auto& column : columns) {
-    const int at = ColumnIndex(column);
-    const bool key = at >= 0 ? rtl::StrToBoolDef(ColumnValue(FTableInfo->PrimaryKeys, at), false)
-                             : ReadFlag(FTableInfo->PrimaryKeys, column);
-    if (key) return true;
-  }
-  return false;
+  return std::any_of(columns.begin(), columns.end(), [this](const std::string& c) { return IsKeyColumn(c); });
+}
+
+bool TTableCreator::IsPrimaryKeyIndex(const rtl::StringList& columns) const {
+  if (!std::all_of(columns.begin(), columns.end(), [this](const std::string& c) { return IsKeyColumn(c); }))
+    return false;
+  int keyColumns = 0;
+  for (int i = 0; i < FTableInfo->ColumnNames.Count(); ++i)
+    keyColumns += rtl::StrToBoolDef(ColumnValue(FTableInfo->PrimaryKeys, i), false) ? 1 : 0;
+  return columns.Count() == keyColumns;
+}
+
+bool TTableCreator::SkipsKeyIndex(const rtl::StringList& columns, bool unique) const {
+  return unique ? IsPrimaryKeyIndex(columns) : HasPrimaryKeyColumn(columns);
 }
 
 rtl::StringList TTableCreator::CreatedColumnNames(const rtl::StringList& columns) const {
@@ -246,7 +260,8 @@ void TTableCreator::BuildIndexSql() {
   for (int i = 0; i < FTableInfo->IndexColumns.Count(); ++i) {
     const std::string indexName = NameOfLine(FTableInfo->IndexColumns[i]);
     const rtl::StringList columns = IndexColumnList(*FTableInfo, i);
-    if (HasPrimaryKeyColumn(columns)) continue;
+    const bool unique = ValueOfName(FTableInfo->IndexKinds, indexName) == kUniqueKind;
+    if (SkipsKeyIndex(columns, unique)) continue;
 
     std::string name = MakeIndexName(indexName);
     if (name.size() > kIndexNameCompareLength && usedNames.IndexOf(name) >= 0) {
@@ -259,7 +274,6 @@ void TTableCreator::BuildIndexSql() {
     }
     usedNames.Add(name);
 
-    const bool unique = ValueOfName(FTableInfo->IndexKinds, indexName) == kUniqueKind;
     FIndexSql.Add("create " + std::string(unique ? "unique " : "") + "index " + Quote(name) + " on " +
                   GetQualifiedTableName() + " (" + QuoteList(CreatedColumnNames(columns)) + ")");
   }

@@ -132,7 +132,14 @@ private:
   /// The position of an index column in the description: the column of exactly that name,
   /// else the first whose name differs only in case; -1 when there is none.
   int ColumnIndex(const std::string& column) const;
+  bool IsKeyColumn(const std::string& column) const;
   bool HasPrimaryKeyColumn(const rtl::StringList& columns) const;
+  /// The index holds the primary key's columns and no other: the key's own index.
+  bool IsPrimaryKeyIndex(const rtl::StringList& columns) const;
+  /// An index the primary key makes needless or that would stand in its way: the key's own
+  /// index, and a plain index over a key column. A unique index holding other columns besides
+  /// key columns is a constraint of its own and is created.
+  bool SkipsKeyIndex(const rtl::StringList& columns, bool unique) const;
   /// Index columns under the names the columns were created with (cut or numbered ones
   /// differ from the description's); a column the table lacks keeps its name.
   rtl::StringList CreatedColumnNames(const rtl::StringList& columns) const;

@@ -29,6 +29,9 @@ public:
   rtl::StringList IndexColumns;
   /// index name="UNIQUE" or "NON_UNIQUE"; lines whose value is "no" name no index.
   rtl::StringList IndexKinds;
+  /// What the created table leaves different from its source (generated columns made plain,
+  /// defaults left out), one line each, for the run to tell.
+  rtl::StringList Notices;
   /// Whether the names were read from a database: they are then quoted as raw names, exactly as
   /// they are, never taken as already quoted.
   bool RawNames = false;

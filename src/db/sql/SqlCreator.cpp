@@ -192,14 +192,15 @@ void TSqlCreator::Prepare() {
 void TSqlCreator::BuildConverters() {
   FConverters.clear();
   FConverters.reserve(static_cast<std::size_t>(FieldCount()));
+  const std::string tableName = GetQualifiedTableName();
   for (int i = 0; i < FieldCount(); ++i)
-    FConverters.emplace_back(*FTableStruct, *FNumberParser, FieldName(i), GetFieldType(i));
+    FConverters.emplace_back(*FTableStruct, *FNumberParser, tableName, FieldName(i), GetFieldType(i));
 }
 
 TValueConverter TSqlCreator::ConverterOf(std::string_view column) const {
   const int i = FTableStruct->FieldNames.IndexOf(column);
   if (i >= 0 && static_cast<std::size_t>(i) < FConverters.size()) return FConverters[static_cast<std::size_t>(i)];
-  return TValueConverter(*FTableStruct, *FNumberParser, column, dac::FieldType::ftUnknown);
+  return TValueConverter(*FTableStruct, *FNumberParser, GetQualifiedTableName(), column, dac::FieldType::ftUnknown);
 }
 
 void TSqlCreator::BuildParamNames() {

@@ -9,8 +9,9 @@
 #include <algorithm>
 
 TValueConverter::TValueConverter(TTableStruct& tableStruct, const TNumberFormatParser& numberParser,
-                                 std::string_view name, dac::FieldType fieldType)
-    : FTableStruct(&tableStruct), FNumberParser(&numberParser), FName(name), FFieldType(fieldType) {
+                                 std::string_view tableName, std::string_view name, dac::FieldType fieldType)
+    : FTableStruct(&tableStruct), FNumberParser(&numberParser), FTableName(tableName), FName(name),
+      FFieldType(fieldType) {
   const int nullIf = tableStruct.NullIfs.IndexOfName(name);
   if (nullIf >= 0) FNullIf = tableStruct.NullIfs.ValueFromIndex(nullIf);
   const std::string columnType = ValueOfName(tableStruct.FieldDBTypes, name);

@@ -22,10 +22,13 @@ class TTableStruct;
 /// The structure and the number parser are not owned and must outlive the converter.
 class TValueConverter {
 public:
-  TValueConverter(TTableStruct& tableStruct, const TNumberFormatParser& numberParser, std::string_view name,
-                  dac::FieldType fieldType);
+  /// tableName: the column's table as statements name it (schema and table, quoted).
+  TValueConverter(TTableStruct& tableStruct, const TNumberFormatParser& numberParser, std::string_view tableName,
+                  std::string_view name, dac::FieldType fieldType);
 
   const std::string& Name() const noexcept { return FName; }
+  /// The column's table as statements name it, for the messages of values it refuses.
+  const std::string& TableName() const noexcept { return FTableName; }
   /// ftUnknown when the field has no type.
   dac::FieldType FieldType() const noexcept { return FFieldType; }
 
@@ -64,6 +67,7 @@ private:
 
   TTableStruct* FTableStruct;
   const TNumberFormatParser* FNumberParser;
+  std::string FTableName;
   std::string FName;
   dac::FieldType FFieldType;
   std::optional<std::string> FNullIf;

@@ -87,8 +87,15 @@ std::optional<std::string> WholeNumberText(std::string_view exact) {
   return sign + digits.substr(first);
 }
 
-[[noreturn]] void RaiseNotANumber(std::string_view column, std::string_view original) {
-  throw rtl::EConvertError("Column " + std::string(column) + ": '" + std::string(original) + "' is not a number");
+/// "Column c", with " of table t" when the table is known.
+std::string ColumnLabel(std::string_view column, std::string_view table) {
+  std::string label = "Column " + std::string(column);
+  if (!table.empty()) label += " of table " + std::string(table);
+  return label;
+}
+
+[[noreturn]] void RaiseNotANumber(std::string_view column, std::string_view table, std::string_view original) {
+  throw rtl::EConvertError(ColumnLabel(column, table) + ": '" + std::string(original) + "' is not a number");
 }
 
 } // namespace
@@ -107,10 +114,10 @@ bool IsDecimalKind(FieldType type) {
 bool IsNumericKind(FieldType type) { return IsIntegerKind(type) || IsFloatKind(type) || IsDecimalKind(type); }
 
 void BindNumber(dac::Value& bound, FieldType type, std::string_view number, std::string_view column,
-                std::string_view original) {
+                std::string_view original, std::string_view table) {
   if (IsFloatKind(type)) {
     const auto value = rtl::TryStrToFloat(number);
-    if (!value) RaiseNotANumber(column, original);
+    if (!value) RaiseNotANumber(column, table, original);
     bound.SetFloat(*value);
     return;
   }
@@ -121,13 +128,13 @@ void BindNumber(dac::Value& bound, FieldType type, std::string_view number, std:
     }
   }
   auto exact = ExactNumberText(number, rtl::DefaultFormatSettings().DecimalSeparator);
-  if (!exact) RaiseNotANumber(column, original);
+  if (!exact) RaiseNotANumber(column, table, original);
   if (!IsIntegerKind(type)) return bound.SetText(*exact);
   // A server rounds a fraction into an integer column without a word; the row is refused here
   // instead, so no stored value differs from its source.
   auto whole = WholeNumberText(*exact);
   if (!whole)
-    throw rtl::EConvertError("Column " + std::string(column) + ": '" + std::string(original) +
+    throw rtl::EConvertError(ColumnLabel(column, table) + ": '" + std::string(original) +
                              "' is no whole number an integer column can hold");
   if (const auto value = rtl::TryStrToInt64(*whole)) return bound.SetInt64(*value);
   // Beyond 64 bits signed the text goes on, for the server to store (unsigned) or refuse.
@@ -140,5 +147,5 @@ void BindNumberValue(TValueConverter& converter, dac::Value& bound, FieldType ty
   const std::string rendered = number.find('(') != std::string_view::npos
                                    ? converter.ParseNumber(TextBetween(number, "(", ")"), "DB")
                                    : converter.ParseNumber(number, "DB");
-  BindNumber(bound, type, rendered, converter.Name(), value);
+  BindNumber(bound, type, rendered, converter.Name(), value, converter.TableName());
 }

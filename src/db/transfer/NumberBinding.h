@@ -22,13 +22,14 @@ bool IsNumericKind(dac::FieldType type);
 /// precision: a 64-bit integer for integer kinds ("1e3" and "12.0" are whole numbers; a number
 /// with a fraction raises EConvertError naming column and value; a whole number beyond 64 bits
 /// goes as its digits, for the server to judge), a double for float kinds, exact text with "." as
-/// decimal point for decimal kinds. A text that is no number raises EConvertError naming the
-/// column and the original value, so the row is rejected instead of losing the value.
+/// decimal point for decimal kinds. A text that is no number (Inf and NaN among them) raises
+/// EConvertError naming the column, its table when given and the original value, so the row is
+/// rejected instead of losing the value.
 void BindNumber(dac::Value& value, dac::FieldType type, std::string_view number, std::string_view column,
-                std::string_view original);
+                std::string_view original, std::string_view table = {});
 
 /// Stores the value of a numeric column the way every write strategy reads numbers: trimmed of
 /// blanks and control characters; a not-available text ("", "-", "N/A", ...) leaves it NULL; "(12)" or a wrapper such
 /// as NumberLong(12) gives the number inside the first parentheses; the column's converter renders it; BindNumber binds
-/// it.
+/// it, naming the converter's table in its refusals.
 void BindNumberValue(TValueConverter& converter, dac::Value& bound, dac::FieldType type, std::string_view value);

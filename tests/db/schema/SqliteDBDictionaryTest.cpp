@@ -107,13 +107,13 @@ TEST_F(SqliteDBDictionaryTest, GeneratedColumnsAreDescribedInTheirPlacesAndHidde
   }
   TMemoryLogAppender log;
   TLog::GetDefaultLogger().AddAppender(log);
-  EXPECT_EQ(dictionary_.GetTableInfo("", "gen")->ColumnTypes.Text(),
-            Lines({"a=int", "b=int", "c=int", "d=int", "e=text"}));
+  const auto info = dictionary_.GetTableInfo("", "gen");
+  EXPECT_EQ(info->ColumnTypes.Text(), Lines({"a=int", "b=int", "c=int", "d=int", "e=text"}));
   TLog::GetDefaultLogger().RemoveAppender(log);
-  EXPECT_NE(log.GetText().find("columns generated in the source table \"gen\", created as plain columns holding their "
-                               "values: \"c\", \"d\""),
-            std::string::npos)
-      << log.GetText();
+  const std::string notice =
+      "Columns generated in the source table \"gen\", created as plain columns holding their values: \"c\", \"d\"";
+  EXPECT_NE(log.GetText().find(notice), std::string::npos) << log.GetText();
+  EXPECT_EQ(info->Notices.Text(), Lines({notice}));
 }
 
 // SQLite names the indexes of UNIQUE and PRIMARY KEY constraints itself; they are described under

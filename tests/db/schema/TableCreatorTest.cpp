@@ -51,18 +51,24 @@ TEST(TableCreator, MysqlCreateTableWithoutKeyEndsAfterTheLastColumn) {
                                ") default charset utf8mb4 COLLATE utf8mb4_bin");
 }
 
+// The key's own index and a plain index over a key column are not created; a unique index that
+// holds other columns besides key columns is a constraint of its own.
 TEST(TableCreator, IndexStatementsSkipKeyIndexesAndQuoteTheirNames) {
-  TTableInfo info = Table("t", {{"id", "int"}, {"name", "varchar(20)"}, {"code", "int"}}, {"id"});
-  info.IndexColumns = {"ix_name=name", "ux_code=code,name", "ix_key=code,id"};
-  info.IndexKinds = {"ix_name=NON_UNIQUE", "ux_code=UNIQUE", "ix_key=UNIQUE", "code=no"};
+  TTableInfo info =
+      Table("t", {{"id", "int"}, {"part", "int"}, {"name", "varchar(20)"}, {"code", "int"}}, {"id", "part"});
+  info.IndexColumns = {"ix_name=name", "ux_code=code,name", "ix_key=code,id", "pk_own=part,id", "ix_id=id,code"};
+  info.IndexKinds = {"ix_name=NON_UNIQUE", "ux_code=UNIQUE", "ix_key=UNIQUE", "pk_own=UNIQUE", "ix_id=NON_UNIQUE",
+                     "code=no"};
   TMysqlTableCreator creator;
   creator.SetTableInfo(&info);
   creator.GenerateSql();
   EXPECT_EQ(Strings(creator.IndexSql()),
             (std::vector<std::string>{"create index `ix_name` on `t` (`name`)",
-                                      "create unique index `ux_code` on `t` (`code`,`name`)"}));
+                                      "create unique index `ux_code` on `t` (`code`,`name`)",
+                                      "create unique index `ix_key` on `t` (`code`,`id`)"}));
   EXPECT_EQ(creator.GetSql(), creator.Sql() + ";" + CrLf + "create index `ix_name` on `t` (`name`);" + CrLf +
-                                  "create unique index `ux_code` on `t` (`code`,`name`);");
+                                  "create unique index `ux_code` on `t` (`code`,`name`);" + CrLf +
+                                  "create unique index `ix_key` on `t` (`code`,`id`);");
 }
 
 TEST(TableCreator, OnlyKeyColumnsAreNotNull) {

@@ -322,8 +322,10 @@ TEST_P(ValueCases, AreStoredAsTheyStandOrRejectTheirRow) {
   std::string reported;
   for (const auto& text : outcome.messages) reported += text + "\n";
   for (const auto& text : outcome.errorTexts) reported += text + "\n";
-  EXPECT_THAT(reported, HasSubstr("Column n: '12.5' is no whole number an integer column can hold"));
-  EXPECT_THAT(reported, HasSubstr("Column n: '12abc' is not a number"));
+  const std::string table = testsupport::MysqlName(schema.Name()) + ".`t`";
+  EXPECT_THAT(reported,
+              HasSubstr("Column n of table " + table + ": '12.5' is no whole number an integer column can hold"));
+  EXPECT_THAT(reported, HasSubstr("Column n of table " + table + ": '12abc' is not a number"));
   EXPECT_THAT(reported, HasSubstr("Out of range value for column 'n'"));
   EXPECT_THAT(reported, HasSubstr("Column m: '1.239' has 3 digits after the decimal point, the column (5,2) holds 2"));
   EXPECT_THAT(reported,
