@@ -2,6 +2,7 @@
 
 #include "base/AppVersion.h"
 #include "base/FileEncoding.h"
+#include "base/InputFiles.h"
 #include "base/Log.h"
 #include "base/Logger.h"
 #include "base/SqlMruList.h"
@@ -155,6 +156,7 @@ void TSqlForm::SetHelper(TDBObjectFactory& objectFactory) {
 void TSqlForm::SetSql(const std::string& text) { edtSql_->SetBytes(text); }
 
 void TSqlForm::LoadSqlFile(const std::string& fileName) {
+  CheckInputFile("SQL file", fileName);
   const std::string bytes = rtl::ReadFileBytes(fileName);
   rtl::TextEncoding encoding{};
   std::size_t bomLength = 0;
