@@ -1,5 +1,6 @@
 #include "app/DBConvertFormManager.h"
 
+#include "base/text/InputFiles.h"
 #include "db/DBGlobalStore.h"
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/Files.h"
@@ -39,6 +40,8 @@ TSqlForm* TDBConvertFormManager::OpenTargetQuery(const std::string& prefix) {
 }
 
 TSqlForm* TDBConvertFormManager::OpenSqlFile(TSide side, const std::string& fileName, const std::string& prefix) {
+  // A file the window would refuse opens no window.
+  CheckInputFile("SQL file", fileName);
   return OpenForm(side, prefix + " " + rtl::ExtractFileName(fileName),
                   [&](TSqlForm& form) { form.LoadSqlFile(fileName); });
 }

@@ -23,7 +23,8 @@ public:
   /// when it could not be made (then nothing is bound or run).
   TSqlForm* OpenSourceQuery(const std::string& prefix);
   TSqlForm* OpenTargetQuery(const std::string& prefix);
-  /// A SQL window with the file loaded: caption prefix + " " + the file name without folder.
+  /// A SQL window with the file loaded: caption prefix + " " + the file name without folder. A
+  /// folder or a file larger than the program reads raises rtl::EIOError and opens no window.
   TSqlForm* OpenSourceSqlFile(const std::string& fileName, const std::string& prefix);
   TSqlForm* OpenTargetSqlFile(const std::string& fileName, const std::string& prefix);
   /// A SQL window that runs sql at once: caption prefix + " " + sql.

@@ -8,6 +8,7 @@
 #include "app/DialogFactory.h"
 #include "base/AppConfigUtils.h"
 #include "base/AppVersion.h"
+#include "base/text/InputFiles.h"
 #include "base/text/StringUtils.h"
 #include "base/web/UpdateChecker.h"
 #include "convert/options/ConvertTypeOptions.h"
@@ -353,6 +354,12 @@ void TMainForm::OpenSessionFile(const std::string& fileName) {
     GetPrompter().ShowMessage(TMessageKind::Error, "session file: " + PlainCellText(fileName) + " not exists.");
     return;
   }
+  try {
+    CheckInputFile("session file", fileName);
+  } catch (const rtl::EIOError& error) {
+    GetPrompter().ShowMessage(TMessageKind::Error, error.Message());
+    return;
+  }
   auto options = std::make_unique<TConvertTypeOptions>();
   bool hasTask = false;
   std::string reason;
@@ -417,10 +424,13 @@ void TMainForm::actQueryExecute(TSide side) {
 void TMainForm::actOpenSqlExecute(TSide side) {
   const auto fileName = GetPrompter().ChooseFile({{}, kSqlFilter, true});
   if (!fileName) return;
-  if (side.IsSource)
-    FFormManager->OpenSourceSqlFile(*fileName, SidePrefix(side));
-  else
-    FFormManager->OpenTargetSqlFile(*fileName, SidePrefix(side));
+  // A file that cannot be loaded is the user's to read about, not a fault to report.
+  RunShowingErrors([&] {
+    if (side.IsSource)
+      FFormManager->OpenSourceSqlFile(*fileName, SidePrefix(side));
+    else
+      FFormManager->OpenTargetSqlFile(*fileName, SidePrefix(side));
+  });
 }
 
 void TMainForm::ViewTableDataExecute(TSide side) {

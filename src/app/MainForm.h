@@ -44,8 +44,9 @@ public:
 
   /// Starts the wizard of a convert type ("TableToTable", "TableSetToTable", ...).
   void StartWizard(const std::string& convertType);
-  /// Starts the wizard filled from a session file; a missing file, one without a task or one
-  /// that does not load shows an error (with the reason) and starts nothing.
+  /// Starts the wizard filled from a session file; a missing file, a folder, one larger than the
+  /// program reads, one without a task or one that does not load shows an error (with the
+  /// reason) and starts nothing.
   void OpenSessionFile(const std::string& fileName);
   /// Runs a start-task code: an action, or a session file after "|".
   void StartTask(const std::string& code);

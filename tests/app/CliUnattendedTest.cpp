@@ -8,7 +8,9 @@
 #include "platform/dac/Query.h"
 #include "support/SqliteFile.h"
 #include "support/TableCopyTask.h"
+#include "support/KeyFingerprint.h"
 #include "support/TcpRelay.h"
+#include "support/TestServices.h"
 
 #include <signal.h>
 #include <sys/wait.h>
@@ -22,6 +24,7 @@
 #include <fstream>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <random>
 #include <regex>
 #include <thread>
@@ -78,13 +81,23 @@ protected:
     schema_.Connect().ExecSQL(std::string("create table dst (id bigint, txt text") +
                               (rowByRow ? ", blb longblob)" : ")"));
   }
-  std::string SaveSession(const testsupport::MysqlServer& server) const {
+  /// The copy's session, its target reached through ssh when given.
+  std::string SaveSession(const testsupport::MysqlServer& server,
+                          const std::optional<testsupport::SshServer>& ssh = std::nullopt) const {
     TaskWriter writer(File("source.db"), {server, schema_.Name(), std::nullopt});
     auto session = writer.NewSession("TableToTable");
     testsupport::SetTableCopy(*session, "src", "dst");
     const std::string file = File("copy.uld");
     writer.Save(*session, file);
+    if (ssh) WriteLogonSections(file, File("source.db"), {server, schema_.Name(), ssh});
     return file;
+  }
+  /// Lets the program know the test sshd's key when it is reached at port of 127.0.0.1.
+  void KnowSshKeyAt(int port) const {
+    std::filesystem::create_directories(AppFolder());
+    std::ofstream(AppFolder() + "known_hosts")
+        << "[127.0.0.1]:" << port << " "
+        << testsupport::KeyOfKeyFile(testsupport::ServiceValue("LITHOMERE_SSH_HOST_KEY")) << "\n";
   }
   void SetNetworkTimeout(int seconds) const {
     std::filesystem::create_directories(AppFolder());
@@ -104,10 +117,13 @@ protected:
 struct StallCase {
   bool rowByRow;
   unsigned seed;
+  /// The target is reached through the SSH tunnel, and its SSH traffic stalls.
+  bool tunnel = false;
 };
 
 std::string StallName(const testing::TestParamInfo<StallCase>& info) {
-  return std::string(info.param.rowByRow ? "RowByRow" : "Batch") + "Seed" + std::to_string(info.param.seed);
+  return std::string(info.param.tunnel ? "Tunnel" : "") + (info.param.rowByRow ? "RowByRow" : "Batch") + "Seed" +
+         std::to_string(info.param.seed);
 }
 
 class CliStallTest : public CliUnattendedTest, public testing::WithParamInterface<StallCase> {};
@@ -116,11 +132,23 @@ TEST_P(CliStallTest, ARunWhoseTargetStopsAnsweringEndsAndItsLogMatchesTheTable) 
   MakeSource(20000);
   CreateTarget(GetParam().rowByRow);
   SetNetworkTimeout(5);
-  testsupport::TcpRelay relay(testsupport::MysqlUser().host, testsupport::MysqlUser().port);
-  testsupport::MysqlServer throughRelay = testsupport::MysqlUser();
-  throughRelay.host = "127.0.0.1";
-  throughRelay.port = relay.Port();
-  const std::string session = SaveSession(throughRelay);
+  const bool tunnel = GetParam().tunnel;
+  const testsupport::SshServer ssh = testsupport::Ssh();
+  testsupport::TcpRelay relay(tunnel ? ssh.host : testsupport::MysqlUser().host,
+                              tunnel ? ssh.port : testsupport::MysqlUser().port);
+  std::string session;
+  if (tunnel) {
+    testsupport::SshServer throughRelay = ssh;
+    throughRelay.host = "127.0.0.1";
+    throughRelay.port = relay.Port();
+    KnowSshKeyAt(relay.Port());
+    session = SaveSession(testsupport::MysqlUser(), throughRelay);
+  } else {
+    testsupport::MysqlServer throughRelay = testsupport::MysqlUser();
+    throughRelay.host = "127.0.0.1";
+    throughRelay.port = relay.Port();
+    session = SaveSession(throughRelay);
+  }
   std::mt19937 random(GetParam().seed);
   relay.SwallowAfter(std::uniform_int_distribution<std::uint64_t>(20'000, 800'000)(random));
 
@@ -134,7 +162,10 @@ TEST_P(CliStallTest, ARunWhoseTargetStopsAnsweringEndsAndItsLogMatchesTheTable) 
   const std::string log = FileText(LogFile());
   ASSERT_TRUE(relay.Swallowing()) << "the copy ended before the relay stalled: " << log;
   EXPECT_NE(result.exitCode, 0) << log;
-  EXPECT_THAT(log, HasSubstr("The MySQL server at 127.0.0.1:" + std::to_string(relay.Port()) + " stopped answering"));
+  // Through the tunnel the program's connection goes to the tunnel's own local port.
+  EXPECT_THAT(log, testing::ContainsRegex("The MySQL server at 127\\.0\\.0\\.1:" +
+                                          (tunnel ? std::string("[0-9]+") : std::to_string(relay.Port())) +
+                                          " stopped answering"));
   EXPECT_THAT(log, HasSubstr("Convert Failed"));
   const LostCounts counts = CountsInLog(log);
   ASSERT_GE(counts.written, 0) << log;
@@ -156,7 +187,7 @@ INSTANTIATE_TEST_SUITE_P(Seeds, CliStallTest,
                          testing::Values(StallCase{false, 1}, StallCase{false, 2}, StallCase{false, 3},
                                          StallCase{false, 4}, StallCase{false, 5}, StallCase{true, 1},
                                          StallCase{true, 2}, StallCase{true, 3}, StallCase{true, 4},
-                                         StallCase{true, 5}),
+                                         StallCase{true, 5}, StallCase{false, 1, true}, StallCase{true, 2, true}),
                          StallName);
 
 // --- Stop signals ------------------------------------------------------------------------------

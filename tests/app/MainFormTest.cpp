@@ -6,6 +6,7 @@
 #include "app/MainForm.h"
 #include "app/WindowedStart.h"
 #include "base/AppConfigUtils.h"
+#include "base/text/InputFiles.h"
 #include "convert/options/ConvertTypeOptions.h"
 #include "convert/session/SessionManager.h"
 #include "db/DBObjectFactory.h"
@@ -35,6 +36,7 @@
 
 #include <QMenu>
 #include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QTest>
 #include <QTimer>
@@ -405,6 +407,46 @@ TEST_F(LoggedOnWindow, ASessionFileWithAValueNoSessionHoldsSaysWhyAndOpensNoWiza
                                                                  std::string(value) + "\" is not valid"));
   }
   CurrentSessionPageFactory = nullptr;
+}
+
+// Session and SQL files larger than the program reads are refused before anything of them is
+// read, as on the command line: the message names the file and the limit, and no window opens
+// or changes.
+TEST_F(LoggedOnWindow, FilesLargerThanTheLimitAreRefusedNamingTheFileAndTheLimit) {
+  const std::string tooLarge =
+      " is larger than 64 MiB (" + std::to_string(kMaxInputFileBytes + 1) + " bytes): it was not read.";
+  TSqlForm* window = window_->FormManager().OpenTargetQuery("Target MySQL:");
+  ASSERT_NE(window, nullptr);
+  window->SetSql("select 'kept'");
+  const int tabs = Tabs().count();
+  struct Case {
+    const char* name;
+    const char* file;
+    const char* kind;
+    std::function<void()> open;
+    /// Where the window shows the refusal.
+    std::function<std::string()> shown;
+  };
+  const auto lastMessage = [this] { return prompter_.Messages.empty() ? "" : prompter_.Messages.back().second; };
+  const Case cases[] = {
+      {"Open Session", "huge.uld", "session file", [this] { Ui().actTableToTableSession->trigger(); }, lastMessage},
+      {"Open Target Sql File", "huge.sql", "SQL file", [this] { Ui().actOpenTargetSql->trigger(); }, lastMessage},
+      {"Load in the SQL window", "huge.sql", "SQL file", [window] { window->tbLoad().trigger(); },
+       [window] { return window->memInfo().toPlainText().toStdString(); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    prompter_.Clear();
+    const std::string file = dir_.File(c.file);
+    std::ofstream{file};
+    std::filesystem::resize_file(file, kMaxInputFileBytes + 1);
+    prompter_.PlanFile(file);
+    c.open();
+    EXPECT_THAT(c.shown(), testing::HasSubstr(std::string(c.kind) + " " + file + tooLarge));
+    EXPECT_EQ(Tabs().count(), tabs);
+    EXPECT_TRUE(window->edtSql().Bytes() == "select 'kept'") << "the SQL window's text changed";
+  }
+  EXPECT_TRUE(reports_.Messages.empty());
 }
 
 TEST_F(LoggedOnWindow, AScriptRunningOnASideRefusesLogOffAndAskedCloseWaitsForIt) {

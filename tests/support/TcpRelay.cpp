@@ -173,6 +173,7 @@ void TcpRelay::Run() {
     links = std::move(open);
     if (watched[1].revents & POLLIN) {
       const int client = accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
+      if (client >= 0) ++accepted_;
       const int server = client < 0 ? -1 : ConnectTo(serverHost_, serverPort_);
       if (server >= 0) {
         SendAtOnce(client);

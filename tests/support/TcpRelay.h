@@ -33,6 +33,8 @@ public:
   void SwallowAfter(std::uint64_t bytes);
   /// Whether it swallows already.
   bool Swallowing() const { return sent_.load() >= swallowAt_.load(); }
+  /// The connections it accepted so far.
+  int Accepted() const { return accepted_.load(); }
 
 private:
   void Run();
@@ -47,6 +49,7 @@ private:
   /// Bytes the clients sent on; the relay swallows from swallowAt_ on.
   std::atomic<std::uint64_t> sent_{0};
   std::atomic<std::uint64_t> swallowAt_{std::numeric_limits<std::uint64_t>::max()};
+  std::atomic<int> accepted_{0};
   std::thread thread_;
 };
 

@@ -94,7 +94,11 @@ public:
     }
   }
 
-  ~MysqlTextResult() override { Finish(); }
+  ~MysqlTextResult() override {
+    if (result_) session_.Abandon(std::exchange(result_, nullptr));
+  }
+
+  void Close() override { Finish(); }
 
   bool Next() override {
     if (!result_) return false;
@@ -121,19 +125,9 @@ public:
   }
 
 private:
-  /// Frees the result, reading what is left of it, and any further results a CALL sends. A
-  /// result left before its end has its statement stopped on the server first.
   void Finish() {
-    if (!result_) return;
-    if (!mysql_eof(result_)) session_.StopRunningStatement();
-    mysql_free_result(result_);
-    result_ = nullptr;
     row_ = nullptr;
-    MYSQL* mysql = session_.Handle();
-    while (mysql_more_results(mysql) && mysql_next_result(mysql) == 0) {
-      if (MYSQL_RES* more = mysql_store_result(mysql)) mysql_free_result(more);
-    }
-    session_.streaming_ = nullptr;
+    if (result_) session_.EndResult(std::exchange(result_, nullptr));
   }
 
   MysqlSession& session_;
@@ -176,7 +170,8 @@ MysqlSession::MysqlSession(const ConnectionSettings& settings) : mysql_(mysql_in
   auto packet = RunText("select @@max_allowed_packet", ignored);
   packet->Next();
   maxPacket_ = std::stoul(std::string(packet->Text(0)));
-  // Read to its end: a result left before it has its statement stopped from a second connection.
+  // Read to its end: a result left before it would have its statement stopped from a second
+  // connection.
   while (packet->Next()) {
   }
   packet.reset();
@@ -184,7 +179,39 @@ MysqlSession::MysqlSession(const ConnectionSettings& settings) : mysql_(mysql_in
   mysql_optionsv(m, MYSQL_OPT_MAX_ALLOWED_PACKET, &serverPacket);
 }
 
-MysqlSession::~MysqlSession() = default;
+MysqlSession::~MysqlSession() {
+  if (!abandoned_) return;
+  // The rest of a result left before its end is not read: with the socket shut, freeing it
+  // reads nothing, and the server stops the statement as its client went away.
+  if (const my_socket socket = mysql_get_socket(mysql_.get()); socket >= 0) shutdown(socket, SHUT_RDWR);
+  mysql_free_result(abandoned_);
+}
+
+void MysqlSession::EndResult(MYSQL_RES* result) noexcept {
+  if (!mysql_eof(result)) StopRunningStatement();
+  mysql_free_result(result);
+  MYSQL* mysql = mysql_.get();
+  while (mysql_more_results(mysql) && mysql_next_result(mysql) == 0) {
+    if (MYSQL_RES* more = mysql_store_result(mysql)) mysql_free_result(more);
+  }
+  streaming_ = nullptr;
+}
+
+void MysqlSession::Abandon(MYSQL_RES* result) noexcept {
+  abandoned_ = result;
+  streaming_ = nullptr;
+}
+
+void MysqlSession::DropAbandoned() noexcept {
+  if (!abandoned_) return;
+  EndResult(std::exchange(abandoned_, nullptr));
+  closeLater_.clear();
+}
+
+void MysqlSession::CloseStatement(MysqlStatementHandle stmt) noexcept {
+  // The client library would read the given-up result to its end to send the close.
+  if (abandoned_ && stmt) closeLater_.push_back(std::move(stmt));
+}
 
 void MysqlSession::StopRunningStatement() noexcept {
   MysqlHandle killer(mysql_init(nullptr));
@@ -268,6 +295,7 @@ MYSQL_ROW MysqlSession::FetchRow(MYSQL_RES* result) {
 }
 
 void MysqlSession::Settle() noexcept {
+  DropAbandoned();
   if (MysqlAheadWork* ahead = std::exchange(ahead_, nullptr)) ahead->Undo();
   SettleSentText();
 }

@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace dac::detail {
 
@@ -99,9 +100,22 @@ public:
   /// Settles what was begun ahead, if anything; raises while a streamed result still occupies
   /// the connection.
   void EnsureIdle();
-  /// Undoes the work begun ahead and reads the reply of a statement sent ahead (keeping its
-  /// outcome for ReceiveText), so that the connection may serve another command.
+  /// Drops a result left before its end, undoes the work begun ahead and reads the reply of a
+  /// statement sent ahead (keeping its outcome for ReceiveText), so that the connection may
+  /// serve another command.
   void Settle() noexcept;
+  /// Frees a streamed result now; one not read to its end has its statement stopped on the
+  /// server first, and its rest and any further results of a CALL are read.
+  void EndResult(MYSQL_RES* result) noexcept;
+  /// Takes a streamed result that is destroyed before its end, waiting for nothing: the next
+  /// use of the connection ends it (DropAbandoned), and closing the session drops it with the
+  /// socket.
+  void Abandon(MYSQL_RES* result) noexcept;
+  /// Ends the result given up by Abandon, if any, and closes the statements that waited for it.
+  void DropAbandoned() noexcept;
+  /// Closes a native statement, which is a command of its own: while a given-up result still
+  /// holds the connection, once that is dropped.
+  void CloseStatement(MysqlStatementHandle stmt) noexcept;
   /// Reads the reply of a statement sent ahead, if any, keeping its outcome for ReceiveText.
   void SettleSentText() noexcept {
     if (sentText_.pending) ReadSentReply();
@@ -129,7 +143,7 @@ public:
   /// Keeps the warnings of a statement that ran without a result, for LastWarnings.
   void NoteWarnings() { lastWarnings_ = ReadWarnings(); }
   /// Asks the server, over a connection of its own, to stop the statement this session runs:
-  /// closing a result that is not read to its end would otherwise read all of its rest. Errors
+  /// ending a result that is not read to its end would otherwise read all of its rest. Errors
   /// are dropped: the rest is then read as before.
   void StopRunningStatement() noexcept;
   void CancelStatement() override;
@@ -194,6 +208,10 @@ private:
   std::string lossNote_;
   unsigned long maxPacket_ = 0;
   const ResultSet* streaming_ = nullptr;
+  /// A result destroyed before its end, still to be ended (see Abandon), and the native
+  /// statements closed meanwhile.
+  MYSQL_RES* abandoned_ = nullptr;
+  std::vector<MysqlStatementHandle> closeLater_;
   MysqlAheadWork* ahead_ = nullptr;
   std::unique_ptr<LocalInfile> infile_;
   StatementWarnings lastWarnings_;

@@ -104,6 +104,8 @@ public:
     if (ahead_.open) Undo();
     // Closing a native statement is a command of its own: a statement sent ahead is read first.
     session_.SettleSentText();
+    session_.CloseStatement(std::move(prepared_));
+    for (auto& [rows, stmt] : multiRow_) session_.CloseStatement(std::move(stmt));
   }
 
   std::unique_ptr<ResultSet> Run(const Slots& slots) override {
@@ -175,6 +177,7 @@ private:
   };
 
   MysqlStatementHandle PrepareNative(const std::string& sql, bool allowUnsupported) {
+    session_.DropAbandoned();
     session_.SettleSentText();
     MysqlStatementHandle stmt(mysql_stmt_init(session_.Handle()));
     if (!stmt) RaiseMysql(session_.Handle(), sql);
@@ -350,7 +353,10 @@ private:
     if (rows == 1) return prepared_.get();
     auto it = multiRow_.find(rows);
     if (it != multiRow_.end()) return it->second.get();
-    if (multiRow_.size() >= kCachedRowCounts) multiRow_.erase(multiRow_.begin());
+    if (multiRow_.size() >= kCachedRowCounts) {
+      session_.CloseStatement(std::move(multiRow_.begin()->second));
+      multiRow_.erase(multiRow_.begin());
+    }
     const std::string_view row(native_.data() + group.begin, group.end - group.begin);
     std::string sql = native_.substr(0, group.end);
     sql.reserve(native_.size() + (rows - 1) * (row.size() + 1));

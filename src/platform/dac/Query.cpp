@@ -113,6 +113,7 @@ struct Query::Impl final : detail::Attachment {
 
   void CloseResult() {
     DropReleaseHook();
+    if (result) result->Close();
     result.reset();
     fields.clear();
     eof = true;

@@ -55,6 +55,10 @@ public:
   virtual bool IsNull(std::size_t field) const = 0;
   /// The value's bytes, valid until the next call of Next.
   virtual std::string_view Text(std::size_t field) const = 0;
+  /// Ends the result now, read to its end or not: a provider may stop its statement on the
+  /// server and read the rest, which waits on the network. Destroying a result waits for
+  /// nothing; what is left of it is the connection's to drop before its next statement.
+  virtual void Close() {}
 };
 
 /// One value per placeholder, in placeholder order.

@@ -5,6 +5,7 @@
 #include "base/log/Logger.h"
 #include "base/mru/SqlMruList.h"
 #include "base/text/FileEncoding.h"
+#include "base/text/InputFiles.h"
 #include "db/DBObjectFactory.h"
 #include "db/ResultRows.h"
 #include "db/dialects/DBHelper.h"
@@ -155,6 +156,7 @@ void TSqlForm::SetHelper(TDBObjectFactory& objectFactory) {
 void TSqlForm::SetSql(const std::string& text) { edtSql_->SetBytes(text); }
 
 void TSqlForm::LoadSqlFile(const std::string& fileName) {
+  CheckInputFile("SQL file", fileName);
   const std::string bytes = rtl::ReadFileBytes(fileName);
   rtl::TextEncoding encoding{};
   std::size_t bomLength = 0;

@@ -45,7 +45,8 @@ public:
   void SetHelper(TDBObjectFactory& objectFactory);
   void SetSql(const std::string& text);
   /// Loads a file into the editor: a byte-order mark is decoded, text that is no valid UTF-8
-  /// reads as Windows-1252, line ends stay.
+  /// reads as Windows-1252, line ends stay. A folder or a file larger than the program reads
+  /// raises rtl::EIOError naming it, and the editor keeps its text.
   void LoadSqlFile(const std::string& fileName);
   /// Runs the selection, or the whole text without one (Run, F8, F5).
   void Run();

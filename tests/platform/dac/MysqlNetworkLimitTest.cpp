@@ -7,6 +7,7 @@
 
 #include <gmock/gmock.h>
 
+#include <memory>
 #include <string>
 
 // A MySQL connection never waits on the network without end: its waits have a time limit, and a
@@ -84,8 +85,9 @@ TEST_F(StallingServer, AStopGivesAStalledWaitUpByClosingTheConnection) {
   EXPECT_GT(waits, 0) << "the wait hook did not run while the statement waited";
 }
 
-// Destroying a result left unread stops its statement from a second connection and reads its
-// rest: both wait for a stalled server within the limit, and the connection is then lost.
+// Destroying a result left unread waits for nothing: the connection's next statement stops the
+// result's statement from a second connection and reads its rest, both within the limit on a
+// stalled server, and the connection is then lost.
 TEST_F(StallingServer, AResultLeftUnreadOnAStalledServerIsDestroyedWithinTheLimit) {
   dac::Connection connection = Connected(1);
   {
@@ -95,6 +97,29 @@ TEST_F(StallingServer, AResultLeftUnreadOnAStalledServerIsDestroyedWithinTheLimi
     relay_.SwallowAfter(0);
   }
   EXPECT_THROW(connection.ExecSQL("do 1"), rtl::EConnectionLost);
+}
+
+// No destructor opens a connection: a result left before its end, by its query or by its
+// connection, is dropped without reaching the server; the connection that stops its statement
+// is opened by the next statement, which then runs as usual.
+TEST_F(StallingServer, AResultDestroyedBeforeItsEndOpensNoConnection) {
+  for (const bool withTheConnection : {false, true}) {
+    SCOPED_TRACE(withTheConnection ? "destroyed with its connection" : "destroyed with its query");
+    dac::Connection connection = Connected(5);
+    auto rows = std::make_unique<dac::Query>(connection);
+    rows->SetSQL("select collation_name from information_schema.collations");
+    rows->Open();
+    ASSERT_FALSE(rows->Eof());
+    const int accepted = relay_.Accepted();
+    if (withTheConnection) connection.Disconnect();
+    rows.reset();
+    EXPECT_EQ(relay_.Accepted(), accepted);
+    if (withTheConnection) continue;
+    dac::Query next(connection);
+    next.SetSQL("select 7");
+    next.Open();
+    EXPECT_EQ(next.AsString(0), "7");
+  }
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -561,18 +562,25 @@ TEST_F(MysqlQuery, ResultColumnsTellTheirBaseTableColumnBeforeAnyRowIsRead) {
   }
 }
 
+// Closed, or destroyed without a close (which leaves the stop to the connection's next statement).
 TEST_F(MysqlQuery, ClosingAResultBeforeItsEndStopsTheStatementOnTheServer) {
-  dac::Query query(connection);
-  query.SetSQL("select @n := @n + 1 from seq_1_to_100000000");
-  connection.ExecSQL("set @n = 0");
-  query.Open();
-  query.Next();
-  query.Close();
-  // The server computed only the rows it had sent before it was stopped, not all of them.
-  dac::Query counted(connection);
-  counted.SetSQL("select @n");
-  counted.Open();
-  EXPECT_LT(std::stoll(counted.AsString(0)), 100000000);
+  for (const bool destroyed : {false, true}) {
+    SCOPED_TRACE(destroyed ? "destroyed" : "closed");
+    auto query = std::make_unique<dac::Query>(connection);
+    query->SetSQL("select @n := @n + 1 from seq_1_to_100000000");
+    connection.ExecSQL("set @n = 0");
+    query->Open();
+    query->Next();
+    if (destroyed)
+      query.reset();
+    else
+      query->Close();
+    // The server computed only the rows it had sent before it was stopped, not all of them.
+    dac::Query counted(connection);
+    counted.SetSQL("select @n");
+    counted.Open();
+    EXPECT_LT(std::stoll(counted.AsString(0)), 100000000);
+  }
 }
 
 } // namespace
