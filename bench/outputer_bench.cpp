@@ -10,7 +10,7 @@
 #include "convert/run/LogConvertOutputer.h"
 #include "rows/DataReader.h"
 #include "rows/DataWriter.h"
-#include "support/RowCopyConverter.h"
+#include "rows/RowConverter.h"
 #include "support/TempDir.h"
 
 #include <algorithm>
@@ -63,7 +63,7 @@ private:
 double CopyRows(std::int64_t rows, TLogConvertOutputer* outputer) {
   CountingReader reader(rows);
   NullWriter writer;
-  testsupport::RowCopyConverter converter(reader, writer);
+  TRowConverter converter(reader, writer);
   if (outputer) {
     outputer->SetStatus(&converter.GetStatus());
     outputer->Bind();

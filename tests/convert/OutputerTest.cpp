@@ -5,10 +5,10 @@
 
 #include "ExecutorRun.h"
 #include "rows/ConvertStatus.h"
+#include "rows/RowConverter.h"
 #include "support/FakeClock.h"
 #include "support/MemoryDataReader.h"
 #include "support/MemoryDataWriter.h"
-#include "support/RowCopyConverter.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -212,7 +212,7 @@ TerminalRun CopyWithTerminal(int writeFd, int readFd) {
   testsupport::Rows rows(250000, {"1", "x"});
   testsupport::MemoryDataReader reader({"id", "name"}, std::move(rows));
   testsupport::MemoryDataWriter writer({"id", "name"});
-  testsupport::RowCopyConverter converter(reader, writer);
+  TRowConverter converter(reader, writer);
   Drain drain(readFd);
   {
     TLogConvertOutputer outputer;

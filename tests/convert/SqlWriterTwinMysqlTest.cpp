@@ -11,9 +11,9 @@
 #include "platform/dac/Query.h"
 #include "platform/rtl/Convert.h"
 #include "platform/rtl/Files.h"
+#include "rows/RowConverter.h"
 #include "support/ConfigHome.h"
 #include "support/MysqlSchema.h"
-#include "support/RowCopyConverter.h"
 #include "support/SqliteFile.h"
 #include "support/TempDir.h"
 #include "support/TestServices.h"
@@ -171,7 +171,7 @@ protected:
     reader.SetConnection(source_);
     reader.SetSourceKind("Table");
     reader.SetSql("select id, t, b, i, u, num, d, a, f from src order by id");
-    testsupport::RowCopyConverter converter(reader, writer);
+    TRowConverter converter(reader, writer);
     converter.Execute();
     return converter.GetStatus();
   }

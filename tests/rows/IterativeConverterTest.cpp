@@ -1,4 +1,5 @@
 #include "rows/IterativeConverter.h"
+#include "rows/RowConverter.h"
 
 #include "base/ProcessMessages.h"
 #include "base/log/Log.h"
@@ -6,12 +7,12 @@
 #include "support/FakeClock.h"
 #include "support/MemoryDataReader.h"
 #include "support/MemoryDataWriter.h"
-#include "support/RowCopyConverter.h"
 
 #include "platform/rtl/Exception.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -19,7 +20,6 @@ namespace {
 
 using testsupport::MemoryDataReader;
 using testsupport::MemoryDataWriter;
-using testsupport::RowCopyConverter;
 using testsupport::Rows;
 
 Rows TwoColumnRows(int n) {
@@ -28,14 +28,18 @@ Rows TwoColumnRows(int n) {
   return rows;
 }
 
-/// Records what the status reports while a converter runs.
+/// Records what the status reports while a converter runs; afterRecord runs at every progress
+/// report, which comes after every record.
 struct StatusTrace {
-  explicit StatusTrace(TConvertStatus& status) {
+  explicit StatusTrace(TConvertStatus& status, std::function<void()> afterRecord = {}) {
     status.OnStart = [this](TConvertStatus&) { events.push_back("start"); };
     status.OnFinish = [this](TConvertStatus&) { events.push_back("finish"); };
     status.OnMessage = [this](TConvertStatus& s) { messages.push_back(s.Message); };
     status.OnError = [this](TConvertStatus& s) { errors.push_back(s.ErrorText); };
-    status.OnProgress = [this](TConvertStatus& s) { progress.push_back(s.ConvertedRows); };
+    status.OnProgress = [this, afterRecord = std::move(afterRecord)](TConvertStatus& s) {
+      progress.push_back(s.ConvertedRows);
+      if (afterRecord) afterRecord();
+    };
   }
   std::vector<std::string> events, messages, errors;
   std::vector<std::int64_t> progress;
@@ -62,7 +66,10 @@ struct ErrorLimitCase {
 
 TEST_F(IterativeConverterTest, ErrorLimitStopsAfterOneRowMoreThanAllowed) {
   const ErrorLimitCase cases[] = {
-      {2, 3, {"Maxinum error count (2) exceeded. "}},
+      {2,
+       3,
+       {"Maxinum error count (2) exceeded. ",
+        "The error limit stopped the item after 3 records: 0 written, 3 rejected, 7 not read."}},
       {0, 10, {}},
       {9, 10, {}},
   };
@@ -70,7 +77,7 @@ TEST_F(IterativeConverterTest, ErrorLimitStopsAfterOneRowMoreThanAllowed) {
     SCOPED_TRACE(c.errorsToAllow);
     MemoryDataWriter failing({"id", "name"});
     failing.FailEveryWrite();
-    RowCopyConverter converter(reader, failing, c.errorsToAllow);
+    TRowConverter converter(reader, failing, nullptr, c.errorsToAllow);
     StatusTrace trace(converter.GetStatus());
 
     EXPECT_TRUE(converter.Execute());
@@ -82,7 +89,7 @@ TEST_F(IterativeConverterTest, ErrorLimitStopsAfterOneRowMoreThanAllowed) {
 
 TEST_F(IterativeConverterTest, KnownTotalEndsTheLoopWhenTaken) {
   reader.ReportRecordCount(4, false);
-  RowCopyConverter converter(reader, writer);
+  TRowConverter converter(reader, writer);
   converter.Execute();
   EXPECT_EQ(writer.Written().size(), 4u);
   EXPECT_EQ(converter.GetStatus().TotalRows, 4);
@@ -90,11 +97,10 @@ TEST_F(IterativeConverterTest, KnownTotalEndsTheLoopWhenTaken) {
 
 TEST_F(IterativeConverterTest, StopIsTestedBeforeTheErrorLimit) {
   writer.FailEveryWrite();
-  RowCopyConverter converter(reader, writer, 1);
-  StatusTrace trace(converter.GetStatus());
-  converter.AfterRecord = [&] {
+  TRowConverter converter(reader, writer, nullptr, 1);
+  StatusTrace trace(converter.GetStatus(), [&] {
     if (converter.GetStatus().ErrorRows == 2) converter.Stop();
-  };
+  });
   converter.Execute();
   EXPECT_EQ(converter.GetStatus().ErrorRows, 2);
   EXPECT_TRUE(trace.messages.empty());
@@ -103,10 +109,13 @@ TEST_F(IterativeConverterTest, StopIsTestedBeforeTheErrorLimit) {
 TEST_F(IterativeConverterTest, ErrorLimitIsTestedBeforeTheKnownTotal) {
   reader.ReportRecordCount(2, false);
   writer.FailEveryWrite();
-  RowCopyConverter converter(reader, writer, 1);
+  TRowConverter converter(reader, writer, nullptr, 1);
   StatusTrace trace(converter.GetStatus());
   converter.Execute();
-  EXPECT_EQ(trace.messages, std::vector<std::string>{"Maxinum error count (1) exceeded. "});
+  EXPECT_EQ(trace.messages,
+            (std::vector<std::string>{"Maxinum error count (1) exceeded. ",
+                                      "The error limit stopped the item after 2 records: 0 written, 2 rejected, "
+                                      "0 not read."}));
 }
 
 struct TotalCase {
@@ -133,7 +142,7 @@ TEST_F(IterativeConverterTest, TotalIsFixedFromConvertedRowsWhenEstimatedOrOffWi
     source.ReportRecordCount(c.reported, c.estimated);
     MemoryDataWriter target({"id", "name"});
     for (auto n : c.failingWrites) target.FailWrite(n);
-    RowCopyConverter converter(source, target);
+    TRowConverter converter(source, target);
     converter.Execute();
     EXPECT_EQ(converter.GetStatus().TotalRows, c.expectedTotal);
     EXPECT_EQ(converter.GetStatus().ConvertedRows, c.expectedConverted);
@@ -150,8 +159,8 @@ TEST_F(IterativeConverterTest, PumpRunsAtMostOncePerSecond) {
     int pumps = 0;
     PumpHook hook([&] { ++pumps; });
     MemoryDataWriter target({"id", "name"});
-    RowCopyConverter converter(reader, target);
-    converter.AfterRecord = [&] { clock.Advance(c.msPerRecord); };
+    TRowConverter converter(reader, target);
+    StatusTrace trace(converter.GetStatus(), [&] { clock.Advance(c.msPerRecord); });
     converter.Execute();
     EXPECT_EQ(pumps, c.expectedPumps);
     EXPECT_EQ(target.Written().size(), 10u);
@@ -159,10 +168,9 @@ TEST_F(IterativeConverterTest, PumpRunsAtMostOncePerSecond) {
 }
 
 TEST_F(IterativeConverterTest, StopPressedInThePumpEndsTheItemAfterTheCurrentRecord) {
-  RowCopyConverter converter(reader, writer);
-  StatusTrace trace(converter.GetStatus());
+  TRowConverter converter(reader, writer);
+  StatusTrace trace(converter.GetStatus(), [&] { clock.Advance(400); });
   PumpHook hook([&] { converter.Stop(); });
-  converter.AfterRecord = [&] { clock.Advance(400); };
 
   EXPECT_TRUE(converter.Execute());
   EXPECT_EQ(writer.Written().size(), 3u);
@@ -173,7 +181,7 @@ TEST_F(IterativeConverterTest, StopPressedInThePumpEndsTheItemAfterTheCurrentRec
 }
 
 TEST_F(IterativeConverterTest, StopBeforeTheLoopEndsTheItemBeforeItsFirstRecordUntilReset) {
-  RowCopyConverter converter(reader, writer);
+  TRowConverter converter(reader, writer);
   converter.Stop();
   converter.Execute();
   EXPECT_EQ(writer.Written().size(), 0u);
@@ -188,14 +196,15 @@ TEST_F(IterativeConverterTest, RowErrorsAreCountedAndReportedWithTheirTexts) {
   reader.FailValue(2, 1, "cannot read");
   writer.FailValue(0, "3");
   writer.FailWrite(3); // the third Write call: record 5
-  RowCopyConverter converter(reader, writer);
+  TRowConverter converter(reader, writer);
   StatusTrace trace(converter.GetStatus());
   reader.ReportRecordCount(6, false);
   converter.Execute();
 
   EXPECT_EQ(trace.errors, (std::vector<std::string>{"Read Data Error, at:  Row 2\r\ncannot read",
-                                                    "Set Value Error, at  Row 3, Col: 0\r\nBad value",
-                                                    "Write Data Error, at:  Row 5\r\nDuplicate entry"}));
+                                                    "Set Value Error, at  Row 3, Col: 0 [id], Value: 3\r\nBad value",
+                                                    "Write Data Error, at:  Row 5\r\nCol: 0  Value: 5  Length: 1\r\n"
+                                                    "Col: 1  Value: v5  Length: 2\r\n\r\nDuplicate entry"}));
   EXPECT_EQ(converter.GetStatus().ErrorRows, 3);
   EXPECT_EQ(converter.GetStatus().ConvertedRows, 3);
   EXPECT_EQ(trace.progress, (std::vector<std::int64_t>{1, 1, 1, 2, 2, 3}));
@@ -207,7 +216,7 @@ TEST_F(IterativeConverterTest, OnlyTheFirstFiveRowErrorsReachTheErrorLog) {
   errorLog.SetLevelError();
   TLog::GetDefaultLogger().AddAppender(errorLog);
   writer.FailEveryWrite();
-  RowCopyConverter converter(reader, writer);
+  TRowConverter converter(reader, writer);
   StatusTrace trace(converter.GetStatus());
   converter.Execute();
   TLog::GetDefaultLogger().RemoveAppender(errorLog);
@@ -220,7 +229,7 @@ TEST_F(IterativeConverterTest, OnlyTheFirstFiveRowErrorsReachTheErrorLog) {
 
 TEST_F(IterativeConverterTest, FailureWhileStartingIsReportedAndEndsTheItemAfterFinish) {
   writer.FailBeforeWork("Table is locked");
-  RowCopyConverter converter(reader, writer);
+  TRowConverter converter(reader, writer);
   StatusTrace trace(converter.GetStatus());
 
   EXPECT_THROW(converter.Execute(), rtl::Exception);
@@ -254,7 +263,7 @@ TEST_F(IterativeConverterTest, AnEscapingReaderFailureNamesTheLoopStepAndClosesT
     SCOPED_TRACE(c.name);
     FailingReader source(c.failInNext);
     MemoryDataWriter target({"id"});
-    RowCopyConverter converter(source, target);
+    TRowConverter converter(source, target);
     EXPECT_THROW(converter.Execute(), rtl::Exception);
     EXPECT_EQ(converter.GetStep(), c.expectedStep);
     EXPECT_FALSE(source.IsOpen());
@@ -311,7 +320,7 @@ TEST_F(IterativeConverterTest, ALostConnectionEndsTheItemWithEveryRowAccountedFo
     source.ReportRecordCount(c.reportedTotal, false);
     MemoryDataWriter target({"id", "name"});
     target.LoseConnection(c.losingWrite, c.loss);
-    RowCopyConverter converter(source, target);
+    TRowConverter converter(source, target);
     StatusTrace trace(converter.GetStatus());
 
     std::string message;
@@ -328,7 +337,7 @@ TEST_F(IterativeConverterTest, ALostConnectionEndsTheItemWithEveryRowAccountedFo
     const auto& status = converter.GetStatus();
     EXPECT_EQ(inDoubt, c.inDoubt);
     EXPECT_EQ(message, "Server has gone away\r\nThe connection was lost " + c.counts);
-    EXPECT_EQ(converter.RecordsTaken(), c.taken);
+    EXPECT_EQ(converter.GetRecordCount(), c.taken);
     EXPECT_EQ(status.ErrorRows, c.loss.failedRows);
     EXPECT_EQ(status.InDoubtRows, c.loss.inDoubtRows);
     EXPECT_EQ(status.ConvertedRows, c.taken - c.loss.failedRows - c.loss.inDoubtRows);
@@ -348,7 +357,7 @@ TEST_F(IterativeConverterTest, AReaderThatLosesItsConnectionEndsTheItemWithoutTh
       MemoryDataReader::Next();
     }
   } source;
-  RowCopyConverter converter(source, writer);
+  TRowConverter converter(source, writer);
   EXPECT_THROW(converter.Execute(), rtl::EConnectionLost);
   EXPECT_EQ(converter.GetStatus().ErrorText, "Lost connection to server during query\r\nThe connection was lost "
                                              "after 3 records of the item: 3 written, 0 rejected, 0 in doubt, "

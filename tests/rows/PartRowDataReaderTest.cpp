@@ -1,8 +1,8 @@
 #include "rows/PartRowDataReader.h"
 
+#include "rows/RowConverter.h"
 #include "support/MemoryDataReader.h"
 #include "support/MemoryDataWriter.h"
-#include "support/RowCopyConverter.h"
 
 #include <gtest/gtest.h>
 
@@ -45,7 +45,7 @@ TEST_P(RowsWindow, CountsAndCopiesExactlyTheRowsOfTheWindow) {
   if (c.reportedCount) inner.ReportRecordCount(*c.reportedCount, c.estimated);
   TPartRowDataReader window(inner, c.firstRow, c.rowCount);
   MemoryDataWriter writer({"n"});
-  testsupport::RowCopyConverter converter(window, writer);
+  TRowConverter converter(window, writer);
 
   EXPECT_EQ(window.GetRecordCount(), c.expectedRecordCount);
   EXPECT_TRUE(converter.Execute());

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "convert/files/TxtWriter.h"
+#include "rows/RejectedRows.h"
 
 #include <map>
 #include <memory>
@@ -16,10 +17,10 @@ class TDataReader;
 /// Within one run, an item whose file name an earlier item of the run with another source or
 /// destination already took (tables whose names differ only in letter case, say) gets the name
 /// numbered "~2", "~3"... instead, so that no item's file replaces another's.
-class TBadFileCreator {
+class TBadFileCreator : public TRejectedRows {
 public:
   TBadFileCreator();
-  ~TBadFileCreator();
+  ~TBadFileCreator() override;
   TBadFileCreator(const TBadFileCreator&) = delete;
   TBadFileCreator& operator=(const TBadFileCreator&) = delete;
 
@@ -30,16 +31,16 @@ public:
   void Init(TDataReader& reader, const std::string& item = {});
   void StartCreate() noexcept { FHasRows = false; }
   /// One line of the reader's current values, as read.
-  void WriteCurrentRow();
+  void WriteCurrentRow() override;
   /// The reader's current values, as read, and after them the reason why the row was left out.
-  void WriteCurrentRow(std::string_view reason);
+  void WriteCurrentRow(std::string_view reason) override;
   /// Lines already in rejected-rows form (each ended by CR LF), such as a failed batch's.
-  void AppendRows(std::string_view text);
+  void AppendRows(std::string_view text) override;
   /// Closes the file, and deletes it when the item rejected nothing.
-  void Finish();
+  void Finish() override;
 
-  const std::string& GetFileName() const noexcept { return FFileName; }
-  bool HasRows() const noexcept { return FHasRows; }
+  const std::string& GetFileName() const noexcept override { return FFileName; }
+  bool HasRows() const noexcept override { return FHasRows; }
 
 private:
   void OpenFile();

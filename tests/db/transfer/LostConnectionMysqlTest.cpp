@@ -1,14 +1,17 @@
 #include "db/transfer/MysqlWriter.h"
 
+#include "base/log/Log.h"
+#include "base/log/MemoryLogAppender.h"
 #include "db/transfer/UniDBReader.h"
 #include "formats/TableStruct.h"
 #include "platform/dac/Connection.h"
 #include "platform/dac/Query.h"
 #include "platform/rtl/Exception.h"
+#include "rows/RowConverter.h"
+#include "support/MemoryRejectedRows.h"
 #include "support/MysqlKiller.h"
 #include "support/MysqlSchema.h"
 #include "support/PrivateMariadb.h"
-#include "support/RowCopyConverter.h"
 #include "support/SqliteFile.h"
 #include "support/TempDir.h"
 #include "support/WriteRows.h"
@@ -27,6 +30,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -80,6 +84,17 @@ std::set<std::int64_t> IdsOfLines(const std::string& lines) {
   for (std::string line; std::getline(in, line);)
     if (line.size() > 1) ids.insert(std::stoll(line.substr(1, line.find('"', 1) - 1)));
   return ids;
+}
+
+/// The ids of the rows the run log names in doubt, in the lines after its notice.
+std::set<std::int64_t> InDoubtIdsOfLog(const std::string& log) {
+  constexpr std::string_view kNotice = "Rows in doubt, check whether the table holds them:";
+  const std::size_t at = log.find(kNotice);
+  if (at == std::string::npos) return {};
+  std::istringstream in(log.substr(at + kNotice.size()));
+  std::string rows;
+  for (std::string line; std::getline(in, line) && (line.size() <= 1 || line.front() == '"');) rows += line + "\n";
+  return IdsOfLines(rows);
 }
 
 /// Something another thread does once it is told to, bounded so that it never outlives the test.
@@ -142,17 +157,22 @@ protected:
     return writer;
   }
 
-  /// Copies the source through the writer; afterRecord runs after each record with the number of
-  /// records handled so far.
+  /// Copies the source through the writer; afterRecord runs at every progress report of the loop
+  /// with its number: the n-th comes after the n-th record, and a batch writer's item or a lost
+  /// connection reports once more at the end.
   Outcome Copy(dac::Connection& source, TMysqlWriter& writer,
                const std::function<void(std::int64_t record)>& afterRecord = {}) {
     TUniDBReader reader;
     reader.SetConnection(source);
     reader.SetSourceKind("Table");
     reader.SetSql("select id, name, amount, created, note from src order by id");
-    testsupport::RowCopyConverter converter(reader, writer);
+    testsupport::MemoryRejectedRows rejected(reader);
+    TRowConverter converter(reader, writer, &rejected);
     std::int64_t records = 0;
-    if (afterRecord) converter.AfterRecord = [&] { afterRecord(++records); };
+    if (afterRecord) converter.GetStatus().OnProgress = [&](TConvertStatus&) { afterRecord(++records); };
+    TMemoryLogAppender errorLog;
+    errorLog.SetLevelError();
+    TLog::GetDefaultLogger().AddAppender(errorLog);
     Outcome outcome;
     try {
       converter.Execute();
@@ -161,13 +181,14 @@ protected:
       outcome.commitInDoubt = dynamic_cast<const rtl::ECommitInDoubt*>(&e) != nullptr;
       outcome.message = e.Message();
     }
+    TLog::GetDefaultLogger().RemoveAppender(errorLog);
     const auto& status = converter.GetStatus();
-    outcome.taken = converter.RecordsTaken();
+    outcome.taken = converter.GetRecordCount();
     outcome.written = status.ConvertedRows;
     outcome.rejected = status.ErrorRows;
     outcome.inDoubt = status.InDoubtRows;
-    outcome.rejectedIds = IdsOfLines(converter.RejectedRowsText());
-    outcome.inDoubtIds = IdsOfLines(converter.InDoubtRowsText());
+    outcome.rejectedIds = IdsOfLines(rejected.Text());
+    outcome.inDoubtIds = InDoubtIdsOfLog(errorLog.GetText());
     return outcome;
   }
 
@@ -359,7 +380,7 @@ TEST_F(PrivateTarget, ACommitCaughtOnItsWayByTheLossLeavesItsRowsInDoubt) {
     });
 
     const Outcome outcome = Copy(source, *writer, [&](std::int64_t record) {
-      if (record < kRows) return;
+      if (record != kRows) return;
       backup.ExecSQL("FLUSH TABLES WITH READ LOCK");
       kill.Fire();
     });

@@ -12,8 +12,8 @@
 #include "formats/TableStruct.h"
 #include "platform/dac/Connection.h"
 #include "platform/dac/Query.h"
+#include "rows/RowConverter.h"
 #include "support/ReadAll.h"
-#include "support/RowCopyConverter.h"
 #include "support/SqliteFile.h"
 #include "support/TempDir.h"
 #include "support/TestServices.h"
@@ -200,7 +200,7 @@ TEST_P(NullsAndEmptyTexts, CopiedFromSqliteStayApart) {
         {"r", FieldType::ftFloat},
         {"day", FieldType::ftDateTime},
         {"bin", FieldType::ftBlob}});
-  testsupport::RowCopyConverter converter(reader, writer);
+  TRowConverter converter(reader, writer);
   converter.Execute();
 
   EXPECT_EQ(converter.GetStatus().ErrorRows, 1); // the seeded id 4
@@ -552,7 +552,7 @@ TEST_P(SampleDatabase, CopiedIntoCreatedTablesKeepsNullsApartFromEmptyTexts) {
   WriterOfMethod writer(GetParam());
   writer.SetTableStruct(tableStruct);
   writer.SetConnection(connection);
-  testsupport::RowCopyConverter converter(reader, writer);
+  TRowConverter converter(reader, writer);
   converter.Execute();
 
   EXPECT_EQ(converter.GetStatus().ErrorRows, 0);

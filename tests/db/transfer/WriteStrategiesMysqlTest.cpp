@@ -4,7 +4,8 @@
 #include "db/transfer/UniDBReader.h"
 #include "db/transfer/ValuesArrayExecutor.h"
 #include "platform/dac/Query.h"
-#include "support/RowCopyConverter.h"
+#include "rows/RowConverter.h"
+#include "support/MemoryRejectedRows.h"
 #include "support/SqliteFile.h"
 #include "support/TempDir.h"
 #include "support/WriteRows.h"
@@ -390,7 +391,8 @@ TEST_P(SqliteCopies, StoreOrRejectEveryRowOnce) {
         {"day", FieldType::ftDateTime},
         {"big", FieldType::ftLargeint}});
   tableStruct.UpdateKey = "id";
-  testsupport::RowCopyConverter converter(reader, writer, kRows);
+  testsupport::MemoryRejectedRows rejected(reader);
+  TRowConverter converter(reader, writer, &rejected, kRows);
   converter.Execute();
 
   const auto& status = converter.GetStatus();
@@ -408,9 +410,9 @@ TEST_P(SqliteCopies, StoreOrRejectEveryRowOnce) {
   EXPECT_EQ(status.ConvertedRows + status.ErrorRows, kRows);
   EXPECT_EQ(static_cast<std::int64_t>(notKept.size()), status.ErrorRows);
   EXPECT_EQ(static_cast<std::int64_t>(stored.size()), status.ConvertedRows + (method == "simple_upsert" ? 0 : 2));
-  // The rows a batch or block reports are in the rejected-rows text once each; rows refused on
-  // their own are the converter's to write there.
-  const std::string& lines = converter.RejectedRowsText();
+  // Every rejected row is in the rejected-rows text once: the rows a batch or block reports and
+  // the rows refused on their own.
+  const std::string& lines = rejected.Text();
   const std::set<int> reported = RejectedIds(lines);
   EXPECT_EQ(static_cast<long>(reported.size()), std::count(lines.begin(), lines.end(), '\n'));
   EXPECT_TRUE(std::includes(notKept.begin(), notKept.end(), reported.begin(), reported.end()));
@@ -425,7 +427,7 @@ TEST_P(SqliteCopies, StoreOrRejectEveryRowOnce) {
   std::vector<int> differing;
   std::set_symmetric_difference(notKept.begin(), notKept.end(), expected.begin(), expected.end(),
                                 std::back_inserter(differing));
-  EXPECT_THAT(differing, testing::IsEmpty()) << converter.RejectedRowsText().substr(0, 300);
+  EXPECT_THAT(differing, testing::IsEmpty()) << rejected.Text().substr(0, 300);
 }
 
 INSTANTIATE_TEST_SUITE_P(Strategies, SqliteCopies, testing::Values("loader", "values_array", "simple_upsert"));
