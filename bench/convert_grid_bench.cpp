@@ -78,7 +78,7 @@ public:
   explicit GridItem(const std::string& table) {
     source_.SetTableName("source");
     dest_.SetTableName(table);
-    dest_.SetLoadType("Append");
+    dest_.SetLoadType(TLoadType::Append);
     dest_.Refresh();
     dest_.AddAllFieldsAutoDetect();
     converter_.GetStatus().OnProgress = [this](TConvertStatus& status) {

@@ -63,7 +63,7 @@ private:
 void Describe(TTableStruct& tableStruct, const std::string& table, const std::string& loadType) {
   tableStruct.SetDBType("MySQL");
   tableStruct.TableName = table;
-  tableStruct.LoadType = loadType;
+  tableStruct.LoadType = LoadTypeOfText(loadType).value();
   tableStruct.UpdateKey = "id";
   const std::pair<const char*, dac::FieldType> fields[] = {{"id", dac::FieldType::ftLargeint},
                                                            {"amount", dac::FieldType::ftBCD},

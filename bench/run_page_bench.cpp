@@ -56,7 +56,7 @@ std::unique_ptr<TConvertSession> TableTask(const std::string& table, const std::
   dynamic_cast<TTableSourceOptions&>(*session->SourceSetOptions->SourceOptions).SetTableName("source");
   auto& dest = dynamic_cast<TTableDestOptions&>(*session->DestSetOptions->DestOptions);
   dest.SetTableName(table);
-  dest.SetLoadType("Append");
+  dest.SetLoadType(TLoadType::Append);
   dest.Refresh();
   dest.AddAllFieldsAutoDetect();
   session->MiscOptions->LogFile = logFile;

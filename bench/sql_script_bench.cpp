@@ -47,7 +47,7 @@ long long ReadRows(dac::Connection& connection, long long total, const std::func
 void DescribeTarget(TTableStruct& target) {
   target.SetDBType("MySQL");
   target.TableName = "target";
-  target.LoadType = "Append";
+  target.LoadType = TLoadType::Append;
   // The column types a MySQL destination reports: the writer checks each value against them.
   const struct {
     const char* name;

@@ -8,7 +8,6 @@
 
 namespace {
 
-constexpr std::string_view kDefaultLoadType = "Replace";
 constexpr std::string_view kFractionSpelling = "ff";
 
 /// Generic formats that detection gives for plain numbers, which a date column must not take.
@@ -40,7 +39,7 @@ void TTableStruct::Clear() {
   Schema.clear();
   TableName.clear();
   UpdateKey.clear();
-  LoadType = kDefaultLoadType;
+  LoadType = TLoadType::Replace;
   TableFieldNames.Clear();
   FieldDBTypes.Clear();
   FieldTypes.Clear();

@@ -2,6 +2,7 @@
 
 #include "formats/DateFormatParser.h"
 #include "formats/FieldTypeDictionary.h"
+#include "formats/LoadType.h"
 #include "formats/SampleTypes.h"
 #include "platform/rtl/StringList.h"
 
@@ -22,7 +23,7 @@ public:
   TTableStruct(const TTableStruct&) = delete;
   TTableStruct& operator=(const TTableStruct&) = delete;
 
-  /// Schema, table name and update key emptied, load type "Replace", every list emptied; the
+  /// Schema, table name and update key emptied, load type Replace, every list emptied; the
   /// kind and its parser stay.
   void Clear();
   const std::string& DBType() const { return FDBType; }
@@ -63,8 +64,8 @@ public:
   rtl::StringList FieldNames;
   std::string Schema;
   std::string TableName;
-  /// "Append", "Replace", "Update" or "Upsert"; empty until the structure is cleared.
-  std::string LoadType;
+  /// Append, which empties nothing, until the structure is cleared.
+  TLoadType LoadType = TLoadType::Append;
   std::string UpdateKey;
   /// Schema, table and field names are the database's own: every statement quotes each one
   /// whole, as it is, never trimmed nor taken as already quoted. Clear leaves it as it is.

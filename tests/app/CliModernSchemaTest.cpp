@@ -127,7 +127,7 @@ protected:
     auto& container = dynamic_cast<TSchemaContainOptions&>(
         *dynamic_cast<TNItemDestSetOptions&>(*session->DestSetOptions).ContainOptions);
     container.SetSchema(schema_.Name());
-    container.SetLoadType("Append");
+    container.SetLoadType(TLoadType::Append);
     session->MiscOptions->ErrorsToAllow = 100;
     writer.Save(*session, file);
   }

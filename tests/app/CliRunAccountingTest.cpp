@@ -48,7 +48,7 @@ protected:
     dynamic_cast<TTableSourceOptions&>(*session->SourceSetOptions->SourceOptions).SetTableName("src");
     auto& dest = dynamic_cast<TTableDestOptions&>(*session->DestSetOptions->DestOptions);
     dest.SetTableName("dst");
-    dest.SetLoadType(loadType);
+    dest.SetLoadType(LoadTypeOfText(loadType).value());
     dest.TableOptions.UpdateKey = "id";
     dest.Refresh();
     dest.AddAllFieldsAutoDetect();

@@ -59,7 +59,7 @@ void SetChoice(TConvertSession& session, const rtl::StringList& tables) {
 void AppendInto(TConvertSession& session, const std::string& table) {
   auto& dest = dynamic_cast<TTableDestOptions&>(*session.DestSetOptions->DestOptions);
   dest.SetTableName(table);
-  dest.SetLoadType("Append");
+  dest.SetLoadType(TLoadType::Append);
   dest.Refresh();
   dest.AddAllFieldsAutoDetect();
 }
@@ -400,7 +400,7 @@ protected:
       auto& container = dynamic_cast<TSchemaContainOptions&>(
           *dynamic_cast<TNItemDestSetOptions&>(*session->DestSetOptions).ContainOptions);
       container.SetSchema(schema_.Name());
-      container.SetLoadType("Append");
+      container.SetLoadType(TLoadType::Append);
       writer.Save(*session, file);
     }
     return Run({"session=" + file, "logfile=" + LogFile()});

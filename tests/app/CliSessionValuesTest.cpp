@@ -44,7 +44,7 @@ protected:
       dynamic_cast<TTableSourceOptions&>(*session->SourceSetOptions->SourceOptions).SetTableName("src");
     auto& dest = dynamic_cast<TTableDestOptions&>(*session->DestSetOptions->DestOptions);
     dest.SetTableName("dst");
-    dest.SetLoadType("Append");
+    dest.SetLoadType(TLoadType::Append);
     dest.Refresh();
     dest.AddAllFieldsAutoDetect();
     writer.Save(*session, file);

@@ -61,7 +61,7 @@ protected:
     for (const HostileTable& table : tables_)
       Map(*session).Items.push_back(std::make_unique<TItemMapItem>(TItemMapItem{true, table.name, "To Be Created"}));
     Container(*session).SetSchema(schema_.Name());
-    Container(*session).SetLoadType("Append");
+    Container(*session).SetLoadType(TLoadType::Append);
     writer.Save(*session, file);
   }
 
@@ -86,7 +86,7 @@ protected:
       for (const std::string& column : source.ColumnNames) dest.AddDestItem({column, "", "", false});
       Map(*session).DestColumnOptions->SetFieldsMap(pair.SourceName, translator.ToMapString(source, dest));
     }
-    Container(*session).SetLoadType("Replace");
+    Container(*session).SetLoadType(TLoadType::Replace);
     writer.Save(*session, file);
   }
 

@@ -263,7 +263,7 @@ protected:
     from.SelectAllColumns();
     auto& dest = dynamic_cast<TTableDestOptions&>(*session->DestSetOptions->DestOptions);
     dest.SetTableName("copied");
-    dest.SetLoadType("Append");
+    dest.SetLoadType(TLoadType::Append);
     dest.Refresh();
     dest.AddAllFieldsAutoDetect();
     session->SaveToFile(SessionFile());

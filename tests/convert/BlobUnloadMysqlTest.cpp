@@ -51,7 +51,7 @@ protected:
     static_cast<TDBReader&>(source->DataReader()).SetLobOptions(&unload_);
     TTableDestOptions dest;
     dest.SetTableName("dst");
-    dest.SetLoadType("Append");
+    dest.SetLoadType(TLoadType::Append);
     dest.Refresh();
     dest.AddAllFieldsAutoDetect();
     return runner_.Run(*source, dest);

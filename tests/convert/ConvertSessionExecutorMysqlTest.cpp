@@ -209,7 +209,7 @@ TEST_F(ConvertSessionExecutorMysqlTest, FourTableTaskFromItsFileRunsCleanCollidi
     auto& contain = dynamic_cast<TSchemaContainOptions&>(
         *dynamic_cast<TNItemDestSetOptions&>(*session->DestSetOptions).ContainOptions);
     contain.SetSchema(target_.Schema());
-    contain.SetLoadType("Replace");
+    contain.SetLoadType(TLoadType::Replace);
     session->SaveToFile(file);
   }
   const std::string logFile = source_.File("four.log");
@@ -265,7 +265,7 @@ TEST_F(ConvertSessionExecutorMysqlTest, TablesDifferingOnlyInLetterCaseKeepTheir
   auto& contain = dynamic_cast<TSchemaContainOptions&>(
       *dynamic_cast<TNItemDestSetOptions&>(*session->DestSetOptions).ContainOptions);
   contain.SetSchema(target_.Schema());
-  contain.SetLoadType("Append");
+  contain.SetLoadType(TLoadType::Append);
   session->SaveToFile(source_.File("dup.ula"));
   session = PublishedSessionObjectFactory().NewSessionFromFile(source_.File("dup.ula"));
   TLogConvertOutputer outputer;
@@ -298,7 +298,7 @@ TEST_F(ConvertSessionExecutorMysqlTest, StopDuringTheSecondItemEndsItPartlyAndSt
   Choose(*session, {"a", "b", "c"});
   auto& dest = dynamic_cast<TTableDestOptions&>(*session->DestSetOptions->DestOptions);
   dest.SetTableName("all_rows");
-  dest.SetLoadType("Append");
+  dest.SetLoadType(TLoadType::Append);
   dest.Refresh();
   dest.AddAllFieldsAutoDetect();
 
@@ -348,7 +348,7 @@ TEST_F(ConvertSessionExecutorMysqlTest, QueryFailingInTheDatabaseAtRow3001Counts
       .SetSql("select id, case when id = 3001 then abs(-9223372036854775808) else id end as v from big");
   auto& dest = dynamic_cast<TTableDestOptions&>(*session->DestSetOptions->DestOptions);
   dest.SetTableName("q");
-  dest.SetLoadType("Append");
+  dest.SetLoadType(TLoadType::Append);
   dest.Refresh();
   dest.AddAllFieldsAutoDetect();
   const std::string logFile = source_.File("query.log");

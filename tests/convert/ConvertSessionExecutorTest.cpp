@@ -58,7 +58,7 @@ protected:
         .SetSelectedItems(chosen);
     auto& dest = dynamic_cast<TTableDestOptions&>(*session->DestSetOptions->DestOptions);
     dest.SetTableName("target");
-    dest.SetLoadType(loadType);
+    dest.SetLoadType(LoadTypeOfText(loadType).value());
     dest.Refresh();
     dest.AddAllFieldsAutoDetect();
     return session;

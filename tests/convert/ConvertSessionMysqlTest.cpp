@@ -95,7 +95,7 @@ TEST_F(ConvertSessionMysqlTest, NTo1SessionCopiesEveryChosenTableIntoOneTable) {
   ChooseTables(*session);
   auto& dest = dynamic_cast<TTableDestOptions&>(*session->DestSetOptions->DestOptions);
   dest.SetTableName("all_rows");
-  dest.SetLoadType("Replace");
+  dest.SetLoadType(TLoadType::Replace);
   dest.Refresh();
   dest.AddAllFieldsAutoDetect();
   auto loaded = SavedAndLoaded(*session, "all.uls");
@@ -114,7 +114,7 @@ TEST_F(ConvertSessionMysqlTest, NToNSessionCopiesEachPairIntoItsOwnTable) {
   auto& contain = dynamic_cast<TSchemaContainOptions&>(
       *dynamic_cast<TNItemDestSetOptions&>(*session->DestSetOptions).ContainOptions);
   contain.SetSchema(target_.Schema());
-  contain.SetLoadType("Append");
+  contain.SetLoadType(TLoadType::Append);
   auto& pairs = dynamic_cast<TNToNItemMapOptions&>(*session->ItemMapOptions).Items;
   pairs.push_back(std::make_unique<TItemMapItem>(TItemMapItem{true, "say \"hi\"", "first"}));
   pairs.push_back(std::make_unique<TItemMapItem>(TItemMapItem{false, "a,b", "first"}));

@@ -83,7 +83,7 @@ TEST_F(ConvertSessionTest, HostileNamesSurviveSaveAndLoadInEveryKind) {
          Choice(s).SetSelectedItems(HostileList());
          dynamic_cast<TNToNItemMapOptions&>(*s.ItemMapOptions).SourceColumnOptions->SetItemsFromNames(HostileList());
          dynamic_cast<TSchemaContainOptions&>(*dynamic_cast<TNItemDestSetOptions&>(*s.DestSetOptions).ContainOptions)
-             .SetLoadType("Append");
+             .SetLoadType(TLoadType::Append);
        }},
       {"TableToTable", ".uld",
        [](TConvertSession& s) {

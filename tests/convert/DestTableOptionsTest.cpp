@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -34,31 +35,33 @@ std::vector<std::string> KeysInOrder(const std::string& fileName) {
 
 TEST(DestTableOptions, KeysAreWrittenInOrderWithLoadTypeCodesAndUpdateKeyOnlyWhereItCounts) {
   const struct {
-    std::string loadType;
+    /// Nothing: the load type a new model holds.
+    std::optional<TLoadType> loadType;
     std::string storedCode;
     bool writesUpdateKey;
-    std::string loadedBack;
+    TLoadType loadedBack;
   } cases[] = {
-      {"Append", "0", false, "Append"}, {"Replace", "1", false, "Replace"}, {"Update", "2", true, "Update"},
-      {"Upsert", "3", true, "Upsert"},  {"", "1", false, "Replace"},        {"Struct Only", "", false, "Append"},
+      {TLoadType::Append, "0", false, TLoadType::Append}, {TLoadType::Replace, "1", false, TLoadType::Replace},
+      {TLoadType::Update, "2", true, TLoadType::Update},  {TLoadType::Upsert, "3", true, TLoadType::Upsert},
+      {std::nullopt, "1", false, TLoadType::Replace},     {TLoadType::StructOnly, "", false, TLoadType::Append},
   };
   converttest::SqliteSourceSide side;
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.loadType);
+    SCOPED_TRACE(c.loadType ? LoadTypeText(*c.loadType) : "new");
     testsupport::TempDir dir;
     const std::string file = dir.File("task.ini");
     TDestSchemaOptions schema(side.Factory());
     schema.DestSchema = "main";
     TDestTableOptions table;
     table.DestTable = "orders";
-    table.LoadType = c.loadType;
+    if (c.loadType) table.LoadType = *c.loadType;
     table.UpdateKey = "id";
-    table.SaveTo = "SQL File";
+    table.SaveTo = TSaveTo::SqlFile;
     table.SaveToSqlFile = "/tmp/out.sql";
     table.SqlToSqlEncoding = "UTF-8";
     schema.SaveToFile(file, kSection);
     table.SaveToFile(file, kSection);
-    EXPECT_EQ(table.LoadType, c.loadType.empty() ? "Replace" : c.loadType);
+    EXPECT_EQ(table.LoadType, c.loadType.value_or(TLoadType::Replace));
 
     std::vector<std::string> expected = {"DestSchema", "DestTable"};
     if (!c.storedCode.empty()) expected.push_back("LoadType");
@@ -72,7 +75,7 @@ TEST(DestTableOptions, KeysAreWrittenInOrderWithLoadTypeCodesAndUpdateKeyOnlyWhe
     EXPECT_EQ(loaded.LoadType, c.loadedBack);
     EXPECT_EQ(loaded.UpdateKey, c.writesUpdateKey ? "id" : "");
     EXPECT_EQ(loaded.DestTable, "orders");
-    EXPECT_EQ(loaded.SaveTo, "SQL File");
+    EXPECT_EQ(loaded.SaveTo, TSaveTo::SqlFile);
     EXPECT_EQ(loaded.SaveToSqlFile, "/tmp/out.sql");
     EXPECT_EQ(loaded.SqlToSqlEncoding, "UTF-8");
     // Only a stored update key comes back, so only then are the two the same.
@@ -83,11 +86,14 @@ TEST(DestTableOptions, KeysAreWrittenInOrderWithLoadTypeCodesAndUpdateKeyOnlyWhe
 TEST(DestTableOptions, OldSectionsReadAsTheyAlwaysDid) {
   const struct {
     std::string section;
-    std::string table, schema, loadType, saveTo;
+    std::string table, schema;
+    TLoadType loadType;
+    TSaveTo saveTo;
   } cases[] = {
-      {"Table=old\nSchema=olds\nSaveToSql=1\n", "old", "olds", "Append", "SQL File"},
-      {"DestTable=new\nTable=old\nDestSchema=news\nSchema=olds\n", "new", "news", "Append", "Database Table"},
-      {"LoadType=2\nSaveTo=Database Table\nSaveToSql=0\n", "", "", "Update", "Database Table"},
+      {"Table=old\nSchema=olds\nSaveToSql=1\n", "old", "olds", TLoadType::Append, TSaveTo::SqlFile},
+      {"DestTable=new\nTable=old\nDestSchema=news\nSchema=olds\n", "new", "news", TLoadType::Append,
+       TSaveTo::DatabaseTable},
+      {"LoadType=2\nSaveTo=Database Table\nSaveToSql=0\n", "", "", TLoadType::Update, TSaveTo::DatabaseTable},
   };
   converttest::SqliteSourceSide side;
   for (const auto& c : cases) {
@@ -97,13 +103,39 @@ TEST(DestTableOptions, OldSectionsReadAsTheyAlwaysDid) {
     rtl::WriteFileAtomically(file, "[Dest]\n" + c.section);
     TDestSchemaOptions schema(side.Factory());
     TDestTableOptions table;
-    table.LoadType = "Upsert";
+    table.LoadType = TLoadType::Upsert;
     schema.LoadFromFile(file, kSection);
     table.LoadFromFile(file, kSection);
     EXPECT_EQ(table.DestTable, c.table);
     EXPECT_EQ(schema.DestSchema, c.schema);
     EXPECT_EQ(table.LoadType, c.loadType);
     EXPECT_EQ(table.SaveTo, c.saveTo);
+  }
+}
+
+TEST(DestTableOptions, SaveToIsReadFromItsStoredFormsAndWrittenBackAsStored) {
+  const struct {
+    std::string section;
+    std::optional<TSaveTo> saveTo;
+    std::string written;
+  } cases[] = {
+      {"SaveTo=Database Table\n", TSaveTo::DatabaseTable, "Database Table"},
+      {"SaveTo=SQL File\n", TSaveTo::SqlFile, "SQL File"},
+      {"SaveTo=\n", std::nullopt, ""},
+      {"", TSaveTo::DatabaseTable, "Database Table"},
+      {"SaveTo=Database Table\nSaveToSql=1\n", TSaveTo::SqlFile, "SQL File"},
+  };
+  testsupport::TempDir dir;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.section);
+    const std::string file = dir.File("stored.ini");
+    rtl::WriteFileAtomically(file, "[Dest]\n" + c.section);
+    TDestTableOptions table;
+    table.LoadFromFile(file, kSection);
+    EXPECT_EQ(table.SaveTo, c.saveTo);
+    const std::string written = dir.File("written.ini");
+    table.SaveToFile(written, kSection);
+    EXPECT_EQ(rtl::IniFile(written).ReadString(kSection, "SaveTo", "missing"), c.written);
   }
 }
 
@@ -120,8 +152,12 @@ TEST(DestTableOptions, ALoadTypeCodeNoSessionHoldsIsRefusedNamingIt) {
 }
 
 TEST(DestBatchDBOptions, SetToSetCodesCountTheOtherWayRound) {
-  const std::pair<std::string, std::string> cases[] = {
-      {"0", "Replace"}, {"1", "Append"}, {"Struct Only", "Struct Only"}, {"", ""}};
+  const std::pair<std::string, std::optional<TLoadType>> cases[] = {{"0", TLoadType::Replace},
+                                                                    {"1", TLoadType::Append},
+                                                                    {"Replace", TLoadType::Replace},
+                                                                    {"Append", TLoadType::Append},
+                                                                    {"Struct Only", TLoadType::StructOnly},
+                                                                    {"", std::nullopt}};
   testsupport::TempDir dir;
   const std::string file = dir.File("task.ini");
   for (const auto& [stored, loaded] : cases) {
@@ -129,6 +165,25 @@ TEST(DestBatchDBOptions, SetToSetCodesCountTheOtherWayRound) {
     TDestBatchDBOptions options;
     options.LoadFromFile(file, kSection);
     EXPECT_EQ(options.LoadType, loaded) << stored;
+  }
+}
+
+TEST(DestBatchDBOptions, SetToSetLoadTypesAreWrittenAsTheirTextsAndNoneAsEmpty) {
+  const std::pair<std::optional<TLoadType>, std::string> cases[] = {{TLoadType::Replace, "Replace"},
+                                                                    {TLoadType::Append, "Append"},
+                                                                    {TLoadType::StructOnly, "Struct Only"},
+                                                                    {std::nullopt, ""}};
+  testsupport::TempDir dir;
+  const std::string file = dir.File("task.ini");
+  for (const auto& [loadType, stored] : cases) {
+    SCOPED_TRACE(stored);
+    TDestBatchDBOptions options;
+    options.LoadType = loadType;
+    options.SaveToFile(file, kSection);
+    EXPECT_EQ(rtl::ReadFileBytes(file), "[Dest]\nLoadType=" + stored + "\n");
+    TDestBatchDBOptions loaded;
+    loaded.LoadFromFile(file, kSection);
+    EXPECT_TRUE(loaded.IsSame(options));
   }
 }
 

@@ -12,7 +12,7 @@ namespace converttest {
 class RecordingBatchOutputer : public TBatchOutputer {
 public:
   void BeginItem(const std::string& itemName) override { calls.push_back("begin " + itemName); }
-  void EndItem(const std::string& result) override { calls.push_back("end " + result); }
+  void EndItem(TItemResult result) override { calls.push_back("end " + std::string(ItemResultText(result))); }
   void SetItemRecords(std::int64_t count) override { calls.push_back("records " + std::to_string(count)); }
   void SetItemDest(const std::string& destName) override { calls.push_back("dest " + destName); }
   void Start() override { calls.push_back("start"); }

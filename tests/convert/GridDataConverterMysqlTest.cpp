@@ -74,7 +74,7 @@ protected:
   std::unique_ptr<TTableDestOptions> Dest(const std::string& loadType = "Append") {
     auto dest = std::make_unique<TTableDestOptions>();
     dest->SetTableName("dst");
-    dest->SetLoadType(loadType);
+    dest->SetLoadType(LoadTypeOfText(loadType).value());
     dest->Refresh();
     dest->AddAllFieldsAutoDetect();
     return dest;
@@ -305,7 +305,7 @@ TEST_F(NTo1MysqlTest, EveryCountedRowIsStoredAndReplaceEmptiesOnceOnEveryRoad) {
     TDBExportSettings::NotCreateEmptyExportFile = c.skipEmpty;
     auto dest = Dest("Replace");
     dest->IsNTo1Item = true;
-    dest->TableOptions.SaveTo = "SQL File";
+    dest->TableOptions.SaveTo = TSaveTo::SqlFile;
     dest->TableOptions.SaveToSqlFile = dir.File("run.sql");
     dest->TableOptions.SqlToSqlEncoding = "UTF-8";
     const std::int64_t counted = Run(*dest, c.tables, c.itemsToRun, c.stopInItem);

@@ -242,7 +242,7 @@ TEST_F(GridDataConverterTest, AFailingFinalCommitRejectsTheRowsItLostAndTheItemE
               "amount numeric)");
   TTableDestOptions dest;
   dest.SetTableName("dst");
-  dest.SetLoadType("Append");
+  dest.SetLoadType(TLoadType::Append);
   dest.Refresh();
   dest.AddAllFieldsAutoDetect();
   auto source = runner_.Source("src");

@@ -62,7 +62,7 @@ protected:
     for (const HostileTable& table : tables)
       Map(*session).Items.push_back(std::make_unique<TItemMapItem>(TItemMapItem{true, table.name, "To Be Created"}));
     Container(*session).SetSchema(target_.Schema());
-    Container(*session).SetLoadType("Append");
+    Container(*session).SetLoadType(TLoadType::Append);
     return session;
   }
   static TNToNItemMapOptions& Map(TConvertSession& session) {
@@ -164,7 +164,7 @@ TEST_F(NToNSessionMysqlTest, HostileTablesAreCreatedCopiedIndexedAfterTheirRowsA
 
   // The run wrote the created names and a map for every table into the pairs; saved with
   // "Replace", loaded and run again, the tables exist and the stored maps decide the columns.
-  Container(*first).SetLoadType("Replace");
+  Container(*first).SetLoadType(TLoadType::Replace);
   auto again = SavedAndLoaded(*first, "hostile.ula");
   EXPECT_EQ(DestColumns(*again).FieldsMaps.Count(), static_cast<int>(tables.size()));
   for (std::size_t i = 0; i < tables.size(); ++i)

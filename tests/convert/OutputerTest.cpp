@@ -166,7 +166,7 @@ TEST(ProgressBatchOutputer, FailedItemsAreNotDoneAndTheTotalFollowsTheStatus) {
   batch.SetControls(&bar, &status, &message, &percent, "tables");
   batch.Start();
   batch.SetItemCount(3);
-  for (const char* result : {"Success", "Failed", "Partly"}) {
+  for (const TItemResult result : {TItemResult::Success, TItemResult::Failed, TItemResult::Partly}) {
     batch.BeginItem("t");
     batch.EndItem(result);
     batch.SetItemDest("d");

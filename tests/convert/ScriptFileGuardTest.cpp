@@ -39,8 +39,8 @@ protected:
   /// Prepares a script into file and starts it.
   void StartScript(TTableDestOptions& options, const std::string& file) {
     options.SetTableName("t");
-    options.SetLoadType("Append");
-    options.TableOptions.SaveTo = "SQL File";
+    options.SetLoadType(TLoadType::Append);
+    options.TableOptions.SaveTo = TSaveTo::SqlFile;
     options.TableOptions.SaveToSqlFile = file;
     options.TableOptions.SqlToSqlEncoding = "UTF-8";
     options.PrepareConvert();

@@ -155,7 +155,7 @@ protected:
   void Configure(TTableDestOptions& options, const std::string& schema, const std::string& loadType) {
     options.SetSchema(schema);
     options.SetTableName("tw'in`\"");
-    options.SetLoadType(loadType);
+    options.SetLoadType(LoadTypeOfText(loadType).value());
     options.TableOptions.UpdateKey = "id";
     options.Refresh();
     for (const TColumn& column : kColumns) options.AddDestItem({column.Name, column.DateFormat, column.NullIf, false});
@@ -217,7 +217,7 @@ TEST_F(SqlWriterTwinMysqlTest, ScriptStoresWhatTheDatabaseWriterStoresUnderAnyCl
         Reseed(script_.Name(), loadType);
         TTableDestOptions scripted;
         Configure(scripted, script_.Name(), loadType);
-        scripted.TableOptions.SaveTo = "SQL File";
+        scripted.TableOptions.SaveTo = TSaveTo::SqlFile;
         scripted.TableOptions.SaveToSqlFile = dir_.File("twin.sql");
         scripted.TableOptions.SqlToSqlEncoding = encoding;
         const TConvertStatus scriptStatus = Copy(scripted);
@@ -337,10 +337,10 @@ protected:
     TTableDestOptions dest;
     dest.SetSchema(target_.Schema());
     dest.SetTableName("dst");
-    dest.SetLoadType(loadType);
+    dest.SetLoadType(LoadTypeOfText(loadType).value());
     dest.TableOptions.UpdateKey = "id";
     if (!encoding.empty()) {
-      dest.TableOptions.SaveTo = "SQL File";
+      dest.TableOptions.SaveTo = TSaveTo::SqlFile;
       dest.TableOptions.SaveToSqlFile = Script();
       dest.TableOptions.SqlToSqlEncoding = encoding;
     }

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -107,17 +108,18 @@ TEST_F(TableDestOptionsMysqlTest, FieldsWithTheirEnumTypeReadBackWholeFromTheSes
 TEST_F(TableDestOptionsMysqlTest, TheScriptWriterIsTakenOnlyForSqlFileWithAName) {
   testsupport::TempDir dir;
   const struct {
-    std::string saveTo;
+    /// Nothing: none chosen.
+    std::optional<TSaveTo> saveTo;
     std::string file;
     bool script;
   } cases[] = {
-      {"SQL File", dir.File("out.sql"), true},
-      {"SQL File", "", false},
-      {"Database Table", dir.File("out.sql"), false},
-      {"sql file", dir.File("out.sql"), false},
+      {TSaveTo::SqlFile, dir.File("out.sql"), true},
+      {TSaveTo::SqlFile, "", false},
+      {TSaveTo::DatabaseTable, dir.File("out.sql"), false},
+      {std::nullopt, dir.File("out.sql"), false},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.saveTo + " " + c.file);
+    SCOPED_TRACE((c.saveTo ? std::string(SaveToText(*c.saveTo)) : "none") + " " + c.file);
     TTableDestOptions options;
     options.SetTableName(kTable);
     options.TableOptions.SaveTo = c.saveTo;
@@ -139,7 +141,7 @@ TEST_F(TableDestOptionsMysqlTest, StructOnlyMovesNoRowsAndTheCaptionNamesLogonAn
   TTableDestOptions options;
   options.SetTableName(" " + kTable + " ");
   EXPECT_TRUE(options.NeedConvertData());
-  options.SetLoadType("Struct Only");
+  options.SetLoadType(TLoadType::StructOnly);
   EXPECT_FALSE(options.NeedConvertData());
   EXPECT_EQ(options.GetItemName(), kTable);
   EXPECT_EQ(options.GetCaption(),
@@ -167,7 +169,7 @@ TEST(TableDestOptionsUpsertKey, UpsertIsPreparedOnlyOnThePrimaryKeyOrAUniqueInde
     SCOPED_TRACE(c.loadType + " on " + c.key);
     TTableDestOptions options;
     options.SetTableName("k");
-    options.SetLoadType(c.loadType);
+    options.SetLoadType(LoadTypeOfText(c.loadType).value());
     options.TableOptions.UpdateKey = c.key;
     if (c.prepared) {
       EXPECT_NO_THROW(options.PrepareConvert());

@@ -142,7 +142,7 @@ protected:
     auto source = runner_.Source(sourceTable);
     MethodDest dest(method, target_.Factory().GetConnection());
     dest.SetTableName(targetTable);
-    dest.SetLoadType(loadType);
+    dest.SetLoadType(LoadTypeOfText(loadType).value());
     dest.TableOptions.UpdateKey = updateKey;
     dest.Refresh();
     dest.AddAllFieldsAutoDetect();

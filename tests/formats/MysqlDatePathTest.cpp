@@ -112,7 +112,7 @@ TEST_F(MysqlDatePath, DetectPerRecordStoresEveryValueOfOneColumnThroughOneStatem
   table.SetDBType("MySQL");
   table.TableName = "t";
   table.Schema = schema_.Name();
-  table.LoadType = "Append";
+  table.LoadType = TLoadType::Append;
   table.SetFieldNames({"id", "v"});
   table.FieldTypes.SetType("id", dac::FieldType::ftInteger);
   table.FieldTypes.SetType("v", dac::FieldType::ftDateTime);

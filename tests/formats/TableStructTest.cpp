@@ -144,14 +144,14 @@ TEST(TableStruct, ToFileSamplesGiveDateFormatsOrFloatColumns) {
 
 TEST(TableStruct, ClearSetsReplaceKindAndParserStay) {
   TTableStruct table;
-  EXPECT_EQ(table.LoadType, "");
+  EXPECT_EQ(table.LoadType, TLoadType::Append);
   table.SetDBType("MySQL");
   TDateFormatParser* parser = &table.DateFormatParser();
   table.SetFieldNames({"a"});
   table.FieldTypes.SetType("a", FieldType::ftDate);
   table.Schema = "s";
   table.Clear();
-  EXPECT_EQ(table.LoadType, "Replace");
+  EXPECT_EQ(table.LoadType, TLoadType::Replace);
   EXPECT_EQ(table.Schema, "");
   EXPECT_TRUE(table.FieldNames.Empty());
   EXPECT_TRUE(table.FieldTypes.Empty());

@@ -163,17 +163,17 @@ void CheckStatementsOnServer(dac::Connection& connection, const std::string& kin
   Round round(connection, kind);
   auto rows = HostileRows();
 
-  round.Table().LoadType = "Append";
+  round.Table().LoadType = TLoadType::Append;
   round.RunBound(round.Creator().BuildSql(), {rows[0], rows[1]});
   ExpectRows(round.Stored(), {rows[0], rows[1]});
 
-  round.Table().LoadType = "Update";
+  round.Table().LoadType = TLoadType::Update;
   rows[0][2] = *rows[1][2] + Hostile;
   rows[0][3] = Value();
   round.RunBound(round.Creator().BuildSql(), {rows[0]});
   ExpectRows(round.Stored(), {rows[0], rows[1]});
 
-  round.Table().LoadType = "Upsert";
+  round.Table().LoadType = TLoadType::Upsert;
   rows[1][1] = "2001-01-01 01:01:01";
   round.RunBound(round.Creator().BuildSql(), {rows[1], rows[2]});
   ExpectRows(round.Stored(), rows);
@@ -191,7 +191,7 @@ void CheckStatementsOnServer(dac::Connection& connection, const std::string& kin
 
 void CheckScriptOfHostileValues(dac::Connection& connection, const std::string& kind) {
   Round round(connection, kind);
-  round.Table().LoadType = "Append";
+  round.Table().LoadType = TLoadType::Append;
   std::vector<Row> rows = HostileRows();
   rows.push_back({"4", "null", "null", "NULL", "null"});
   rows.push_back({"5", " NULL ", ":p_Order_Date_0", "str_to_date(:p_Order_Date_0,'%Y')", "NumberLong(42)"});

@@ -13,7 +13,7 @@ TTableDestOptions& SetTableCopy(TConvertSession& session, const std::string& sou
   dynamic_cast<TTableSourceOptions&>(*session.SourceSetOptions->SourceOptions).SetTableName(source);
   auto& options = dynamic_cast<TTableDestOptions&>(*session.DestSetOptions->DestOptions);
   options.SetTableName(dest);
-  options.SetLoadType(loadType);
+  options.SetLoadType(LoadTypeOfText(loadType).value());
   options.Refresh();
   options.AddAllFieldsAutoDetect();
   return options;

@@ -75,7 +75,7 @@ void DescribeTable(TTableStruct& tableStruct, const std::string& kind, const std
                    const std::string& loadType, const std::vector<std::pair<std::string, dac::FieldType>>& fields) {
   tableStruct.SetDBType(kind);
   tableStruct.TableName = table;
-  tableStruct.LoadType = loadType;
+  tableStruct.LoadType = LoadTypeOfText(loadType).value();
   tableStruct.FieldNames.Clear();
   for (const auto& [name, type] : fields) {
     tableStruct.FieldNames.Add(name);
@@ -86,7 +86,7 @@ void DescribeTable(TTableStruct& tableStruct, const std::string& kind, const std
 void DescribeMysqlTable(TTableStruct& tableStruct, dac::Connection& connection, const std::string& table) {
   tableStruct.SetDBType("MySQL");
   tableStruct.TableName = table;
-  tableStruct.LoadType = "Append";
+  tableStruct.LoadType = TLoadType::Append;
   dac::Query describe(connection);
   describe.SetSQL("select * from `" + table + "` where 1=0");
   describe.Open();

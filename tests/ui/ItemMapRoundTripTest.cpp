@@ -80,7 +80,7 @@ TEST_F(ItemMapRoundTripTest, WhatThePageSavedReopensAsItWasAndRunsAsShown) {
   auto& container = dynamic_cast<TSchemaContainOptions&>(
       *dynamic_cast<TNItemDestSetOptions&>(*session->DestSetOptions).ContainOptions);
   container.SetSchema(schema_.Name());
-  container.SetLoadType("Replace");
+  container.SetLoadType(TLoadType::Replace);
   {
     auto page = PageOn(*session, false);
     EXPECT_EQ(Rows(*page), (std::vector<std::string>{"1 keep keep", "1 skip skip", "1 new/one To Be Created"}));

@@ -115,7 +115,7 @@ TEST_F(ReportPasswordTest, PasswordsOfLogonsRightAndWrongReachNoByteOfTheSentRep
   dynamic_cast<TTableSourceOptions&>(*session->SourceSetOptions->SourceOptions).SetTableName("src");
   auto& dest = dynamic_cast<TTableDestOptions&>(*session->DestSetOptions->DestOptions);
   dest.SetTableName("dst");
-  dest.SetLoadType("Append");
+  dest.SetLoadType(TLoadType::Append);
   dest.Refresh();
   dest.AddAllFieldsAutoDetect();
   TLogConvertOutputer outputer;

@@ -43,7 +43,7 @@ void AddRows(converttest::SqliteSourceSide& source, const std::string& table, in
 void PointAt(TConvertSession& session, const std::string& table) {
   auto& dest = dynamic_cast<TTableDestOptions&>(*session.DestSetOptions->DestOptions);
   dest.SetTableName(table);
-  dest.SetLoadType("Append");
+  dest.SetLoadType(TLoadType::Append);
   dest.Refresh();
   dest.AddAllFieldsAutoDetect();
 }

@@ -117,7 +117,7 @@ std::unique_ptr<TConvertSession> RunPagesFixture::NewSessionOfTables(const std::
 void RunPagesFixture::SetTable(TConvertSession& session, const std::string& table) {
   auto& dest = dynamic_cast<TTableDestOptions&>(*session.DestSetOptions->DestOptions);
   dest.SetTableName(table);
-  dest.SetLoadType("Append");
+  dest.SetLoadType(TLoadType::Append);
   dest.Refresh();
   dest.AddAllFieldsAutoDetect();
 }
@@ -137,7 +137,7 @@ std::unique_ptr<TConvertSession> RunPagesFixture::TableSetTask(const Lines& tabl
   auto& contain = dynamic_cast<TSchemaContainOptions&>(
       *dynamic_cast<TNItemDestSetOptions&>(*session->DestSetOptions).ContainOptions);
   contain.SetSchema(target_.Schema());
-  contain.SetLoadType("Append");
+  contain.SetLoadType(TLoadType::Append);
   return session;
 }
 

@@ -150,7 +150,7 @@ TEST_F(RunPagesTest, AnUpdateShowsTheRowsThatMatchedNoRowApartFromTheRowsWritten
   target_.Exec("insert into dst values " + keys);
   auto session = TableTask();
   auto& dest = dynamic_cast<TTableDestOptions&>(*session->DestSetOptions->DestOptions);
-  dest.SetLoadType("Update");
+  dest.SetLoadType(TLoadType::Update);
   dest.TableOptions.UpdateKey = "id";
   TOutputDlg page;
 

@@ -29,7 +29,7 @@ SessionTaskTest::SessionTaskTest() {
   dynamic_cast<TTableSourceOptions&>(*session_->SourceSetOptions->SourceOptions).SetTableName("src");
   auto& dest = dynamic_cast<TTableDestOptions&>(*session_->DestSetOptions->DestOptions);
   dest.SetTableName("dst");
-  dest.SetLoadType("Append");
+  dest.SetLoadType(TLoadType::Append);
   dest.Refresh();
   dest.AddAllFieldsAutoDetect();
 }

@@ -55,7 +55,7 @@ protected:
     source.SelectAllColumns();
     auto& dest = dynamic_cast<TTableDestOptions&>(*session_->DestSetOptions->DestOptions);
     dest.SetTableName("dst");
-    dest.SetLoadType("Append");
+    dest.SetLoadType(TLoadType::Append);
     dest.Refresh();
     dest.AddAllFieldsAutoDetect();
   }
@@ -145,7 +145,7 @@ TEST_F(SummaryPagesTest, LogFilesThatHoldOtherDataAreRefusedAndLeftAlone) {
   const std::string sqlFile = source_.File("script.sql");
   rtl::WriteFileAtomically(sqlFile, "insert into `dst` values (1);\n");
   auto& dest = dynamic_cast<TTableDestOptions&>(*session_->DestSetOptions->DestOptions);
-  dest.TableOptions.SaveTo = "SQL File";
+  dest.TableOptions.SaveTo = TSaveTo::SqlFile;
   dest.TableOptions.SaveToSqlFile = sqlFile;
   std::filesystem::create_symlink(database, source_.File("link.db"));
   std::filesystem::create_symlink(targetDatabase, source_.File("target-link.db"));

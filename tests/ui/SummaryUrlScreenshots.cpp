@@ -64,7 +64,7 @@ void ShootSummaries() {
   from.SelectAllColumns();
   auto& to = dynamic_cast<TTableDestOptions&>(*table->DestSetOptions->DestOptions);
   to.SetTableName("shop_fruit");
-  to.SetLoadType("Append");
+  to.SetLoadType(TLoadType::Append);
   to.Refresh();
   to.AddAllFieldsAutoDetect();
   TPreviewSummaryDlg preview;

@@ -631,17 +631,17 @@ TEST_F(TargetPagesTest, TableDroppedBeforeItIsChosenShowsTheDatabaseMessageAndIs
 
 TEST_F(TargetPagesTest, ViewShowsTheScriptOnlyWhenTheRunWroteOne) {
   struct Case {
-    std::string saveTo;
+    TSaveTo saveTo;
     std::string file;
     bool script;
   };
   const std::vector<Case> cases = {
-      {"Database Table", "", false},
-      {"SQL File", File("run.sql"), true},
-      {"SQL File", "", false},
+      {TSaveTo::DatabaseTable, "", false},
+      {TSaveTo::SqlFile, File("run.sql"), true},
+      {TSaveTo::SqlFile, "", false},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.saveTo + " " + c.file);
+    SCOPED_TRACE(std::string(SaveToText(c.saveTo)) + " " + c.file);
     Target("delete from archive");
     auto session = writer_->NewSession("TableToTable");
     auto& source = dynamic_cast<TTableSourceOptions&>(*session->SourceSetOptions->SourceOptions);
@@ -650,7 +650,7 @@ TEST_F(TargetPagesTest, ViewShowsTheScriptOnlyWhenTheRunWroteOne) {
     auto& dest = dynamic_cast<TTableDestOptions&>(*session->DestSetOptions->DestOptions);
     dest.SetSchema(schema_.Name());
     dest.SetTableName("archive");
-    dest.SetLoadType("Append");
+    dest.SetLoadType(TLoadType::Append);
     dest.TableOptions.SaveTo = c.saveTo;
     dest.TableOptions.SaveToSqlFile = c.file;
     dest.TableOptions.SqlToSqlEncoding = "UTF-8";

@@ -3,14 +3,14 @@
 #include "convert/options/SessionValues.h"
 
 #include <array>
-#include <string_view>
 
 namespace {
 
 // The load types in the order of their stored codes.
-constexpr std::array<std::string_view, 4> kLoadTypeCodes = {"Append", "Replace", "Update", "Upsert"};
+constexpr std::array<TLoadType, 4> kLoadTypeCodes = {TLoadType::Append, TLoadType::Replace, TLoadType::Update,
+                                                     TLoadType::Upsert};
 
-int CodeOfLoadType(std::string_view loadType) {
+int CodeOfLoadType(TLoadType loadType) {
   for (std::size_t code = 0; code < kLoadTypeCodes.size(); ++code)
     if (kLoadTypeCodes[code] == loadType) return static_cast<int>(code);
   return -1;
@@ -21,11 +21,10 @@ int CodeOfLoadType(std::string_view loadType) {
 void TDestTableOptions::SaveToFile(const std::string& fileName, const std::string& section) const {
   rtl::IniFile ini = OpenSessionFile(fileName);
   ini.WriteString(section, "DestTable", DestTable);
-  if (LoadType.empty()) LoadType = "Replace";
   const int code = CodeOfLoadType(LoadType);
   if (code >= 0) ini.WriteInteger(section, "LoadType", code);
-  if (LoadType == "Update" || LoadType == "Upsert") ini.WriteString(section, "UpdateKey", UpdateKey);
-  ini.WriteString(section, "SaveTo", SaveTo);
+  if (IsKeyedLoadType(LoadType)) ini.WriteString(section, "UpdateKey", UpdateKey);
+  ini.WriteString(section, "SaveTo", SaveTo ? std::string(SaveToText(*SaveTo)) : "");
   ini.WriteString(section, "SaveToSqlFile", SaveToSqlFile);
   ini.WriteString(section, "SqlToSqlEncoding", SqlToSqlEncoding);
 }
@@ -37,8 +36,9 @@ void TDestTableOptions::LoadFromFile(const std::string& fileName, const std::str
   const TSessionValues values(ini, section);
   LoadType = kLoadTypeCodes[values.ReadInteger("LoadType", 0, 0, static_cast<int>(kLoadTypeCodes.size()) - 1)];
   UpdateKey = ini.ReadString(section, "UpdateKey", "");
-  SaveTo = values.ReadChoice("SaveTo", "Database Table", {"Database Table", "SQL File"});
-  if (values.ReadBool("SaveToSql", false)) SaveTo = "SQL File";
+  SaveTo = SaveToOfText(values.ReadChoice("SaveTo", SaveToText(TSaveTo::DatabaseTable),
+                                          {SaveToText(TSaveTo::DatabaseTable), SaveToText(TSaveTo::SqlFile)}));
+  if (values.ReadBool("SaveToSql", false)) SaveTo = TSaveTo::SqlFile;
   SaveToSqlFile = ini.ReadString(section, "SaveToSqlFile", "");
   // Empty is the script's own encoding (UTF-16 little-endian without a byte-order mark).
   SqlToSqlEncoding =

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "convert/dest/SaveTo.h"
 #include "convert/options/DataConvertModel.h"
+#include "formats/LoadType.h"
 
+#include <optional>
 #include <string>
 
 /// The target table of a destination, how rows are loaded into it, and whether they go into an
@@ -11,24 +14,22 @@ public:
   /// A copy of the schema options' schema; not stored by this model.
   std::string Schema;
   std::string DestTable;
-  /// "Append", "Replace", "Update", "Upsert" or "Struct Only". Saving turns an empty one into
-  /// "Replace", in the object too.
-  mutable std::string LoadType;
+  TLoadType LoadType = TLoadType::Replace;
   /// Key field or fields of "Update" and "Upsert".
   std::string UpdateKey;
-  /// "Database Table" or "SQL File".
-  std::string SaveTo;
+  /// Nothing while none is chosen, which writes into the table.
+  std::optional<TSaveTo> SaveTo;
   std::string SaveToSqlFile;
   /// Encoding name of the script file.
   std::string SqlToSqlEncoding;
 
   /// Writes "DestTable", "LoadType" as its code (0 Append, 1 Replace, 2 Update, 3 Upsert; none for
-  /// other load types), "UpdateKey" for "Update" and "Upsert" only, "SaveTo", "SaveToSqlFile"
-  /// and "SqlToSqlEncoding".
+  /// Struct Only), "UpdateKey" for Update and Upsert only, "SaveTo" (empty while none is chosen),
+  /// "SaveToSqlFile" and "SqlToSqlEncoding".
   void SaveToFile(const std::string& fileName, const std::string& section) const override;
   /// Reads the same keys: "Table" when "DestTable" is empty; a "LoadType" code out of range
-  /// leaves the load type as it is, a missing or non-numeric one is "Append"; an older
-  /// "SaveToSql" = 1 means "SQL File".
+  /// leaves the load type as it is, a missing or non-numeric one is Append; a missing "SaveTo" is
+  /// Database Table, an empty one none; an older "SaveToSql" = 1 means SQL File.
   void LoadFromFile(const std::string& fileName, const std::string& section) override;
   /// Every stored setting equal, letter case counting; Schema is not compared.
   bool IsSame(const TDataConvertModel& other) const override;

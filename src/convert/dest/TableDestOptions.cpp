@@ -94,7 +94,7 @@ void TTableDestOptions::PrepareDataWriter() {
 }
 
 void TTableDestOptions::CheckUpsertKey() const {
-  if (!rtl::SameText(GetLoadType(), "Upsert") || FDBObjectFactory->GetDBType() != DBTypeMysql) return;
+  if (GetLoadType() != TLoadType::Upsert || FDBObjectFactory->GetDBType() != DBTypeMysql) return;
   if (rtl::Trim(GetTableName()).empty()) return;
   const std::string& key = GetUpdateKey();
   for (const rtl::StringList& columns : FDBObjectFactory->GetDictionary().GetUniqueKeys(GetSchema(), GetTableName()))
@@ -111,7 +111,7 @@ rtl::StringList TTableDestOptions::ProtectedFiles() const {
   return files;
 }
 
-bool TTableDestOptions::NeedConvertData() const { return GetLoadType() != "Struct Only"; }
+bool TTableDestOptions::NeedConvertData() const { return GetLoadType() != TLoadType::StructOnly; }
 
 std::string TTableDestOptions::GetCaption() const {
   if (IsSaveToSqlFile()) return GetSaveToSqlFile();

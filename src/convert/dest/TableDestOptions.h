@@ -34,12 +34,12 @@ public:
   std::string GetDescription() const override;
   /// Every column of the target table in table order, as the last Refresh read them.
   rtl::StringList GetDestFieldNames() const override;
-  /// The script writer for "SQL File" with a file name, else the database writer. "Upsert" into a
+  /// The script writer for SQL File with a file name, else the database writer. "Upsert" into a
   /// MySQL table raises naming table and key unless the update key is the primary key or a
   /// unique index of that column alone: the server matches any unique key, so with another key
   /// every row would be inserted again.
   void PrepareDataWriter() override;
-  /// False for "Struct Only".
+  /// False for Struct Only.
   bool NeedConvertData() const override;
   /// The script file, or "DB: " + the target logon's description + ", Table: " + [schema + "."] + table.
   std::string GetCaption() const override;
@@ -54,16 +54,15 @@ public:
   void SetSchema(const std::string& schema);
   std::string GetTableName() const { return TableOptions.DestTable; }
   void SetTableName(const std::string& name) { TableOptions.DestTable = name; }
-  std::string GetLoadType() const { return TableOptions.LoadType; }
-  void SetLoadType(const std::string& loadType) { TableOptions.LoadType = loadType; }
+  TLoadType GetLoadType() const { return TableOptions.LoadType; }
+  void SetLoadType(TLoadType loadType) { TableOptions.LoadType = loadType; }
   std::string GetUpdateKey() const { return TableOptions.UpdateKey; }
-  std::string GetSaveTo() const { return TableOptions.SaveTo; }
+  std::optional<TSaveTo> GetSaveTo() const { return TableOptions.SaveTo; }
   std::string GetSaveToSqlFile() const { return TableOptions.SaveToSqlFile; }
   std::string GetSqlToSqlEncoding() const { return TableOptions.SqlToSqlEncoding; }
   /// name=column type of every column the last Refresh read.
   const rtl::StringList& GetDestFieldDBTypes() const;
-  /// SaveTo is exactly "SQL File".
-  bool IsSaveToSqlFile() const { return TableOptions.SaveTo == "SQL File"; }
+  bool IsSaveToSqlFile() const { return TableOptions.SaveTo == TSaveTo::SqlFile; }
   /// The item writes a script rather than the table: "SQL File" with a file name.
   bool WritesSqlFile() const { return IsSaveToSqlFile() && !GetSaveToSqlFile().empty(); }
 

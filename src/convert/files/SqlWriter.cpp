@@ -63,7 +63,7 @@ void TSqlWriter::BeforeWork() {
   // The client is told that the script's text is UTF-8, which it is once converted from UTF-16:
   // left to its locale, it refuses 4-byte characters or encodes every other non-ASCII one twice.
   if (kind == DBTypeMysql) WriteText(std::string("SET NAMES utf8mb4;") + rtl::CRLF);
-  if (rtl::LowerCase(FTableStruct->LoadType) == "replace") WriteText(FSqlCreator->GetDeleteSql() + ";" + rtl::CRLF);
+  if (FTableStruct->LoadType == TLoadType::Replace) WriteText(FSqlCreator->GetDeleteSql() + ";" + rtl::CRLF);
 }
 
 void TSqlWriter::ReadColumnCapacities() {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "convert/run/ItemResult.h"
+
 #include <cstdint>
 #include <string>
 
@@ -9,8 +11,7 @@ public:
   virtual ~TBatchOutputer() = default;
 
   virtual void BeginItem(const std::string& itemName) = 0;
-  /// "Success", "Partly" or "Failed".
-  virtual void EndItem(const std::string& result) = 0;
+  virtual void EndItem(TItemResult result) = 0;
   virtual void SetItemRecords(std::int64_t count) = 0;
   virtual void SetItemDest(const std::string& destName) = 0;
   virtual void Start() = 0;

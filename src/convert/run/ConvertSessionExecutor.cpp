@@ -167,7 +167,7 @@ void TConvertSessionExecutor::Convert() {
         item.ConverterRan && (FConverter->IsStopped() || status.ErrorRows > 0 || status.UnmatchedRows > 0);
     if (item.ConverterRan) CountNotReadRows();
     (partly ? FFailed : FSucceeded).push_back(item.Name);
-    ReportItemResult(partly ? "Partly" : "Success", item.Rows);
+    ReportItemResult(partly ? TItemResult::Partly : TItemResult::Success, item.Rows);
   }
   FStopped = false;
   EndRun();
@@ -227,7 +227,7 @@ void TConvertSessionExecutor::HandleConvertException(const std::exception& error
   if (rtl::Trim(error.what()) == kFileInUseMessage)
     FOutputer->WriteLine("Please close data file if it is opened in other application.");
   for (const std::string& line : FailureCountLines(error, item)) FOutputer->WriteLine(line);
-  ReportItemResult("Failed", item.Rows);
+  ReportItemResult(TItemResult::Failed, item.Rows);
   Global().Error("In " + where + ", " + error.what());
 }
 
@@ -257,11 +257,11 @@ void TConvertSessionExecutor::CountNotReadRows() {
   FOutputer->WriteLine(std::to_string(notRead) + " rows not read.");
 }
 
-void TConvertSessionExecutor::ReportItemResult(const std::string& result, std::int64_t rows) {
+void TConvertSessionExecutor::ReportItemResult(TItemResult result, std::int64_t rows) {
   if (!FBatchOutputer) return;
   FBatchOutputer->BeginItem(FConvertSession->GetSourceItemName());
   FBatchOutputer->EndItem(result);
-  if (result != "Failed" || rows > 0) FBatchOutputer->SetItemRecords(rows);
+  if (result != TItemResult::Failed || rows > 0) FBatchOutputer->SetItemRecords(rows);
   FBatchOutputer->SetItemDest(FConvertSession->GetDestItemName());
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "convert/run/ItemResult.h"
 #include "convert/run/SessionExecutor.h"
 
 #include <cstdint>
@@ -69,7 +70,7 @@ private:
   std::vector<std::string> FailureCountLines(const std::exception& error, const TItemRun& item);
   /// The rows an item stopped by the error limit left unread, told and added to the run's total.
   void CountNotReadRows();
-  void ReportItemResult(const std::string& result, std::int64_t rows);
+  void ReportItemResult(TItemResult result, std::int64_t rows);
   /// Ends the writer an N-to-1 run still holds open, once per run.
   void EndRun();
   void OutputTotals(int attempted, const std::string& noun);

@@ -36,8 +36,8 @@ void TProgressBatchOutputer::BeginItem(const std::string& itemName) {
   FItemRecords = 0;
 }
 
-void TProgressBatchOutputer::EndItem(const std::string& result) {
-  if (result != "Failed") ++FItemsDone;
+void TProgressBatchOutputer::EndItem(TItemResult result) {
+  if (result != TItemResult::Failed) ++FItemsDone;
   Refresh();
 }
 

@@ -15,7 +15,7 @@ public:
 
   void BeginItem(const std::string& itemName) override;
   /// Items that did not fail count as done.
-  void EndItem(const std::string& result) override;
+  void EndItem(TItemResult result) override;
   void SetItemRecords(std::int64_t count) override;
   void SetItemDest(const std::string& destName) override;
   void Start() override;

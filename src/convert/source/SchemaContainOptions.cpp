@@ -43,6 +43,6 @@ void TSchemaContainOptions::RefreshTableList() { TableList = FDBObjectFactory->G
 void TSchemaContainOptions::ConfigTableDestOptions(TTableDestOptions& destOptions, const std::string& name) const {
   destOptions.SetSchema(GetSchema());
   destOptions.SetTableName(name);
-  destOptions.SetLoadType(GetLoadType());
+  destOptions.SetLoadType(GetLoadType().value_or(TLoadType::Append));
   destOptions.ClearDestItems();
 }

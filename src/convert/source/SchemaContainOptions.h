@@ -29,14 +29,15 @@ public:
 
   /// TableList becomes the tables of the destination schema.
   void RefreshTableList();
-  /// Schema, table name and load type of destOptions set from this container, its field list
-  /// cleared; the caller refreshes it.
+  /// Schema, table name and load type of destOptions set from this container (Append while
+  /// none is chosen: rows are added, nothing emptied), its field list cleared; the caller
+  /// refreshes it.
   void ConfigTableDestOptions(TTableDestOptions& destOptions, const std::string& name) const;
 
   std::string GetSchema() const { return SchemaOptions.DestSchema; }
   void SetSchema(const std::string& schema) { SchemaOptions.DestSchema = schema; }
-  std::string GetLoadType() const { return BatchOptions.LoadType; }
-  void SetLoadType(const std::string& loadType) { BatchOptions.LoadType = loadType; }
+  std::optional<TLoadType> GetLoadType() const { return BatchOptions.LoadType; }
+  void SetLoadType(std::optional<TLoadType> loadType) { BatchOptions.LoadType = loadType; }
 
   TDestSchemaOptions SchemaOptions;
   TDestBatchDBOptions BatchOptions;

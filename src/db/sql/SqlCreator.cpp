@@ -107,7 +107,7 @@ dac::FieldType TSqlCreator::GetFieldType(int i) const {
 
 std::string TSqlCreator::GetColumnDBType(int i) const { return ValueOfName(FTableStruct->FieldDBTypes, FieldName(i)); }
 
-const std::string& TSqlCreator::GetLoadType() const { return FTableStruct->LoadType; }
+TLoadType TSqlCreator::GetLoadType() const { return FTableStruct->LoadType; }
 
 std::string TSqlCreator::GetQualifiedTableName() const {
   if (FTableStruct->RawNames) return Helper().GetRawQualifiedTableName(FTableStruct->Schema, FTableStruct->TableName);
@@ -137,9 +137,8 @@ std::string TSqlCreator::GetRollbackToSavepointSql(std::string_view name) const 
 
 std::string TSqlCreator::BuildSql() {
   Prepare();
-  const std::string loadType = rtl::LowerCase(GetLoadType());
-  if (loadType == "update") return GetUpdateSql();
-  if (loadType == "upsert") return GetUpsertSql();
+  if (GetLoadType() == TLoadType::Update) return GetUpdateSql();
+  if (GetLoadType() == TLoadType::Upsert) return GetUpsertSql();
   return GetInsertSql();
 }
 

@@ -2,6 +2,7 @@
 
 #include "db/sql/SqlLiteralTemplate.h"
 #include "db/sql/ValueConverter.h"
+#include "formats/LoadType.h"
 #include "formats/NumberFormatParser.h"
 #include "formats/SampleTypes.h"
 #include "platform/dac/FieldType.h"
@@ -44,7 +45,7 @@ public:
   dac::FieldType GetFieldType(int i) const;
   /// The column type text of field i; empty when it has none.
   std::string GetColumnDBType(int i) const;
-  const std::string& GetLoadType() const;
+  TLoadType GetLoadType() const;
   /// The table's quoted name with its schema; raw names are quoted whole, as they are.
   std::string GetQualifiedTableName() const;
   bool HasLobColumns() const { return !FLobColumns.Empty(); }

@@ -12,7 +12,7 @@ void TDBWriter::SetTableStruct(TTableStruct& tableStruct) {
   FSqlCreator->SetTableStruct(tableStruct);
 }
 
-std::string TDBWriter::GetLoadType() const { return FTableStruct ? FTableStruct->LoadType : std::string(); }
+TLoadType TDBWriter::GetLoadType() const { return FTableStruct ? FTableStruct->LoadType : TLoadType::Append; }
 
 const rtl::StringList& TDBWriter::GetFieldNames() const {
   static const rtl::StringList NoFields;

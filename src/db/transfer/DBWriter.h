@@ -1,5 +1,6 @@
 #pragma once
 
+#include "formats/LoadType.h"
 #include "rows/DataWriter.h"
 
 #include <memory>
@@ -18,8 +19,8 @@ public:
   /// Keeps the structure (not owned) and binds the statement builder to it.
   void SetTableStruct(TTableStruct& tableStruct);
   TTableStruct* GetTableStruct() const noexcept { return FTableStruct; }
-  /// "Append", "Replace", "Update" or "Upsert"; empty without a structure.
-  std::string GetLoadType() const;
+  /// The structure's load type; Append, which empties nothing, without a structure.
+  TLoadType GetLoadType() const;
   TSqlCreator& GetSqlCreator() const noexcept { return *FSqlCreator; }
 
   /// The structure's field names; empty without a structure.

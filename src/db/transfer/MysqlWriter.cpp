@@ -3,7 +3,6 @@
 #include "db/sql/SqlCreator.h"
 #include "db/transfer/MysqlStrictMode.h"
 #include "platform/dac/Query.h"
-#include "platform/rtl/Convert.h"
 
 #include <exception>
 #include <string_view>
@@ -54,8 +53,7 @@ void TMysqlWriter::RestoreSqlModeAfterFailure() noexcept {
 }
 
 void TMysqlWriter::InitWriteMethod() {
-  const std::string loadType = rtl::LowerCase(GetLoadType());
   FSqlCreator->ClassifyColumns();
-  const bool insertsOnly = loadType == "append" || loadType == "replace";
+  const bool insertsOnly = GetLoadType() == TLoadType::Append || GetLoadType() == TLoadType::Replace;
   FWriteMethod = insertsOnly && !FSqlCreator->HasBlobColumns() ? WriteMethodBatchOperate : WriteMethodOneByOne;
 }

@@ -52,7 +52,7 @@ void TOneByOneExecutor::Prepare() {
     FProviderName = rtl::LowerCase(FConnection->ProviderName());
     if (!FDBHelper) throw rtl::Exception("No SQL dialect for " + FConnection->ProviderName());
     FBatchSize = FDBHelper->GetCommitCount();
-    FUpdatesRows = rtl::LowerCase(FSqlCreator->GetLoadType()) == "update";
+    FUpdatesRows = FSqlCreator->GetLoadType() == TLoadType::Update;
     ReadUseUnicode();
     ResetConnectionState();
     FQuery->SetSQL(FSqlCreator->BuildSql());

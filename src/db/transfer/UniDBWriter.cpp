@@ -49,7 +49,7 @@ void TUniDBWriter::BeforeWork() {
 }
 
 void TUniDBWriter::EmptyTableForReplace() {
-  if (rtl::LowerCase(GetLoadType()) != "replace") return;
+  if (GetLoadType() != TLoadType::Replace) return;
   // Rows that go before the first row is written are told, so that a run that fails later does
   // not take the old rows without a word. Truncating tells no count, so it is taken first.
   const std::string emptied = "Table " + FSqlCreator->GetQualifiedTableName() + " emptied: ";

@@ -54,18 +54,23 @@ void TSelectDestDBSchemaDlg::LoadFromSession() {
   FContainOptions = &dynamic_cast<TSchemaContainOptions&>(*destSet.ContainOptions);
   if (!FromSession) return;
   if (ui->cbbDestSchema->isVisibleTo(this)) SelectSchema(FContainOptions->GetSchema());
-  const QString loadType = QString::fromStdString(FContainOptions->GetLoadType());
-  for (QRadioButton* item : {ui->rbReplace, ui->rbAppend, ui->rbStructOnly}) {
-    if (item->text().compare(loadType, Qt::CaseInsensitive) == 0) item->setChecked(true);
+  for (const auto& [item, loadType] : LoadTypeButtons()) {
+    if (FContainOptions->GetLoadType() == loadType) item->setChecked(true);
   }
   RunShowingErrors([this] { RefreshTables(); });
 }
 
-std::string TSelectDestDBSchemaDlg::ImportType() const {
-  for (const QRadioButton* item : {ui->rbReplace, ui->rbAppend, ui->rbStructOnly}) {
-    if (item->isChecked()) return item->text().toStdString();
+std::vector<std::pair<QRadioButton*, TLoadType>> TSelectDestDBSchemaDlg::LoadTypeButtons() const {
+  return {{ui->rbReplace, TLoadType::Replace},
+          {ui->rbAppend, TLoadType::Append},
+          {ui->rbStructOnly, TLoadType::StructOnly}};
+}
+
+std::optional<TLoadType> TSelectDestDBSchemaDlg::ImportType() const {
+  for (const auto& [item, loadType] : LoadTypeButtons()) {
+    if (item->isChecked()) return loadType;
   }
-  return {};
+  return std::nullopt;
 }
 
 void TSelectDestDBSchemaDlg::SaveToSession() {

@@ -1,14 +1,19 @@
 #pragma once
 
+#include "formats/LoadType.h"
 #include "ui/wizard/WizardDlg.h"
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace Ui {
 class TSelectDestDBSchemaDlg;
 } // namespace Ui
+class QRadioButton;
 class TDBDictionary;
 class TSchemaContainOptions;
 
@@ -32,7 +37,10 @@ private:
   /// Chooses schema (letter case ignored); one the list lacks is named in a message.
   void SelectSchema(const std::string& schema);
   void RefreshTables();
-  std::string ImportType() const;
+  /// Each load type the page offers with its button.
+  std::vector<std::pair<QRadioButton*, TLoadType>> LoadTypeButtons() const;
+  /// The load type of the checked button; nothing while none is checked.
+  std::optional<TLoadType> ImportType() const;
 
   std::unique_ptr<Ui::TSelectDestDBSchemaDlg> ui;
   TDBDictionary& FDictionary;

@@ -28,7 +28,8 @@ namespace {
 
 std::vector<std::string> Items(const rtl::StringList& list) { return list.Items(); }
 
-bool IsKeyedLoadType(const std::string& loadType) { return loadType == "Update" || loadType == "Upsert"; }
+/// The load type the combo box shows; nothing while it shows none.
+std::optional<TLoadType> ShownLoadType(const QComboBox& box) { return LoadTypeOfText(box.currentText().toStdString()); }
 
 } // namespace
 
@@ -121,14 +122,12 @@ void TSetTableDlg::LoadControlsFromOptions() {
     RefreshTables();
   }
   SelectComboName(*ui->cbbDestTable, dest.GetTableName());
-  ui->cbbLoadType->setCurrentIndex(ui->cbbLoadType->findText(QString::fromStdString(dest.GetLoadType())));
+  ui->cbbLoadType->setCurrentIndex(
+      ui->cbbLoadType->findText(QString::fromStdString(std::string(LoadTypeText(dest.GetLoadType())))));
   // The key is offered alone until the table's keys are listed; the list keeps it when it holds it.
   SetComboNames(*ui->cbbUpdateKey, {dest.GetUpdateKey()});
   ui->cbbUpdateKey->setCurrentIndex(dest.GetUpdateKey().empty() ? -1 : 0);
-  const QString saveTo = QString::fromStdString(dest.GetSaveTo());
-  for (QRadioButton* item : {ui->rbDatabaseTable, ui->rbSqlFile}) {
-    if (item->text().compare(saveTo, Qt::CaseInsensitive) == 0) item->setChecked(true);
-  }
+  if (dest.GetSaveTo()) (dest.GetSaveTo() == TSaveTo::SqlFile ? ui->rbSqlFile : ui->rbDatabaseTable)->setChecked(true);
   ui->edtSqlFile->setText(QString::fromStdString(dest.GetSaveToSqlFile()));
   const int encoding =
       ui->cbbEncoding->findText(QString::fromStdString(dest.GetSqlToSqlEncoding()), Qt::MatchFixedString);
@@ -214,7 +213,8 @@ void TSetTableDlg::NewTableClick() {
 }
 
 void TSetTableDlg::LoadTypeChange() {
-  const bool keyed = IsKeyedLoadType(ui->cbbLoadType->currentText().toStdString());
+  const std::optional<TLoadType> loadType = ShownLoadType(*ui->cbbLoadType);
+  const bool keyed = loadType && IsKeyedLoadType(*loadType);
   ui->lblUpdateKey->setVisible(keyed);
   ui->cbbUpdateKey->setVisible(keyed);
 }
@@ -235,8 +235,8 @@ void TSetTableDlg::EncodingChange() {
   ui->lblEncodingNotice->setVisible(ui->rbSqlFile->isChecked() && !notice.empty());
 }
 
-std::string TSetTableDlg::SaveToText() const {
-  return (ui->rbSqlFile->isChecked() ? ui->rbSqlFile : ui->rbDatabaseTable)->text().toStdString();
+TSaveTo TSetTableDlg::ChosenSaveTo() const {
+  return ui->rbSqlFile->isChecked() ? TSaveTo::SqlFile : TSaveTo::DatabaseTable;
 }
 
 void TSetTableDlg::FocusFailure(QWidget& control, const std::string& message) const {
@@ -249,12 +249,12 @@ bool TSetTableDlg::ValidatePage() {
     FocusFailure(*ui->cbbDestTable, "select table name");
     return false;
   }
-  const std::string loadType = ui->cbbLoadType->currentText().toStdString();
-  if (rtl::Trim(loadType).empty()) {
+  const std::optional<TLoadType> loadType = ShownLoadType(*ui->cbbLoadType);
+  if (!loadType) {
     FocusFailure(*ui->cbbLoadType, "select load type");
     return false;
   }
-  if (IsKeyedLoadType(loadType) && ComboName(*ui->cbbUpdateKey).empty()) {
+  if (IsKeyedLoadType(*loadType) && ComboName(*ui->cbbUpdateKey).empty()) {
     FocusFailure(*ui->cbbUpdateKey, "select update key");
     return false;
   }
@@ -274,9 +274,9 @@ void TSetTableDlg::SaveToSession() {
   TTableDestOptions& dest = *FLogic->DestOptions;
   dest.SetSchema(ComboName(*ui->cbbDestSchema));
   dest.SetTableName(ComboName(*ui->cbbDestTable));
-  dest.SetLoadType(ui->cbbLoadType->currentText().toStdString());
+  if (const std::optional<TLoadType> loadType = ShownLoadType(*ui->cbbLoadType)) dest.SetLoadType(*loadType);
   dest.TableOptions.UpdateKey = ComboName(*ui->cbbUpdateKey);
-  dest.TableOptions.SaveTo = SaveToText();
+  dest.TableOptions.SaveTo = ChosenSaveTo();
   dest.TableOptions.SaveToSqlFile = ui->edtSqlFile->text().toStdString();
   dest.TableOptions.SqlToSqlEncoding = ui->cbbEncoding->currentText().toStdString();
   const TWizardGridModel& grid = Grid();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "convert/dest/SaveTo.h"
 #include "ui/wizard/WizardDlg.h"
 
 #include <functional>
@@ -71,7 +72,7 @@ private:
   /// Shows, for a script in an encoding the target's client cannot read, how to convert it.
   void EncodingChange();
   void FocusFailure(QWidget& control, const std::string& message) const;
-  std::string SaveToText() const;
+  TSaveTo ChosenSaveTo() const;
 
   std::unique_ptr<Ui::TSetTableDlg> ui;
   TDBDictionary& FDictionary;

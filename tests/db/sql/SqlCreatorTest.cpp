@@ -14,11 +14,11 @@ using testing::HasSubstr;
 /// A destination structure of one kind with typed fields.
 struct Destination {
   explicit Destination(const std::string& kind, std::vector<std::pair<std::string, FieldType>> fields,
-                       std::string loadType = "Append") {
+                       TLoadType loadType = TLoadType::Append) {
     table.SetDBType(kind);
     table.Clear();
     table.TableName = "t";
-    table.LoadType = std::move(loadType);
+    table.LoadType = loadType;
     for (auto& [name, type] : fields) {
       table.FieldNames.Add(name);
       table.FieldTypes.SetType(name, type);
@@ -37,23 +37,24 @@ TEST(SqlCreator, StatementTextsForPlainNames) {
   // The update compares its key ignoring case; the dialects' upsert forms compare it exactly.
   struct Case {
     const char* kind;
-    const char* loadType;
+    TLoadType loadType;
     std::string expected;
     const char* key = "ID";
   } cases[] = {
-      {"MySQL", "Append", "insert into `t` (`id`,`name`,`qty`) \r\n  values (:p_id_0,:p_name_0,:p_qty_0) "},
-      {"MySQL", "replace", "insert into `t` (`id`,`name`,`qty`) \r\n  values (:p_id_0,:p_name_0,:p_qty_0) "},
-      {"SQLite", "Append", "insert into [t] ([id],[name],[qty]) \r\n  values (:p_id_0,:p_name_0,:p_qty_0) "},
-      {"MySQL", "UPDATE", "update `t` set `name`=:p_name_0,`qty`=:p_qty_0\r\nwhere `id`=:p_id_0 "},
-      {"SQLite", "update", "update [t] set [name]=:p_name_0,[qty]=:p_qty_0\r\nwhere [id]=:p_id_0 "},
-      {"MySQL", "Upsert",
+      {"MySQL", TLoadType::Append, "insert into `t` (`id`,`name`,`qty`) \r\n  values (:p_id_0,:p_name_0,:p_qty_0) "},
+      {"MySQL", TLoadType::Replace, "insert into `t` (`id`,`name`,`qty`) \r\n  values (:p_id_0,:p_name_0,:p_qty_0) "},
+      {"SQLite", TLoadType::Append, "insert into [t] ([id],[name],[qty]) \r\n  values (:p_id_0,:p_name_0,:p_qty_0) "},
+      {"MySQL", TLoadType::Update, "update `t` set `name`=:p_name_0,`qty`=:p_qty_0\r\nwhere `id`=:p_id_0 "},
+      {"SQLite", TLoadType::Update, "update [t] set [name]=:p_name_0,[qty]=:p_qty_0\r\nwhere [id]=:p_id_0 "},
+      {"MySQL", TLoadType::Upsert,
        "INSERT INTO `t` (`id`,`name`,`qty`)\r\nVALUES (:p_id_0,:p_name_0,:p_qty_0)\r\n"
        "ON DUPLICATE KEY UPDATE `name`=:p_name_0,`qty`=:p_qty_0",
        "id"},
-      {"SQLite", "uPSERT", "INSERT OR REPLACE INTO [t] ([id],[name],[qty])\r\nVALUES (:p_id_0,:p_name_0,:p_qty_0)"},
+      {"SQLite", TLoadType::Upsert,
+       "INSERT OR REPLACE INTO [t] ([id],[name],[qty])\r\nVALUES (:p_id_0,:p_name_0,:p_qty_0)"},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(std::string(c.kind) + " " + c.loadType);
+    SCOPED_TRACE(std::string(c.kind) + " " + std::string(LoadTypeText(c.loadType)));
     Destination d(c.kind, IdNameQty, c.loadType);
     d.table.UpdateKey = c.key;
     EXPECT_EQ(d.creator.BuildSql(), c.expected);
@@ -87,7 +88,7 @@ TEST(SqlCreator, RawNamesAreQuotedWholeAsTheDatabaseHasThem) {
 }
 
 TEST(SqlCreator, UpdateWithoutTheKeyAmongTheFieldsRaisesInsteadOfChangingEveryRow) {
-  Destination d("MySQL", IdNameQty, "Update");
+  Destination d("MySQL", IdNameQty, TLoadType::Update);
   d.table.UpdateKey = "code";
   EXPECT_THAT([&] { d.creator.BuildSql(); }, testing::ThrowsMessage<rtl::Exception>(HasSubstr("\"code\"")));
 }

@@ -680,7 +680,7 @@ TEST_F(MysqlTarget, WriteMethodFollowsLoadTypeAndBinaryColumns) {
     const char* method;
   };
   for (const Case& c :
-       {Case{"Replace", FieldType::ftString, "batch_operate"}, Case{"append", FieldType::ftMemo, "batch_operate"},
+       {Case{"Replace", FieldType::ftString, "batch_operate"}, Case{"Append", FieldType::ftMemo, "batch_operate"},
         Case{"Replace", FieldType::ftBlob, "one_by_one"}, Case{"Update", FieldType::ftString, "one_by_one"}}) {
     SCOPED_TRACE(std::string(c.loadType) + " " + std::string(dac::FieldTypeName(c.second)));
     TMysqlWriter writer;
