@@ -148,7 +148,7 @@ void TGridDataConverter::StartConvert() {
     throw;
   } catch (const std::exception& error) {
     ReportErrorText(error);
-    throw rtl::Exception(error.what());
+    rtl::RethrowWithContext("");
   }
 }
 
