@@ -29,9 +29,9 @@ public:
       TDBImportSettings::Load();
       TDBReadSettings::Load();
       TDBExportSettings::Load();
-    } catch (const std::exception& e) {
+    } catch (const std::exception&) {
       TDebugHelper::Done();
-      throw rtl::Exception("Can not read " + rtl::AppDataFolder() + "config.ini: " + e.what());
+      rtl::RethrowWithContext("Can not read " + rtl::AppDataFolder() + "config.ini: ");
     }
   }
   ~TUnits() { TDebugHelper::Done(); }

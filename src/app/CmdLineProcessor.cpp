@@ -88,7 +88,7 @@ bool TCmdLineProcessor::OpenLogFile() {
 std::string TCmdLineProcessor::Param(std::string_view name) const { return rtl::Trim(FParams.Values(name)); }
 
 TSessionObjectFactory& TCmdLineProcessor::SessionObjectFactory() const {
-  if (FSessionObjectFactory == nullptr) throw rtl::Exception("TCmdLineProcessor: no session object factory.");
+  if (FSessionObjectFactory == nullptr) throw rtl::EUsageError("TCmdLineProcessor", "no session object factory.");
   return *FSessionObjectFactory;
 }
 

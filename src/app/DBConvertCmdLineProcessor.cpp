@@ -147,20 +147,18 @@ bool TDBConvertCmdLineProcessor::LogonDatabases() {
 bool TDBConvertCmdLineProcessor::LogonSide(TDBObjectFactory& factory, bool fromParams,
                                            const std::vector<const char*>& sections, const std::string& sideName) {
   TDBLogon& logon = factory.GetDBLogon();
-  bool connected = false;
   if (fromParams) {
-    connected = logon.LogonFromParams(Params());
-  } else {
-    const auto found = std::find_if(sections.begin(), sections.end(),
-                                    [this](const char* section) { return SessionHasSection(section); });
-    if (found == sections.end()) {
-      Error("Can not logon " + sideName + " DB, no cmd params, no ini values.");
-      return false;
-    }
-    connected = logon.LogonFromIni(FSessionFileName, *found);
+    logon.LogonFromParams(Params());
+    return true;
   }
-  if (!connected) Error("Can not logon " + sideName + " DB: the connection did not open.");
-  return connected;
+  const auto found = std::find_if(sections.begin(), sections.end(),
+                                  [this](const char* section) { return SessionHasSection(section); });
+  if (found == sections.end()) {
+    Error("Can not logon " + sideName + " DB, no cmd params, no ini values.");
+    return false;
+  }
+  logon.LogonFromIni(FSessionFileName, *found);
+  return true;
 }
 
 void TDBConvertCmdLineProcessor::RunWorkspace() {

@@ -31,6 +31,7 @@ private:
   /// The first of "source_sql", "dest_sql" and "sql" that is given, with its side.
   void ChooseSqlFile();
   /// One side's logon: from the parameters, else from the first of sections the session holds.
+  /// False, with the error logged, when neither gives one; a logon that fails raises.
   bool LogonSide(TDBObjectFactory& factory, bool fromParams, const std::vector<const char*>& sections,
                  const std::string& sideName);
   /// The SQLite files the sides would log on to, as they would read them.

@@ -5,7 +5,7 @@
 #include "platform/rtl/Exception.h"
 
 TDBObjectFactory& TDBFacade::Factory() const {
-  if (!FDBObjectFactory) throw rtl::Exception("TDBFacade: no database object factory");
+  if (!FDBObjectFactory) throw rtl::EUsageError("TDBFacade", "no database object factory");
   return *FDBObjectFactory;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/App.h"
-#include "platform/rtl/Exception.h"
+#include "base/ClassName.h"
 
 class TDBLogonOption;
 
@@ -26,5 +26,5 @@ protected:
 template <class T>
 T& AppInstanceAs(TApp& app) {
   if (auto* typed = dynamic_cast<T*>(&app)) return *typed;
-  throw rtl::EInvalidCast("Invalid class typecast");
+  throw InvalidCastTo<T>(&app);
 }

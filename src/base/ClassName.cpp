@@ -10,3 +10,8 @@ std::string ClassNameOf(const std::type_info& type) {
       abi::__cxa_demangle(type.name(), nullptr, nullptr, &status), &std::free);
   return status == 0 && demangled ? std::string(demangled.get()) : std::string(type.name());
 }
+
+rtl::EInvalidCast InvalidCast(const std::type_info* found, const std::type_info& wanted) {
+  return rtl::EInvalidCast("Invalid class typecast: " + (found ? ClassNameOf(*found) : std::string("no object")) +
+                           " where " + ClassNameOf(wanted) + " is needed");
+}

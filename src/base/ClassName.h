@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/rtl/Exception.h"
+
 #include <string>
 #include <typeinfo>
 
@@ -10,4 +12,14 @@ std::string ClassNameOf(const std::type_info& type);
 template <typename T>
 std::string ClassNameOf(const T& object) {
   return ClassNameOf(typeid(object));
+}
+
+/// The error for an object of class found (null: no object) used where class wanted is needed:
+/// "Invalid class typecast: <found> where <wanted> is needed".
+rtl::EInvalidCast InvalidCast(const std::type_info* found, const std::type_info& wanted);
+
+/// InvalidCast for object, which is not of class Wanted.
+template <typename Wanted, typename T>
+rtl::EInvalidCast InvalidCastTo(const T* object) {
+  return InvalidCast(object ? &typeid(*object) : nullptr, typeid(Wanted));
 }

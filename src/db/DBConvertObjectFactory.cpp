@@ -30,7 +30,7 @@ std::unique_ptr<TUniDBWriter> NewDataWriter(const std::string& kind) {
 } // namespace
 
 dac::Connection& TDBConvertObjectFactory::Connection() const {
-  if (!FConnection) throw rtl::Exception("TDBConvertObjectFactory: no connection");
+  if (!FConnection) throw rtl::EUsageError("TDBConvertObjectFactory", "no connection");
   return *FConnection;
 }
 

@@ -24,7 +24,7 @@ void TDBTableStruct::SetDBObjectFactory(TDBObjectFactory& factory) {
 }
 
 TDBObjectFactory& TDBTableStruct::Factory() const {
-  if (!FDBObjectFactory) throw rtl::Exception("TDBTableStruct: no database object factory");
+  if (!FDBObjectFactory) throw rtl::EUsageError("TDBTableStruct", "no database object factory");
   return *FDBObjectFactory;
 }
 

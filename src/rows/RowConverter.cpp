@@ -109,7 +109,7 @@ void TRowConverter::StartConvert() {
     throw;
   } catch (const std::exception& error) {
     ReportErrorText(error);
-    throw rtl::Exception(error.what());
+    rtl::RethrowWithContext("");
   }
 }
 

@@ -5,6 +5,7 @@
 #include "support/ErrorText.h"
 #include "support/TempDir.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -95,6 +96,9 @@ TEST(ConvertTypeOptions, IsSameWithAnotherModelClassIsAnInvalidCast) {
   const TConvertMiscOptions other;
   EXPECT_THROW(options.IsSame(other), rtl::EInvalidCast);
   EXPECT_THROW(other.IsSame(options), rtl::EInvalidCast);
+  EXPECT_THAT([&] { (void)options.IsSame(other); },
+              testing::ThrowsMessage<rtl::EInvalidCast>(
+                  "Invalid class typecast: TConvertMiscOptions where TConvertTypeOptions is needed"));
 }
 
 TEST(ConvertTypeOptions, SavesTheFourKeysInOrderAndLoadsThemByARelativeName) {

@@ -62,7 +62,7 @@ void TFileDownloader::ReadContentLength(const std::string& url) {
 }
 
 bool TFileDownloader::Download(const std::string& url, const std::string& fileName) {
-  if (!Monitor) throw rtl::Exception("TFileDownloader.Download: no progress monitor");
+  if (!Monitor) throw rtl::EUsageError("TFileDownloader.Download", "no progress monitor");
   Stopped = false;
   Monitor->Reset();
   bool complete = false;

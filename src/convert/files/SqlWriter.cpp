@@ -92,8 +92,8 @@ void TSqlWriter::BeginRecord() {
 void TSqlWriter::SetValue(int column, std::string value) {
   try {
     FLiterals.at(static_cast<std::size_t>(column)) = LiteralOf(column, value);
-  } catch (const std::exception& e) {
-    throw rtl::Exception("TSqlWriter.SetValue " + FFieldNames[column] + rtl::CRLF + e.what());
+  } catch (const std::exception&) {
+    rtl::RethrowWithContext("TSqlWriter.SetValue " + FFieldNames[column] + rtl::CRLF);
   }
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/rtl/Exception.h"
+#include "base/ClassName.h"
 #include "platform/rtl/IniFile.h"
 
 #include <string>
@@ -33,7 +33,7 @@ protected:
   template <class T>
   static const T& ModelAs(const TDataConvertModel& other) {
     const T* model = dynamic_cast<const T*>(&other);
-    if (!model) throw rtl::EInvalidCast("Invalid class typecast");
+    if (!model) throw InvalidCastTo<T>(&other);
     return *model;
   }
 };

@@ -1,6 +1,7 @@
 #include "convert/run/ConvertSessionExecutor.h"
 
 #include "base/AppMode.h"
+#include "base/ClassName.h"
 #include "base/ProcessMessages.h"
 #include "base/log/ExceptionStat.h"
 #include "base/log/Log.h"
@@ -29,9 +30,6 @@ namespace {
 
 TLogger& Global() { return TLog::GetDefaultLogger(); }
 
-/// The message of a file held open by another program.
-constexpr const char* kFileInUseMessage = "I/O error 32";
-
 /// The source connection kept from writing for a run; none when the target writes through the
 /// same connection.
 std::unique_ptr<TReadOnlySpan> ReadOnlySource() {
@@ -49,7 +47,7 @@ TConvertSessionExecutor::~TConvertSessionExecutor() = default;
 
 void TConvertSessionExecutor::SetSession(TTaskSession* session) {
   auto* convertSession = dynamic_cast<TConvertSession*>(session);
-  if (session && !convertSession) throw rtl::EInvalidCast("Invalid class typecast");
+  if (session && !convertSession) throw InvalidCastTo<TConvertSession>(session);
   TSessionExecutor::SetSession(session);
   FConvertSession = convertSession;
   if (!convertSession) return;
@@ -122,7 +120,7 @@ void TConvertSessionExecutor::StartBatchOutputer() {
 
 void TConvertSessionExecutor::SetupOutputer() {
   FConvertOutputer = dynamic_cast<TConvertOutputer*>(FOutputer);
-  if (!FConvertOutputer) throw rtl::EInvalidCast("Invalid class typecast");
+  if (!FConvertOutputer) throw InvalidCastTo<TConvertOutputer>(FOutputer);
   if (IsGUIMode()) FConvertOutputer->SetLogFile(FConvertSession->MiscOptions->LogFile);
   FConvertOutputer->Reset();
   FConvertOutputer->WriteLine("Converting...");
@@ -224,7 +222,7 @@ void TConvertSessionExecutor::HandleConvertException(const std::exception& error
   FOutputer->WriteLine("Convert Failed");
   FOutputer->WriteLine("ConvertSessionExecutor.Convert " + where + " Exception");
   FOutputer->WriteLine(error.what());
-  if (rtl::Trim(error.what()) == kFileInUseMessage)
+  if (dynamic_cast<const rtl::EFileInUse*>(&error))
     FOutputer->WriteLine("Please close data file if it is opened in other application.");
   for (const std::string& line : FailureCountLines(error, item)) FOutputer->WriteLine(line);
   ReportItemResult(TItemResult::Failed, item.Rows);

@@ -83,9 +83,9 @@ std::string TQuerySourceOptions::GetCaption() const {
 }
 
 std::string TQuerySourceOptions::GetItemName() const {
-  throw rtl::Exception("TQuerySourceOptions.GetItemName: a query source has no item name");
+  throw rtl::EUsageError("TQuerySourceOptions.GetItemName", "a query source has no item name");
 }
 
 void TQuerySourceOptions::SetItemName(const std::string&) {
-  throw rtl::Exception("TQuerySourceOptions.SetItemName: a query source has no item name");
+  throw rtl::EUsageError("TQuerySourceOptions.SetItemName", "a query source has no item name");
 }

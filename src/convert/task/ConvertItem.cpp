@@ -37,7 +37,7 @@ void TConvertItem::Config(TConvertTypeOptions& convertTypeOptions, TSourceOption
 }
 
 void TConvertItem::Prepare() {
-  if (!FSourceOptions || !FDestOptions) throw rtl::Exception("TConvertItem.Prepare: the item has no options.");
+  if (!FSourceOptions || !FDestOptions) throw rtl::EUsageError("TConvertItem.Prepare", "the item has no options.");
   FDataReader = nullptr;
   FWindowedReader = nullptr;
   FPartRowReader.reset();
@@ -69,7 +69,7 @@ void TConvertItem::PrepareDataWriter() {
     FDestOptions->PrepareConvert();
     LogStep("DestOptions.DataWriter");
     FDataWriter = FDestOptions->DataWriter;
-    if (!FDataWriter) throw rtl::Exception("TConvertItem.Prepare: the destination has no writer.");
+    if (!FDataWriter) throw rtl::EUsageError("TConvertItem.Prepare", "the destination has no writer.");
     FNTo1DestPrepared = FDestOptions->IsNTo1Item;
     return;
   }
@@ -80,7 +80,7 @@ void TConvertItem::PrepareDataWriter() {
   FDestOptions->RefreshAfterNTo1First(FSourceOptions->ColumnNames);
   LogStep("DestOptions.DataWriter");
   FDataWriter = FDestOptions->DataWriter;
-  if (!FDataWriter) throw rtl::Exception("TConvertItem.Prepare: the destination has no writer.");
+  if (!FDataWriter) throw rtl::EUsageError("TConvertItem.Prepare", "the destination has no writer.");
 }
 
 void TConvertItem::ConfigDataReaderWithConvertRowsSelectOptions() {

@@ -1,5 +1,6 @@
 #include "convert/task/ConvertSession.h"
 
+#include "base/ClassName.h"
 #include "base/log/Log.h"
 #include "base/log/Logger.h"
 #include "convert/dest/DestOptions.h"
@@ -63,7 +64,7 @@ void TConvertSession::RequireSection(const std::string& fileName) const {
 
 bool TConvertSession::IsSame(const TTaskSession& other) const {
   const auto* session = dynamic_cast<const TConvertSession*>(&other);
-  if (!session) throw rtl::EInvalidCast("Invalid class typecast");
+  if (!session) throw InvalidCastTo<TConvertSession>(&other);
   if (FModels.size() != session->FModels.size()) return false;
   for (std::size_t i = 0; i < FModels.size(); ++i)
     if (!FModels[i]->IsSame(*session->FModels[i])) return false;

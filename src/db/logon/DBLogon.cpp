@@ -26,17 +26,17 @@ TDBLogon::TDBLogon(std::string dbType)
 
 TDBLogon::~TDBLogon() = default;
 
-bool TDBLogon::LogonFromIni(const std::string& fileName, const std::string& section) {
+void TDBLogon::LogonFromIni(const std::string& fileName, const std::string& section) {
   LogonOption->LoadFromIni(fileName, section);
   LogonOption->ApplyToLogon(*Connection, *SSHConnection);
   if (LogonOption->UseSSH) OpenTunnel();
-  return Connect("ini");
+  Connect("ini");
 }
 
-bool TDBLogon::LogonFromParams(const rtl::StringList& params) {
+void TDBLogon::LogonFromParams(const rtl::StringList& params) {
   LogonOption->LoadFromParams(params);
   LogonOption->ApplyToLogon(*Connection, *SSHConnection);
-  return Connect("cmd");
+  Connect("cmd");
 }
 
 void TDBLogon::OpenTunnel() {
@@ -45,20 +45,18 @@ void TDBLogon::OpenTunnel() {
     SSHConnection->Connect();
     Connection->SetServer(kTunnelServer);
     Connection->SetPort(SSHConnection->LocalPort);
-  } catch (const std::exception& e) {
-    throw rtl::Exception("Can not via ini login database " + Connection->Database() + ". At SSH connect: " + e.what());
+  } catch (const std::exception&) {
+    rtl::RethrowWithContext("Can not via ini login database " + Connection->Database() + ". At SSH connect: ");
   }
 }
 
-bool TDBLogon::Connect(const std::string& via) {
+void TDBLogon::Connect(const std::string& via) {
   try {
     Connection->Connect();
-  } catch (const std::exception& e) {
-    throw rtl::Exception("Can not via " + via + " login database " + Connection->Database() + ". " + e.what());
+  } catch (const std::exception&) {
+    rtl::RethrowWithContext("Can not via " + via + " login database " + Connection->Database() + ". ");
   }
-  const bool connected = Connection->Connected();
   LogonOption->AfterConnect(*Connection);
-  return connected;
 }
 
 void TDBLogon::Logoff() {

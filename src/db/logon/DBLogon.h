@@ -32,12 +32,14 @@ public:
   TDBLogonOption& GetLogonOption() { return *LogonOption; }
   dac::Connection& GetConnection() { return *Connection; }
 
-  /// Logs on with the settings of an INI section, through the SSH tunnel when they ask for it.
-  /// Raises "Can not via ini login database <database>. [At SSH connect: ]<reason>".
-  bool LogonFromIni(const std::string& fileName, const std::string& section);
-  /// Logs on with name=value command-line parameters, never through a tunnel. Raises
-  /// "Can not via cmd login database <database>. <reason>".
-  bool LogonFromParams(const rtl::StringList& params);
+  /// Logs on with the settings of an INI section, through the SSH tunnel when they ask for it;
+  /// connected on return. Raises "Can not via ini login database <database>. [At SSH connect: ]
+  /// <reason>", as the error of the class the tunnel or the connection raised.
+  void LogonFromIni(const std::string& fileName, const std::string& section);
+  /// Logs on with name=value command-line parameters, never through a tunnel; connected on
+  /// return. Raises "Can not via cmd login database <database>. <reason>", as the error of the
+  /// class the connection raised.
+  void LogonFromParams(const rtl::StringList& params);
   /// Disconnects, then closes the tunnel.
   void Logoff();
   bool IsConnected() const;
@@ -47,5 +49,5 @@ public:
 
 private:
   void OpenTunnel();
-  bool Connect(const std::string& via);
+  void Connect(const std::string& via);
 };

@@ -74,7 +74,7 @@ void TDBDictionary::SetConnection(dac::Connection& connection) {
 }
 
 dac::Connection& TDBDictionary::Connection() const {
-  if (!FConnection) throw rtl::Exception("TDBDictionary: no connection");
+  if (!FConnection) throw rtl::EUsageError("TDBDictionary", "no connection");
   return *FConnection;
 }
 

@@ -122,7 +122,7 @@ std::string TTableCreator::EscapedDefault() const { return FDBHelper->EscapeStri
 // ---- generation ----
 
 void TTableCreator::GenerateSql() {
-  if (FTableInfo == nullptr) throw rtl::Exception("TTableCreator.GenerateSql: no table description");
+  if (FTableInfo == nullptr) throw rtl::EUsageError("TTableCreator.GenerateSql", "no table description");
   MarkNotNull();
   BuildCreateTableSql();
   BuildIndexSql();
@@ -282,7 +282,7 @@ void TTableCreator::BuildIndexSql() {
 // ---- execution ----
 
 bool TTableCreator::RunStatement(const std::string& sql) {
-  if (FSqlExecutor == nullptr) throw rtl::Exception("TTableCreator: no SQL executor set");
+  if (FSqlExecutor == nullptr) throw rtl::EUsageError("TTableCreator", "no SQL executor set");
   return FSqlExecutor->Execute(sql);
 }
 

@@ -90,7 +90,7 @@ void TSqlCreator::SetConnection(dac::Connection& connection) {
 }
 
 const TDBHelper& TSqlCreator::Helper() const {
-  if (!FTableStruct) throw rtl::Exception("TSqlCreator: no table structure");
+  if (!FTableStruct) throw rtl::EUsageError("TSqlCreator", "no table structure");
   if (!FDBHelper) throw rtl::Exception("TSqlCreator: no SQL dialect for the kind \"" + FTableStruct->DBType() + "\"");
   return *FDBHelper;
 }

@@ -42,7 +42,7 @@ std::string TUniSqlExecutor::FailureText(const std::string& sql, const std::stri
 
 bool TUniSqlExecutor::Execute(const std::string& sql) {
   TLog::GetDefaultLogger().Debug(sql);
-  if (!FScript) throw rtl::Exception("TUniSqlExecutor.Execute: no connection");
+  if (!FScript) throw rtl::EUsageError("TUniSqlExecutor.Execute", "no connection");
   FSuccess = true;
   FExecuted = 0;
   FScanned = 0;

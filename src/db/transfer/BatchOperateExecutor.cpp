@@ -114,8 +114,8 @@ void TBatchOperateExecutor::SetValue(int, int column, std::string value) {
   try {
     // The buffer keeps the text for a replay; the array element gets the column's form of it.
     BindElement(column, static_cast<std::size_t>(FRowsInBatch), FRecordList.SetValue(column, std::move(value)));
-  } catch (const std::exception& e) {
-    RaiseSetValueError("TBatchOperateExecutor", column, e);
+  } catch (const std::exception&) {
+    RaiseSetValueError("TBatchOperateExecutor", column);
   }
 }
 
@@ -210,7 +210,7 @@ void TBatchOperateExecutor::WriteRowByRow(int rows) {
     throw;
   } catch (const std::exception& e) {
     RejectBatch(rows, e.what());
-    throw rtl::Exception(e.what());
+    rtl::RethrowWithContext("");
   }
   if (!failedIndexes.empty()) throw rtl::Exception("Write error at index: " + failedIndexes);
 }

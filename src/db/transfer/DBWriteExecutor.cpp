@@ -97,6 +97,6 @@ void TDBWriteExecutor::RollbackBeside(dac::Transaction& transaction, const std::
   }
 }
 
-void TDBWriteExecutor::RaiseSetValueError(std::string_view executor, int column, const std::exception& error) const {
-  throw rtl::Exception(std::string(executor) + ".SetValue " + FieldName(column) + rtl::CRLF + error.what());
+void TDBWriteExecutor::RaiseSetValueError(std::string_view executor, int column) const {
+  rtl::RethrowWithContext(std::string(executor) + ".SetValue " + FieldName(column) + rtl::CRLF);
 }

@@ -87,8 +87,8 @@ protected:
   /// Rolls back after the failure original; a rollback that fails too is logged beside it and
   /// never replaces it.
   static void RollbackBeside(dac::Transaction& transaction, const std::exception& original);
-  /// The failure of a value handed to SetValue, naming the strategy's class and the field.
-  [[noreturn]] void RaiseSetValueError(std::string_view executor, int column, const std::exception& error) const;
+  /// Re-raises the failure of a value handed to SetValue, naming the strategy's class and the field.
+  [[noreturn]] void RaiseSetValueError(std::string_view executor, int column) const;
   const std::string& FieldName(int column) const { return (*FFieldNames)[column]; }
   int FieldCount() const { return FFieldNames->Count(); }
 

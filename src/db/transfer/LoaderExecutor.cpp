@@ -84,8 +84,8 @@ void TLoaderExecutor::SetValue(int, int column, std::string value) {
       BindFormattedDate(column, given, field);
     else
       BindColumnValue(FSqlCreator->GetConverter(column), FBindKinds[column], FFieldTypes[column], given, field);
-  } catch (const std::exception& e) {
-    RaiseSetValueError("TLoaderExecutor", column, e);
+  } catch (const std::exception&) {
+    RaiseSetValueError("TLoaderExecutor", column);
   }
 }
 

@@ -63,8 +63,8 @@ void TOneByOneExecutor::Prepare() {
     ForgetUncommitted();
     BindParams();
     ReadFieldTypes();
-  } catch (const std::exception& e) {
-    throw rtl::Exception(FQuery->SQL() + rtl::CRLF + e.what());
+  } catch (const std::exception&) {
+    rtl::RethrowWithContext(FQuery->SQL() + rtl::CRLF);
   }
 }
 
@@ -94,8 +94,8 @@ void TOneByOneExecutor::BeginRow() { FUncommitted.StartRecordAfter(static_cast<i
 void TOneByOneExecutor::SetValue(int, int column, std::string value) {
   try {
     BindValue(column, FUncommitted.SetValue(column, std::move(value)));
-  } catch (const std::exception& e) {
-    RaiseSetValueError("TOneByOneExecutor", column, e);
+  } catch (const std::exception&) {
+    RaiseSetValueError("TOneByOneExecutor", column);
   }
 }
 
@@ -135,7 +135,7 @@ void TOneByOneExecutor::WriteRow(int rowIndex) {
   } catch (const std::exception& e) {
     LogDateTrace();
     FDateTrace.clear();
-    throw rtl::Exception(FQuery->SQL() + rtl::CRLF + e.what());
+    rtl::RethrowWithContext(FQuery->SQL() + rtl::CRLF);
   }
   FDateTrace.clear();
   // The connection counts the rows an update matched, changed or not: none means the key is

@@ -15,8 +15,8 @@ void TSimpleUpsertExecutor::Prepare() {
   FSqlCreator->Prepare();
   try {
     FUpdateTemplate = FSqlCreator->GetUpdateSql();
-  } catch (const std::exception& e) {
-    throw rtl::Exception(std::string("TSimpleUpsertExecutor.Prepare: ") + e.what());
+  } catch (const std::exception&) {
+    rtl::RethrowWithContext("TSimpleUpsertExecutor.Prepare: ");
   }
   FInsertTemplate = FSqlCreator->GetInsertSql();
   FRow.Prepare(*FSqlCreator, *FConnection, FieldCount());
@@ -36,8 +36,8 @@ void TSimpleUpsertExecutor::BeginRow() {
 void TSimpleUpsertExecutor::SetValue(int, int column, std::string value) {
   try {
     FRow.Set(column, FRecordList.SetValue(column, std::move(value)));
-  } catch (const std::exception& e) {
-    RaiseSetValueError("TSimpleUpsertExecutor", column, e);
+  } catch (const std::exception&) {
+    RaiseSetValueError("TSimpleUpsertExecutor", column);
   }
 }
 
@@ -55,8 +55,8 @@ void TSimpleUpsertExecutor::WriteRow(int rowIndex) {
   } catch (rtl::EConnectionLost& loss) {
     CountLostRows(loss, FRecordList, 1);
     throw;
-  } catch (const std::exception& e) {
-    throw rtl::Exception(FStatement + rtl::CRLF + e.what());
+  } catch (const std::exception&) {
+    rtl::RethrowWithContext(FStatement + rtl::CRLF);
   }
 }
 

@@ -62,7 +62,7 @@ void TUniDBReader::Open() {
   LogDebug("TUniDBReader.Open");
   LogDebug(FSql);
   FRecordIndex = 0;
-  if (!FConnection) throw rtl::Exception("TUniDBReader.Open: no connection");
+  if (!FConnection) throw rtl::EUsageError("TUniDBReader.Open", "no connection");
   const std::string lowerSql = rtl::LowerCase(FSql);
   if (FConnection->ProviderName() == DBTypeDBF && ContainsString(lowerSql, "where ")) SetFetchRows(kDbfWhereFetchRows);
   // The data-access layer reads every result forward only, so a "declare " text only changes
@@ -81,7 +81,7 @@ void TUniDBReader::Open() {
   if (isSelect) {
     LogDebug("TryQuery");
     FQuery->SetSQL(FSql);
-    TryOpenQuery();
+    OpenCounting();
   } else {
     LogDebug("Script.Execute");
     FScript->SetSQL(FSql);
@@ -97,7 +97,7 @@ void TUniDBReader::OpenFirst(std::int64_t rowLimit) {
   }
   RequireNoPreviewStatement("OpenFirst");
   RequireLobFolder();
-  if (!FConnection) throw rtl::Exception("TUniDBReader.OpenFirst: no connection");
+  if (!FConnection) throw rtl::EUsageError("TUniDBReader.OpenFirst", "no connection");
   FRecordIndex = 0;
   const int limit = static_cast<int>(std::min<std::int64_t>(rowLimit, std::numeric_limits<int>::max()));
   FSql = FDBHelper ? FDBHelper->GetLimitRowsSql(FSql, limit) : FSql;
@@ -113,8 +113,8 @@ void TUniDBReader::OpenFirst(std::int64_t rowLimit) {
 
 void TUniDBReader::RequireNoPreviewStatement(const char* operation) const {
   if (!FPreviewSql.empty() && FSql == FPreviewSql)
-    throw rtl::Exception(std::string("TUniDBReader.") + operation +
-                         ": the reader holds a preview statement; set the statement again before reading");
+    throw rtl::EUsageError(std::string("TUniDBReader.") + operation,
+                           "the reader holds a preview statement; set the statement again before reading");
 }
 
 void TUniDBReader::PrepareRecordCount(const std::string& sql) {
@@ -137,23 +137,6 @@ void TUniDBReader::OpenCounting() {
     FCountBeforeOpen = -1;
     FQuery->SetQueryRecCount(false);
     FQuery->Open();
-  }
-}
-
-void TUniDBReader::TryOpenQuery() {
-  try {
-    OpenCounting();
-  } catch (const std::exception& first) {
-    const bool dbfFirstQuery =
-        FConnection->ProviderName() == DBTypeDBF && rtl::Trim(first.what()) == "Invalid expression";
-    if (!dbfFirstQuery) throw rtl::Exception(first.what());
-    try {
-      OpenCounting();
-    } catch (const std::exception&) {
-      LogDebug("Try again MaybeCausedByDBFFirstQuery");
-      LogDebug("Query Error: " + FSql + rtl::CRLF + first.what());
-      TLog::GetLogger("cmdline").Error("Run sql error: " + FSql + rtl::CRLF + first.what());
-    }
   }
 }
 

@@ -80,7 +80,6 @@ private:
   void PrepareUnloading();
   /// The path of the current record's file for column, writing the file the first time.
   std::string_view UnloadedValue(std::size_t column);
-  void TryOpenQuery();
   /// Opens FQuery; when the driver's count of it fails, opens it without a count (-1).
   void OpenCounting();
   /// The driver's count of the open statement, or -1 when it fails.

@@ -1,6 +1,5 @@
 #include "db/transfer/UniDBWriter.h"
 
-#include "base/DBKind.h"
 #include "db/sql/SqlCreator.h"
 #include "db/transfer/BatchOperateExecutor.h"
 #include "db/transfer/LoaderExecutor.h"
@@ -66,10 +65,8 @@ void TUniDBWriter::EmptyTableForReplace() {
   try {
     FQuery.Execute();
     FBeforeWorkNotice = emptied + std::to_string(FQuery.RowsAffected()) + " rows deleted";
-  } catch (const std::exception& e) {
-    const std::string message = e.what();
-    if (FConnection->ProviderName() == DBTypeDBF && message.find("Cannot open file") != std::string::npos) return;
-    throw rtl::Exception(FQuery.SQL() + rtl::CRLF + rtl::CRLF + message);
+  } catch (const std::exception&) {
+    rtl::RethrowWithContext(FQuery.SQL() + rtl::CRLF + rtl::CRLF);
   }
 }
 

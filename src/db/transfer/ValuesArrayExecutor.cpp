@@ -122,8 +122,8 @@ void TValuesArrayExecutor::BeginRow() {
 void TValuesArrayExecutor::SetValue(int, int column, std::string value) {
   try {
     FRow.Set(column, FRecordList.SetValue(column, std::move(value)));
-  } catch (const std::exception& e) {
-    RaiseSetValueError("TValuesArrayExecutor", column, e);
+  } catch (const std::exception&) {
+    RaiseSetValueError("TValuesArrayExecutor", column);
   }
 }
 

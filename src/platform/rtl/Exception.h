@@ -2,6 +2,7 @@
 
 #include <exception>
 #include <string>
+#include <string_view>
 
 namespace rtl {
 
@@ -19,26 +20,52 @@ private:
   std::string message_;
 };
 
-/// A text that cannot be converted to the value asked for.
-class EConvertError : public Exception {
+/// Root of the errors about what a user gave or reached: data, files, servers, settings. Their
+/// text is for the user and names what went wrong.
+class EUserError : public Exception {
 public:
   using Exception::Exception;
 };
 
-/// An object that is not of the class an operation needs ("Invalid class typecast").
-class EInvalidCast : public Exception {
+/// Root of the faults in the system's own wiring: an object used before it got what it needs, of
+/// another class than expected, or an error from outside the system that nothing maps.
+class EInternalError : public Exception {
 public:
   using Exception::Exception;
+};
+
+/// A call made before its object got what the call needs. The text is "<call>: <missing>".
+class EUsageError : public EInternalError {
+public:
+  EUsageError(std::string_view call, std::string_view missing);
+};
+
+/// A text that cannot be converted to the value asked for.
+class EConvertError : public EUserError {
+public:
+  using EUserError::EUserError;
+};
+
+/// An object that is not of the class an operation needs.
+class EInvalidCast : public EInternalError {
+public:
+  using EInternalError::EInternalError;
 };
 
 /// A file or stream that cannot be read, written, created or found.
-class EIOError : public Exception {
+class EIOError : public EUserError {
 public:
-  using Exception::Exception;
+  using EUserError::EUserError;
+};
+
+/// A file another program holds, so that it cannot be opened as asked.
+class EFileInUse : public EIOError {
+public:
+  using EIOError::EIOError;
 };
 
 /// An error reported by a database engine, with what a caller can act on.
-class EDatabaseError : public Exception {
+class EDatabaseError : public EUserError {
 public:
   EDatabaseError(std::string message, int errorCode = 0, std::string sqlState = {}, std::string statement = {});
 
@@ -79,5 +106,11 @@ class EAbort : public Exception {
 public:
   using Exception::Exception;
 };
+
+/// Re-raises the error being handled with context before and after its text, keeping its class
+/// (and with it a database error's code, SQLSTATE and statement). An error from outside the
+/// system is raised as an EInternalError with that text, the original nested in it. Call it only
+/// inside a catch block.
+[[noreturn]] void RethrowWithContext(std::string_view before, std::string_view after = {});
 
 } // namespace rtl

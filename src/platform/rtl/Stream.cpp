@@ -53,7 +53,11 @@ std::int64_t Stream::Size() {
 
 FileStream::FileStream(std::string_view path, FileMode mode) : path_(path) {
   fd_ = ::open(path_.c_str(), OpenFlags(mode) | O_CLOEXEC, 0644);
-  if (fd_ < 0) throw EIOError(FileError(mode == FileMode::OpenRead ? "Cannot open file" : "Cannot create file", path_));
+  if (fd_ < 0) {
+    const std::string message = FileError(mode == FileMode::OpenRead ? "Cannot open file" : "Cannot create file", path_);
+    if (errno == ETXTBSY || errno == EBUSY) throw EFileInUse(message);
+    throw EIOError(message);
+  }
   // No destructor runs for a constructor that throws, so the descriptor is closed here.
   if (mode == FileMode::OpenAppend && ::lseek(fd_, 0, SEEK_END) < 0) {
     const std::string message = FileError("Cannot seek in file", path_);

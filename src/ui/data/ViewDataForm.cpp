@@ -24,7 +24,7 @@ TViewDataForm::~TViewDataForm() {
 void TViewDataForm::SetHelper(TDBObjectFactory& objectFactory) { ObjectFactory = &objectFactory; }
 
 void TViewDataForm::OpenSql(const std::string& sql) {
-  if (!ObjectFactory) throw rtl::Exception("TViewDataForm.ShowSql: no connection");
+  if (!ObjectFactory) throw rtl::EUsageError("TViewDataForm.ShowSql", "no connection");
   CloseSql();
   ui->grdData->setModel(nullptr);
   FModel.reset();

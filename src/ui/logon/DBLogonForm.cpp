@@ -187,15 +187,10 @@ void TDBLogonForm::ConnectClick() {
       CloseConnection();
       PrepareDatabase();
       DoConnect();
-    } catch (rtl::Exception& e) {
+    } catch (const std::exception&) {
       CloseConnection();
       SetStatus(QStringLiteral("Cannot Connect."), FailedColor());
-      e.SetMessage(e.Message() + GetDescription());
-      throw;
-    } catch (const std::exception& e) {
-      CloseConnection();
-      SetStatus(QStringLiteral("Cannot Connect."), FailedColor());
-      throw rtl::Exception(e.what() + GetDescription());
+      rtl::RethrowWithContext("", GetDescription());
     }
     ShowConnectionState();
   }

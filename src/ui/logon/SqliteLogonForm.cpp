@@ -94,8 +94,8 @@ void TSqliteLogonForm::ConnectWithoutPassword() {
   Connection->SetSpecificOption("EncryptionKey", "");
   try {
     Connection->Connect();
-  } catch (const std::exception& e) {
-    throw rtl::Exception(std::string(e.what()) + rtl::CRLF + "Maybe you need input the password." + rtl::CRLF);
+  } catch (const std::exception&) {
+    rtl::RethrowWithContext("", std::string(rtl::CRLF) + "Maybe you need input the password." + rtl::CRLF);
   }
 }
 

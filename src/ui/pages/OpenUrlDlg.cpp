@@ -83,7 +83,7 @@ std::string TOpenUrlDlg::ProposedFileName(const std::string& url) const {
 
 void TOpenUrlDlg::LoadFromSession() {
   FSourceOptions = dynamic_cast<TFileSourceOptions*>(Session->SourceSetOptions->SourceOptions.get());
-  if (!FSourceOptions) throw rtl::Exception("TOpenUrlDlg.LoadFromSession: the source is no file");
+  if (!FSourceOptions) throw rtl::EUsageError("TOpenUrlDlg.LoadFromSession", "the source is no file");
   if (!FromSession) return;
   ui->edtUrl->setText(QString::fromStdString(FSourceOptions->SourceUrl));
   if (!FSourceOptions->SourceUrl.empty())

@@ -256,7 +256,7 @@ void TSqlForm::RunText(std::string sql) {
   SetInfo("Executing...");
   SetRunning(true);
   try {
-    if (!objectFactory_) throw rtl::Exception("TSqlForm.Run: no connection");
+    if (!objectFactory_) throw rtl::EUsageError("TSqlForm.Run", "no connection");
     pump_ = std::make_unique<ConnectionPump>(objectFactory_->GetConnection());
     ExecuteSql(std::move(sql));
   } catch (const StopRequest&) {

@@ -18,8 +18,8 @@ void TCreateTableCommand::SetTableCreator(TTableCreator* creator) {
 
 bool TCreateTableCommand::ShowFilled(const std::function<void()>& fill) {
   try {
-    if (!FTableCreator) throw rtl::Exception("TCreateTableCommand: no table creator");
-    if (!Dictionary) throw rtl::Exception("TCreateTableCommand: no dictionary");
+    if (!FTableCreator) throw rtl::EUsageError("TCreateTableCommand", "no table creator");
+    if (!Dictionary) throw rtl::EUsageError("TCreateTableCommand", "no dictionary");
     fill();
   } catch (const std::exception& e) {
     GetPrompter().ShowMessage(TMessageKind::Error, e.what());
@@ -39,7 +39,7 @@ bool TCreateTableCommand::ExecuteWithTableInfo(const TTableInfo& info) {
 
 bool TCreateTableCommand::ExecuteWithFields() {
   return ShowFilled([&] {
-    if (!Helper) throw rtl::Exception("TCreateTableCommand: no table create helper");
+    if (!Helper) throw rtl::EUsageError("TCreateTableCommand", "no table create helper");
     FDialog->SetDictionary(*Dictionary);
     if (!Helper->Schema.empty()) FDialog->SetSchema(Helper->Schema);
     FDialog->SetTableName(Helper->TableName);

@@ -127,7 +127,7 @@ TCreateTableDlg::TCreateTableDlg(QWidget* parent)
 TCreateTableDlg::~TCreateTableDlg() = default;
 
 TTableDesign& TCreateTableDlg::Design() const {
-  if (!FDesign) throw rtl::Exception("TCreateTableDlg: no table creator");
+  if (!FDesign) throw rtl::EUsageError("TCreateTableDlg", "no table creator");
   return *FDesign;
 }
 

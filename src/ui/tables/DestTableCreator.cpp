@@ -42,7 +42,7 @@ TDestTableCreator::~TDestTableCreator() = default;
 
 bool TDestTableCreator::Execute() {
   try {
-    if (!SourceOptions) throw rtl::Exception("TDestTableCreator: no source");
+    if (!SourceOptions) throw rtl::EUsageError("TDestTableCreator", "no source");
     return ExecuteForSource();
   } catch (const std::exception& e) {
     GetPrompter().ShowMessage(TMessageKind::Error, e.what());

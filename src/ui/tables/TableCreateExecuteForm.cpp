@@ -28,7 +28,7 @@ void TTableCreateExecuteForm::ShowSql(const std::string& sql) {
 
 void TTableCreateExecuteForm::ExecuteClick() {
   try {
-    if (!FTableCreator) throw rtl::Exception("TTableCreateExecuteForm: no table creator");
+    if (!FTableCreator) throw rtl::EUsageError("TTableCreateExecuteForm", "no table creator");
     if (FTableCreator->ExecuteSql(ui->edtSql->Bytes())) {
       FResult = kCreated;
       accept();

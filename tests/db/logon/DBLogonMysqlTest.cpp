@@ -7,6 +7,7 @@
 #include "platform/dac/Connection.h"
 #include "platform/dac/Query.h"
 #include "platform/rtl/Convert.h"
+#include "platform/rtl/Exception.h"
 #include "support/ConfigHome.h"
 #include "support/ErrorText.h"
 #include "support/MysqlSchema.h"
@@ -15,7 +16,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -59,10 +62,10 @@ TEST_F(MysqlLogon, LogsOnFromASessionSectionAndAsksForLargePacketsWithoutFailing
   WriteSection(server.password);
   TMemoryLogAppender log;
   TLog::GetDefaultLogger().AddAppender(log);
-  const bool connected = logon.LogonFromIni(sessionFile, "TargetDB");
+  logon.LogonFromIni(sessionFile, "TargetDB");
   TLog::GetDefaultLogger().RemoveAppender(log);
 
-  ASSERT_TRUE(connected);
+  ASSERT_TRUE(logon.IsConnected());
   EXPECT_EQ(logon.GetDescription(), Description());
   EXPECT_EQ(QueryValue(logon.GetConnection(), "select database()"), schema.Name());
   // The test account may not set globals: the logon goes on, and the log says why the value stayed.
@@ -92,7 +95,8 @@ TEST_F(MysqlLogon, LogsOnFromCommandLineKeysWithTheirFallbacks) {
     SCOPED_TRACE(params.front());
     rtl::StringList list;
     for (const std::string& param : params) list.Add(param);
-    ASSERT_TRUE(logon.LogonFromParams(list));
+    logon.LogonFromParams(list);
+    ASSERT_TRUE(logon.IsConnected());
     EXPECT_EQ(logon.GetDescription(), Description());
     EXPECT_EQ(QueryValue(logon.GetConnection(), "select 1"), "1");
     logon.Logoff();
@@ -117,10 +121,33 @@ TEST_F(MysqlLogon, WrongPasswordGivesTheWayAndTheDatabaseButNoPassword) {
   EXPECT_FALSE(logon.IsConnected());
 }
 
+TEST_F(MysqlLogon, ARefusedLogonIsTheServersErrorWithItsCodeAndSqlState) {
+  const std::string wrong = "not-the-" + server.password;
+  WriteSection(wrong);
+  const rtl::StringList params({"server=" + server.host, "port=" + std::to_string(server.port),
+                                "username=" + server.user, "password=" + wrong, "database=" + schema.Name()});
+  const std::vector<std::pair<const char*, std::function<void()>>> ways{
+      {"ini", [&] { logon.LogonFromIni(sessionFile, "TargetDB"); }},
+      {"cmd", [&] { logon.LogonFromParams(params); }},
+  };
+  for (const auto& [way, logOn] : ways) {
+    SCOPED_TRACE(way);
+    try {
+      logOn();
+      ADD_FAILURE() << "logged on with a wrong password";
+    } catch (const rtl::EDatabaseError& e) {
+      EXPECT_EQ(e.ErrorCode(), 1045);
+      EXPECT_EQ(e.SqlState(), "28000");
+      EXPECT_EQ(e.Message().rfind(std::string("Can not via ") + way + " login database ", 0), 0u) << e.Message();
+    }
+  }
+}
+
 TEST_F(MysqlLogon, SetDatabaseSwitchesTheSchemaAndTheOptionReadsTheConnectionBack) {
   testsupport::MysqlSchema other;
   WriteSection(server.password);
-  ASSERT_TRUE(logon.LogonFromIni(sessionFile, "TargetDB"));
+  logon.LogonFromIni(sessionFile, "TargetDB");
+  ASSERT_TRUE(logon.IsConnected());
   logon.SetDatabase(other.Name());
   EXPECT_EQ(QueryValue(logon.GetConnection(), "select database()"), other.Name());
 

@@ -43,7 +43,8 @@ TEST(DBLogonThroughTunnel, SectionWithUseSshReachesTheDatabaseThroughTheForwarde
   TDBLogon logon("MySQL");
   logon.SSHConnection->LocalPort = localsockets::FreePortRun(4);
   logon.SSHConnection->OnConfirmServerKey = [](const std::string&) { return true; };
-  ASSERT_TRUE(logon.LogonFromIni(sessionFile, "SourceDB"));
+  logon.LogonFromIni(sessionFile, "SourceDB");
+  ASSERT_TRUE(logon.IsConnected());
 
   EXPECT_EQ(logon.Connection->Server(), "127.0.0.1");
   EXPECT_EQ(logon.Connection->Port(), logon.SSHConnection->LocalPort);

@@ -57,7 +57,8 @@ TEST_F(SqliteLogon, CreationOpensNothingAndFixesTheProviderOptions) {
 
 TEST_F(SqliteLogon, LogsOnFromASessionSection) {
   WriteSection("SourceDB", database);
-  ASSERT_TRUE(logon.LogonFromIni(sessionFile, "SourceDB"));
+  logon.LogonFromIni(sessionFile, "SourceDB");
+  ASSERT_TRUE(logon.IsConnected());
   EXPECT_EQ(logon.GetDescription(), database);
 
   dac::Query query(logon.GetConnection());
@@ -75,7 +76,8 @@ TEST_F(SqliteLogon, LogsOnFromASessionSection) {
 TEST_F(SqliteLogon, LogsOnFromCommandLineKeysWithTheirFallback) {
   for (const std::string key : {"sqlite_database", "database"}) {
     SCOPED_TRACE(key);
-    ASSERT_TRUE(logon.LogonFromParams(rtl::StringList({"session=x.uld", key + "= " + database + " "})));
+    logon.LogonFromParams(rtl::StringList({"session=x.uld", key + "= " + database + " "}));
+    ASSERT_TRUE(logon.IsConnected());
     EXPECT_EQ(logon.Connection->Database(), database);
     logon.Logoff();
   }
