@@ -20,7 +20,6 @@ public:
   TTableStruct* GetTableStruct() const noexcept { return FTableStruct; }
   /// "Append", "Replace", "Update" or "Upsert"; empty without a structure.
   std::string GetLoadType() const;
-  TSqlCreator& GetSqlCreator() const noexcept { return *FSqlCreator; }
 
   /// The structure's field names; empty without a structure.
   const rtl::StringList& GetFieldNames() const override;
