@@ -8,7 +8,7 @@
 
 #include "BenchSupport.h"
 #include "convert/files/FileDownloader.h"
-#include "convert/progress/MockProgressMonitor.h"
+#include "convert/progress/SilentProgressMonitor.h"
 #include "platform/rtl/Files.h"
 #include "support/LocalHttpServer.h"
 #include "ui/forms/WindowMessagePump.h"
@@ -121,7 +121,7 @@ int main(int argc, char** argv) {
     return seconds;
   };
 
-  TMockProgressMonitor silent;
+  TSilentProgressMonitor silent;
   TFileDownloader downloader;
   downloader.SetProgressMonitor(&silent);
   const auto reference = [&] { Require(downloader.Download(server.Url(), file), "the download did not complete"); };

@@ -54,7 +54,6 @@ public:
   /// Shows message through the windowed face's report when there is one, else on stderr.
   static void ReportError(const std::string& message);
 
-  const std::string& GetApplicationName() const noexcept { return FApplicationName; }
   /// The file name of path without its folder, the first ".exe" (written so, in lower case) taken out.
   static std::string ApplicationNameOf(std::string_view path);
 

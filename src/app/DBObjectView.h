@@ -81,7 +81,6 @@ public:
   QAction* DropTableItem() const { return FItems[kDropTable]; }
   QAction* TableStructItem() const { return FItems[kTableStruct]; }
   QAction* TableDataItem() const { return FItems[kTableData]; }
-  TCreateTableDlg& StructureDialog() const { return *FStructureDlg; }
   /// The nodes of the tree; null while the tree is empty.
   QTreeWidgetItem* RootNode() const { return FRootNode; }
   QTreeWidgetItem* TablesNode() const { return FTablesNode; }

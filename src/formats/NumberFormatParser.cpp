@@ -77,7 +77,7 @@ std::string_view NumberFormatName(TNumberFormat format) {
   switch (format) {
   case TNumberFormat::nfUndefined:
     return "nfUndefined";
-  case TNumberFormat::nfNethedland:
+  case TNumberFormat::nfDecimalComma:
     return "nfNethedland";
   case TNumberFormat::nfBoolean:
     return "nfBoolean";
@@ -105,7 +105,7 @@ TNumberFormatParser::TNumberFormatParser(const rtl::FormatSettings& settings, ch
     : TNumberFormatParser(settings.DecimalSeparator, configuredSeparator) {}
 
 TNumberFormat TNumberFormatParser::Classify(std::string_view text) const {
-  if (IsNethedlandNumber(text)) return TNumberFormat::nfNethedland;
+  if (IsDecimalCommaNumber(text)) return TNumberFormat::nfDecimalComma;
   if (IsBooleanText(text)) return TNumberFormat::nfBoolean;
   if (IsHexText(text)) return TNumberFormat::nfHex;
   if (IsDollarText(text)) return TNumberFormat::nfDollar;
@@ -116,8 +116,8 @@ TNumberFormat TNumberFormatParser::Classify(std::string_view text) const {
 
 bool TNumberFormatParser::FitsFormat(std::string_view text, TNumberFormat format) const {
   switch (format) {
-  case TNumberFormat::nfNethedland:
-    return IsNethedlandNumber(text);
+  case TNumberFormat::nfDecimalComma:
+    return IsDecimalCommaNumber(text);
   case TNumberFormat::nfBoolean:
     return IsBooleanText(text);
   case TNumberFormat::nfHex:
@@ -141,15 +141,15 @@ std::string TNumberFormatParser::Render(std::string_view text, TNumberFormat for
   TNumberFormat effective = FitsFormat(text, format) ? format : TNumberFormat::nfNormal;
   // Commas are group marks in a plain number only where they can be: "2,5" or "12-" after a
   // column's first value "3.5" still reads as the decimal-comma number it is, never as 25.
-  if (IsPlainFormat(effective) && IsNethedlandNumber(text)) effective = TNumberFormat::nfNethedland;
+  if (IsPlainFormat(effective) && IsDecimalCommaNumber(text)) effective = TNumberFormat::nfDecimalComma;
   const std::string rendered = target == kDbTarget ? RenderForDB(text, effective) : RenderForSQL(text, effective);
   return rtl::Trim(DequotedStr(DequotedStr(rendered, '\''), '"'));
 }
 
 std::string TNumberFormatParser::RenderForDB(std::string_view text, TNumberFormat format) const {
   switch (format) {
-  case TNumberFormat::nfNethedland:
-    return FSystemSeparator == ',' ? std::string(text) : ConvertNethedland(text);
+  case TNumberFormat::nfDecimalComma:
+    return FSystemSeparator == ',' ? std::string(text) : ConvertDecimalComma(text);
   case TNumberFormat::nfUndefined:
   case TNumberFormat::nfNormal:
     if (FSystemSeparator == ',') return ReplaceChar(std::string(text), '.', ',');
@@ -162,8 +162,8 @@ std::string TNumberFormatParser::RenderForDB(std::string_view text, TNumberForma
 
 std::string TNumberFormatParser::RenderForSQL(std::string_view text, TNumberFormat format) const {
   switch (format) {
-  case TNumberFormat::nfNethedland:
-    return ConvertNethedland(text);
+  case TNumberFormat::nfDecimalComma:
+    return ConvertDecimalComma(text);
   case TNumberFormat::nfUndefined:
   case TNumberFormat::nfNormal:
     return NormalizeCommas(text);
@@ -194,7 +194,7 @@ std::string TNumberFormatParser::NormalizeCommas(std::string_view text) const {
   return RemoveChar(std::string(text), ',');
 }
 
-bool TNumberFormatParser::IsNethedlandNumber(std::string_view text) const {
+bool TNumberFormatParser::IsDecimalCommaNumber(std::string_view text) const {
   const std::size_t comma = text.find(',');
   // A point after the comma makes the comma a group mark ("1,234.56"), never a decimal comma.
   if (comma != std::string_view::npos && text.find('.', comma) != std::string_view::npos) return false;
@@ -224,7 +224,7 @@ bool TNumberFormatParser::IsNumberIntText(std::string_view text) { return Starts
 
 bool TNumberFormatParser::IsNumberLongText(std::string_view text) { return StartsWith(rtl::Trim(text), "NumberLong"); }
 
-std::string TNumberFormatParser::ConvertNethedland(std::string_view text) {
+std::string TNumberFormatParser::ConvertDecimalComma(std::string_view text) {
   std::string number(text);
   if (number.ends_with('-')) number = "-" + TextBefore(number, "-");
   return ReplaceChar(RemoveChar(std::move(number), '.'), ',', '.');

@@ -5,10 +5,10 @@
 #include <string>
 #include <string_view>
 
-/// How a source text writes a number. The names are logged as they stand.
+/// How a source text writes a number.
 enum class TNumberFormat {
   nfUndefined,
-  nfNethedland,
+  nfDecimalComma,
   nfBoolean,
   nfHex,
   nfDollar,
@@ -17,7 +17,8 @@ enum class TNumberFormat {
   nfNormal,
 };
 
-/// The enumeration name of a format ("nfNethedland", ...).
+/// The name a format is logged under ("nfNormal", ...); the decimal-comma format keeps the log
+/// name "nfNethedland" that existing logs and readers of them know.
 std::string_view NumberFormatName(TNumberFormat format);
 
 /// Recognises how a source text writes a number (decimal comma, yes/no words, hexadecimal
@@ -42,20 +43,20 @@ public:
   /// bound parameter, any other target the form for an SQL literal. A text that does not pass
   /// the class's own test is rendered as an nfNormal number, so one odd value in a column never
   /// turns into another number; a plain number that writes a decimal comma ("2,5", "12,5-") is
-  /// rendered as nfNethedland. Raises EConvertError for an nfHex text beyond 64 bits.
+  /// rendered as nfDecimalComma. Raises EConvertError for an nfHex text beyond 64 bits.
   std::string Render(std::string_view text, TNumberFormat format, std::string_view target) const;
 
   /// True when format's own test holds for text; nfNormal and nfUndefined take every text.
   bool FitsFormat(std::string_view text, TNumberFormat format) const;
 
-  bool IsNethedlandNumber(std::string_view text) const;
+  bool IsDecimalCommaNumber(std::string_view text) const;
   static bool IsBooleanText(std::string_view text);
   static bool IsHexText(std::string_view text);
   static bool IsDollarText(std::string_view text);
   static bool IsNumberIntText(std::string_view text);
   static bool IsNumberLongText(std::string_view text);
 
-  static std::string ConvertNethedland(std::string_view text);
+  static std::string ConvertDecimalComma(std::string_view text);
   static std::string ConvertBoolean(std::string_view text);
   /// The decimal integer of a hexadecimal text; EConvertError when it is none or exceeds a
   /// signed 64-bit integer.

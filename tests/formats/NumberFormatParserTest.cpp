@@ -32,11 +32,11 @@ TEST_P(ClassifyCases, FirstClassWhoseTestHoldsUnderEitherSystemSeparator) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ClassifyCases,
-    testing::Values(ClassifyCase{"9.876,50", nfNethedland, nfNethedland},
+    testing::Values(ClassifyCase{"9.876,50", nfDecimalComma, nfDecimalComma},
                     // Three digits after one comma read as a group only where the point is decimal.
-                    ClassifyCase{"2,718", nfNormal, nfNethedland}, ClassifyCase{"0,125", nfNethedland, nfNethedland},
-                    ClassifyCase{"4,807,216", nfNormal, nfNormal}, ClassifyCase{"12,5-", nfNethedland, nfNethedland},
-                    ClassifyCase{"3,5", nfNethedland, nfNethedland}, ClassifyCase{"5,", nfNormal, nfNormal},
+                    ClassifyCase{"2,718", nfNormal, nfDecimalComma}, ClassifyCase{"0,125", nfDecimalComma, nfDecimalComma},
+                    ClassifyCase{"4,807,216", nfNormal, nfNormal}, ClassifyCase{"12,5-", nfDecimalComma, nfDecimalComma},
+                    ClassifyCase{"3,5", nfDecimalComma, nfDecimalComma}, ClassifyCase{"5,", nfNormal, nfNormal},
                     ClassifyCase{"Yes", nfBoolean, nfBoolean}, ClassifyCase{" TRUE ", nfBoolean, nfBoolean},
                     ClassifyCase{"n", nfBoolean, nfBoolean}, ClassifyCase{"\xE5\x90\xA6", nfBoolean, nfBoolean},
                     ClassifyCase{"FF", nfHex, nfHex}, ClassifyCase{"1E5", nfHex, nfHex},
@@ -76,11 +76,11 @@ TEST_P(RenderCases, GivesThePlainNumberForParametersAndLiterals) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, RenderCases,
     testing::Values(
-        RenderCase{"9.876,50", nfNethedland, '.', '.', "9876.50", "9876.50"},
+        RenderCase{"9.876,50", nfDecimalComma, '.', '.', "9876.50", "9876.50"},
         // A bound parameter is read with the system separator, so a decimal comma stays there.
-        RenderCase{"9.876,50", nfNethedland, ',', ',', "9.876,50", "9876.50"},
-        RenderCase{"3,5", nfNethedland, ',', '.', "3,5", "3.5"},
-        RenderCase{"12,5-", nfNethedland, '.', '.', "-12.5", "-12.5"},
+        RenderCase{"9.876,50", nfDecimalComma, ',', ',', "9.876,50", "9876.50"},
+        RenderCase{"3,5", nfDecimalComma, ',', '.', "3,5", "3.5"},
+        RenderCase{"12,5-", nfDecimalComma, '.', '.', "-12.5", "-12.5"},
         RenderCase{"4,807,216", nfNormal, '.', '.', "4807216", "4807216"},
         RenderCase{"1,234.56", nfNormal, '.', '.', "1234.56", "1234.56"},
         RenderCase{"1,5", nfNormal, '.', ',', "1.5", "1.5"}, RenderCase{"1.5", nfNormal, ',', ',', "1,5", "1.5"},
@@ -146,7 +146,7 @@ TEST(NumberFormatParser, ConvertersLeaveATextWithoutTheirMarkerAlone) {
   EXPECT_EQ(TNumberFormatParser::ConvertDollar("5"), "5");
   EXPECT_EQ(TNumberFormatParser::ConvertDollar("US$5"), "5");
   EXPECT_EQ(TNumberFormatParser::ConvertBoolean("maybe"), "0");
-  EXPECT_EQ(TNumberFormatParser::ConvertNethedland("1.234,5-"), "-1234.5");
+  EXPECT_EQ(TNumberFormatParser::ConvertDecimalComma("1.234,5-"), "-1234.5");
 }
 
 TEST(NumberFormatParser, SystemSeparatorComesFromTheFormatSettings) {

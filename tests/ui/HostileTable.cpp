@@ -11,7 +11,8 @@ std::vector<std::string> HostileDefaults() {
           "a\\b",
           "\\'",
           "'); drop table keep; --",
-          "line\r\nnext\xE2\x80\xA8end",
+          "line\r\nnext\xE2\x80\xA8"
+          "end",
           "no\xC2\xA0"
           "break",
           "clef \xF0\x9D\x84\x9E",

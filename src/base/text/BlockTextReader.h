@@ -41,7 +41,6 @@ public:
   const std::string& CurrentLine() const noexcept { return FCurrentLine; }
   int LineNumber() const noexcept { return FLineNumber; }
   const std::string& EncodingName() const noexcept { return FEncodingName; }
-  const std::string& BOMName() const noexcept { return FBOMName; }
 
 private:
   void ReadBlock();

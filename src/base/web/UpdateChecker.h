@@ -28,7 +28,6 @@ public:
   void Check();
 
   bool GetUpdateAvailable() const { return FUpdateAvailable; }
-  bool GetNotNotify() const { return FNotNotify; }
   bool GetFirstRun() const { return FFirstRun; }
   const std::string& GetCurrentVersion() const { return FCurrentVersion; }
   const std::string& GetLatestVersion() const { return FLatestVersion; }

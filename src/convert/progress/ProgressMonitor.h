@@ -20,7 +20,6 @@ public:
 
   /// 0 counts as 1.
   void SetInterval(std::int64_t interval) noexcept { FInterval = interval == 0 ? 1 : interval; }
-  std::int64_t GetInterval() const noexcept { return FInterval; }
   void SetEstimated(bool estimated) noexcept { FIsEstimated = estimated; }
   void SetUnit(std::string unit) { FUnit = std::move(unit); }
   /// Elapsed times count from now.

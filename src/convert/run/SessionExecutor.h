@@ -25,7 +25,6 @@ public:
 
   void SetOutputer(TOutputer* outputer) noexcept { FOutputer = outputer; }
   void SetRunMode(TRunMode mode) noexcept { FRunMode = mode; }
-  TRunMode GetRunMode() const noexcept { return FRunMode; }
 
 protected:
   TTaskSession* FSession = nullptr;

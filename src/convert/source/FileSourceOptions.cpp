@@ -3,7 +3,7 @@
 #include "base/log/Log.h"
 #include "base/text/TextFiles.h"
 #include "convert/files/FileDownloader.h"
-#include "convert/progress/MockProgressMonitor.h"
+#include "convert/progress/SilentProgressMonitor.h"
 #include "formats/TableStruct.h"
 #include "platform/rtl/Convert.h"
 #include "platform/rtl/Files.h"
@@ -91,7 +91,7 @@ void TFileSourceOptions::DownloadSourceFile() {
   log.Info("To " + SourceFile);
   std::string failure;
   {
-    TMockProgressMonitor monitor;
+    TSilentProgressMonitor monitor;
     TFileDownloader downloader;
     downloader.SetProgressMonitor(&monitor);
     try {

@@ -50,8 +50,6 @@ public:
   std::string GetDestItemName() const;
   /// Every model's description, in order, on the global logger at debug level.
   void LogModelDescriptions() const;
-  /// The six models in their order.
-  const std::vector<TDataConvertModel*>& Models() const { return FModels; }
 
   std::unique_ptr<TConvertTypeOptions> ConvertTypeOptions;
   std::unique_ptr<TSourceSetOptions> SourceSetOptions;

@@ -284,11 +284,6 @@ std::string TSqlCreator::ParseNumber(int i, std::string_view value, std::string_
   return GetConverter(i).ParseNumber(value, target);
 }
 
-void TSqlCreator::ClearDateFormats() {
-  FTableStruct->DateFormats.Clear();
-  for (TValueConverter& converter : FConverters) converter.ReadDateFormat();
-}
-
 void TSqlCreator::ReadSourceSample(const TSampleRows& samples) {
   FTableStruct->ReadSourceSampleForToFile(samples);
   FDateColumns.Clear();

@@ -48,7 +48,6 @@ public:
   TLoadType GetLoadType() const;
   /// The table's quoted name with its schema; raw names are quoted whole, as they are.
   std::string GetQualifiedTableName() const;
-  bool HasLobColumns() const { return !FLobColumns.Empty(); }
   /// Some column has a binary large-object type; set by ClassifyColumns.
   bool HasBlobColumns() const { return FHasBlobColumns; }
   bool IsDateColumn(std::string_view column) const { return FDateColumns.IndexOf(column) >= 0; }
@@ -96,7 +95,6 @@ public:
   /// The number text for target "DB" (bound parameters) or "SQL" (literals); the column's number
   /// format is decided by the first value that reaches it after Prepare.
   std::string ParseNumber(int i, std::string_view value, std::string_view target);
-  void ClearDateFormats();
 
   /// Date formats and float columns of every field from samples, for script output.
   void ReadSourceSample(const TSampleRows& samples);

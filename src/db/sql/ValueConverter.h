@@ -58,10 +58,10 @@ public:
   /// point, with EConvertError naming the column, the value and the digits: a server would
   /// round the extra decimals.
   std::string ParseNumber(std::string_view value, std::string_view target);
-  /// Reads the column's date format setting from the structure again, after it changed there.
-  void ReadDateFormat();
 
 private:
+  /// Reads the column's date format setting from the structure.
+  void ReadDateFormat();
   /// The column's value in the one form, read by its column's format or else by its own.
   const std::string& ConvertDateInOneForm(std::string_view value) const;
 

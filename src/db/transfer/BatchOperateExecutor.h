@@ -29,7 +29,6 @@ public:
   void BeginRow() override;
   void WriteRest() override;
 
-  int GetBatchSize() const noexcept { return FBatchSize; }
   /// Rows per batch for columns of these types: fewer as date and large-object columns
   /// make a row heavier.
   static int CalcBatchSize(const std::vector<dac::FieldType>& types);

@@ -21,7 +21,6 @@ public:
   TTableStruct* GetTableStruct() const noexcept { return FTableStruct; }
   /// The structure's load type; Append, which empties nothing, without a structure.
   TLoadType GetLoadType() const;
-  TSqlCreator& GetSqlCreator() const noexcept { return *FSqlCreator; }
 
   /// The structure's field names; empty without a structure.
   const rtl::StringList& GetFieldNames() const override;

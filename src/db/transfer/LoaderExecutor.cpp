@@ -2,7 +2,6 @@
 
 #include "db/sql/SqlCreator.h"
 #include "db/sql/ValueConverter.h"
-#include "platform/dac/Loader.h"
 #include "platform/rtl/Convert.h"
 #include "platform/rtl/Exception.h"
 
@@ -27,11 +26,14 @@ int DeclaredSize(const std::string& columnType) {
 
 TLoaderExecutor::TLoaderExecutor() = default;
 
-TLoaderExecutor::~TLoaderExecutor() { StopLoading(); }
+TLoaderExecutor::~TLoaderExecutor() {
+  // A load on its way ends before the blocks go.
+  if (FLoader) FLoader->Stop();
+}
 
 void TLoaderExecutor::SetQuery(dac::Query& query, dac::Connection& connection) {
   TDBWriteExecutor::SetQuery(query, connection);
-  FLoader = std::make_unique<dac::Loader>(connection);
+  FLoader = std::make_unique<dac::BackgroundLoader>(connection);
 }
 
 void TLoaderExecutor::Prepare() {
@@ -48,7 +50,7 @@ void TLoaderExecutor::Prepare() {
   FFilling = FFree.back();
   FFree.pop_back();
   FBatchSize = kBlockRows;
-  if (!FLoadingThread.joinable()) FLoadingThread = std::thread([this] { LoadQueued(); });
+  FLoader->Start();
 }
 
 void TLoaderExecutor::DefineFields() {
@@ -127,7 +129,7 @@ void TLoaderExecutor::WriteRest() {
 
 void TLoaderExecutor::Finish() {
   WriteRest();
-  StopLoading();
+  FLoader->Stop();
   for (TBlock& block : FBlocks) block.Table.Close();
 }
 
@@ -135,31 +137,15 @@ void TLoaderExecutor::HandOver() {
   TBlock& block = *FFilling;
   block.Range = std::to_string(FRowIndex + 1 - block.Rows) + "-" + std::to_string(FRowIndex);
   FFilling = nullptr;
-  {
-    const std::lock_guard lock(FMutex);
-    FQueued.push_back(&block);
-  }
-  FChanged.notify_all();
+  FLoader->Queue(block.Table);
 }
 
 void TLoaderExecutor::SettleLoads(bool all) {
-  std::vector<TBlock*> loaded;
+  using Wait = dac::BackgroundLoader::Wait;
+  const auto settled = FLoader->Settle(all ? Wait::ForAll : FFree.empty() ? Wait::ForOne : Wait::None);
   std::vector<TBlock*> unsent;
-  {
-    std::unique_lock lock(FMutex);
-    const auto settled = [&] {
-      if (FHalted || FQueued.empty()) return true;
-      return !all && (!FFree.empty() || !FLoaded.empty());
-    };
-    FChanged.wait(lock, settled);
-    loaded.assign(FLoaded.begin(), FLoaded.end());
-    FLoaded.clear();
-    if (FHalted) {
-      unsent.assign(FQueued.begin(), FQueued.end());
-      FQueued.clear();
-    }
-  }
-  for (TBlock* block : loaded) Judge(*block, unsent);
+  for (const dac::MemTable* table : settled.Unsent) unsent.push_back(&BlockOf(*table));
+  for (const auto& load : settled.Loads) Judge(load, unsent);
   if (!FFilling) {
     FFilling = FFree.back();
     FFree.pop_back();
@@ -176,59 +162,31 @@ void TLoaderExecutor::SettleLoads(bool all) {
   }
 }
 
-void TLoaderExecutor::Judge(TBlock& block, std::vector<TBlock*>& unsent) {
-  if (block.LostConnection) {
+void TLoaderExecutor::Judge(const dac::BackgroundLoader::Loaded& load, std::vector<TBlock*>& unsent) {
+  TBlock& block = BlockOf(*load.Table);
+  if (load.ConnectionLost) {
     // Whatever was collected and not sent goes with the connection as well.
     if (FFilling) {
       FFilling->Table.Cancel();
       unsent.push_back(std::exchange(FFilling, nullptr));
     }
-    const std::exception_ptr loss = block.Failure;
-    LoseBlocks(block, unsent);
-    std::rethrow_exception(loss);
+    LoseBlocks(block, load.Failure, unsent);
+    std::rethrow_exception(load.Failure);
   }
-  if (block.Failure) RejectBlock(block);
+  if (load.Failure) RejectBlock(block, load.Failure);
   FreeBlock(block);
 }
 
-void TLoaderExecutor::LoadQueued() {
-  std::unique_lock lock(FMutex);
-  for (;;) {
-    FChanged.wait(lock, [this] { return FStopping || (!FQueued.empty() && !FHalted); });
-    if (FStopping) return;
-    TBlock& block = *FQueued.front();
-    lock.unlock();
-    try {
-      FLoader->LoadFromDataSet(block.Table);
-    } catch (const rtl::EConnectionLost&) {
-      block.Failure = std::current_exception();
-      block.LostConnection = true;
-    } catch (...) {
-      block.Failure = std::current_exception();
-    }
-    lock.lock();
-    FQueued.pop_front();
-    FLoaded.push_back(&block);
-    FHalted = block.LostConnection;
-    FChanged.notify_all();
-  }
+TLoaderExecutor::TBlock& TLoaderExecutor::BlockOf(const dac::MemTable& table) {
+  for (TBlock& block : FBlocks)
+    if (&block.Table == &table) return block;
+  throw rtl::Exception("TLoaderExecutor: the background loader reported a table of no block");
 }
 
-void TLoaderExecutor::StopLoading() noexcept {
-  if (!FLoadingThread.joinable()) return;
-  {
-    const std::lock_guard lock(FMutex);
-    FStopping = true;
-  }
-  FChanged.notify_all();
-  // A load on its way ends first; blocks still queued are not loaded by an executor nobody finishes.
-  FLoadingThread.join();
-}
-
-void TLoaderExecutor::RejectBlock(TBlock& block) {
+void TLoaderExecutor::RejectBlock(TBlock& block, const std::exception_ptr& failure) {
   std::string message = "The block was not loaded";
   try {
-    std::rethrow_exception(block.Failure);
+    std::rethrow_exception(failure);
   } catch (const std::exception& e) {
     message = e.what();
   } catch (...) {}
@@ -238,11 +196,12 @@ void TLoaderExecutor::RejectBlock(TBlock& block) {
       (FRefusedRanges.empty() ? "" : std::string(rtl::CRLF)) + block.Range + ", the block was not loaded: " + message;
 }
 
-void TLoaderExecutor::LoseBlocks(TBlock& block, const std::vector<TBlock*>& unsent) {
+void TLoaderExecutor::LoseBlocks(TBlock& block, const std::exception_ptr& failure,
+                                 const std::vector<TBlock*>& unsent) {
   bool inDoubt = false;
   std::string message;
   try {
-    std::rethrow_exception(block.Failure);
+    std::rethrow_exception(failure);
   } catch (const rtl::ECommitInDoubt& e) {
     inDoubt = true;
     message = e.what();
@@ -277,8 +236,6 @@ void TLoaderExecutor::FreeBlock(TBlock& block) {
   block.Records.Clear();
   block.Rows = 0;
   block.Range.clear();
-  block.Failure = nullptr;
-  block.LostConnection = false;
   FFree.push_back(&block);
 }
 

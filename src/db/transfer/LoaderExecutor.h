@@ -3,40 +3,29 @@
 #include "db/transfer/DBWriteExecutor.h"
 #include "db/transfer/RecordList.h"
 #include "db/transfer/ValueBinding.h"
+#include "platform/dac/BackgroundLoader.h"
 #include "platform/dac/FieldType.h"
 #include "platform/dac/MemTable.h"
 
 #include <array>
-#include <condition_variable>
-#include <deque>
 #include <exception>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <vector>
-
-namespace dac {
-class Loader;
-} // namespace dac
-
-namespace rtl {
-class EConnectionLost;
-} // namespace rtl
 
 /// Collects rows in an in-memory table and hands every block of 2000 rows to the bulk loader,
 /// which loads a block whole or not at all. A block the loader refuses rejects all its rows, in
 /// the form they were given. The rows of a block are counted here, not by the writer's row
 /// index, which starts again with every item.
 ///
-/// Full blocks are loaded in order by a thread of the executor while the next ones are collected,
+/// Full blocks are loaded in order by a background loader while the next ones are collected,
 /// so that reading and converting rows does not wait for the server, nor the server for them.
 /// The outcome of a block is therefore reported with a later call that hands over a block, or
 /// with WriteRest, which loads the rest and waits for every load: after it all rows given are
-/// judged. Between WriteRow calls only the loading thread uses the connection; WriteRest and
-/// Finish leave it idle. After a lost connection nothing more is sent: the blocks waiting for
-/// their load are lost with it.
+/// judged. Between WriteRow calls only the loader uses the connection; WriteRest and Finish
+/// leave it idle. After a lost connection nothing more is sent: the blocks waiting for their
+/// load are lost with it.
 class TLoaderExecutor : public TDBWriteExecutor {
 public:
   TLoaderExecutor();
@@ -67,9 +56,6 @@ private:
     int Rows = 0;
     /// The writer's indexes of its first and last row, "first-last".
     std::string Range;
-    /// Why the load failed; null when it succeeded.
-    std::exception_ptr Failure;
-    bool LostConnection = false;
   };
 
   void DefineFields();
@@ -80,13 +66,12 @@ private:
   /// Judges the blocks loaded so far, waiting for loads until a block is free to collect the
   /// next rows, or (all) until every block handed over is loaded.
   void SettleLoads(bool all);
-  void Judge(TBlock& block, std::vector<TBlock*>& unsent);
-  /// The loading thread: loads the queued blocks in order until it is stopped.
-  void LoadQueued();
-  void StopLoading() noexcept;
-  void RejectBlock(TBlock& block);
+  void Judge(const dac::BackgroundLoader::Loaded& load, std::vector<TBlock*>& unsent);
+  /// The block whose table table is.
+  TBlock& BlockOf(const dac::MemTable& table);
+  void RejectBlock(TBlock& block, const std::exception_ptr& failure);
   /// The connection went while block was being loaded; the blocks unsent were never sent.
-  void LoseBlocks(TBlock& block, const std::vector<TBlock*>& unsent);
+  void LoseBlocks(TBlock& block, const std::exception_ptr& failure, const std::vector<TBlock*>& unsent);
   /// The block's rows count as rejected, or as in doubt.
   void CountBlockRows(const TBlock& block, bool inDoubt);
   /// Empties the block and makes it free for new rows.
@@ -94,7 +79,7 @@ private:
   /// Raises "Write error at index: " naming the blocks refused since the call began.
   void RaiseRefusedBlocks();
 
-  std::unique_ptr<dac::Loader> FLoader;
+  std::unique_ptr<dac::BackgroundLoader> FLoader;
   /// One collects rows while the others wait for their load or are loaded.
   std::array<TBlock, 3> FBlocks;
   TBlock* FFilling = nullptr;
@@ -105,15 +90,4 @@ private:
   std::vector<bool> FReadsDates;
   /// The ranges of the blocks refused since the call began.
   std::string FRefusedRanges;
-
-  /// Shared with the loading thread, under FMutex: the blocks handed over and not yet loaded
-  /// (the first is loading), the blocks loaded and not yet judged, both in the order given.
-  std::mutex FMutex;
-  std::condition_variable FChanged;
-  std::deque<TBlock*> FQueued;
-  std::deque<TBlock*> FLoaded;
-  /// A load lost the connection: the queued blocks stay unsent.
-  bool FHalted = false;
-  bool FStopping = false;
-  std::thread FLoadingThread;
 };

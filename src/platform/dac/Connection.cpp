@@ -95,7 +95,6 @@ Connection& Connection::operator=(Connection&& other) noexcept {
 }
 
 const std::string& Connection::ProviderName() const { return core_->providerName; }
-void Connection::SetProviderName(std::string name) { core_->providerName = std::move(name); }
 const std::string& Connection::Server() const { return core_->settings.server; }
 void Connection::SetServer(std::string server) { core_->settings.server = std::move(server); }
 int Connection::Port() const { return core_->settings.port; }
@@ -185,7 +184,5 @@ void Connection::RunBusy(const std::function<void()>& work) {
 void Connection::SetReleaseHook(const void* owner, std::function<void()> hook) {
   core_->SetRelease(owner, std::move(hook));
 }
-
-void Connection::ClearReleaseHook(const void* owner) { core_->ClearRelease(owner); }
 
 } // namespace dac

@@ -25,7 +25,6 @@ public:
   Connection& operator=(const Connection&) = delete;
 
   const std::string& ProviderName() const;
-  void SetProviderName(std::string name);
   const std::string& Server() const;
   void SetServer(std::string server);
   int Port() const;
@@ -95,8 +94,6 @@ public:
   /// or closes it, so the connection serves that statement. One holder at a time; a new one
   /// replaces the last.
   void SetReleaseHook(const void* owner, std::function<void()> hook);
-  /// Takes the hook away, when owner still holds it.
-  void ClearReleaseHook(const void* owner);
 
   /// Set by whoever carries this connection over a link of its own (an SSH tunnel): tells why that
   /// link ended, or nothing while it stands, so that the message of a lost connection can say so.

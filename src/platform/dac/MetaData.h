@@ -34,9 +34,7 @@ public:
   explicit MetaData(Connection& connection) : connection_(&connection) {}
 
   void SetMetaDataKind(std::string kind) { kind_ = std::move(kind); }
-  const std::string& MetaDataKind() const { return kind_; }
   void SetRestriction(const std::string& name, std::string value);
-  void ClearRestrictions() { restrictions_.clear(); }
 
   void Open();
   void Close();

@@ -300,8 +300,6 @@ void Query::SetArraySize(std::size_t elements) {
   impl_->params.Resize(impl_->arraySize);
 }
 
-std::size_t Query::ArraySize() const { return impl_->arraySize; }
-
 void Query::ExecuteArray(std::size_t count) {
   if (count > impl_->arraySize)
     throw rtl::EDatabaseError("ExecuteArray: " + std::to_string(count) + " elements asked, the array holds " +

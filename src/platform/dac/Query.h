@@ -102,7 +102,6 @@ public:
 
   /// Sizes every parameter to n elements, all NULL.
   void SetArraySize(std::size_t elements);
-  std::size_t ArraySize() const;
   /// Runs the statement once per element over the first count elements, as one unit that
   /// succeeds or fails as a whole. Afterwards every element is NULL again, so a value never
   /// carries over into the next round.

@@ -18,17 +18,13 @@ void TFieldEditor::Init() {
   FEditForm->SetViewFormSelector(FViewFormSelector.get());
 }
 
-DataSource* TFieldEditor::GetDataSource() const { return FDataLink->Source(); }
-
 void TFieldEditor::SetDataSource(DataSource* source) {
   if (DataSource* old = FDataLink->Source()) disconnect(old, nullptr, this, nullptr);
   FDataLink->SetSource(source);
   if (source) connect(source, &QObject::destroyed, this, [this] { FDataLink->SetSource(nullptr); });
 }
 
-std::string TFieldEditor::GetDataField() const { return FDataLink->FieldName(); }
 void TFieldEditor::SetDataField(std::string field) { FDataLink->SetFieldName(std::move(field)); }
-bool TFieldEditor::GetReadOnly() const { return FDataLink->ReadOnly(); }
 
 void TFieldEditor::SetReadOnly(bool readOnly) {
   FDataLink->SetReadOnly(readOnly);

@@ -20,11 +20,8 @@ public:
   explicit TFieldEditor(QObject* parent = nullptr);
   ~TFieldEditor() override;
 
-  DataSource* GetDataSource() const;
   void SetDataSource(DataSource* source);
-  std::string GetDataField() const;
   void SetDataField(std::string field);
-  bool GetReadOnly() const;
   void SetReadOnly(bool readOnly);
 
   /// Shows the form; false when there is no data source.

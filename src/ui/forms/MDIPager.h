@@ -42,7 +42,6 @@ public:
   QTabWidget& PageControl() const { return FPageControl; }
   QMenu& TabMenu() const { return *FTabMenu; }
   QAction* CloseAction() const { return FCloseItem; }
-  QAction* RenameAction() const { return FRenameItem; }
   TTabRenameDlg& RenameDialog() const { return *FRenameDlg; }
   /// The tab under the mouse at the last menu request; -1 before any.
   int ClickedIndex() const { return FClickedIndex; }

@@ -36,7 +36,6 @@ public:
 
   Ui::TSetTableDlg& Controls() const { return *ui; }
   TWizardGridModel& Grid() const;
-  TSetTableLogic& Logic() const { return *FLogic; }
 
   /// Grid columns.
   static constexpr int kInclude = 0;
@@ -64,7 +63,6 @@ private:
   void AutoMapColumns();
   void LoadStoredColumnMap();
   void LoadControlsFromOptions();
-  void SchemaChosen();
   void RefreshTablesClick();
   void NewTableClick();
   void LoadTypeChange();

@@ -44,7 +44,6 @@ public:
   bool FromSession = false;
 
   TConvertSession& Session() const { return *FSession; }
-  const std::vector<std::unique_ptr<TWizardDlg>>& Pages() const { return FPages; }
 
 protected:
   /// The session is made from options by the published session object factory; the pages come

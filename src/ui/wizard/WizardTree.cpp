@@ -43,42 +43,23 @@ void TWizardTree::SetItemIndex(int index) {
   update();
 }
 
-void TWizardTree::SetAndRepaint(TColor& field, TColor value) {
-  if (field == value) return;
-  field = value;
+void TWizardTree::SetColor(TColor color) {
+  if (FColor == color) return;
+  FColor = color;
   update();
 }
-
-void TWizardTree::SetAndRepaint(int& field, int value) {
-  if (field == value) return;
-  field = value;
-  updateGeometry();
-  update();
-}
-
-void TWizardTree::SetColor(TColor color) { SetAndRepaint(FColor, color); }
-void TWizardTree::SetFontColor(TColor color) { SetAndRepaint(FFontColor, color); }
-void TWizardTree::SetLineColor(TColor color) { SetAndRepaint(FLineColor, color); }
-void TWizardTree::SetSelectedBoxColor(TColor color) { SetAndRepaint(FSelectedBoxColor, color); }
-void TWizardTree::SetBoxColor(TColor color) { SetAndRepaint(FBoxColor, color); }
-void TWizardTree::SetHorizontalSpace(int value) { SetAndRepaint(FHorizontalSpace, value); }
-void TWizardTree::SetVerticalSpace(int value) { SetAndRepaint(FVerticalSpace, value); }
-void TWizardTree::SetBoxHeight(int value) { SetAndRepaint(FBoxHeight, value); }
-void TWizardTree::SetBoxWidth(int value) { SetAndRepaint(FBoxWidth, value); }
-void TWizardTree::SetLeftMargin(int value) { SetAndRepaint(FLeftMargin, value); }
-void TWizardTree::SetTopMargin(int value) { SetAndRepaint(FTopMargin, value); }
 
 bool TWizardTree::IsEndItem(int index) const { return index == 0 || index == FItems.Count() - 1; }
 
 int TWizardTree::Left(int index) const {
-  return IsEndItem(index) ? FLeftMargin + FHorizontalSpace : FLeftMargin + 2 * FHorizontalSpace + FBoxWidth;
+  return IsEndItem(index) ? kLeftMargin + kHorizontalSpace : kLeftMargin + 2 * kHorizontalSpace + kBoxWidth;
 }
 
 int TWizardTree::Top(int index) const {
-  return FTopMargin + FVerticalSpace + index * (FBoxHeight + 2 * FVerticalSpace);
+  return kTopMargin + kVerticalSpace + index * (kBoxHeight + 2 * kVerticalSpace);
 }
 
-QRect TWizardTree::BoxRect(int index) const { return QRect(Left(index), Top(index), FBoxWidth, FBoxHeight); }
+QRect TWizardTree::BoxRect(int index) const { return QRect(Left(index), Top(index), kBoxWidth, kBoxHeight); }
 
 QRect TWizardTree::ItemRect(int index) const {
   return index >= 0 && index < static_cast<int>(FItemRects.size()) ? FItemRects[static_cast<std::size_t>(index)]
@@ -86,8 +67,8 @@ QRect TWizardTree::ItemRect(int index) const {
 }
 
 int TWizardTree::TextLeft(int index) const {
-  const int left = Left(index) + FBoxWidth + FHorizontalSpace;
-  return IsEndItem(index) ? left + FBoxWidth / 2 + FHorizontalSpace : left;
+  const int left = Left(index) + kBoxWidth + kHorizontalSpace;
+  return IsEndItem(index) ? left + kBoxWidth / 2 + kHorizontalSpace : left;
 }
 
 QRect TWizardTree::StepRect(int index) const {
@@ -95,15 +76,15 @@ QRect TWizardTree::StepRect(int index) const {
   bold.setBold(true);
   const QFontMetrics metrics(bold);
   const int textWidth = metrics.horizontalAdvance(QString::fromStdString(FItems[index]));
-  const int top = std::min(Top(index), Top(index) + (FBoxHeight - metrics.height()) / 2);
-  const int height = std::max(FBoxHeight, metrics.height());
+  const int top = std::min(Top(index), Top(index) + (kBoxHeight - metrics.height()) / 2);
+  const int height = std::max(kBoxHeight, metrics.height());
   return QRect(Left(index), top, TextLeft(index) + textWidth - Left(index), height);
 }
 
 QSize TWizardTree::minimumSizeHint() const {
-  QRect steps(FLeftMargin, FTopMargin, 1, 1);
+  QRect steps(kLeftMargin, kTopMargin, 1, 1);
   for (int i = 0; i < FItems.Count(); ++i) steps = steps.united(StepRect(i));
-  return QSize(steps.right() + 1 + FLeftMargin + FHorizontalSpace, steps.bottom() + 1 + FTopMargin + FVerticalSpace);
+  return QSize(steps.right() + 1 + kLeftMargin + kHorizontalSpace, steps.bottom() + 1 + kTopMargin + kVerticalSpace);
 }
 
 QSize TWizardTree::sizeHint() const { return minimumSizeHint().expandedTo(QSize(kPreferredWidth, kDefaultHeight)); }
@@ -118,37 +99,37 @@ void TWizardTree::paintEvent(QPaintEvent*) {
 
 void TWizardTree::DrawItem(QPainter& painter, int index, bool selected) {
   const QRect box = BoxRect(index);
-  painter.fillRect(box, QColorOf(selected ? FSelectedBoxColor : FBoxColor));
+  painter.fillRect(box, QColorOf(selected ? kSelectedBoxColor : kBoxColor));
   QFont itemFont = font();
   itemFont.setBold(selected);
   painter.setFont(itemFont);
   const QFontMetrics metrics(itemFont);
   const QString caption = QString::fromStdString(FItems[index]);
   const int textWidth = metrics.horizontalAdvance(caption);
-  const QRect textArea(TextLeft(index), box.top() + (FBoxHeight - metrics.height()) / 2, textWidth, metrics.height());
+  const QRect textArea(TextLeft(index), box.top() + (kBoxHeight - metrics.height()) / 2, textWidth, metrics.height());
   painter.fillRect(textArea, QColorOf(FColor));
-  painter.setPen(QColorOf(FFontColor));
+  painter.setPen(QColorOf(kFontColor));
   painter.drawText(textArea, Qt::AlignLeft | Qt::AlignVCenter, caption);
   FItemRects[static_cast<std::size_t>(index)] =
       QRect(QPoint(box.left(), box.top()),
-            QPoint(box.left() + FBoxWidth + FHorizontalSpace + textWidth - 1, box.top() + FBoxHeight - 1));
+            QPoint(box.left() + kBoxWidth + kHorizontalSpace + textWidth - 1, box.top() + kBoxHeight - 1));
 }
 
 void TWizardTree::DrawLines(QPainter& painter) const {
   const int n = FItems.Count();
   if (n < 2) return;
-  painter.setPen(QColorOf(FLineColor));
-  const int indentedCentre = FLeftMargin + 2 * FHorizontalSpace + FBoxWidth + FBoxWidth / 2;
-  const int leftCentre = FLeftMargin + FHorizontalSpace + FBoxWidth / 2;
-  const auto middle = [this](int index) { return Top(index) + FVerticalSpace; };
-  const auto bottom = [this](int index) { return Top(index) + FBoxHeight; };
+  painter.setPen(QColorOf(kLineColor));
+  const int indentedCentre = kLeftMargin + 2 * kHorizontalSpace + kBoxWidth + kBoxWidth / 2;
+  const int leftCentre = kLeftMargin + kHorizontalSpace + kBoxWidth / 2;
+  const auto middle = [this](int index) { return Top(index) + kVerticalSpace; };
+  const auto bottom = [this](int index) { return Top(index) + kBoxHeight; };
   // From the first step over to the indented column and down into the next step.
-  painter.drawLine(Left(0) + FBoxWidth, middle(0), indentedCentre, middle(0));
+  painter.drawLine(Left(0) + kBoxWidth, middle(0), indentedCentre, middle(0));
   painter.drawLine(indentedCentre, middle(0), indentedCentre, middle(1));
   for (int i = 1; i + 1 < n - 1; ++i) painter.drawLine(indentedCentre, bottom(i), indentedCentre, Top(i + 1));
   // From the step before the last down and back left into the last step.
   painter.drawLine(indentedCentre, bottom(n - 2), indentedCentre, middle(n - 1));
-  painter.drawLine(indentedCentre, middle(n - 1), FLeftMargin + 2 * FHorizontalSpace - 1, middle(n - 1));
+  painter.drawLine(indentedCentre, middle(n - 1), kLeftMargin + 2 * kHorizontalSpace - 1, middle(n - 1));
   painter.drawLine(leftCentre, bottom(0), leftCentre, Top(n - 1));
 }
 

@@ -35,26 +35,9 @@ public:
 
   TColor Color() const { return FColor; }
   void SetColor(TColor color);
-  TColor FontColor() const { return FFontColor; }
-  void SetFontColor(TColor color);
-  TColor LineColor() const { return FLineColor; }
-  void SetLineColor(TColor color);
-  TColor SelectedBoxColor() const { return FSelectedBoxColor; }
-  void SetSelectedBoxColor(TColor color);
-  TColor BoxColor() const { return FBoxColor; }
-  void SetBoxColor(TColor color);
-  int HorizontalSpace() const { return FHorizontalSpace; }
-  void SetHorizontalSpace(int value);
-  int VerticalSpace() const { return FVerticalSpace; }
-  void SetVerticalSpace(int value);
-  int BoxHeight() const { return FBoxHeight; }
-  void SetBoxHeight(int value);
-  int BoxWidth() const { return FBoxWidth; }
-  void SetBoxWidth(int value);
-  int LeftMargin() const { return FLeftMargin; }
-  void SetLeftMargin(int value);
-  int TopMargin() const { return FTopMargin; }
-  void SetTopMargin(int value);
+  TColor LineColor() const { return kLineColor; }
+  TColor SelectedBoxColor() const { return kSelectedBoxColor; }
+  TColor BoxColor() const { return kBoxColor; }
   /// Always "1.0".
   std::string Version() const { return "1.0"; }
   void SetVersion(const std::string&) {}
@@ -89,21 +72,20 @@ private:
   void DrawItem(QPainter& painter, int index, bool selected);
   void DrawLines(QPainter& painter) const;
   void Click(const QPoint& position);
-  void SetAndRepaint(TColor& field, TColor value);
-  void SetAndRepaint(int& field, int value);
 
   rtl::StringList FItems;
   std::vector<QRect> FItemRects;
   int FItemIndex = 0;
   TColor FColor;
-  TColor FFontColor = kWhite;
-  TColor FLineColor = kWhite;
-  TColor FSelectedBoxColor = kLime;
-  TColor FBoxColor = kGray;
-  int FHorizontalSpace = 4;
-  int FVerticalSpace = 8;
-  int FBoxHeight = 17;
-  int FBoxWidth = 16;
-  int FLeftMargin = 4;
-  int FTopMargin = 4;
+  /// The steps' look, the same in every wizard.
+  static constexpr TColor kFontColor = kWhite;
+  static constexpr TColor kLineColor = kWhite;
+  static constexpr TColor kSelectedBoxColor = kLime;
+  static constexpr TColor kBoxColor = kGray;
+  static constexpr int kHorizontalSpace = 4;
+  static constexpr int kVerticalSpace = 8;
+  static constexpr int kBoxHeight = 17;
+  static constexpr int kBoxWidth = 16;
+  static constexpr int kLeftMargin = 4;
+  static constexpr int kTopMargin = 4;
 };

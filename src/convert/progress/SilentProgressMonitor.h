@@ -3,7 +3,7 @@
 #include "convert/progress/ProgressMonitor.h"
 
 /// A display that shows nothing.
-class TMockProgressMonitor : public TProgressMonitor {
+class TSilentProgressMonitor : public TProgressMonitor {
 public:
   void SetTotal(std::int64_t) override {}
   void Progress(std::int64_t) override {}
