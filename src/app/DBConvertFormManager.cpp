@@ -1,9 +1,9 @@
 #include "app/DBConvertFormManager.h"
 
-#include "db/DBGlobalStore.h"
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/Files.h"
 #include "ui/data/DataCellText.h"
+#include "ui/published/DBGlobalStore.h"
 #include "ui/sql/SqlForm.h"
 
 #include <QAction>
