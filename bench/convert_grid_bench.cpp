@@ -19,8 +19,8 @@
 #include "convert/source/TableSourceOptions.h"
 #include "convert/task/ConvertItem.h"
 #include "db/DBConvertObjectFactory.h"
-#include "db/DBGlobalStore.h"
 #include "db/DBObjectFactory.h"
+#include "db/DBSides.h"
 #include "db/transfer/UniDBWriter.h"
 #include "platform/dac/Connection.h"
 #include "support/MysqlSchema.h"
@@ -39,7 +39,7 @@ constexpr long long kDefaultRows = 1'000'000;
 constexpr long long kMemoryProbeRows = 100'000;
 constexpr const char* kSourceSql = "select id, amount, name, created, note from source";
 
-/// Both sides published as the application object publishes them.
+/// Both sides, connected.
 struct Sides {
   Sides(const std::string& sourcePath, const testsupport::MysqlSchema& schema) {
     dac::Connection& source = sourceFactory.GetConnection();
@@ -51,16 +51,6 @@ struct Sides {
     target.SetSpecificOption("UseUnicode", "True");
     target.Connect();
     targetConvertFactory.SetConnection(target);
-    TDBGlobalStore::SourceDBObjectFactory = &sourceFactory;
-    SourceDBConvertObjectFactory = &sourceConvertFactory;
-    TDBGlobalStore::TargetDBObjectFactory = &targetFactory;
-    TargetDBConvertObjectFactory = &targetConvertFactory;
-  }
-  ~Sides() {
-    TDBGlobalStore::SourceDBObjectFactory = nullptr;
-    SourceDBConvertObjectFactory = nullptr;
-    TDBGlobalStore::TargetDBObjectFactory = nullptr;
-    TargetDBConvertObjectFactory = nullptr;
   }
   Sides(const Sides&) = delete;
   Sides& operator=(const Sides&) = delete;
@@ -69,13 +59,15 @@ struct Sides {
   TDBConvertObjectFactory sourceConvertFactory;
   TDBObjectFactory targetFactory{"MySQL"};
   TDBConvertObjectFactory targetConvertFactory;
+
+  TDBSides All() { return {&sourceFactory, &sourceConvertFactory, &targetFactory, &targetConvertFactory}; }
 };
 
 /// One item of a Table-to-Table task from the source table into table, run by the grid
 /// converter; the peak memory is taken once 100,000 rows have been copied.
 class GridItem {
 public:
-  explicit GridItem(const std::string& table) {
+  GridItem(const TDBSides& sides, const std::string& table) : source_(sides), dest_(sides) {
     source_.SetTableName("source");
     dest_.SetTableName(table);
     dest_.SetLoadType(TLoadType::Append);
@@ -134,8 +126,8 @@ int main(int argc, char** argv) try {
   bench::WriteReferenceFile(source, kSourceSql, file);
   const long peakBefore = bench::PeakMemoryMiB();
 
-  GridItem batches("by_grid_batches");
-  GridItem oneByOne("by_grid_one_by_one");
+  GridItem batches(sides.All(), "by_grid_batches");
+  GridItem oneByOne(sides.All(), "by_grid_one_by_one");
   const auto [loadData, batchSeconds] = bench::BestOfPair(
       target, "by_load_data",
       [&] { bench::LoadDataLocalInfile(testsupport::MysqlUser(), schema.Name(), file, "by_load_data"); },

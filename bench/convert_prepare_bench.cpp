@@ -9,8 +9,8 @@
 #include "BenchSupport.h"
 #include "convert/source/TableSourceOptions.h"
 #include "db/DBConvertObjectFactory.h"
-#include "db/DBGlobalStore.h"
 #include "db/DBObjectFactory.h"
+#include "db/DBSides.h"
 
 #include <unistd.h>
 
@@ -28,19 +28,17 @@ constexpr std::int64_t kReferenceRows = 10;
 constexpr int kRounds = 21;
 constexpr double kAllowedRatio = 1.5;
 
-/// Publishes the source side on the database file at path, as the application object publishes it.
-void PublishSource(TDBObjectFactory& factory, TDBConvertObjectFactory& convertFactory, const std::string& path) {
+/// Opens the source side on the database file at path.
+void OpenSource(TDBObjectFactory& factory, TDBConvertObjectFactory& convertFactory, const std::string& path) {
   factory.GetConnection() = bench::CreateSqliteDatabase(path);
   convertFactory.SetConnection(factory.GetConnection());
-  TDBGlobalStore::SourceDBObjectFactory = &factory;
-  SourceDBConvertObjectFactory = &convertFactory;
 }
 
 /// The median time of preparing the item over the source table.
-double MedianPrepareSeconds() {
+double MedianPrepareSeconds(const TDBSides& sides) {
   std::vector<double> times;
   for (int round = 0; round < kRounds; ++round) {
-    TTableSourceOptions options;
+    TTableSourceOptions options(sides);
     options.SetTableName("source");
     times.push_back(bench::Seconds([&] { options.PrepareConvert(); }));
   }
@@ -67,18 +65,17 @@ int main(int argc, char** argv) {
 
   TDBObjectFactory factory("SQLite");
   TDBConvertObjectFactory convertFactory;
-  PublishSource(factory, convertFactory, smallFile);
-  const double small = MedianPrepareSeconds();
-  PublishSource(factory, convertFactory, bigFile);
-  const double big = MedianPrepareSeconds();
+  const TDBSides sides{&factory, &convertFactory, nullptr, nullptr};
+  OpenSource(factory, convertFactory, smallFile);
+  const double small = MedianPrepareSeconds(sides);
+  OpenSource(factory, convertFactory, bigFile);
+  const double big = MedianPrepareSeconds(sides);
 
   const double ratio = big / small;
   std::printf("PrepareConvert, median of %d: %lld rows %.3f ms, %lld rows %.3f ms\n", kRounds,
               static_cast<long long>(kReferenceRows), small * 1000, static_cast<long long>(rows), big * 1000);
   std::printf("ratio big/small: %.2f (at most %.1f)\n", ratio, kAllowedRatio);
 
-  TDBGlobalStore::SourceDBObjectFactory = nullptr;
-  SourceDBConvertObjectFactory = nullptr;
   factory.GetConnection().Disconnect();
   std::filesystem::remove_all(folder);
   return ratio <= kAllowedRatio ? 0 : 1;

@@ -19,13 +19,15 @@
 #include "convert/source/SchemaContainOptions.h"
 #include "convert/task/ConvertSession.h"
 #include "db/DBConvertObjectFactory.h"
-#include "db/DBGlobalStore.h"
 #include "db/DBObjectFactory.h"
 #include "db/schema/DBDictionary.h"
 #include "platform/dac/Query.h"
 #include "support/FactorySides.h"
 #include "support/MysqlSchema.h"
 #include "ui/pages/ItemMapDlg.h"
+#include "ui/pages/SessionPageFactory.h"
+#include "ui/published/DBGlobalStore.h"
+#include "ui/published/PublishedSessionObjects.h"
 
 #include <QApplication>
 
@@ -97,9 +99,7 @@ int main(int argc, char** argv) {
   targetConvert.SetConnection(target->GetConnection());
   TDBGlobalStore::SourceDBObjectFactory = source.get();
   TDBGlobalStore::TargetDBObjectFactory = target.get();
-  SourceDBConvertObjectFactory = &sourceConvert;
-  TargetDBConvertObjectFactory = &targetConvert;
-  TDBToDBSessionObjectFactory sessions;
+  TDBToDBSessionObjectFactory sessions({source.get(), &sourceConvert, target.get(), &targetConvert});
   CurrentSessionObjectFactory = &sessions;
 
   const double created =
@@ -113,7 +113,7 @@ int main(int argc, char** argv) {
   for (int round = 0; round < kRounds; ++round) {
     references.push_back(bench::Seconds([&] { DirectReads(*source, *target, schema.Name(), tables); }));
     // A fresh session each round, so that every pair gets its automatic map again.
-    TConvertSession session(std::make_unique<TConvertTypeOptions>("TableSetToTableSet"));
+    TConvertSession session(std::make_unique<TConvertTypeOptions>("TableSetToTableSet"), sessions);
     dynamic_cast<TSchemaChoiceOptions&>(*dynamic_cast<TNItemSourceSetOptions&>(*session.SourceSetOptions).ChoiceOptions)
         .SetSelectedItems(chosen);
     dynamic_cast<TSchemaContainOptions&>(*dynamic_cast<TNItemDestSetOptions&>(*session.DestSetOptions).ContainOptions)
@@ -140,8 +140,6 @@ int main(int argc, char** argv) {
   CurrentSessionObjectFactory = nullptr;
   TDBGlobalStore::SourceDBObjectFactory = nullptr;
   TDBGlobalStore::TargetDBObjectFactory = nullptr;
-  SourceDBConvertObjectFactory = nullptr;
-  TargetDBConvertObjectFactory = nullptr;
   std::filesystem::remove_all(folder);
   return ratio <= kAllowedRatio ? 0 : 1;
 }

@@ -15,8 +15,8 @@
 #include "BenchSupport.h"
 #include "base/AppMode.h"
 #include "convert/MysqlTargetSide.h"
-#include "convert/PublishedSessionFactory.h"
 #include "convert/SqliteSourceSide.h"
+#include "convert/TaskSides.h"
 #include "convert/dest/DestSetOptions.h"
 #include "convert/dest/TableDestOptions.h"
 #include "convert/options/ConvertMiscOptions.h"
@@ -30,6 +30,7 @@
 #include "convert/task/ConvertSession.h"
 #include "platform/rtl/Files.h"
 #include "support/TempDir.h"
+#include "ui/PublishedSides.h"
 #include "ui/forms/WindowMessagePump.h"
 #include "ui/pages/OutputDlg.h"
 
@@ -144,7 +145,7 @@ int main(int argc, char** argv) try {
 
   converttest::SqliteSourceSide source;
   converttest::MysqlTargetSide target;
-  converttest::PublishedSessionFactory sessions;
+  uitest::PublishedSessionFactory sessions{converttest::SidesOf(source, target)};
   bench::CreateSource(source.Factory().GetConnection(), rows);
   for (const char* table : {"cli_rows", "page_rows", "cli_rejects", "page_rejects"})
     target.Exec(bench::CreateTargetSql(table));

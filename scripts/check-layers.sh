@@ -18,7 +18,7 @@ LAYERS = [
     "db/dialects", "db/sql", "db/transfer", "db/logon", "db/schema", "db",
     "convert/options", "convert/progress", "convert/files", "convert/dest", "convert/source",
     "convert/maps", "convert/task", "convert/run", "convert/session",
-    "ui/forms", "ui/data", "ui/dialogs", "ui/logon", "ui/tables", "ui/sql", "ui/wizard",
+    "ui/published", "ui/forms", "ui/data", "ui/dialogs", "ui/logon", "ui/tables", "ui/sql", "ui/wizard",
     "ui/pages", "ui/tasks",
     "app", "main.cpp",
 ]

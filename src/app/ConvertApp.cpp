@@ -4,6 +4,7 @@
 #include "convert/session/ConvertSessionObjectFactory.h"
 #include "convert/session/SessionManager.h"
 #include "db/transfer/UniDBReader.h"
+#include "ui/published/PublishedSessionObjects.h"
 
 TConvertApp::TConvertApp() = default;
 
@@ -26,8 +27,8 @@ void TConvertApp::Create(std::unique_ptr<TConvertApp> app) {
 }
 
 void TConvertApp::Build() {
-  CreateSessionObjectFactory();
   Initialize();
+  CreateSessionObjectFactory();
   CurrentSessionObjectFactory = FSessionObjectFactory.get();
   ::UseStandardDateTimeFormat = UseStandardDateTimeFormat();
   FBatchFileCreator = NewBatchFileCreator();

@@ -32,6 +32,7 @@ protected:
   /// silent abort follows: no half-built application object is ever used.
   static void Create(std::unique_ptr<TConvertApp> app);
 
+  /// Called after Initialize, so the factory is made on the sides that made.
   virtual void CreateSessionObjectFactory() = 0;
   /// The batch-file creator the session manager offers after a save: the windowed face's, a
   /// program without windows none. Creates no window.

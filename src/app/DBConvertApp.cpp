@@ -4,11 +4,11 @@
 #include "base/DBKind.h"
 #include "convert/session/ConvertSessionObjectFactory.h"
 #include "db/DBConvertObjectFactory.h"
-#include "db/DBGlobalStore.h"
 #include "db/DBObjectFactory.h"
 #include "db/logon/DBLogon.h"
 #include "platform/dac/Connection.h"
 #include "platform/rtl/Convert.h"
+#include "ui/published/DBGlobalStore.h"
 
 namespace {
 
@@ -78,16 +78,17 @@ void TDBConvertApp::CreateDBConvertObjectFactories() {
 void TDBConvertApp::Publish() {
   TDBGlobalStore::SourceDBObjectFactory = FSourceDBObjectFactory.get();
   TDBGlobalStore::TargetDBObjectFactory = FTargetDBObjectFactory;
-  SourceDBConvertObjectFactory = FSourceDBConvertObjectFactory.get();
-  TargetDBConvertObjectFactory = FTargetDBConvertObjectFactory.get();
+}
+
+TDBSides TDBConvertApp::GetDBSides() const {
+  return {FSourceDBObjectFactory.get(), FSourceDBConvertObjectFactory.get(), FTargetDBObjectFactory,
+          FTargetDBConvertObjectFactory.get()};
 }
 
 void TDBConvertApp::Finalize() {
   // The published references go first, so nothing reaches a factory being freed.
   TDBGlobalStore::SourceDBObjectFactory = nullptr;
   TDBGlobalStore::TargetDBObjectFactory = nullptr;
-  SourceDBConvertObjectFactory = nullptr;
-  TargetDBConvertObjectFactory = nullptr;
   FTargetDBObjectFactory = nullptr;
   FSourceDBObjectFactory.reset();
   FOwnTargetDBObjectFactory.reset();

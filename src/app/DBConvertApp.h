@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/ConvertApp.h"
+#include "db/DBSides.h"
 
 #include <memory>
 #include <string>
@@ -28,6 +29,8 @@ public:
   const std::string& GetTargetDBType() const noexcept { return FTargetDBType; }
   TDBObjectFactory* GetSourceDBObjectFactory() const noexcept { return FSourceDBObjectFactory.get(); }
   TDBObjectFactory* GetTargetDBObjectFactory() const noexcept { return FTargetDBObjectFactory; }
+  /// Both sides' factories, for the session object factory the level above makes.
+  TDBSides GetDBSides() const;
   /// "DB Type: " and "Version: " lines of a connected side; empty otherwise.
   std::string GetSourceDBInfo() const;
   std::string GetTargetDBInfo() const;

@@ -5,6 +5,7 @@
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/Files.h"
 #include "ui/data/DataCellText.h"
+#include "ui/published/DBGlobalStore.h"
 #include "ui/sql/SqlForm.h"
 
 #include <QAction>

@@ -2,4 +2,6 @@
 
 #include "convert/session/ConvertSessionObjectFactory.h"
 
-void TDBToDB::CreateSessionObjectFactory() { FSessionObjectFactory = std::make_unique<TDBToDBSessionObjectFactory>(); }
+void TDBToDB::CreateSessionObjectFactory() {
+  FSessionObjectFactory = std::make_unique<TDBToDBSessionObjectFactory>(GetDBSides());
+}

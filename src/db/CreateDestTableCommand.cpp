@@ -17,14 +17,15 @@ TCreateDestTableCommand::TCreateDestTableCommand(TDBObjectFactory& factory)
 
 TCreateDestTableCommand::~TCreateDestTableCommand() = default;
 
-void TCreateDestTableCommand::CreateFromSourceTable(std::string& tableName, const std::string& sourceKind,
-                                                    const std::string& sourceSchema, const std::string& sourceTable,
-                                                    const std::string& destKind, const std::string& destSchema,
-                                                    const std::string& destTable) {
+void TCreateDestTableCommand::CreateFromSourceTable(std::string& tableName, TDBObjectFactory& source,
+                                                    const std::string& sourceKind, const std::string& sourceSchema,
+                                                    const std::string& sourceTable, const std::string& destKind,
+                                                    const std::string& destSchema, const std::string& destTable) {
   tableName.clear();
   FIndexesPending = false;
   FNotices.Clear();
-  const auto info = TTableInfoMapper().Map(sourceKind, sourceSchema, sourceTable, destKind, destSchema, destTable);
+  const auto info =
+      TTableInfoMapper(source).Map(sourceKind, sourceSchema, sourceTable, destKind, destSchema, destTable);
   FTableCreator->SetTableInfo(info.get());
   FTableCreator->CreateTable(info.get());
   FTableCreator->SetTableInfo(nullptr);

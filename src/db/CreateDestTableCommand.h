@@ -19,11 +19,11 @@ public:
   TCreateDestTableCommand(const TCreateDestTableCommand&) = delete;
   TCreateDestTableCommand& operator=(const TCreateDestTableCommand&) = delete;
 
-  /// Maps the source table and creates it as DestSchema.DestTable without its indexes; tableName
-  /// gets the name the table was created under.
-  void CreateFromSourceTable(std::string& tableName, const std::string& sourceKind, const std::string& sourceSchema,
-                             const std::string& sourceTable, const std::string& destKind, const std::string& destSchema,
-                             const std::string& destTable);
+  /// Maps the table of the source side's factory and creates it as DestSchema.DestTable without
+  /// its indexes; tableName gets the name the table was created under.
+  void CreateFromSourceTable(std::string& tableName, TDBObjectFactory& source, const std::string& sourceKind,
+                             const std::string& sourceSchema, const std::string& sourceTable,
+                             const std::string& destKind, const std::string& destSchema, const std::string& destTable);
   /// What the table made by the last CreateFromSourceTable leaves different from its source.
   const rtl::StringList& Notices() const noexcept { return FNotices; }
   /// Runs the index statements kept from the last CreateFromSourceTable, once: afterwards, and

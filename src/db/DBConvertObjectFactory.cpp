@@ -9,9 +9,6 @@
 #include "platform/dac/Connection.h"
 #include "platform/rtl/Exception.h"
 
-TDBConvertObjectFactory* SourceDBConvertObjectFactory = nullptr;
-TDBConvertObjectFactory* TargetDBConvertObjectFactory = nullptr;
-
 namespace {
 
 constexpr int kMaxFetchRows = 65535;

@@ -34,8 +34,3 @@ private:
 
   dac::Connection* FConnection = nullptr;
 };
-
-/// The two sides' conversion object factories, published by the application object, which owns
-/// them; the source and destination options make their readers and writers through them.
-extern TDBConvertObjectFactory* SourceDBConvertObjectFactory;
-extern TDBConvertObjectFactory* TargetDBConvertObjectFactory;

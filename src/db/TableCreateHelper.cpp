@@ -3,7 +3,6 @@
 #include "base/DBKind.h"
 #include "base/log/Log.h"
 #include "base/text/ListText.h"
-#include "db/DBGlobalStore.h"
 #include "db/DBObjectFactory.h"
 #include "db/dialects/DBHelper.h"
 #include "db/schema/DBFieldTypeMap.h"
@@ -11,7 +10,6 @@
 #include "db/schema/TableInfo.h"
 #include "formats/TableStruct.h"
 #include "platform/rtl/Convert.h"
-#include "platform/rtl/Exception.h"
 
 void TTableCreateHelper::BuildFieldTypes(const rtl::StringList& fieldTypeList, std::string_view destKind,
                                          const rtl::StringList& fieldSizes) {
@@ -30,12 +28,11 @@ void TTableCreateHelper::BuildFieldTypes(const rtl::StringList& fieldTypeList, s
   log.Debug(FieldTypes.Text());
 }
 
-void TTableCreateHelper::BuildQueryFieldTypes(const TTableStruct& source, const rtl::StringList& declaredTypes,
-                                              const std::string& sql, std::string_view sourceKind,
-                                              std::string_view destKind) {
+void TTableCreateHelper::BuildQueryFieldTypes(dac::Connection& connection, const TTableStruct& source,
+                                              const rtl::StringList& declaredTypes, const std::string& sql,
+                                              std::string_view sourceKind, std::string_view destKind) {
   BuildFieldTypes(source.GetFieldTypes(), destKind, source.FieldSizes);
   if (sourceKind != DBTypeSqlite || destKind != DBTypeMysql) return;
-  if (TDBGlobalStore::SourceDBObjectFactory == nullptr) throw rtl::Exception("TTableCreateHelper: no source database");
   TTableInfo info;
   TDBFieldTypeMap map;
   map.SelectSourceDBType(sourceKind);
@@ -44,8 +41,7 @@ void TTableCreateHelper::BuildQueryFieldTypes(const TTableStruct& source, const 
     info.ColumnNames.Add(name);
     SetValueOfName(info.ColumnTypes, name, ValueOfName(declaredTypes, name));
   }
-  const rtl::StringList measured =
-      WidenQueryToStoredValues(TDBGlobalStore::SourceDBObjectFactory->GetConnection(), sql, info, map);
+  const rtl::StringList measured = WidenQueryToStoredValues(connection, sql, info, map);
   const rtl::StringList mapped = map.ConvertTypes(info.ColumnTypes);
   for (const auto& name : source.FieldNames) {
     const int at = IndexOfLineName(measured, name);

@@ -6,6 +6,10 @@
 #include <string>
 #include <string_view>
 
+namespace dac {
+class Connection;
+} // namespace dac
+
 class TTableStruct;
 
 /// Builds the column list of a new destination table for a query or file source from the field
@@ -25,12 +29,13 @@ public:
   /// bytes of binary data): such a field gets a column of its own size.
   void BuildFieldTypes(const rtl::StringList& fieldTypeList, std::string_view destKind,
                        const rtl::StringList& fieldSizes = {});
-  /// Fills FieldTypes for the result of the query sql on the source side described by source,
+  /// Fills FieldTypes for the result of the query sql on the source side's connection, described by source,
   /// whose columns are declared with declaredTypes (name=type, empty for an expression).
   /// A SQLite query into MySQL maps like a SQLite table: a column declared with a type goes
   /// through the SQLite type map, widened to what the result holds; an expression column gets
   /// its type from the values of the result (keeping its field type's column when the result
   /// holds none). Other kinds go by the field types.
-  void BuildQueryFieldTypes(const TTableStruct& source, const rtl::StringList& declaredTypes, const std::string& sql,
-                            std::string_view sourceKind, std::string_view destKind);
+  void BuildQueryFieldTypes(dac::Connection& connection, const TTableStruct& source,
+                            const rtl::StringList& declaredTypes, const std::string& sql, std::string_view sourceKind,
+                            std::string_view destKind);
 };

@@ -4,14 +4,12 @@
 #include "base/log/Log.h"
 #include "base/text/ListText.h"
 #include "base/text/StringUtils.h"
-#include "db/DBGlobalStore.h"
 #include "db/DBObjectFactory.h"
 #include "db/schema/DBDictionary.h"
 #include "db/schema/DefaultValues.h"
 #include "db/schema/StoredValueWidening.h"
 #include "db/schema/TableInfo.h"
 #include "platform/rtl/Convert.h"
-#include "platform/rtl/Exception.h"
 #include "platform/rtl/StringReplace.h"
 
 namespace {
@@ -41,7 +39,8 @@ void RemoveLine(rtl::StringList& list, const std::string& name) {
 
 } // namespace
 
-TTableInfoMapper::TTableInfoMapper() : FTypeMap(std::make_unique<TDBFieldTypeMap>()) {}
+TTableInfoMapper::TTableInfoMapper(TDBObjectFactory& source)
+    : FSource(source), FTypeMap(std::make_unique<TDBFieldTypeMap>()) {}
 
 TTableInfoMapper::~TTableInfoMapper() = default;
 
@@ -52,9 +51,7 @@ std::unique_ptr<TTableInfo> TTableInfoMapper::Map(const std::string& sourceKind,
               destSchema + "." + destTable);
   FSourceDBType = sourceKind;
   FDestDBType = destKind;
-  if (TDBGlobalStore::SourceDBObjectFactory == nullptr)
-    throw rtl::Exception("TTableInfoMapper.Map: no source database");
-  auto info = TDBGlobalStore::SourceDBObjectFactory->GetDictionary().GetTableInfo(sourceSchema, sourceTable);
+  auto info = FSource.GetDictionary().GetTableInfo(sourceSchema, sourceTable);
   info->Schema = destSchema;
   info->TableName = destTable;
   ConvertDefaultValuesBySourceDBType(*info);
@@ -121,7 +118,7 @@ void TTableInfoMapper::ConvertTypes(TTableInfo& info, const std::string& sourceT
   FTypeMap->SelectDestDBType(FDestDBType);
   rtl::StringList measured;
   if (FSourceDBType != FDestDBType && FSourceDBType == DBTypeSqlite)
-    measured = WidenToStoredValues(TDBGlobalStore::SourceDBObjectFactory->GetConnection(), sourceTable, info, *FTypeMap);
+    measured = WidenToStoredValues(FSource.GetConnection(), sourceTable, info, *FTypeMap);
   info.ColumnTypes = FTypeMap->ConvertTypes(info.ColumnTypes);
   for (const auto& line : measured) SetValueOfName(info.ColumnTypes, NameOfLine(line), ValueOfLine(line));
 }

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+class TDBObjectFactory;
 class TTableInfo;
 
 /// Reads the description of a source table from the source side's dictionary and rewrites it
@@ -13,7 +14,8 @@ class TTableInfo;
 /// the "Global" logger, never turned into another value.
 class TTableInfoMapper {
 public:
-  TTableInfoMapper();
+  /// Reads the source tables through the source side's factory.
+  explicit TTableInfoMapper(TDBObjectFactory& source);
   ~TTableInfoMapper();
   TTableInfoMapper(const TTableInfoMapper&) = delete;
   TTableInfoMapper& operator=(const TTableInfoMapper&) = delete;
@@ -40,6 +42,7 @@ private:
   void ConvertLobIndexes(TTableInfo& info) const;
   bool IsLobType(const std::string& type) const;
 
+  TDBObjectFactory& FSource;
   std::string FSourceDBType;
   std::string FDestDBType;
   std::unique_ptr<TDBFieldTypeMap> FTypeMap;

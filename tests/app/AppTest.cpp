@@ -3,9 +3,9 @@
 #include "convert/session/BatchFileCreator.h"
 #include "convert/session/ConvertSessionObjectFactory.h"
 #include "convert/session/SessionManager.h"
-#include "db/DBConvertObjectFactory.h"
-#include "db/DBGlobalStore.h"
 #include "support/ConfigHome.h"
+#include "ui/published/DBGlobalStore.h"
+#include "ui/published/PublishedSessionObjects.h"
 
 #include <gmock/gmock.h>
 
@@ -28,7 +28,6 @@ std::string ErrorOf(F&& action) {
 
 bool NothingPublished() {
   return TDBGlobalStore::SourceDBObjectFactory == nullptr && TDBGlobalStore::TargetDBObjectFactory == nullptr &&
-         SourceDBConvertObjectFactory == nullptr && TargetDBConvertObjectFactory == nullptr &&
          CurrentSessionObjectFactory == nullptr;
 }
 
@@ -57,7 +56,12 @@ TEST(App, TheInstancePublishesBothSidesAndRunFreesIt) {
   EXPECT_EQ(TDBGlobalStore::SourceDBObjectFactory, app.GetSourceDBObjectFactory());
   EXPECT_EQ(TDBGlobalStore::TargetDBObjectFactory, app.GetTargetDBObjectFactory());
   EXPECT_EQ(CurrentSessionObjectFactory, &app.GetSessionObjectFactory());
-  EXPECT_NE(SourceDBConvertObjectFactory, nullptr);
+  // The session factory works on the same sides, with a conversion factory for each.
+  const TDBSides& sides = app.GetSessionObjectFactory().DBSides();
+  EXPECT_EQ(sides.Source, app.GetSourceDBObjectFactory());
+  EXPECT_EQ(sides.Target, app.GetTargetDBObjectFactory());
+  EXPECT_NE(sides.SourceConvert, nullptr);
+  EXPECT_NE(sides.TargetConvert, nullptr);
   EXPECT_FALSE(TApp::IsGUIMode());
   // Neither side is connected: no information, no version lines.
   EXPECT_EQ(app.GetSourceDBInfo(), "");

@@ -6,8 +6,9 @@
 #include "convert/options/ConvertTypeOptions.h"
 #include "convert/task/ConvertSession.h"
 
-#include "PublishedSessionFactory.h"
 #include "SqliteSourceSide.h"
+#include "TaskSides.h"
+#include "convert/session/ConvertSessionObjectFactory.h"
 #include "db/logon/MysqlDBLogonOption.h"
 #include "db/logon/PasswordCrypt.h"
 #include "db/logon/SqliteDBLogonOption.h"
@@ -68,7 +69,7 @@ protected:
 
   /// A saved table-to-table session in a file of that name.
   std::string SavedSession(const std::string& fileName) {
-    TConvertSession session(std::make_unique<TConvertTypeOptions>("TableToTable"));
+    TConvertSession session(std::make_unique<TConvertTypeOptions>("TableToTable"), sessionFactory_);
     session.SetSessionFileSetting(SessionFileSettingOf("TableToTable"));
     dynamic_cast<TTableDestOptions&>(*session.DestSetOptions->DestOptions).SetTableName("target");
     session.SaveToFile(fileName);
@@ -77,7 +78,7 @@ protected:
 
   converttest::SqliteSourceSide source_;
   converttest::SqliteSourceSide target_{converttest::SqliteSourceSide::Role::Target};
-  converttest::PublishedSessionFactory sessionFactory_;
+  TDBToDBSessionObjectFactory sessionFactory_{converttest::SidesOf(source_, target_)};
   std::string folder_;
   TSqliteDBLogonOption sourceLogon_;
   TMysqlDBLogonOption targetLogon_;

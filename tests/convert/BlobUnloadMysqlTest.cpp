@@ -6,6 +6,7 @@
 #include "ItemRun.h"
 #include "MysqlTargetSide.h"
 #include "SqliteSourceSide.h"
+#include "TaskSides.h"
 #include "db/transfer/DBReader.h"
 #include "platform/dac/Connection.h"
 #include "platform/dac/Query.h"
@@ -49,7 +50,7 @@ protected:
   converttest::ItemOutcome Run() {
     auto source = runner_.Source("lobs");
     static_cast<TDBReader&>(source->DataReader()).SetLobOptions(&unload_);
-    TTableDestOptions dest;
+    TTableDestOptions dest(runner_.Sides);
     dest.SetTableName("dst");
     dest.SetLoadType(TLoadType::Append);
     dest.Refresh();
@@ -74,7 +75,7 @@ protected:
   testsupport::TempDir dir_;
   converttest::SqliteSourceSide source_;
   converttest::MysqlTargetSide target_;
-  converttest::ItemRunner runner_;
+  converttest::ItemRunner runner_{converttest::SidesOf(source_, target_)};
   TBlobUnloadOptions unload_;
   std::vector<Value> blobs;
   std::vector<Value> texts;

@@ -18,10 +18,11 @@
 #include "ExecutorRun.h"
 #include "ItemRun.h"
 #include "MysqlTargetSide.h"
-#include "PublishedSessionFactory.h"
 #include "SqliteSourceSide.h"
+#include "TaskSides.h"
 #include "base/log/Log.h"
 #include "base/log/LogAppender.h"
+#include "convert/session/ConvertSessionObjectFactory.h"
 #include "platform/dac/Connection.h"
 #include "platform/dac/Query.h"
 #include "platform/rtl/Files.h"
@@ -172,7 +173,7 @@ protected:
                  " select i, '" + table + "-' || i from n");
   }
   std::unique_ptr<TConvertSession> NewSession(const std::string& convertType) const {
-    return PublishedSessionObjectFactory().NewSession(std::make_unique<TConvertTypeOptions>(convertType));
+    return sessionFactory_.NewSession(std::make_unique<TConvertTypeOptions>(convertType));
   }
   static void Choose(TConvertSession& session, const Lines& tables) {
     rtl::StringList chosen;
@@ -193,7 +194,7 @@ protected:
   testsupport::ConfigHome home_;
   converttest::SqliteSourceSide source_;
   converttest::MysqlTargetSide target_;
-  converttest::PublishedSessionFactory sessionFactory_;
+  TDBToDBSessionObjectFactory sessionFactory_{converttest::SidesOf(source_, target_)};
 };
 
 TEST_F(ConvertSessionExecutorMysqlTest, FourTableTaskFromItsFileRunsCleanCollidingWithoutASourceAndCleanAgain) {
@@ -214,9 +215,9 @@ TEST_F(ConvertSessionExecutorMysqlTest, FourTableTaskFromItsFileRunsCleanCollidi
   }
   const std::string logFile = source_.File("four.log");
   const auto run = [&] {
-    auto session = PublishedSessionObjectFactory().NewSessionFromFile(file);
-    auto outputer = PublishedSessionObjectFactory().NewOutputer("", logFile);
-    auto executor = PublishedSessionObjectFactory().NewSessionExecutor("");
+    auto session = sessionFactory_.NewSessionFromFile(file);
+    auto outputer = sessionFactory_.NewOutputer("", logFile);
+    auto executor = sessionFactory_.NewSessionExecutor("");
     converttest::RecordingBatchOutputer batch;
     executor->SetSession(session.get());
     executor->SetOutputer(outputer.get());
@@ -267,7 +268,7 @@ TEST_F(ConvertSessionExecutorMysqlTest, TablesDifferingOnlyInLetterCaseKeepTheir
   contain.SetSchema(target_.Schema());
   contain.SetLoadType(TLoadType::Append);
   session->SaveToFile(source_.File("dup.ula"));
-  session = PublishedSessionObjectFactory().NewSessionFromFile(source_.File("dup.ula"));
+  session = sessionFactory_.NewSessionFromFile(source_.File("dup.ula"));
   TLogConvertOutputer outputer;
   outputer.SetLogFile(source_.File("dup.log"));
   TConvertSessionExecutor executor;
@@ -439,9 +440,10 @@ TEST_F(ConvertSessionExecutorMysqlTest, ATunnelDroppedMidCopySaysTheSshConnectio
   EXPECT_NE(std::find(failed, log.end(), std::to_string(Count("dst")) + " records written before the failure."),
             log.end());
   // The rows on their way when the tunnel went are counted once, as rejected, in the file named.
-  EXPECT_NE(std::find_if(failed, log.end(),
-                         [](const std::string& line) { return line.find("The rejected rows are in ") != std::string::npos; }),
-            log.end())
+  EXPECT_NE(
+      std::find_if(failed, log.end(),
+                   [](const std::string& line) { return line.find("The rejected rows are in ") != std::string::npos; }),
+      log.end())
       << testing::PrintToString(log);
   EXPECT_EQ(executor.GetTotalRecords(), Count("dst"));
 }

@@ -11,11 +11,12 @@
 
 #include "ExecutorRun.h"
 #include "ItemRun.h"
-#include "PublishedSessionFactory.h"
 #include "SqliteSourceSide.h"
+#include "TaskSides.h"
 #include "base/DBSettings.h"
 #include "base/log/ExceptionStat.h"
 #include "base/mru/MRUListFileStore.h"
+#include "convert/session/ConvertSessionObjectFactory.h"
 #include "support/ConfigHome.h"
 #include "support/FakeClock.h"
 #include "support/GuiMode.h"
@@ -49,7 +50,8 @@ protected:
   /// The chosen tables, each into the table "target".
   std::unique_ptr<TConvertSession> NTo1Session(const std::vector<std::string>& tables,
                                                const std::string& loadType = "Append") const {
-    auto session = std::make_unique<TConvertSession>(std::make_unique<TConvertTypeOptions>("TableSetToTable"));
+    auto session =
+        std::make_unique<TConvertSession>(std::make_unique<TConvertTypeOptions>("TableSetToTable"), sessionFactory_);
     session->SetSessionFileSetting(SessionFileSettingOf("TableSetToTable"));
     rtl::StringList chosen;
     for (const std::string& table : tables) chosen.Add(table);
@@ -72,7 +74,7 @@ protected:
   testsupport::FakeClock clock_;
   converttest::SqliteSourceSide source_;
   converttest::SqliteSourceSide target_{converttest::SqliteSourceSide::Role::Target};
-  converttest::PublishedSessionFactory sessionFactory_;
+  TDBToDBSessionObjectFactory sessionFactory_{converttest::SidesOf(source_, target_)};
   TLogConvertOutputer outputer_;
   converttest::RecordingBatchOutputer batch_;
   TConvertSessionExecutor executor_;

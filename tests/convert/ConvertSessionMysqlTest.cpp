@@ -11,8 +11,9 @@
 #include "HostileTableNames.h"
 #include "ItemRun.h"
 #include "MysqlTargetSide.h"
-#include "PublishedSessionFactory.h"
 #include "SqliteSourceSide.h"
+#include "TaskSides.h"
+#include "convert/session/ConvertSessionObjectFactory.h"
 #include "platform/dac/Connection.h"
 #include "platform/dac/Query.h"
 
@@ -44,7 +45,8 @@ protected:
   }
 
   std::unique_ptr<TConvertSession> NewSession(const std::string& convertType) const {
-    auto session = std::make_unique<TConvertSession>(std::make_unique<TConvertTypeOptions>(convertType));
+    auto session =
+        std::make_unique<TConvertSession>(std::make_unique<TConvertTypeOptions>(convertType), sessionFactory_);
     session->SetSessionFileSetting(SessionFileSettingOf(convertType));
     return session;
   }
@@ -85,7 +87,7 @@ protected:
 
   converttest::SqliteSourceSide source_;
   converttest::MysqlTargetSide target_;
-  converttest::PublishedSessionFactory sessionFactory_;
+  TDBToDBSessionObjectFactory sessionFactory_{converttest::SidesOf(source_, target_)};
 };
 
 TEST_F(ConvertSessionMysqlTest, NTo1SessionCopiesEveryChosenTableIntoOneTable) {

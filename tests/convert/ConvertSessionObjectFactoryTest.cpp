@@ -16,8 +16,9 @@
 #include "convert/source/TableSourceOptions.h"
 #include "convert/task/ConvertSession.h"
 
-#include "PublishedSessionFactory.h"
 #include "SqliteSourceSide.h"
+#include "TaskSides.h"
+#include "convert/session/ConvertSessionObjectFactory.h"
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/Files.h"
 #include "support/ErrorText.h"
@@ -35,8 +36,7 @@ class SessionObjectFactoryTest : public testing::Test {
 protected:
   converttest::SqliteSourceSide source_;
   converttest::SqliteSourceSide target_{converttest::SqliteSourceSide::Role::Target};
-  converttest::PublishedSessionFactory published_;
-  TConvertSessionObjectFactory& factory_ = PublishedSessionObjectFactory();
+  TDBToDBSessionObjectFactory factory_{converttest::SidesOf(source_, target_)};
 };
 
 TEST_F(SessionObjectFactoryTest, ConvertTypeChoosesTheSetsAndTheItemMap) {

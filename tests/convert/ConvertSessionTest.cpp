@@ -12,9 +12,10 @@
 #include "convert/task/ConvertSession.h"
 
 #include "HostileTableNames.h"
-#include "PublishedSessionFactory.h"
 #include "SqliteSourceSide.h"
+#include "TaskSides.h"
 #include "base/mru/MRUListFileStore.h"
+#include "convert/session/ConvertSessionObjectFactory.h"
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/Files.h"
 
@@ -46,7 +47,8 @@ protected:
   }
 
   std::unique_ptr<TConvertSession> NewSession(const std::string& convertType) const {
-    auto session = std::make_unique<TConvertSession>(std::make_unique<TConvertTypeOptions>(convertType));
+    auto session =
+        std::make_unique<TConvertSession>(std::make_unique<TConvertTypeOptions>(convertType), sessionFactory_);
     session->SetSessionFileSetting(SessionFileSettingOf(convertType));
     return session;
   }
@@ -54,7 +56,7 @@ protected:
 
   converttest::SqliteSourceSide source_;
   converttest::SqliteSourceSide target_{converttest::SqliteSourceSide::Role::Target};
-  converttest::PublishedSessionFactory sessionFactory_;
+  TDBToDBSessionObjectFactory sessionFactory_{converttest::SidesOf(source_, target_)};
 };
 
 TSchemaChoiceOptions& Choice(TConvertSession& session) {

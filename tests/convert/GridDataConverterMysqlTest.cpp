@@ -3,6 +3,7 @@
 #include "ItemRun.h"
 #include "MysqlTargetSide.h"
 #include "SqliteSourceSide.h"
+#include "TaskSides.h"
 #include "base/DBSettings.h"
 #include "convert/dest/TableDestOptions.h"
 #include "convert/options/ConvertMiscOptions.h"
@@ -72,7 +73,7 @@ protected:
   }
 
   std::unique_ptr<TTableDestOptions> Dest(const std::string& loadType = "Append") {
-    auto dest = std::make_unique<TTableDestOptions>();
+    auto dest = std::make_unique<TTableDestOptions>(runner_.Sides);
     dest->SetTableName("dst");
     dest->SetLoadType(LoadTypeOfText(loadType).value());
     dest->Refresh();
@@ -145,7 +146,7 @@ protected:
   testsupport::ConfigHome home_;
   converttest::SqliteSourceSide source_;
   converttest::MysqlTargetSide target_;
-  converttest::ItemRunner runner_;
+  converttest::ItemRunner runner_{converttest::SidesOf(source_, target_)};
 };
 
 TEST_F(GridDataConverterMysqlTest, EveryOtherRowIsStoredOnceAndTheRejectedOnesAreCountedTextedAndFiled) {

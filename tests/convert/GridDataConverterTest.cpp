@@ -2,6 +2,7 @@
 
 #include "ItemRun.h"
 #include "SqliteSourceSide.h"
+#include "TaskSides.h"
 #include "base/DBSettings.h"
 #include "convert/dest/DestOptions.h"
 #include "convert/dest/TableDestOptions.h"
@@ -85,7 +86,7 @@ protected:
 
   testsupport::ConfigHome home_;
   converttest::SqliteSourceSide side_;
-  converttest::ItemRunner runner_;
+  converttest::ItemRunner runner_{converttest::SourceSideOf(side_)};
   MemoryDestOptions dest_{{"id", "name", "amount"}};
 };
 
@@ -240,7 +241,7 @@ TEST_F(GridDataConverterTest, AFailingFinalCommitRejectsTheRowsItLostAndTheItemE
               "select i from n where i <> 1450");
   target.Exec("create table dst (id integer references parent (id) deferrable initially deferred, name text, "
               "amount numeric)");
-  TTableDestOptions dest;
+  TTableDestOptions dest(converttest::SidesOf(side_, target));
   dest.SetTableName("dst");
   dest.SetLoadType(TLoadType::Append);
   dest.Refresh();

@@ -12,16 +12,17 @@
 #include "convert/task/ConvertSession.h"
 
 #include "HostileTableNames.h"
-#include "PublishedSessionFactory.h"
 #include "SqliteSourceSide.h"
+#include "TaskSides.h"
 #include "base/log/Log.h"
 #include "base/log/MemoryLogAppender.h"
-#include "db/DBGlobalStore.h"
+#include "convert/session/ConvertSessionObjectFactory.h"
 #include "db/DBObjectFactory.h"
 #include "platform/dac/Connection.h"
 #include "platform/dac/Query.h"
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/Files.h"
+#include "ui/published/DBGlobalStore.h"
 
 #include <gtest/gtest.h>
 
@@ -112,7 +113,8 @@ protected:
   ~NToNColumnOptionsTest() override { TLog::GetDefaultLogger().RemoveAppender(log_); }
 
   std::unique_ptr<TConvertSession> NewSession() const {
-    auto session = std::make_unique<TConvertSession>(std::make_unique<TConvertTypeOptions>("TableSetToTableSet"));
+    auto session =
+        std::make_unique<TConvertSession>(std::make_unique<TConvertTypeOptions>("TableSetToTableSet"), sessionFactory_);
     session->SetSessionFileSetting(SessionFileSettingOf("TableSetToTableSet"));
     return session;
   }
@@ -143,7 +145,7 @@ protected:
 
   converttest::SqliteSourceSide source_;
   converttest::SqliteSourceSide target_{converttest::SqliteSourceSide::Role::Target};
-  converttest::PublishedSessionFactory sessionFactory_;
+  TDBToDBSessionObjectFactory sessionFactory_{converttest::SidesOf(source_, target_)};
   TMemoryLogAppender log_;
 };
 

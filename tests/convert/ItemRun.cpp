@@ -26,8 +26,8 @@ ItemOutcome RunConfiguredItem(TGridDataConverter& converter) {
   return outcome;
 }
 
-std::unique_ptr<TTableSourceOptions> ItemRunner::Source(const std::string& table) {
-  auto source = std::make_unique<TTableSourceOptions>();
+std::unique_ptr<TTableSourceOptions> ItemRunner::Source(const std::string& table) const {
+  auto source = std::make_unique<TTableSourceOptions>(Sides);
   source->SetTableName(table);
   return source;
 }

@@ -10,6 +10,7 @@
 #include "convert/run/GridDataConverter.h"
 #include "convert/source/TableSourceOptions.h"
 #include "convert/task/ConvertItem.h"
+#include "db/DBSides.h"
 
 #include <cstddef>
 #include <functional>
@@ -41,13 +42,17 @@ ItemOutcome RunConfiguredItem(TGridDataConverter& converter);
 /// items from table sources of the published source side.
 class ItemRunner {
 public:
+  /// The items read from (and write to) the given sides.
+  explicit ItemRunner(const TDBSides& sides) : Sides(sides) {}
+
+  TDBSides Sides;
   TConvertTypeOptions ConvertType{"TableToTable"};
   TConvertRowsSelectOptions RowsSelect;
   TConvertMiscOptions Misc;
   TConvertItem Item;
   TGridDataConverter Converter{Item};
 
-  static std::unique_ptr<TTableSourceOptions> Source(const std::string& table);
+  std::unique_ptr<TTableSourceOptions> Source(const std::string& table) const;
   /// Configures the item with source and dest and runs it.
   ItemOutcome Run(TSourceOptions& source, TDestOptions& dest, bool multi = false);
 };

@@ -11,12 +11,10 @@
 namespace converttest {
 
 /// The target side of a task on a schema of its own on the private MariaDB: its object factory,
-/// connected with the schema as database, and its conversion factory, both published
-/// process-wide as the application object publishes them, and withdrawn again at the end.
+/// connected with the schema as database, and its conversion factory.
 class MysqlTargetSide {
 public:
   MysqlTargetSide();
-  ~MysqlTargetSide();
   MysqlTargetSide(const MysqlTargetSide&) = delete;
   MysqlTargetSide& operator=(const MysqlTargetSide&) = delete;
 
@@ -26,6 +24,7 @@ public:
   /// A connection of its own to the target schema, connected.
   dac::Connection Connect() const { return schema_.Connect(); }
   TDBObjectFactory& Factory() { return *factory_; }
+  TDBConvertObjectFactory& ConvertFactory() { return convertFactory_; }
 
 private:
   testsupport::MysqlSchema schema_;

@@ -11,10 +11,11 @@
 
 #include "ItemRun.h"
 #include "MysqlTargetSide.h"
-#include "PublishedSessionFactory.h"
 #include "SqliteSourceSide.h"
+#include "TaskSides.h"
 #include "base/log/Log.h"
 #include "base/log/MemoryLogAppender.h"
+#include "convert/session/ConvertSessionObjectFactory.h"
 #include "platform/dac/Connection.h"
 #include "support/HostileSqliteTables.h"
 #include "support/MysqlSchema.h"
@@ -47,7 +48,8 @@ protected:
   }
 
   std::unique_ptr<TConvertSession> NewSession() const {
-    auto session = std::make_unique<TConvertSession>(std::make_unique<TConvertTypeOptions>("TableSetToTableSet"));
+    auto session =
+        std::make_unique<TConvertSession>(std::make_unique<TConvertTypeOptions>("TableSetToTableSet"), sessionFactory_);
     session->SetSessionFileSetting(SessionFileSettingOf("TableSetToTableSet"));
     return session;
   }
@@ -128,7 +130,7 @@ protected:
 
   converttest::SqliteSourceSide source_;
   converttest::MysqlTargetSide target_;
-  converttest::PublishedSessionFactory sessionFactory_;
+  TDBToDBSessionObjectFactory sessionFactory_{converttest::SidesOf(source_, target_)};
   TMemoryLogAppender log_;
 };
 

@@ -3,8 +3,8 @@
 
 #include "SqliteSourceSide.h"
 #include "db/DBConvertObjectFactory.h"
-#include "db/DBGlobalStore.h"
 #include "db/DBObjectFactory.h"
+#include "db/DBSides.h"
 #include "platform/dac/Connection.h"
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/Files.h"
@@ -17,7 +17,7 @@
 
 namespace {
 
-/// A SQLite source and a SQLite target in one folder, both published, with a table t in the target.
+/// A SQLite source and a SQLite target in one folder, with a table t in the target.
 class ScriptFileGuardTest : public ::testing::Test {
 protected:
   void SetUp() override {
@@ -27,14 +27,9 @@ protected:
     connection.Connect();
     connection.ExecSQL("create table t (a text)");
     convert_.SetConnection(connection);
-    TDBGlobalStore::TargetDBObjectFactory = &target_;
-    TargetDBConvertObjectFactory = &convert_;
     source_.Exec("create table s (a text)");
   }
-  void TearDown() override {
-    TDBGlobalStore::TargetDBObjectFactory = nullptr;
-    TargetDBConvertObjectFactory = nullptr;
-  }
+  TDBSides Sides() { return {&source_.Factory(), &source_.ConvertFactory(), &target_, &convert_}; }
 
   /// Prepares a script into file and starts it.
   void StartScript(TTableDestOptions& options, const std::string& file) {
@@ -68,7 +63,7 @@ TEST_F(ScriptFileGuardTest, TheScriptNeverReplacesTheSessionTheLogOrADatabaseFil
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.file);
-    TTableDestOptions options;
+    TTableDestOptions options(Sides());
     options.TaskFiles.Add(log);
     options.SaveToFile(session, "Dest");
     const bool existed = rtl::FileExists(c.guarded);
@@ -81,7 +76,7 @@ TEST_F(ScriptFileGuardTest, TheScriptNeverReplacesTheSessionTheLogOrADatabaseFil
     EXPECT_FALSE(rtl::FileExists(c.guarded + ".bak"));
     EXPECT_FALSE(rtl::FileExists(c.file + ".bak"));
   }
-  TTableDestOptions options;
+  TTableDestOptions options(Sides());
   options.TaskFiles.Add(log);
   StartScript(options, source_.File("out.sql"));
   options.DataWriter->AfterWork();

@@ -5,6 +5,7 @@
 #include "convert/source/TableSourceOptions.h"
 
 #include "SqliteSourceSide.h"
+#include "TaskSides.h"
 #include "platform/rtl/IniFile.h"
 #include "support/ErrorText.h"
 
@@ -131,9 +132,10 @@ std::vector<std::string> FileLines(const std::string& file) {
 TEST(SessionFile, EveryKeyOfTheModelsRoundTripsHostileTextsByteExactOnOneLineEach) {
   converttest::SqliteSourceSide side;
   const std::vector<SourceKind> kinds = {
-      {"table source", [] { return std::make_unique<TTableSourceOptions>(); },
+      {"table source", [&] { return std::make_unique<TTableSourceOptions>(converttest::SourceSideOf(side)); },
        KeysWith({"SourceSchema", "ShowViews", "SourceTable"})},
-      {"query source", [] { return std::make_unique<TQuerySourceOptions>(); }, KeysWith({"Sql"})},
+      {"query source", [&] { return std::make_unique<TQuerySourceOptions>(converttest::SourceSideOf(side)); },
+       KeysWith({"Sql"})},
   };
   for (const auto& kind : kinds) {
     for (const std::string& text : HostileTexts()) {

@@ -8,9 +8,10 @@
 #include "convert/source/TableSourceOptions.h"
 #include "convert/task/ConvertSession.h"
 
-#include "PublishedSessionFactory.h"
 #include "SqliteSourceSide.h"
+#include "TaskSides.h"
 #include "base/mru/MRUListFileStore.h"
+#include "convert/session/ConvertSessionObjectFactory.h"
 #include "platform/rtl/Files.h"
 #include "support/ConfigHome.h"
 
@@ -55,7 +56,8 @@ protected:
   }
 
   std::unique_ptr<TConvertSession> NewSession() const {
-    auto session = std::make_unique<TConvertSession>(std::make_unique<TConvertTypeOptions>("TableToTable"));
+    auto session =
+        std::make_unique<TConvertSession>(std::make_unique<TConvertTypeOptions>("TableToTable"), sessionFactory_);
     session->SetSessionFileSetting(SessionFileSettingOf("TableToTable"));
     dynamic_cast<TTableSourceOptions&>(*session->SourceSetOptions->SourceOptions).SetTableName("t");
     dynamic_cast<TTableDestOptions&>(*session->DestSetOptions->DestOptions).SetTableName("target");
@@ -75,7 +77,7 @@ protected:
   testsupport::ConfigHome home_;
   converttest::SqliteSourceSide source_;
   converttest::SqliteSourceSide target_{converttest::SqliteSourceSide::Role::Target};
-  converttest::PublishedSessionFactory sessionFactory_;
+  TDBToDBSessionObjectFactory sessionFactory_{converttest::SidesOf(source_, target_)};
   RecordingCreator creator_;
   TSessionManager manager_;
   std::vector<std::string> questions_;
@@ -85,12 +87,12 @@ protected:
 
 TEST_F(SessionManagerTest, OnlyAChangedSessionThatIsNotBlankIsAskedAbout) {
   // No table chosen: nothing to save.
-  TConvertSession blank(std::make_unique<TConvertTypeOptions>("TableSetToTable"));
+  TConvertSession blank(std::make_unique<TConvertTypeOptions>("TableSetToTable"), sessionFactory_);
   ASSERT_TRUE(blank.IsBlank());
   EXPECT_FALSE(manager_.AskSaveChangedSession(blank));
 
   NewSession()->SaveToFile(source_.File("task.uld"));
-  auto session = PublishedSessionObjectFactory().NewSessionFromFile(source_.File("task.uld"));
+  auto session = sessionFactory_.NewSessionFromFile(source_.File("task.uld"));
   EXPECT_FALSE(manager_.AskSaveChangedSession(*session));
   EXPECT_TRUE(questions_.empty());
 

@@ -2,6 +2,7 @@
 #include "convert/source/TableSourceOptions.h"
 
 #include "SqliteSourceSide.h"
+#include "TaskSides.h"
 #include "base/text/ListText.h"
 #include "db/DBTableStruct.h"
 #include "db/logon/DBLogon.h"
@@ -38,14 +39,14 @@ void WriteText(const std::string& file, const std::string& text) { std::ofstream
 /// Table and query sources on a SQLite file.
 class SqliteSourceTest : public ::testing::Test {
 protected:
-  static std::unique_ptr<TTableSourceOptions> TableSource(const std::string& table) {
-    auto options = std::make_unique<TTableSourceOptions>();
+  std::unique_ptr<TTableSourceOptions> TableSource(const std::string& table) {
+    auto options = std::make_unique<TTableSourceOptions>(converttest::SourceSideOf(side_));
     options->SetTableName(table);
     return options;
   }
 
-  static std::unique_ptr<TQuerySourceOptions> QuerySource(const std::string& sql) {
-    auto options = std::make_unique<TQuerySourceOptions>();
+  std::unique_ptr<TQuerySourceOptions> QuerySource(const std::string& sql) {
+    auto options = std::make_unique<TQuerySourceOptions>(converttest::SourceSideOf(side_));
     options->SetSql(sql);
     return options;
   }
@@ -65,7 +66,7 @@ protected:
   /// A table source on t loaded from a session section holding keys.
   std::unique_ptr<TTableSourceOptions> LoadedTableSource(const std::string& keys, const std::string& section = "Load") {
     WriteText(session_, "[" + section + "]\nSourceTable=t\n" + keys);
-    auto options = std::make_unique<TTableSourceOptions>();
+    auto options = std::make_unique<TTableSourceOptions>(converttest::SourceSideOf(side_));
     options->LoadFromFile(session_, section);
     return options;
   }
@@ -252,7 +253,7 @@ TEST_F(SourceOptionsTest, QueryCaptionCutsAfterEightyCharactersCountingCodePoint
 
 TEST_F(SourceOptionsTest, SqlLineBreaksOfOlderFilesReadAsBefore) {
   WriteText(session_, "[Load]\nSql=select id{<br>}from t{<br>}{<lf>}{<cr>}{<br\n");
-  TQuerySourceOptions options;
+  TQuerySourceOptions options(converttest::SourceSideOf(side_));
   options.LoadFromFile(session_, "Load");
   EXPECT_EQ(options.GetSql(), "select id\r\nfrom t\r\n\n\r{<br");
 }
@@ -382,9 +383,9 @@ TEST_F(HostileNamesTest, AReorderedSubsetReadsExactlyThoseColumnsOfExactlyThatTa
     sources[i]->SaveToFile(file, "Load");
     std::unique_ptr<TSourceOptions> reloaded;
     if (i == 0)
-      reloaded = std::make_unique<TTableSourceOptions>();
+      reloaded = std::make_unique<TTableSourceOptions>(converttest::SourceSideOf(side_));
     else
-      reloaded = std::make_unique<TQuerySourceOptions>();
+      reloaded = std::make_unique<TQuerySourceOptions>(converttest::SourceSideOf(side_));
     reloaded->LoadFromFile(file, "Load");
     EXPECT_TRUE(reloaded->IsSame(*sources[i]));
     EXPECT_EQ(reloaded->SelectedColumnNames, kSubset);

@@ -12,8 +12,9 @@
 #include "convert/source/TableSourceOptions.h"
 
 #include "HostileTableNames.h"
-#include "PublishedSessionFactory.h"
 #include "SqliteSourceSide.h"
+#include "TaskSides.h"
+#include "convert/session/ConvertSessionObjectFactory.h"
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/Files.h"
 
@@ -41,20 +42,20 @@ protected:
 
   converttest::SqliteSourceSide source_;
   converttest::SqliteSourceSide target_{converttest::SqliteSourceSide::Role::Target};
-  converttest::PublishedSessionFactory sessionFactory_;
+  TDBToDBSessionObjectFactory sessionFactory_{converttest::SidesOf(source_, target_)};
 };
 
 TEST_F(SourceSetTest, HostileTableNamesSurviveSaveAndLoadOfEitherSetType) {
   for (const std::string setType : {"SetTypeNTo1", "SetTypeNToN"}) {
     SCOPED_TRACE(setType);
-    TNItemSourceSetOptions saved("Table", setType);
+    TNItemSourceSetOptions saved("Table", setType, sessionFactory_);
     dynamic_cast<TSchemaChoiceOptions&>(*saved.ChoiceOptions).SetSelectedItems(ListOf(kHostileTableNames));
     saved.SaveToFile(SessionFile(), "Load");
     EXPECT_NE(
         rtl::ReadFileBytes(SessionFile()).find("\nSelectedItems=" + ListOf(kHostileTableNames).CommaText() + "\n"),
         std::string::npos);
 
-    TNItemSourceSetOptions loaded("Table", setType);
+    TNItemSourceSetOptions loaded("Table", setType, sessionFactory_);
     loaded.LoadFromFile(SessionFile(), "Load");
     EXPECT_TRUE(loaded.IsSame(saved));
     EXPECT_EQ(loaded.GetItems(), ListOf(kHostileTableNames));
@@ -85,7 +86,7 @@ TEST_F(SourceSetTest, ChosenTablesComeFromTheFirstKeyThatNamesAny) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.keys);
     WriteSession("[Load]\nConvertType=TableSetToTable\n" + c.keys);
-    TNItemSourceSetOptions set("Table", "SetTypeNTo1");
+    TNItemSourceSetOptions set("Table", "SetTypeNTo1", sessionFactory_);
     set.LoadFromFile(SessionFile(), "Load");
     EXPECT_EQ(set.GetItems(), ListOf(c.tables));
     EXPECT_EQ(set.GetItemCount(), static_cast<int>(c.tables.size()));
@@ -104,7 +105,7 @@ TEST_F(SourceSetTest, MalformedTableMapsFailsTheLoadNamingFileKeyAndEntryAndLeav
   for (const auto& [tableMaps, fault] : cases) {
     const std::string text = "[Load]\nTableMaps=" + tableMaps + "\n";
     WriteSession(text);
-    TNItemSourceSetOptions set("Table", "SetTypeNToN");
+    TNItemSourceSetOptions set("Table", "SetTypeNToN", sessionFactory_);
     try {
       set.LoadFromFile(SessionFile(), "Load");
       ADD_FAILURE() << "loaded " << tableMaps;
@@ -116,9 +117,9 @@ TEST_F(SourceSetTest, MalformedTableMapsFailsTheLoadNamingFileKeyAndEntryAndLeav
 }
 
 TEST_F(SourceSetTest, NTo1ItemsMarkTheOneDestinationFirstAndLast) {
-  TNItemSourceSetOptions sourceSet("Table", "SetTypeNTo1");
+  TNItemSourceSetOptions sourceSet("Table", "SetTypeNTo1", sessionFactory_);
   dynamic_cast<TSchemaChoiceOptions&>(*sourceSet.ChoiceOptions).SetSelectedItems(ListOf({"plain", "it's", "a,b"}));
-  T1ItemDestSetOptions destSet("Table");
+  T1ItemDestSetOptions destSet("Table", sessionFactory_);
   TNTo1ItemMapOptions map;
   map.SetSourceSetOptions(&sourceSet);
   map.SetDestSetOptions(&destSet);
@@ -146,7 +147,7 @@ TEST_F(SourceSetTest, AUsersColumnSelectionFollowsTheNextItemByName) {
   for (const Case& c : std::vector<Case>{
            {"SetTypeNTo1", false, "0", "name"}, {"SetTypeNToN", false, "", ""}, {"SetTypeNToN", true, "1", "name"}}) {
     SCOPED_TRACE(c.setType + (c.mapColumns ? " mapped" : ""));
-    TNItemSourceSetOptions set("Table", c.setType);
+    TNItemSourceSetOptions set("Table", c.setType, sessionFactory_);
     dynamic_cast<TSchemaChoiceOptions&>(*set.ChoiceOptions).SetSelectedItems(ListOf({"narrow", "wide"}));
     set.SelectItem(0);
     TSourceOptions& options = *set.SourceOptions;
@@ -161,7 +162,7 @@ TEST_F(SourceSetTest, AUsersColumnSelectionFollowsTheNextItemByName) {
 }
 
 TEST_F(SourceSetTest, AnNToNSetReadsItsColumnSelectionOnlyFromAFileThatHoldsMapColumns) {
-  TNItemSourceSetOptions saved("Table", "SetTypeNTo1");
+  TNItemSourceSetOptions saved("Table", "SetTypeNTo1", sessionFactory_);
   dynamic_cast<TSchemaChoiceOptions&>(*saved.ChoiceOptions).SetSelectedItems(ListOf({"plain"}));
   saved.SelectItem(0);
   saved.SourceOptions->ClearSelectedColumns();
@@ -179,7 +180,7 @@ TEST_F(SourceSetTest, AnNToNSetReadsItsColumnSelectionOnlyFromAFileThatHoldsMapC
            {"SetTypeNToN", withKey, "col7"}, {"SetTypeNToN", withoutKey, ""}, {"SetTypeNTo1", withoutKey, "col7"}}) {
     SCOPED_TRACE(c.setType + (c.text == withKey ? " with MapColumns" : " without MapColumns"));
     WriteSession(c.text);
-    TNItemSourceSetOptions loaded("Table", c.setType);
+    TNItemSourceSetOptions loaded("Table", c.setType, sessionFactory_);
     loaded.LoadFromFile(SessionFile(), "Load");
     EXPECT_EQ(loaded.SourceOptions->SelectedColumnNames.CommaText(), c.selected);
   }
@@ -210,9 +211,9 @@ protected:
   }
   const TTableDestOptions& Dest() const { return dynamic_cast<const TTableDestOptions&>(*destSet_.DestOptions); }
 
-  TNItemSourceSetOptions sourceSet_{"Table", "SetTypeNToN"};
-  TNItemDestSetOptions destSet_{"Table"};
-  TNToNItemMapOptions map_{TConvertTypeOptions("TableSetToTableSet")};
+  TNItemSourceSetOptions sourceSet_{"Table", "SetTypeNToN", sessionFactory_};
+  TNItemDestSetOptions destSet_{"Table", sessionFactory_};
+  TNToNItemMapOptions map_{TConvertTypeOptions("TableSetToTableSet"), sessionFactory_};
 };
 
 TEST_F(NToNMapTest, ItemsWalkTheSelectedPairsAndNameTheirDestinations) {

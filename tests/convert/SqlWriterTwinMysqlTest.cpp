@@ -4,6 +4,7 @@
 #include "ItemRun.h"
 #include "MysqlTargetSide.h"
 #include "SqliteSourceSide.h"
+#include "TaskSides.h"
 #include "db/dialects/MysqlDBHelper.h"
 #include "db/transfer/UniDBReader.h"
 #include "db/transfer/UniDBWriter.h"
@@ -197,7 +198,7 @@ TEST_F(SqlWriterTwinMysqlTest, ScriptStoresWhatTheDatabaseWriterStoresUnderAnyCl
   for (const std::string loadType : {"Append", "Replace", "Update", "Upsert"}) {
     SCOPED_TRACE(loadType);
     Reseed(target_.Schema(), loadType);
-    TTableDestOptions direct;
+    TTableDestOptions direct(converttest::TargetSideOf(target_));
     Configure(direct, target_.Schema(), loadType);
     const TConvertStatus directStatus = Copy(direct);
     EXPECT_EQ(directStatus.ErrorRows, 2);
@@ -215,7 +216,7 @@ TEST_F(SqlWriterTwinMysqlTest, ScriptStoresWhatTheDatabaseWriterStoresUnderAnyCl
       for (const std::string locale : {"C.utf8", "C"}) {
         SCOPED_TRACE(encoding + " under " + locale);
         Reseed(script_.Name(), loadType);
-        TTableDestOptions scripted;
+        TTableDestOptions scripted(converttest::TargetSideOf(target_));
         Configure(scripted, script_.Name(), loadType);
         scripted.TableOptions.SaveTo = TSaveTo::SqlFile;
         scripted.TableOptions.SaveToSqlFile = dir_.File("twin.sql");
@@ -334,7 +335,7 @@ protected:
 
   /// Runs the source into dst by loadType, into the database or, given an encoding, into a script.
   converttest::ItemOutcome Run(const std::string& loadType, const std::string& encoding = "") {
-    TTableDestOptions dest;
+    TTableDestOptions dest(runner_.Sides);
     dest.SetSchema(target_.Schema());
     dest.SetTableName("dst");
     dest.SetLoadType(LoadTypeOfText(loadType).value());
@@ -371,7 +372,7 @@ protected:
   testsupport::TempDir dir_;
   converttest::SqliteSourceSide source_;
   converttest::MysqlTargetSide target_;
-  converttest::ItemRunner runner_;
+  converttest::ItemRunner runner_{converttest::SidesOf(source_, target_)};
   std::vector<std::string> notices_;
 };
 

@@ -1,6 +1,5 @@
 #include "SqliteSourceSide.h"
 
-#include "db/DBGlobalStore.h"
 #include "db/sql/UniSqlExecutor.h"
 #include "platform/dac/Connection.h"
 
@@ -8,25 +7,12 @@
 
 namespace converttest {
 
-SqliteSourceSide::SqliteSourceSide(Role role) : role_(role) {
+SqliteSourceSide::SqliteSourceSide(Role role) {
   dac::Connection& connection = factory_.GetConnection();
   connection.SetDatabase(dir_.File(role == Role::Source ? "source.db" : "target.db"));
   connection.SetSpecificOption("ForceCreateDatabase", "True");
   connection.Connect();
   convertFactory_.SetConnection(connection);
-  Publish(&factory_, &convertFactory_);
-}
-
-SqliteSourceSide::~SqliteSourceSide() { Publish(nullptr, nullptr); }
-
-void SqliteSourceSide::Publish(TDBObjectFactory* factory, TDBConvertObjectFactory* convertFactory) const {
-  if (role_ == Role::Source) {
-    TDBGlobalStore::SourceDBObjectFactory = factory;
-    SourceDBConvertObjectFactory = convertFactory;
-  } else {
-    TDBGlobalStore::TargetDBObjectFactory = factory;
-    TargetDBConvertObjectFactory = convertFactory;
-  }
 }
 
 void SqliteSourceSide::Exec(const std::string& sql) {

@@ -1,6 +1,7 @@
 #include "convert/dest/TableDestOptions.h"
 
 #include "MysqlTargetSide.h"
+#include "TaskSides.h"
 #include "convert/files/SqlWriter.h"
 #include "db/DBTableStruct.h"
 #include "db/dialects/MysqlDBHelper.h"
@@ -55,7 +56,7 @@ protected:
 };
 
 TEST_F(TableDestOptionsMysqlTest, RefreshReadsHostileColumnsInOrderAndAutoDetectStaysOnDateColumnsOnly) {
-  TTableDestOptions options;
+  TTableDestOptions options(converttest::TargetSideOf(side_));
   options.SetTableName(kTable);
   options.Refresh();
   EXPECT_EQ(options.GetDestFieldNames(), AllNames());
@@ -87,14 +88,14 @@ TEST_F(TableDestOptionsMysqlTest, RefreshReadsHostileColumnsInOrderAndAutoDetect
 TEST_F(TableDestOptionsMysqlTest, FieldsWithTheirEnumTypeReadBackWholeFromTheSessionFile) {
   testsupport::TempDir dir;
   const std::string file = dir.File("task.ini");
-  TTableDestOptions saved;
+  TTableDestOptions saved(converttest::TargetSideOf(side_));
   saved.SetTableName(kTable);
   saved.Refresh();
   saved.AddAllFieldsAutoDetect();
   saved.AddDestItem({"c|d;e", "", "\"e", false});
   saved.SaveToFile(file, "Dest");
 
-  TTableDestOptions loaded;
+  TTableDestOptions loaded(converttest::TargetSideOf(side_));
   loaded.LoadFromFile(file, "Dest");
   EXPECT_EQ(loaded.GetTableName(), kTable);
   EXPECT_EQ(loaded.GetSchema(), side_.Schema());
@@ -120,7 +121,7 @@ TEST_F(TableDestOptionsMysqlTest, TheScriptWriterIsTakenOnlyForSqlFileWithAName)
   };
   for (const auto& c : cases) {
     SCOPED_TRACE((c.saveTo ? std::string(SaveToText(*c.saveTo)) : "none") + " " + c.file);
-    TTableDestOptions options;
+    TTableDestOptions options(converttest::TargetSideOf(side_));
     options.SetTableName(kTable);
     options.TableOptions.SaveTo = c.saveTo;
     options.TableOptions.SaveToSqlFile = c.file;
@@ -138,7 +139,7 @@ TEST_F(TableDestOptionsMysqlTest, TheScriptWriterIsTakenOnlyForSqlFileWithAName)
 }
 
 TEST_F(TableDestOptionsMysqlTest, StructOnlyMovesNoRowsAndTheCaptionNamesLogonAndTable) {
-  TTableDestOptions options;
+  TTableDestOptions options(converttest::TargetSideOf(side_));
   options.SetTableName(" " + kTable + " ");
   EXPECT_TRUE(options.NeedConvertData());
   options.SetLoadType(TLoadType::StructOnly);
@@ -167,7 +168,7 @@ TEST(TableDestOptionsUpsertKey, UpsertIsPreparedOnlyOnThePrimaryKeyOrAUniqueInde
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.loadType + " on " + c.key);
-    TTableDestOptions options;
+    TTableDestOptions options(converttest::TargetSideOf(side));
     options.SetTableName("k");
     options.SetLoadType(LoadTypeOfText(c.loadType).value());
     options.TableOptions.UpdateKey = c.key;

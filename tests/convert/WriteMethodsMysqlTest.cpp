@@ -1,6 +1,7 @@
 #include "ItemRun.h"
 #include "MysqlTargetSide.h"
 #include "SqliteSourceSide.h"
+#include "TaskSides.h"
 #include "convert/dest/TableDestOptions.h"
 #include "db/DBTableStruct.h"
 #include "db/transfer/LoaderExecutor.h"
@@ -73,7 +74,8 @@ std::set<int> RejectedByMethod(const std::string& method) {
 /// setting picks one.
 class MethodDest : public TTableDestOptions {
 public:
-  MethodDest(const std::string& method, dac::Connection& connection) : method_(method), writer_(method) {
+  MethodDest(const TDBSides& sides, const std::string& method, dac::Connection& connection)
+      : TTableDestOptions(sides), method_(method), writer_(method) {
     writer_.SetConnection(connection);
   }
   void PrepareDataWriter() override {
@@ -140,7 +142,7 @@ protected:
   ItemOutcome RunMethod(const std::string& method, const std::string& sourceTable, const std::string& targetTable,
                         const std::string& loadType = "Append", const std::string& updateKey = "") {
     auto source = runner_.Source(sourceTable);
-    MethodDest dest(method, target_.Factory().GetConnection());
+    MethodDest dest(runner_.Sides, method, target_.Factory().GetConnection());
     dest.SetTableName(targetTable);
     dest.SetLoadType(LoadTypeOfText(loadType).value());
     dest.TableOptions.UpdateKey = updateKey;
@@ -169,7 +171,7 @@ protected:
   testsupport::ConfigHome home_;
   converttest::SqliteSourceSide source_;
   converttest::MysqlTargetSide target_;
-  converttest::ItemRunner runner_;
+  converttest::ItemRunner runner_{converttest::SidesOf(source_, target_)};
 };
 
 // Every row read is either stored as its source row or filed as rejected, counted either way;

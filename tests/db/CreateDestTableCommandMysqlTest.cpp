@@ -2,7 +2,6 @@
 
 #include "base/log/Log.h"
 #include "base/log/MemoryLogAppender.h"
-#include "db/DBGlobalStore.h"
 #include "db/DBObjectFactory.h"
 #include "platform/dac/Connection.h"
 #include "platform/dac/Query.h"
@@ -20,28 +19,22 @@
 
 namespace {
 
-/// A SQLite source file and an empty MySQL schema in strict mode, published as the two sides.
+/// A SQLite source file and an empty MySQL schema in strict mode, the two sides.
 class CreateDestTableCommandTest : public ::testing::Test {
 protected:
   CreateDestTableCommandTest() {
     mysql_.GetConnection().ExecSQL("SET SESSION sql_mode = 'STRICT_ALL_TABLES,NO_ENGINE_SUBSTITUTION'");
-    TDBGlobalStore::SourceDBObjectFactory = &sqlite_;
-    TDBGlobalStore::TargetDBObjectFactory = &mysql_;
     TLog::GetDefaultLogger().AddAppender(log_);
   }
 
-  ~CreateDestTableCommandTest() override {
-    TLog::GetDefaultLogger().RemoveAppender(log_);
-    TDBGlobalStore::SourceDBObjectFactory = nullptr;
-    TDBGlobalStore::TargetDBObjectFactory = nullptr;
-  }
+  ~CreateDestTableCommandTest() override { TLog::GetDefaultLogger().RemoveAppender(log_); }
 
   void Source(const std::string& sql) { sqlite_.GetConnection().ExecSQL(sql); }
   void Target(const std::string& sql) { mysql_.GetConnection().ExecSQL(sql); }
 
   std::string Create(TCreateDestTableCommand& command, const std::string& table) {
     std::string created;
-    command.CreateFromSourceTable(created, "SQLite", "", table, "MySQL", schema_.Name(), table);
+    command.CreateFromSourceTable(created, sqlite_, "SQLite", "", table, "MySQL", schema_.Name(), table);
     return created;
   }
 
@@ -168,10 +161,9 @@ TEST_F(CreateDestTableCommandTest, DefaultsArriveAsTheValuesTheSourceGivesOrAreL
 // databases must not turn that into the text "NULL".
 TEST_F(CreateDestTableCommandTest, MysqlColumnsWithoutDefaultsCopyWithoutDefaults) {
   Target("create table src (v varchar(5), n int, w varchar(5) default 'w')");
-  TDBGlobalStore::SourceDBObjectFactory = &mysql_;
   TCreateDestTableCommand command(mysql_);
   std::string created;
-  command.CreateFromSourceTable(created, "MySQL", schema_.Name(), "src", "MySQL", schema_.Name(), "copy");
+  command.CreateFromSourceTable(created, mysql_, "MySQL", schema_.Name(), "src", "MySQL", schema_.Name(), "copy");
   EXPECT_EQ(Defaults("copy"), (std::map<std::string, std::string>{{"n", "<none>"}, {"v", "<none>"}, {"w", "w"}}));
 }
 

@@ -3,7 +3,6 @@
 #include "base/ClassName.h"
 #include "base/DBSettings.h"
 #include "db/DBConvertObjectFactory.h"
-#include "db/DBGlobalStore.h"
 #include "db/dialects/DBHelper.h"
 #include "db/logon/DBLogon.h"
 #include "db/logon/DBLogonOption.h"
@@ -158,29 +157,6 @@ TEST(DBConvertObjectFactory, WriterWritesThroughTheFactorysConnection) {
 
   EXPECT_EQ(dbtest::SelectRows(connection, "select id, name from t order by id"),
             (std::vector<dbtest::Row>{{"1", "one"}, {"2", "two"}}));
-}
-
-TEST(DBGlobalStore, SourceAndTargetDifferOnlyWhenBothAreSetAndDistinct) {
-  TDBObjectFactory source("SQLite");
-  TDBObjectFactory target("MySQL");
-  struct Case {
-    TDBObjectFactory* source;
-    TDBObjectFactory* target;
-    bool different;
-  };
-  const std::vector<Case> cases = {{nullptr, nullptr, false},
-                                   {&source, nullptr, false},
-                                   {nullptr, &target, false},
-                                   {&source, &source, false},
-                                   {&source, &target, true}};
-  for (std::size_t i = 0; i < cases.size(); ++i) {
-    SCOPED_TRACE(i);
-    TDBGlobalStore::SourceDBObjectFactory = cases[i].source;
-    TDBGlobalStore::TargetDBObjectFactory = cases[i].target;
-    EXPECT_EQ(TDBGlobalStore::IsSourceDestDifferent(), cases[i].different);
-  }
-  TDBGlobalStore::SourceDBObjectFactory = nullptr;
-  TDBGlobalStore::TargetDBObjectFactory = nullptr;
 }
 
 } // namespace

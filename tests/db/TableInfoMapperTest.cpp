@@ -2,7 +2,6 @@
 
 #include "base/text/ListText.h"
 #include "db/CreateDestTableCommand.h"
-#include "db/DBGlobalStore.h"
 #include "db/DBObjectFactory.h"
 #include "db/TableCreateHelper.h"
 #include "db/schema/TableInfo.h"
@@ -34,12 +33,9 @@ TEST(TableInfoMapper, SimplifyDefaultValueGivesPlainValuesOfOtherKinds) {
   }
 }
 
-/// A SQLite database published as the source side.
+/// A SQLite database as the source side.
 class SqliteSourceTest : public ::testing::Test {
 protected:
-  SqliteSourceTest() { TDBGlobalStore::SourceDBObjectFactory = &sqlite_; }
-  ~SqliteSourceTest() override { TDBGlobalStore::SourceDBObjectFactory = nullptr; }
-
   void Exec(const std::string& sql) { sqlite_.GetConnection().ExecSQL(sql); }
 
   testsupport::TempDir dir_;
@@ -53,7 +49,7 @@ TEST_F(SqliteSourceTest, LargeObjectIndexesGoWhileKeysAndAutoIncrementKeysStay) 
   Exec("create index ix_mixed on t (n, code)");
   Exec("create unique index ux on t (\"a=b\", n)");
 
-  const auto info = TTableInfoMapper().Map("SQLite", "", "t", "MySQL", "s", "u");
+  const auto info = TTableInfoMapper(sqlite_).Map("SQLite", "", "t", "MySQL", "s", "u");
   EXPECT_EQ(info->Schema, "s");
   EXPECT_EQ(info->TableName, "u");
   EXPECT_TRUE(info->RawNames);

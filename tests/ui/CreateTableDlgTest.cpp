@@ -6,7 +6,7 @@
 #include "convert/source/QuerySourceOptions.h"
 #include "convert/source/TableSourceOptions.h"
 #include "db/DBConvertObjectFactory.h"
-#include "db/DBGlobalStore.h"
+#include "db/DBSides.h"
 #include "db/TableCreateHelper.h"
 #include "db/TableInfoMapper.h"
 #include "db/schema/DBDictionary.h"
@@ -21,6 +21,7 @@
 #include "support/ScriptedPrompter.h"
 #include "support/TempDir.h"
 #include "ui/forms/ByteTextEdit.h"
+#include "ui/published/DBGlobalStore.h"
 #include "ui/tables/CreateTableCommand.h"
 #include "ui/tables/CreateTableDlg.h"
 #include "ui/tables/DestTableCreator.h"
@@ -51,23 +52,23 @@ constexpr int kNotNull = TTableDesign::kNotNullCell;
 constexpr int kKey = TTableDesign::kPrimaryKeyCell;
 constexpr int kAuto = TTableDesign::kAutoIncrementCell;
 
-/// Publishes the two sides, with their conversion object factories, for the test's life.
+/// Publishes the two sides where the windows look for them, for the test's life; the task's
+/// models get them, with their conversion object factories, from Sides().
 struct PublishedSides {
-  PublishedSides(TDBObjectFactory& source, TDBObjectFactory& target) {
+  PublishedSides(TDBObjectFactory& source, TDBObjectFactory& target) : source(&source), target(&target) {
     sourceConvert.SetConnection(source.GetConnection());
     targetConvert.SetConnection(target.GetConnection());
     TDBGlobalStore::SourceDBObjectFactory = &source;
     TDBGlobalStore::TargetDBObjectFactory = &target;
-    SourceDBConvertObjectFactory = &sourceConvert;
-    TargetDBConvertObjectFactory = &targetConvert;
   }
   ~PublishedSides() {
     TDBGlobalStore::SourceDBObjectFactory = nullptr;
     TDBGlobalStore::TargetDBObjectFactory = nullptr;
-    SourceDBConvertObjectFactory = nullptr;
-    TargetDBConvertObjectFactory = nullptr;
   }
+  TDBSides Sides() { return {source, &sourceConvert, target, &targetConvert}; }
 
+  TDBObjectFactory* source;
+  TDBObjectFactory* target;
   TDBConvertObjectFactory sourceConvert;
   TDBConvertObjectFactory targetConvert;
 };
@@ -156,10 +157,11 @@ TEST_P(DestTableFromSqlite, CarriesHostileNamesAndDefaultsIntoTheChosenSchema) {
   if (noBackslashEscapes)
     target->GetConnection().ExecSQL("set session sql_mode = concat(@@session.sql_mode, ',NO_BACKSLASH_ESCAPES')");
 
-  TTableSourceOptions options;
+  TTableSourceOptions options(sides.Sides());
   options.SetSchema("");
   options.SetTableName(kHostileTable);
-  const auto mapped = TTableInfoMapper().Map("SQLite", "", kHostileTable, "MySQL", tableSchema.Name(), kHostileTable);
+  const auto mapped =
+      TTableInfoMapper(*source).Map("SQLite", "", kHostileTable, "MySQL", tableSchema.Name(), kHostileTable);
   TDestTableCreator creator;
   creator.Schema = tableSchema.Name();
   creator.SourceOptions = &options;
@@ -239,7 +241,7 @@ TEST(DestTableFromQuery, LoadsCleanedUniqueFieldsWithTheQuerysTypesAndSizes) {
   const MysqlSchema schema;
   auto target = MysqlSide(schema);
   PublishedSides sides(*source, *target);
-  TQuerySourceOptions options;
+  TQuerySourceOptions options(sides.Sides());
   options.SetSql("select name as \"a b\", n as a_b, at as \"a-b\" from q");
   TDestTableCreator creator;
   creator.Schema = schema.Name();

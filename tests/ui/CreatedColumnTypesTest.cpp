@@ -18,12 +18,13 @@
 #include "support/ScriptedPrompter.h"
 #include "support/SqliteFile.h"
 #include "support/TempDir.h"
-#include "ui/forms/ByteTextEdit.h"
 #include "ui/data/NameComboBox.h"
+#include "ui/forms/ByteTextEdit.h"
 #include "ui/pages/OpenQueryDlg.h"
 #include "ui/pages/OpenTableDlg.h"
 #include "ui/pages/SessionPageFactory.h"
 #include "ui/pages/SetTableDlg.h"
+#include "ui/published/DBGlobalStore.h"
 #include "ui/tables/CreateTableDlg.h"
 #include "ui/tables/TableCreateExecuteForm.h"
 #include "ui/tasks/ConvertWizardFactory.h"
@@ -129,7 +130,8 @@ TEST_F(CreatedColumnTypesTest, AJoinsColumnsAreProposedAsTheirTablesAndTheRunSto
                                         "on l.sale_id = s.id order by s.id"));
   EXPECT_EQ(clitest::QueryRows(target, "select max(total), max(qty), max(amount) from records"),
             clitest::QueryRows(source_, "select printf('%.2f', max(total)), printf('%.2f', max(qty)), max(amount) "
-                                        "from (" + join + ")"));
+                                        "from (" +
+                                            join + ")"));
 }
 
 // One column of each kind: the set-to-set mapping of its table, and the target page's new table
@@ -167,7 +169,8 @@ TEST_F(CreatedColumnTypesTest, EachColumnGetsTheSameTypeThroughEveryPath) {
   source_.ExecSQL("create table cases (" + columns + ")");
   source_.ExecSQL("insert into cases values (" + values + ")");
 
-  const auto mapped = TTableInfoMapper().Map("SQLite", "", "cases", "MySQL", schema_.Name(), "cases");
+  const auto mapped = TTableInfoMapper(*TDBGlobalStore::SourceDBObjectFactory)
+                          .Map("SQLite", "", "cases", "MySQL", schema_.Name(), "cases");
   Strings setToSet;
   for (int i = 0; i < mapped->ColumnNames.Count(); ++i)
     setToSet.push_back(ColumnSetting(*mapped, mapped->ColumnTypes, i));

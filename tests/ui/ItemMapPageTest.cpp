@@ -1,10 +1,11 @@
+#include "../convert/TaskSides.h"
+#include "PublishedSides.h"
 #include "ui/pages/ItemMapDlg.h"
 #include "ui/pages/MapFieldsDlg.h"
 
 #include "ModalDialog.h"
 #include "WizardDriver.h"
 #include "convert/MysqlTargetSide.h"
-#include "convert/PublishedSessionFactory.h"
 #include "convert/SqliteSourceSide.h"
 #include "convert/dest/NItemDestSetOptions.h"
 #include "convert/maps/FieldsMapStringTranslator.h"
@@ -66,7 +67,8 @@ protected:
 
   /// A fresh set-to-set session choosing names into the chosen schema, and the page on it.
   void Open(const std::vector<std::string>& names, bool fromSession = false) {
-    session_ = std::make_unique<TConvertSession>(std::make_unique<TConvertTypeOptions>("TableSetToTableSet"));
+    session_ = std::make_unique<TConvertSession>(std::make_unique<TConvertTypeOptions>("TableSetToTableSet"),
+                                                 sessionFactory_.Factory());
     rtl::StringList chosen;
     for (const std::string& name : names) chosen.Add(name);
     dynamic_cast<TSchemaChoiceOptions&>(
@@ -98,7 +100,7 @@ protected:
   converttest::SqliteSourceSide source_;
   converttest::MysqlTargetSide target_;
   testsupport::MysqlSchema chosen_{testsupport::MysqlUser(), testsupport::kHostileSchemaTail};
-  converttest::PublishedSessionFactory sessionFactory_;
+  uitest::PublishedSessionFactory sessionFactory_{converttest::SidesOf(source_, target_)};
   testsupport::ScriptedPrompter prompter_;
   std::unique_ptr<TConvertSession> session_;
   std::unique_ptr<TItemMapDlg> page_;

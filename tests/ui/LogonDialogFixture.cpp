@@ -1,7 +1,6 @@
 #include "LogonDialogFixture.h"
 
 #include "base/log/Log.h"
-#include "db/DBGlobalStore.h"
 #include "db/DBObjectFactory.h"
 #include "db/logon/DBLogon.h"
 #include "db/logon/SSHConnection.h"
@@ -11,6 +10,7 @@
 #include "ui/logon/DBToDBLogonForm.h"
 #include "ui/logon/MysqlLogonForm.h"
 #include "ui/logon/SqliteLogonForm.h"
+#include "ui/published/DBGlobalStore.h"
 #include "ui_DBToDBLogonForm.h"
 #include "ui_MysqlLogonForm.h"
 #include "ui_SqliteLogonForm.h"

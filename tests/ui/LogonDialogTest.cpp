@@ -1,6 +1,7 @@
 #include "LogonDialogFixture.h"
 
 #include "base/AppConfigUtils.h"
+#include "db/DBObjectFactory.h"
 #include "db/logon/DBLogon.h"
 #include "platform/rtl/Files.h"
 #include "support/MysqlSchema.h"
@@ -10,6 +11,7 @@
 #include "ui/logon/DBLogonForm.h"
 #include "ui/logon/DBToDBLogonForm.h"
 #include "ui/logon/MysqlLogonForm.h"
+#include "ui/published/DBGlobalStore.h"
 #include "ui_DBToDBLogonForm.h"
 #include "ui_MysqlLogonForm.h"
 #include "ui_SqliteLogonForm.h"
@@ -22,6 +24,7 @@
 #include <gmock/gmock.h>
 
 #include <filesystem>
+#include <vector>
 
 namespace uitest {
 namespace {
@@ -244,6 +247,29 @@ TEST_F(LogonDialog, HelpIsOfferedOnlyWithAHelpAddressAndOpensOnlyWebPages) {
   Open();
   Click(*Dialog().Controls().btnHelp);
   EXPECT_TRUE(opened.empty());
+}
+
+TEST(DBGlobalStore, SourceAndTargetDifferOnlyWhenBothAreSetAndDistinct) {
+  TDBObjectFactory source("SQLite");
+  TDBObjectFactory target("MySQL");
+  struct Case {
+    TDBObjectFactory* source;
+    TDBObjectFactory* target;
+    bool different;
+  };
+  const std::vector<Case> cases = {{nullptr, nullptr, false},
+                                   {&source, nullptr, false},
+                                   {nullptr, &target, false},
+                                   {&source, &source, false},
+                                   {&source, &target, true}};
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    SCOPED_TRACE(i);
+    TDBGlobalStore::SourceDBObjectFactory = cases[i].source;
+    TDBGlobalStore::TargetDBObjectFactory = cases[i].target;
+    EXPECT_EQ(TDBGlobalStore::IsSourceDestDifferent(), cases[i].different);
+  }
+  TDBGlobalStore::SourceDBObjectFactory = nullptr;
+  TDBGlobalStore::TargetDBObjectFactory = nullptr;
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "../convert/SqliteSourceSide.h"
+#include "../convert/TaskSides.h"
 #include "WizardStubs.h"
 #include "base/log/LogUtils.h"
 #include "convert/options/ConvertTypeOptions.h"
@@ -94,7 +95,7 @@ protected:
   // The destination of the task: a SQLite file, only to make the task whole.
   converttest::SqliteSourceSide target_{converttest::SqliteSourceSide::Role::Target};
   StubRecorder recorder_;
-  StubSessionFactory sessions_{recorder_};
+  StubSessionFactory sessions_{recorder_, converttest::TargetSideOf(target_)};
   testsupport::ScriptedPrompter prompter_;
   testsupport::LocalHttpServer server_;
   std::unique_ptr<TConvertSession> session_;

@@ -1,6 +1,6 @@
 #include "LogonDialogFixture.h"
+#include "PublishedSides.h"
 
-#include "../convert/PublishedSessionFactory.h"
 #include "../convert/SqliteSourceSide.h"
 #include "ModalDialog.h"
 #include "MysqlAccount.h"
@@ -109,8 +109,8 @@ TEST_F(ReportPasswordTest, PasswordsOfLogonsRightAndWrongReachNoByteOfTheSentRep
   source.Exec("insert into src values (1, 'a'), (2, 'b'), (3, 'c')");
   TDBConvertObjectFactory targetConvert;
   targetConvert.SetConnection(Logon(Side::Target).GetConnection());
-  TargetDBConvertObjectFactory = &targetConvert;
-  converttest::PublishedSessionFactory published;
+  uitest::PublishedSessionFactory published{
+      {&source.Factory(), &source.ConvertFactory(), TDBGlobalStore::TargetDBObjectFactory, &targetConvert}};
   auto session = PublishedSessionObjectFactory().NewSession(std::make_unique<TConvertTypeOptions>("TableToTable"));
   dynamic_cast<TTableSourceOptions&>(*session->SourceSetOptions->SourceOptions).SetTableName("src");
   auto& dest = dynamic_cast<TTableDestOptions&>(*session->DestSetOptions->DestOptions);
@@ -128,7 +128,6 @@ TEST_F(ReportPasswordTest, PasswordsOfLogonsRightAndWrongReachNoByteOfTheSentRep
     QTest::mouseClick(dialog.findChild<QPushButton*>("OKBtn"), Qt::LeftButton);
   });
   executor.Execute();
-  TargetDBConvertObjectFactory = nullptr;
 
   ASSERT_TRUE(onReport.Seen());
   EXPECT_EQ(reportMessage, "Convert Has Exception.");

@@ -1,9 +1,10 @@
 #include "RunPageScreenshots.h"
+#include "../convert/TaskSides.h"
+#include "PublishedSides.h"
 
 #include "base/ProcessMessages.h"
 #include "base/log/Clock.h"
 #include "convert/MysqlTargetSide.h"
-#include "convert/PublishedSessionFactory.h"
 #include "convert/SqliteSourceSide.h"
 #include "convert/dest/DestSetOptions.h"
 #include "convert/dest/TableDestOptions.h"
@@ -89,7 +90,7 @@ void EnterAndConfirm(TOutputDlg& page, TConvertSession& session, const std::func
 void SaveRunPageScreenshots(const std::function<void(const QPixmap&, const char*)>& save) {
   converttest::SqliteSourceSide source;
   converttest::MysqlTargetSide target;
-  converttest::PublishedSessionFactory sessions;
+  uitest::PublishedSessionFactory sessions{converttest::SidesOf(source, target)};
   AddRows(source, "orders", 2500);
   AddRows(source, "customers", 20000);
   AddRows(source, "products", 300);

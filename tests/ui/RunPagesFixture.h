@@ -1,8 +1,9 @@
 #pragma once
 
 #include "../convert/MysqlTargetSide.h"
-#include "../convert/PublishedSessionFactory.h"
 #include "../convert/SqliteSourceSide.h"
+#include "../convert/TaskSides.h"
+#include "PublishedSides.h"
 #include "base/log/LogAppender.h"
 #include "convert/session/SessionManager.h"
 #include "convert/task/ConvertSession.h"
@@ -119,7 +120,7 @@ protected:
 
   converttest::SqliteSourceSide source_;
   converttest::MysqlTargetSide target_;
-  converttest::PublishedSessionFactory sessionFactory_;
+  uitest::PublishedSessionFactory sessionFactory_{converttest::SidesOf(source_, target_)};
   PublishedPageFactory pages_;
   testsupport::ScriptedPrompter prompter_;
   testsupport::RecordedReports reports_;

@@ -16,8 +16,8 @@
 #include "convert/session/LogonBatchOptions.h"
 #include "convert/source/TableSourceOptions.h"
 #include "db/DBConvertObjectFactory.h"
-#include "db/DBGlobalStore.h"
 #include "db/DBObjectFactory.h"
+#include "db/DBSides.h"
 #include "db/logon/DBLogon.h"
 #include "db/logon/MysqlDBLogonOption.h"
 #include "db/logon/SSHConnection.h"
@@ -38,6 +38,7 @@
 #include "ui/logon/DBToDBLogonForm.h"
 #include "ui/logon/MysqlLogonForm.h"
 #include "ui/logon/SqliteLogonForm.h"
+#include "ui/published/DBGlobalStore.h"
 #include "ui/sql/SqlForm.h"
 #include "ui/tables/CreateTableDlg.h"
 #include "ui/tables/DestTableCreator.h"
@@ -218,9 +219,8 @@ void CreateTable(const std::filesystem::path& work, const testsupport::MysqlSche
   sqliteConvert.SetConnection(sqlite->GetConnection());
   TDBGlobalStore::SourceDBObjectFactory = sqlite.get();
   TDBGlobalStore::TargetDBObjectFactory = mysql.get();
-  SourceDBConvertObjectFactory = &sqliteConvert;
   {
-    TTableSourceOptions options;
+    TTableSourceOptions options({sqlite.get(), &sqliteConvert, mysql.get(), nullptr});
     options.SetSchema("");
     options.SetTableName(uitest::kHostileTable);
     TDestTableCreator creator;
@@ -270,7 +270,6 @@ void CreateTable(const std::filesystem::path& work, const testsupport::MysqlSche
   if (!QTest::qWaitForWindowExposed(&dialog)) throw std::runtime_error("the structure was not shown");
   Settle();
   Save(dialog.grab(), "create-table-structure.png");
-  SourceDBConvertObjectFactory = nullptr;
   TDBGlobalStore::SourceDBObjectFactory = nullptr;
   TDBGlobalStore::TargetDBObjectFactory = nullptr;
 }

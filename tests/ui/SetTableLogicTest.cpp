@@ -1,6 +1,7 @@
 // The target page's decisions without a window: the automatic column match, the preselected
 // table, the update-key choices and the stored map, on a SQLite source and MariaDB tables.
 
+#include "../convert/TaskSides.h"
 #include "ui/pages/SetTableLogic.h"
 
 #include "convert/dest/TableDestOptions.h"
@@ -69,8 +70,8 @@ protected:
 
   converttest::SqliteSourceSide source;
   converttest::MysqlTargetSide target;
-  TTableSourceOptions sourceOptions;
-  TTableDestOptions dest;
+  TTableSourceOptions sourceOptions{converttest::SidesOf(source, target)};
+  TTableDestOptions dest{converttest::SidesOf(source, target)};
   TSetTableLogic logic{target.Factory().GetDictionary()};
 };
 

@@ -1,4 +1,6 @@
 #include "SourcePageScreenshots.h"
+#include "../convert/TaskSides.h"
+#include "PublishedSides.h"
 
 #include "DataViewFixture.h"
 #include "SourcePagesFixture.h"
@@ -57,8 +59,7 @@ void Picture(const std::string& convertType, const std::function<void(TWizardDlg
 void SaveSourcePageScreenshots(const std::function<void(const QPixmap&, const char*)>& save) {
   converttest::SqliteSourceSide source;
   converttest::MysqlTargetSide target;
-  TDBToDBSessionObjectFactory sessions;
-  CurrentSessionObjectFactory = &sessions;
+  uitest::PublishedSessionFactory sessions{converttest::SidesOf(source, target)};
   SourcePagesFactory pages;
   CreateHardTable(source.Factory().GetConnection());
   for (const char* name : {"t", "[t]", "it's \"\"q\"\"", "<b>x</b>", "line\nbreak", "\xF0\x9F\x98\x80 four"})
@@ -90,7 +91,6 @@ void SaveSourcePageScreenshots(const std::function<void(const QPixmap&, const ch
         form.btnGetFields->click();
       },
       "wizard-open-query.png", save);
-  CurrentSessionObjectFactory = nullptr;
 }
 
 } // namespace uitest

@@ -1,6 +1,8 @@
 // The source pages through the real wizards: a SQLite source, the private MariaDB as target,
 // the prompter's answers scripted.
 
+#include "../convert/TaskSides.h"
+#include "PublishedSides.h"
 #include "SourcePagesFixture.h"
 #include "WizardDriver.h"
 
@@ -30,11 +32,11 @@
 #include "convert/MysqlTargetSide.h"
 #include "convert/SqliteSourceSide.h"
 #include "db/DBConvertObjectFactory.h"
-#include "db/DBGlobalStore.h"
 #include "support/ErrorText.h"
 #include "support/FactorySides.h"
 #include "support/MysqlSchema.h"
 #include "support/ScriptedPrompter.h"
+#include "ui/published/DBGlobalStore.h"
 
 #include <QMainWindow>
 #include <QPushButton>
@@ -74,20 +76,18 @@ std::vector<std::string> FirstColumn(const TWizardGridModel& grid) {
 class SourcePagesTest : public testing::Test {
 protected:
   SourcePagesTest() {
-    CurrentSessionObjectFactory = &sessions;
     target.Exec("create table d (v text)");
     driver.ClassOf = PageClass;
     mainWindow.resize(400, 300);
     mainWindow.show();
   }
-  ~SourcePagesTest() override { CurrentSessionObjectFactory = nullptr; }
 
   /// A stored task of that type into the target table "d" whose source options edit sets up;
   /// the file's path.
   template <typename TOptions>
   std::string SaveTask(const std::string& convertType, const std::string& name,
                        const std::function<void(TOptions&)>& edit) {
-    auto session = sessions.NewSession(Options(convertType));
+    auto session = PublishedSessionObjectFactory().NewSession(Options(convertType));
     edit(dynamic_cast<TOptions&>(*session->SourceSetOptions->SourceOptions));
     dynamic_cast<TTableDestOptions&>(*session->DestSetOptions->DestOptions).SetTableName("d");
     const std::string file = source.File(name);
@@ -97,7 +97,8 @@ protected:
 
   converttest::SqliteSourceSide source;
   converttest::MysqlTargetSide target;
-  TDBToDBSessionObjectFactory sessions;
+  uitest::PublishedSessionFactory published{converttest::SidesOf(source, target)};
+  TDBToDBSessionObjectFactory& sessions = published.Factory();
   SourcePagesFactory pages;
   testsupport::ScriptedPrompter prompter;
   QMainWindow mainWindow;
@@ -218,18 +219,18 @@ protected:
     other.ExecSQL("insert into `only ``second``` values ('only')");
     convert.SetConnection(side->GetConnection());
     TDBGlobalStore::SourceDBObjectFactory = side.get();
-    SourceDBConvertObjectFactory = &convert;
+    CurrentSessionObjectFactory = &mysqlSessions;
   }
   ~MysqlSourceTest() override {
     TDBGlobalStore::SourceDBObjectFactory = &source.Factory();
-    SourceDBConvertObjectFactory = sqliteConvert;
+    CurrentSessionObjectFactory = &sessions;
   }
 
-  TDBConvertObjectFactory* sqliteConvert = SourceDBConvertObjectFactory;
   testsupport::MysqlSchema first;
   testsupport::MysqlSchema second;
   std::unique_ptr<TDBObjectFactory> side = dbtest::MysqlSide(first);
   TDBConvertObjectFactory convert;
+  TDBToDBSessionObjectFactory mysqlSessions{{side.get(), &convert, &target.Factory(), &target.ConvertFactory()}};
 };
 
 TEST_F(MysqlSourceTest, ChoosingASchemaListsAndPreviewsThatSchemasTables) {

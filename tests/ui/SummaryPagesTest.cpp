@@ -1,6 +1,7 @@
 #include "../convert/MysqlTargetSide.h"
-#include "../convert/PublishedSessionFactory.h"
 #include "../convert/SqliteSourceSide.h"
+#include "../convert/TaskSides.h"
+#include "PublishedSides.h"
 #include "base/log/LogUtils.h"
 #include "convert/dest/DestSetOptions.h"
 #include "convert/dest/TableDestOptions.h"
@@ -78,7 +79,7 @@ protected:
 
   converttest::SqliteSourceSide source_;
   converttest::MysqlTargetSide target_;
-  converttest::PublishedSessionFactory sessionFactory_;
+  uitest::PublishedSessionFactory sessionFactory_{converttest::SidesOf(source_, target_)};
   testsupport::ScriptedPrompter prompter_;
   std::unique_ptr<TConvertSession> session_;
   QWidget other_;
@@ -140,6 +141,7 @@ TEST_F(SummaryPagesTest, LogFilesThatHoldOtherDataAreRefusedAndLeftAlone) {
   session_->SaveToFile(sessionFile);
   // The destination as a SQLite database and as a SQL file the task writes.
   converttest::SqliteSourceSide sqliteTarget(converttest::SqliteSourceSide::Role::Target);
+  const uitest::PublishedSides published{converttest::TargetSideOf(sqliteTarget)};
   sqliteTarget.Exec("create table kept (id integer)");
   const std::string targetDatabase = sqliteTarget.File("target.db");
   const std::string sqlFile = source_.File("script.sql");

@@ -3,9 +3,10 @@
 // on a real display, and saves their pictures into the folder given as the only argument. Exits
 // 0 only when every picture was written.
 
+#include "../convert/TaskSides.h"
+#include "PublishedSides.h"
 #include "ScreenshotMain.h"
 #include "WizardStubs.h"
-#include "convert/PublishedSessionFactory.h"
 #include "convert/SqliteSourceSide.h"
 #include "convert/dest/DestSetOptions.h"
 #include "convert/dest/TableDestOptions.h"
@@ -51,7 +52,7 @@ void Shoot(TWizardDlg& page, const std::vector<std::string>& steps, int index, c
 void ShootSummaries() {
   converttest::SqliteSourceSide source;
   converttest::SqliteSourceSide target(converttest::SqliteSourceSide::Role::Target);
-  converttest::PublishedSessionFactory sessions;
+  uitest::PublishedSessionFactory sessions{converttest::SidesOf(source, target)};
   source.Exec("create table fruit (id integer, name text, price numeric, picked text)");
   source.Exec("insert into fruit values (1, 'apple', 1.25, '2026-09-14'), (2, 'pear', 0.8, '2026-09-20'),"
               " (3, 'quince', 2.1, null)");
@@ -82,7 +83,7 @@ void ShootSummaries() {
 void ShootOpenUrl() {
   converttest::SqliteSourceSide target(converttest::SqliteSourceSide::Role::Target);
   uitest::StubRecorder recorder;
-  uitest::StubSessionFactory sessions(recorder);
+  uitest::StubSessionFactory sessions(recorder, converttest::TargetSideOf(target));
   testsupport::LocalHttpServer server;
   std::string body = "id,name,price\n";
   for (int i = 1; i <= 20000; ++i) body += std::to_string(i) + ",fruit " + std::to_string(i) + ",1.25\n";

@@ -1,4 +1,5 @@
 #include "TargetPageScreenshots.h"
+#include "../convert/TaskSides.h"
 
 #include "TargetPageFactory.h"
 #include "WizardScreenshots.h"
@@ -64,7 +65,7 @@ void SaveTargetPageScreenshots(const std::function<void(const QPixmap&, const ch
               "varchar(10) unique)");
   target.Exec("create table customers (id int, name varchar(40))");
   StubRecorder recorder;
-  StubSessionFactory sessions(recorder);
+  StubSessionFactory sessions(recorder, converttest::SidesOf(source, target));
   TargetPageFactory pages;
   pages.SourceSave = [](TConvertSession& session) { StoreSourceTables(session, {"orders", "customers"}); };
   Picture<TSetTableDlg>(

@@ -1,7 +1,9 @@
 // The target pages through whole wizards of the real pages: a SQLite source file, tables on the
 // private MariaDB, and the prompter answering as planned.
 
+#include "../convert/TaskSides.h"
 #include "CreateTableFixture.h"
+#include "PublishedSides.h"
 #include "WizardDriver.h"
 
 #include "../app/TaskWriter.h"
@@ -24,10 +26,10 @@
 #include "support/ScriptedPrompter.h"
 #include "support/SqliteFile.h"
 #include "support/TempDir.h"
-#include "ui/forms/ByteTextEdit.h"
 #include "ui/data/NameComboBox.h"
 #include "ui/data/QueryTableModel.h"
 #include "ui/data/ViewDataForm.h"
+#include "ui/forms/ByteTextEdit.h"
 #include "ui/forms/TextViewerForm.h"
 #include "ui/pages/DestDataViewer.h"
 #include "ui/pages/OpenQueryDlg.h"
@@ -770,6 +772,7 @@ TEST_F(TargetPagesTest, HostileSchemaAndTableNamesAreListedLiterallyAndStoredAsT
 TEST(TargetPagesWithoutSchemas, PagesListTheTablesWithoutASchemaChoice) {
   testsupport::ScriptedPrompter prompter;
   converttest::SqliteSourceSide target{converttest::SqliteSourceSide::Role::Target};
+  const PublishedSides published{converttest::TargetSideOf(target)};
   target.Exec("create table b (id integer)");
   target.Exec("create table a (id integer)");
 

@@ -1,3 +1,4 @@
+#include "../convert/TaskSides.h"
 #include "ui/wizard/GridRoutines.h"
 #include "ui/wizard/WizardGridModel.h"
 
@@ -210,13 +211,14 @@ TEST(GridRoutines, LoadColumnMapGridPairsStoredColumnsByNameWithTheirNullIf) {
   converttest::SqliteSourceSide targetSide(converttest::SqliteSourceSide::Role::Target);
   sourceSide.Exec("create table src (a text, b text, c text, d text)");
   targetSide.Exec("create table dst (x text, y text)");
-  TTableSourceOptions source;
+  const TDBSides sides = converttest::SidesOf(sourceSide, targetSide);
+  TTableSourceOptions source(sides);
   source.SetTableName("src");
   source.Refresh();
   source.ClearSelectedColumns();
   source.AddSelectedColumn(2, "c");
   source.AddSelectedColumn(0, "a");
-  TTableDestOptions dest;
+  TTableDestOptions dest(sides);
   dest.SetTableName("dst");
   dest.Refresh();
   dest.AddDestItemRaw(TDestItemInfo{"x", "", "NA", false});

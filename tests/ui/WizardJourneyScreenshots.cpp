@@ -1,9 +1,10 @@
 #include "WizardJourneyScreenshots.h"
+#include "../convert/TaskSides.h"
+#include "PublishedSides.h"
 
 #include "ScreenshotMain.h"
 #include "WizardPageSetUp.h"
 #include "convert/MysqlTargetSide.h"
-#include "convert/PublishedSessionFactory.h"
 #include "convert/SqliteSourceSide.h"
 #include "convert/options/ConvertTypeOptions.h"
 #include "ui/pages/OutputDlg.h"
@@ -130,7 +131,7 @@ void AddRows(converttest::SqliteSourceSide& source, const std::string& table, in
 void SaveWizardJourneyScreenshots(const std::function<void(const QPixmap&, const char*)>& save) {
   converttest::SqliteSourceSide source;
   converttest::MysqlTargetSide target;
-  converttest::PublishedSessionFactory sessions;
+  uitest::PublishedSessionFactory sessions{converttest::SidesOf(source, target)};
   TDBToDBSessionPageFactory pages;
   CurrentSessionPageFactory = &pages;
   AddRows(source, kLongTable, kLongRunRows);

@@ -1,9 +1,10 @@
 #include "WizardScreenshots.h"
+#include "../convert/TaskSides.h"
+#include "PublishedSides.h"
 
 #include "WizardStubs.h"
 
 #include "convert/MysqlTargetSide.h"
-#include "convert/PublishedSessionFactory.h"
 #include "convert/SqliteSourceSide.h"
 #include "convert/dest/NItemDestSetOptions.h"
 #include "convert/maps/ItemMapDestColumnOptions.h"
@@ -78,7 +79,7 @@ void SaveWizardScreenshots(const std::function<void(const QPixmap&, const char*)
   converttest::SqliteSourceSide source;
   converttest::MysqlTargetSide target;
   StubRecorder recorder;
-  StubSessionFactory sessions(recorder);
+  StubSessionFactory sessions(recorder, converttest::SidesOf(source, target));
   StubPageFactory pages(recorder);
   Picture(pages, "TableSetToTableSet", "TItemMapDlg", "wizard-frame.png", save);
   Picture(pages, "TableToTable", "TOpenTableDlg", "wizard-frame-first.png", save);
@@ -87,7 +88,7 @@ void SaveWizardScreenshots(const std::function<void(const QPixmap&, const char*)
 void SaveMapScreenshots(const std::function<void(const QPixmap&, const char*)>& save) {
   converttest::SqliteSourceSide source;
   converttest::MysqlTargetSide target;
-  converttest::PublishedSessionFactory sessions;
+  uitest::PublishedSessionFactory sessions{converttest::SidesOf(source, target)};
   source.Exec("create table orders (\"CustomerID\" integer, \"Customer ID\" integer, \"x;y\" text, born text)");
   source.Exec("insert into orders values (1, 2, 'a', '2024-01-31')");
   for (const char* name : {"\"my table\"", "my_table", "\"a/b\"", "a_b"})
@@ -95,7 +96,7 @@ void SaveMapScreenshots(const std::function<void(const QPixmap&, const char*)>& 
   target.Exec("create table orders (customerid int, customer_id int, `x;y` varchar(10), born date)");
   target.Exec("create table my_table (id int)");
 
-  TConvertSession session(std::make_unique<TConvertTypeOptions>("TableSetToTableSet"));
+  TConvertSession session(std::make_unique<TConvertTypeOptions>("TableSetToTableSet"), sessions.Factory());
   dynamic_cast<TSchemaChoiceOptions&>(*dynamic_cast<TNItemSourceSetOptions&>(*session.SourceSetOptions).ChoiceOptions)
       .SetSelectedItems(rtl::StringList{"orders", "my table", "my_table", "a/b", "a_b"});
   dynamic_cast<TSchemaContainOptions&>(*dynamic_cast<TNItemDestSetOptions&>(*session.DestSetOptions).ContainOptions)

@@ -39,7 +39,8 @@ public:
 
 class RecordedTableSourceOptions : public TTableSourceOptions {
 public:
-  explicit RecordedTableSourceOptions(StubRecorder& recorder) : recorder_(recorder) {}
+  RecordedTableSourceOptions(StubRecorder& recorder, const TDBSides& sides)
+      : TTableSourceOptions(sides), recorder_(recorder) {}
   ~RecordedTableSourceOptions() override { recorder_.Ends.push_back("free source options"); }
 
 private:
@@ -149,7 +150,8 @@ std::unique_ptr<TDestDataViewer> StubPageFactory::CreateTableDestDataViewer() co
   return std::make_unique<StubViewer>();
 }
 
-StubSessionFactory::StubSessionFactory(StubRecorder& recorder) : recorder_(recorder) {
+StubSessionFactory::StubSessionFactory(StubRecorder& recorder, const TDBSides& sides)
+    : TDBToDBSessionObjectFactory(sides), recorder_(recorder), published_(sides) {
   CurrentSessionObjectFactory = this;
 }
 
@@ -157,7 +159,7 @@ StubSessionFactory::~StubSessionFactory() { CurrentSessionObjectFactory = nullpt
 
 std::unique_ptr<TSourceOptions> StubSessionFactory::NewSourceOptions(const std::string& itemType) const {
   if (itemType == "TestFile") return std::make_unique<TestFileSourceOptions>();
-  if (itemType == "Table") return std::make_unique<RecordedTableSourceOptions>(recorder_);
+  if (itemType == "Table") return std::make_unique<RecordedTableSourceOptions>(recorder_, DBSides());
   return TDBToDBSessionObjectFactory::NewSourceOptions(itemType);
 }
 

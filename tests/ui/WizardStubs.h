@@ -1,5 +1,6 @@
 #pragma once
 
+#include "PublishedSides.h"
 #include "convert/session/ConvertSessionObjectFactory.h"
 #include "ui/pages/SessionPageFactory.h"
 #include "ui/wizard/WizardDlg.h"
@@ -98,10 +99,11 @@ private:
 };
 
 /// The database-to-database models, with "TestFile" as a file source type whose sets choose
-/// tables; the table source options record their end. Published process-wide while it lives.
+/// tables; the table source options record their end. Published, with its sides, where the
+/// windows look for them while it lives.
 class StubSessionFactory : public TDBToDBSessionObjectFactory {
 public:
-  explicit StubSessionFactory(StubRecorder& recorder);
+  StubSessionFactory(StubRecorder& recorder, const TDBSides& sides);
   ~StubSessionFactory() override;
   StubSessionFactory(const StubSessionFactory&) = delete;
   StubSessionFactory& operator=(const StubSessionFactory&) = delete;
@@ -113,6 +115,7 @@ public:
 
 private:
   StubRecorder& recorder_;
+  PublishedSides published_;
 };
 
 } // namespace uitest

@@ -1,6 +1,7 @@
 // The wizard framework over stub pages: its shapes, moving forward and back, ending it, the one
 // shared session and what happens when a page fails.
 
+#include "../convert/TaskSides.h"
 #include "WizardDriver.h"
 #include "WizardStubs.h"
 
@@ -95,7 +96,7 @@ protected:
   converttest::SqliteSourceSide source;
   converttest::MysqlTargetSide target;
   StubRecorder recorder;
-  StubSessionFactory sessions{recorder};
+  StubSessionFactory sessions{recorder, converttest::SidesOf(source, target)};
   StubPageFactory pages{recorder};
   testsupport::ScriptedPrompter prompter;
   QMainWindow mainWindow;

@@ -8,13 +8,14 @@
 #include <string>
 
 class TDestOptions;
+class TOptionsFactory;
 
 /// The destination items of a task and the current one: one destination options object,
 /// pointed at each item in turn.
 class TDestSetOptions : public TDataConvertModel {
 public:
-  /// The published factory makes the destination options for itemType.
-  explicit TDestSetOptions(std::string itemType);
+  /// factory makes the destination options for itemType.
+  TDestSetOptions(std::string itemType, const TOptionsFactory& factory);
   ~TDestSetOptions() override;
 
   /// Makes the named destination item current.

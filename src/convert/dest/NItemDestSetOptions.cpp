@@ -3,9 +3,8 @@
 #include "convert/dest/DestOptions.h"
 #include "convert/options/OptionsFactory.h"
 
-TNItemDestSetOptions::TNItemDestSetOptions(std::string itemType)
-    : TDestSetOptions(std::move(itemType)),
-      ContainOptions(PublishedOptionsFactory().NewDestSetContainOptions(ItemType)) {}
+TNItemDestSetOptions::TNItemDestSetOptions(std::string itemType, const TOptionsFactory& factory)
+    : TDestSetOptions(std::move(itemType), factory), ContainOptions(factory.NewDestSetContainOptions(ItemType)) {}
 
 TNItemDestSetOptions::~TNItemDestSetOptions() = default;
 

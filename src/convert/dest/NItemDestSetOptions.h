@@ -10,7 +10,7 @@
 /// options are rebuilt from it for every item.
 class TNItemDestSetOptions : public TDestSetOptions {
 public:
-  explicit TNItemDestSetOptions(std::string itemType);
+  TNItemDestSetOptions(std::string itemType, const TOptionsFactory& factory);
   ~TNItemDestSetOptions() override;
 
   /// The container configures the destination options for the item named first; then they are refreshed.

@@ -2,11 +2,11 @@
 
 #include "base/DBKind.h"
 #include "base/text/StringUtils.h"
-#include "convert/dest/DestDBObjects.h"
 #include "convert/dest/DestFieldsText.h"
 #include "convert/files/SqlWriter.h"
-#include "db/DBGlobalStore.h"
+#include "db/DBConvertObjectFactory.h"
 #include "db/DBObjectFactory.h"
+#include "db/DBSides.h"
 #include "db/DBTableStruct.h"
 #include "db/logon/DBLogon.h"
 #include "db/schema/DBDictionary.h"
@@ -16,10 +16,10 @@
 #include "platform/rtl/Convert.h"
 #include "platform/rtl/Exception.h"
 
-TTableDestOptions::TTableDestOptions()
-    : SchemaOptions(PublishedTargetDBObjectFactory()), FDBObjectFactory(&PublishedTargetDBObjectFactory()),
-      FDBTableStruct(std::make_unique<TDBTableStruct>()), FDBWriter(NewTargetDBWriter()),
-      FSqlWriter(std::make_unique<TSqlWriter>()) {
+TTableDestOptions::TTableDestOptions(const TDBSides& sides)
+    : SchemaOptions(sides.TargetObjects()), FDBObjectFactory(&sides.TargetObjects()),
+      FSourceDBObjectFactory(sides.Source), FDBTableStruct(std::make_unique<TDBTableStruct>()),
+      FDBWriter(sides.TargetConversion().CreateDataWriter()), FSqlWriter(std::make_unique<TSqlWriter>()) {
   TableOptions.Schema = SchemaOptions.DestSchema;
   FDBTableStruct->SetDBObjectFactory(*FDBObjectFactory);
   DateFormatMatcher = std::make_unique<TTableDateFormatMatcher>(*FDBTableStruct);
@@ -106,7 +106,7 @@ void TTableDestOptions::CheckUpsertKey() const {
 rtl::StringList TTableDestOptions::ProtectedFiles() const {
   rtl::StringList files = TaskFiles;
   if (!FSessionFileName.empty()) files.Add(FSessionFileName);
-  for (const TDBObjectFactory* side : {TDBGlobalStore::SourceDBObjectFactory, TDBGlobalStore::TargetDBObjectFactory})
+  for (const TDBObjectFactory* side : {FSourceDBObjectFactory, FDBObjectFactory})
     if (side && side->GetDBType() == DBTypeSqlite) files.Add(side->GetConnection().Database());
   return files;
 }

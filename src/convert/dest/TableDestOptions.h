@@ -11,14 +11,16 @@ class TDBObjectFactory;
 class TDBTableStruct;
 class TSqlWriter;
 class TUniDBWriter;
+struct TDBSides;
 
 /// A database table of the target side as destination, or an SQL script file holding the
 /// statements that would load it. It owns the table's structure, the target side's database
 /// writer and the script writer, and gives the item the one of them its settings choose.
 class TTableDestOptions : public TDestOptions {
 public:
-  /// Needs the published target factories and a connected target (the default schema is read).
-  TTableDestOptions();
+  /// Needs the target side's factories and a connected target (the default schema is read);
+  /// the source side's, when given, name the files a run must not overwrite.
+  explicit TTableDestOptions(const TDBSides& sides);
   ~TTableDestOptions() override;
 
   /// "DestSchema", the table options' keys, then "DestFields".
@@ -83,6 +85,7 @@ private:
   rtl::StringList ProtectedFiles() const;
 
   TDBObjectFactory* FDBObjectFactory;
+  TDBObjectFactory* FSourceDBObjectFactory;
   std::unique_ptr<TDBTableStruct> FDBTableStruct;
   std::unique_ptr<TUniDBWriter> FDBWriter;
   std::unique_ptr<TSqlWriter> FSqlWriter;

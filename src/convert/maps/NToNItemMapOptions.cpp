@@ -11,9 +11,9 @@
 
 #include <algorithm>
 
-TNToNItemMapOptions::TNToNItemMapOptions(const TConvertTypeOptions& options)
-    : SourceColumnOptions(PublishedOptionsFactory().NewItemMapSourceColumnOptions(options.SourceType)),
-      DestColumnOptions(PublishedOptionsFactory().NewItemMapDestColumnOptions(options.DestType)) {
+TNToNItemMapOptions::TNToNItemMapOptions(const TConvertTypeOptions& options, const TOptionsFactory& factory)
+    : SourceColumnOptions(factory.NewItemMapSourceColumnOptions(options.SourceType)),
+      DestColumnOptions(factory.NewItemMapDestColumnOptions(options.DestType)) {
   SourceColumnOptions->Items = &Items;
   DestColumnOptions->Items = &Items;
 }

@@ -8,13 +8,14 @@
 #include <memory>
 
 class TConvertTypeOptions;
+class TOptionsFactory;
 
 /// Each chosen source table into its own destination table of the destination schema. The
 /// pairs are held here; the column options of both sides store them and map each pair's columns.
 class TNToNItemMapOptions : public TItemMapOptions {
 public:
   /// The column options come from the published session object factory for the two item types.
-  explicit TNToNItemMapOptions(const TConvertTypeOptions& options);
+  TNToNItemMapOptions(const TConvertTypeOptions& options, const TOptionsFactory& factory);
   ~TNToNItemMapOptions() override;
 
   /// Also hands the set to the destination column options.

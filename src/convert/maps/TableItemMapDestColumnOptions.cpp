@@ -2,7 +2,6 @@
 
 #include "base/log/Log.h"
 #include "base/text/ListText.h"
-#include "convert/dest/DestDBObjects.h"
 #include "convert/dest/DestOptions.h"
 #include "convert/dest/DestSetOptions.h"
 #include "convert/dest/NItemDestSetOptions.h"
@@ -12,6 +11,7 @@
 #include "convert/source/TableSourceOptions.h"
 #include "db/CreateDestTableCommand.h"
 #include "db/DBObjectFactory.h"
+#include "db/DBSides.h"
 #include "db/TableCreateHelper.h"
 #include "db/schema/DBDictionary.h"
 #include "db/schema/TableCreator.h"
@@ -45,8 +45,9 @@ rtl::StringList ParseFieldsMaps(std::string text, const std::string& fileName) {
 
 } // namespace
 
-TTableItemMapDestColumnOptions::TTableItemMapDestColumnOptions()
-    : FDBObjectFactory(&PublishedTargetDBObjectFactory()), FTableCreateHelper(std::make_unique<TTableCreateHelper>()),
+TTableItemMapDestColumnOptions::TTableItemMapDestColumnOptions(const TDBSides& sides)
+    : FDBObjectFactory(&sides.TargetObjects()), FSourceDBObjectFactory(&sides.SourceObjects()),
+      FTableCreateHelper(std::make_unique<TTableCreateHelper>()),
       FCreateDestTableCommand(std::make_unique<TCreateDestTableCommand>(*FDBObjectFactory)),
       FTableCreator(TDBObjectFactory::CreateTableCreator(FDBObjectFactory->GetDBType())) {}
 
@@ -118,8 +119,9 @@ std::string TTableItemMapDestColumnOptions::EnsureDestItem(const std::string& de
   TSourceOptions& source = *SourceSetOptions->SourceOptions;
   std::string created;
   if (const auto* table = dynamic_cast<const TTableSourceOptions*>(&source)) {
-    FCreateDestTableCommand->CreateFromSourceTable(created, table->GetSourceDBType(), table->GetSchema(),
-                                                   table->GetTableName(), destKind, container.GetSchema(), destName);
+    FCreateDestTableCommand->CreateFromSourceTable(created, *FSourceDBObjectFactory, table->GetSourceDBType(),
+                                                   table->GetSchema(), table->GetTableName(), destKind,
+                                                   container.GetSchema(), destName);
     DestSetOptions->ItemNotices = FCreateDestTableCommand->Notices();
   } else {
     source.PrepareTableStruct();

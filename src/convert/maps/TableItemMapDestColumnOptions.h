@@ -13,14 +13,16 @@ class TDBObjectFactory;
 class TSchemaContainOptions;
 class TTableCreateHelper;
 class TTableCreator;
+struct TDBSides;
 
 /// The destination side of an N-to-N map of tables: stores the pairs ("TableMaps") and one
 /// fields map per source table ("FieldsMaps"), creates a pair's missing destination table when
 /// its item comes up, and that table's indexes only after its rows are in.
 class TTableItemMapDestColumnOptions : public TItemMapDestColumnOptions {
 public:
-  /// Needs the published target factory: tables are created and names cleaned for its kind.
-  TTableItemMapDestColumnOptions();
+  /// Needs the target side's factory: tables are created and names cleaned for its kind; a new
+  /// table's source table is read through the source side's.
+  explicit TTableItemMapDestColumnOptions(const TDBSides& sides);
   /// Index statements still kept back (the item of their table failed) are logged as not created.
   ~TTableItemMapDestColumnOptions() override;
 
@@ -64,6 +66,7 @@ private:
   void ReportIndexesNotCreated();
 
   TDBObjectFactory* FDBObjectFactory;
+  TDBObjectFactory* FSourceDBObjectFactory;
   std::unique_ptr<TTableCreateHelper> FTableCreateHelper;
   std::unique_ptr<TCreateDestTableCommand> FCreateDestTableCommand;
   TFieldsMapStringTranslator FFieldsMapStringTranslator;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "db/DBSides.h"
+
 #include <memory>
 #include <string>
 
@@ -14,12 +16,16 @@ class TSourceOptions;
 class TSourceSetChoiceOptions;
 class TSourceSetOptions;
 
-/// Makes the inner option models of a task from its item types and its shape. The sets, maps,
-/// choices and containers ask it for every model they hold; the session factory above them
-/// implements it.
+/// Makes the inner option models of a task from its item types and its shape, working on the
+/// database sides it was given. The sets, maps, choices and containers ask it for every model
+/// they hold; the session factory above them implements it.
 class TOptionsFactory {
 public:
+  explicit TOptionsFactory(const TDBSides& sides) : FDBSides(sides) {}
   virtual ~TOptionsFactory() = default;
+
+  /// The sides the models it makes read from and write to.
+  const TDBSides& DBSides() const noexcept { return FDBSides; }
 
   /// Each raises naming the item type when it has no model for it.
   virtual std::unique_ptr<TSourceOptions> NewSourceOptions(const std::string& itemType) const = 0;
@@ -35,7 +41,7 @@ public:
   virtual std::unique_ptr<TSourceSetOptions> NewSourceSetOptions(const TConvertTypeOptions& options) const = 0;
   virtual std::unique_ptr<TDestSetOptions> NewDestSetOptions(const TConvertTypeOptions& options) const = 0;
   virtual std::unique_ptr<TItemMapOptions> NewItemMapOptions(const TConvertTypeOptions& options) const = 0;
-};
 
-/// The factory the application published; raises when none is.
-TOptionsFactory& PublishedOptionsFactory();
+private:
+  TDBSides FDBSides;
+};

@@ -9,6 +9,7 @@
 #include "convert/dest/DestSetOptions.h"
 #include "convert/options/ConvertMiscOptions.h"
 #include "convert/options/ConvertTypeOptions.h"
+#include "convert/options/OptionsFactory.h"
 #include "convert/run/BatchOutputer.h"
 #include "convert/run/ConvertOutputer.h"
 #include "convert/run/GridDataConverter.h"
@@ -16,7 +17,6 @@
 #include "convert/source/SourceOptions.h"
 #include "convert/source/SourceSetOptions.h"
 #include "convert/task/ConvertSession.h"
-#include "db/DBGlobalStore.h"
 #include "db/DBObjectFactory.h"
 #include "db/sql/ReadOnlyQueryCheck.h"
 #include "platform/rtl/Convert.h"
@@ -32,9 +32,9 @@ TLogger& Global() { return TLog::GetDefaultLogger(); }
 
 /// The source connection kept from writing for a run; none when the target writes through the
 /// same connection.
-std::unique_ptr<TReadOnlySpan> ReadOnlySource() {
-  const TDBObjectFactory* source = TDBGlobalStore::SourceDBObjectFactory;
-  const TDBObjectFactory* target = TDBGlobalStore::TargetDBObjectFactory;
+std::unique_ptr<TReadOnlySpan> ReadOnlySource(const TDBSides& sides) {
+  const TDBObjectFactory* source = sides.Source;
+  const TDBObjectFactory* target = sides.Target;
   if (!source || (target && &target->GetConnection() == &source->GetConnection())) return nullptr;
   return std::make_unique<TReadOnlySpan>(source->GetConnection());
 }
@@ -143,8 +143,9 @@ void TConvertSessionExecutor::Convert() {
   int attempted = 0;
   FStopped = false;
   // Reading never changes the source, whatever a query says; the run alone is kept from writing.
-  const std::unique_ptr<TReadOnlySpan> readOnlySource = ReadOnlySource();
-  const TRunNetworkWatch watch([this] { return FStopped; });
+  const TDBSides& sides = FConvertSession->Factory().DBSides();
+  const std::unique_ptr<TReadOnlySpan> readOnlySource = ReadOnlySource(sides);
+  const TRunNetworkWatch watch(sides, [this] { return FStopped; });
   FConverter->StartRun();
   FRunEnded = false;
   Output("Start Convert");

@@ -1,14 +1,14 @@
 #include "convert/run/RunNetworkWatch.h"
 
 #include "base/ProcessMessages.h"
-#include "db/DBGlobalStore.h"
 #include "db/DBObjectFactory.h"
+#include "db/DBSides.h"
 #include "platform/dac/Connection.h"
 
 #include <algorithm>
 
-TRunNetworkWatch::TRunNetworkWatch(std::function<bool()> stopped) {
-  for (TDBObjectFactory* side : {TDBGlobalStore::SourceDBObjectFactory, TDBGlobalStore::TargetDBObjectFactory}) {
+TRunNetworkWatch::TRunNetworkWatch(const TDBSides& sides, std::function<bool()> stopped) {
+  for (TDBObjectFactory* side : {sides.Source, sides.Target}) {
     if (side == nullptr) continue;
     dac::Connection& connection = side->GetConnection();
     const bool seen = std::any_of(FWatched.begin(), FWatched.end(),

@@ -23,15 +23,6 @@
 #include <array>
 #include <unistd.h>
 
-TConvertSessionObjectFactory* CurrentSessionObjectFactory = nullptr;
-
-TConvertSessionObjectFactory& PublishedSessionObjectFactory() {
-  if (!CurrentSessionObjectFactory) throw rtl::Exception("No session object factory is published");
-  return *CurrentSessionObjectFactory;
-}
-
-TOptionsFactory& PublishedOptionsFactory() { return PublishedSessionObjectFactory(); }
-
 void TConvertSessionObjectFactory::Register() {
   SessionTypes.Clear();
   RegisterSessionTypes();
@@ -58,7 +49,7 @@ TSessionFileSetting TConvertSessionObjectFactory::GetSessionFileSetting(const st
 std::unique_ptr<TConvertSession>
 TConvertSessionObjectFactory::NewSession(std::unique_ptr<TConvertTypeOptions> options) const {
   const std::string convertType = options->ConvertType;
-  auto session = std::make_unique<TConvertSession>(std::move(options));
+  auto session = std::make_unique<TConvertSession>(std::move(options), *this);
   session->SetSessionFileSetting(GetSessionFileSetting(convertType));
   return session;
 }
@@ -104,19 +95,19 @@ bool TConvertSessionObjectFactory::IsFileItemType(const std::string& itemType) {
 
 std::unique_ptr<TSourceSetOptions>
 TConvertSessionObjectFactory::NewSourceSetOptions(const TConvertTypeOptions& options) const {
-  if (options.Is1To1()) return std::make_unique<T1ItemSourceSetOptions>(options.SourceType);
+  if (options.Is1To1()) return std::make_unique<T1ItemSourceSetOptions>(options.SourceType, *this);
   if (options.IsNTo1())
-    return std::make_unique<TNItemSourceSetOptions>(StripSetSuffix(options.SourceType), "SetTypeNTo1");
+    return std::make_unique<TNItemSourceSetOptions>(StripSetSuffix(options.SourceType), "SetTypeNTo1", *this);
   if (options.IsNToN())
-    return std::make_unique<TNItemSourceSetOptions>(StripSetSuffix(options.SourceType), "SetTypeNToN");
+    return std::make_unique<TNItemSourceSetOptions>(StripSetSuffix(options.SourceType), "SetTypeNToN", *this);
   throw rtl::Exception("TConvertSessionObjectFactory.NewSourceSetOptions Error ConvertTypeOptions: " +
                        options.AsString());
 }
 
 std::unique_ptr<TDestSetOptions>
 TConvertSessionObjectFactory::NewDestSetOptions(const TConvertTypeOptions& options) const {
-  if (options.Is1To1() || options.IsNTo1()) return std::make_unique<T1ItemDestSetOptions>(options.DestType);
-  if (options.IsNToN()) return std::make_unique<TNItemDestSetOptions>(StripSetSuffix(options.DestType));
+  if (options.Is1To1() || options.IsNTo1()) return std::make_unique<T1ItemDestSetOptions>(options.DestType, *this);
+  if (options.IsNToN()) return std::make_unique<TNItemDestSetOptions>(StripSetSuffix(options.DestType), *this);
   throw rtl::Exception("TConvertSessionObjectFactory.NewDestSetOptions Error ConvertTypeOptions: " +
                        options.AsString());
 }
@@ -125,12 +116,14 @@ std::unique_ptr<TItemMapOptions>
 TConvertSessionObjectFactory::NewItemMapOptions(const TConvertTypeOptions& options) const {
   if (options.Is1To1()) return std::make_unique<T1To1ItemMapOptions>();
   if (options.IsNTo1()) return std::make_unique<TNTo1ItemMapOptions>();
-  if (options.IsNToN()) return std::make_unique<TNToNItemMapOptions>(options);
+  if (options.IsNToN()) return std::make_unique<TNToNItemMapOptions>(options, *this);
   throw rtl::Exception("TConvertSessionObjectFactory.NewItemMapOptions Error ConvertTypeOptions: " +
                        options.AsString());
 }
 
-TDBToDBSessionObjectFactory::TDBToDBSessionObjectFactory() { Register(); }
+TDBToDBSessionObjectFactory::TDBToDBSessionObjectFactory(const TDBSides& sides) : TConvertSessionObjectFactory(sides) {
+  Register();
+}
 
 void TDBToDBSessionObjectFactory::RegisterSessionTypes() {
   for (const char* convertType : {"TableToTable", "QueryToTable", "TableSetToTable", "TableSetToTableSet"})
@@ -143,25 +136,25 @@ void TDBToDBSessionObjectFactory::RegisterSessionFileFilters() {
 }
 
 std::unique_ptr<TSourceOptions> TDBToDBSessionObjectFactory::NewSourceOptions(const std::string& itemType) const {
-  if (itemType == "Table") return std::make_unique<TTableSourceOptions>();
-  if (itemType == "Query") return std::make_unique<TQuerySourceOptions>();
+  if (itemType == "Table") return std::make_unique<TTableSourceOptions>(DBSides());
+  if (itemType == "Query") return std::make_unique<TQuerySourceOptions>(DBSides());
   throw rtl::Exception("TDBToDBSessionObjectFactory.NewSourceOptions Error: " + itemType);
 }
 
 std::unique_ptr<TSourceSetChoiceOptions>
 TDBToDBSessionObjectFactory::NewSourceSetChoiceOptions(const std::string& itemType) const {
-  if (itemType == "Table") return std::make_unique<TSchemaChoiceOptions>();
+  if (itemType == "Table") return std::make_unique<TSchemaChoiceOptions>(DBSides().SourceObjects());
   throw rtl::Exception("TDBToDBSessionObjectFactory.NewSourceSetChoiceOptions Error: " + itemType);
 }
 
 std::unique_ptr<TDestOptions> TDBToDBSessionObjectFactory::NewDestOptions(const std::string& itemType) const {
-  if (itemType == "Table") return std::make_unique<TTableDestOptions>();
+  if (itemType == "Table") return std::make_unique<TTableDestOptions>(DBSides());
   throw rtl::Exception("TDBToDBSessionObjectFactory.NewDestOptions Error: " + itemType);
 }
 
 std::unique_ptr<TDestSetContainOptions>
 TDBToDBSessionObjectFactory::NewDestSetContainOptions(const std::string& itemType) const {
-  if (itemType == "Table") return std::make_unique<TSchemaContainOptions>();
+  if (itemType == "Table") return std::make_unique<TSchemaContainOptions>(DBSides().TargetObjects());
   throw rtl::Exception("TDBToDBSessionObjectFactory.NewDestSetContainOptions Error: " + itemType);
 }
 
@@ -173,6 +166,6 @@ TDBToDBSessionObjectFactory::NewItemMapSourceColumnOptions(const std::string& so
 
 std::unique_ptr<TItemMapDestColumnOptions>
 TDBToDBSessionObjectFactory::NewItemMapDestColumnOptions(const std::string& destType) const {
-  if (destType == "TableSet") return std::make_unique<TTableItemMapDestColumnOptions>();
+  if (destType == "TableSet") return std::make_unique<TTableItemMapDestColumnOptions>(DBSides());
   throw rtl::Exception("TDBToDBSessionObjectFactory.NewItemMapDestColumnOptionsError DestType: " + destType);
 }

@@ -40,11 +40,13 @@ public:
                                                            const std::string& logFile) const = 0;
 };
 
-/// Turns convert types and item types into the option models of a task. The sets, maps,
-/// choices and containers ask the published factory for every inner model they hold. Session
-/// kinds are registered by file extension, each with its file setting.
+/// Turns convert types and item types into the option models of a task, on the database sides
+/// it was made with. The sets, maps, choices and containers ask it for every inner model they
+/// hold. Session kinds are registered by file extension, each with its file setting.
 class TConvertSessionObjectFactory : public TSessionObjectFactory, public TOptionsFactory {
 public:
+  using TOptionsFactory::TOptionsFactory;
+
   bool IsSessionFile(const std::string& fileName) const override;
   std::unique_ptr<TConvertSession> NewSessionFromFile(const std::string& fileName) const override;
   std::unique_ptr<TConvertSessionExecutor> NewSessionExecutor(const std::string& unused) const override;
@@ -56,7 +58,8 @@ public:
   std::string GetConvertTypeByFileExt(const std::string& ext) const;
   /// Three empty texts when none is registered for the convert type.
   TSessionFileSetting GetSessionFileSetting(const std::string& convertType) const;
-  /// A session built on options (it owns them from now on) with its kind's file setting.
+  /// A session built on options (it owns them from now on) with its kind's file setting; it
+  /// keeps to this factory, which must outlive it.
   std::unique_ptr<TConvertSession> NewSession(std::unique_ptr<TConvertTypeOptions> options) const;
   /// "Txt", "Csv", "Tsv", "Ini", "Excel", "Xml", "Json" and "Rdf", letter case counting.
   static bool IsFileItemType(const std::string& itemType);
@@ -82,7 +85,8 @@ protected:
 /// The factory of database-to-database tasks: tables and queries.
 class TDBToDBSessionObjectFactory : public TConvertSessionObjectFactory {
 public:
-  TDBToDBSessionObjectFactory();
+  /// The models read from and write to the given sides (not owned), which outlive the factory.
+  explicit TDBToDBSessionObjectFactory(const TDBSides& sides);
 
   /// "Table" or "Query".
   std::unique_ptr<TSourceOptions> NewSourceOptions(const std::string& itemType) const override;
@@ -103,8 +107,3 @@ protected:
   void RegisterSessionTypes() override;
   void RegisterSessionFileFilters() override;
 };
-
-/// The factory the application object published (not owned); null before it does.
-extern TConvertSessionObjectFactory* CurrentSessionObjectFactory;
-/// CurrentSessionObjectFactory; raises when none is published.
-TConvertSessionObjectFactory& PublishedSessionObjectFactory();

@@ -5,9 +5,10 @@
 #include "convert/source/SourceSetChoiceOptions.h"
 #include "platform/rtl/Files.h"
 
-TNItemSourceSetOptions::TNItemSourceSetOptions(std::string itemType, std::string setType)
-    : TSourceSetOptions(std::move(itemType)), SetType(std::move(setType)),
-      ChoiceOptions(PublishedOptionsFactory().NewSourceSetChoiceOptions(ItemType)) {
+TNItemSourceSetOptions::TNItemSourceSetOptions(std::string itemType, std::string setType,
+                                               const TOptionsFactory& factory)
+    : TSourceSetOptions(std::move(itemType), factory), SetType(std::move(setType)),
+      ChoiceOptions(factory.NewSourceSetChoiceOptions(ItemType)) {
   SourceOptions->SetType = SetType;
 }
 

@@ -13,7 +13,7 @@ class TSourceSetChoiceOptions;
 /// into its own).
 class TNItemSourceSetOptions : public TSourceSetOptions {
 public:
-  TNItemSourceSetOptions(std::string itemType, std::string setType);
+  TNItemSourceSetOptions(std::string itemType, std::string setType, const TOptionsFactory& factory);
   ~TNItemSourceSetOptions() override;
 
   /// Points the source options at chosen item index and refreshes them. An N-to-N item starts

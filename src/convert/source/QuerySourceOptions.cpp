@@ -2,8 +2,8 @@
 
 #include "base/text/StringUtils.h"
 #include "convert/source/SourceDBObjects.h"
-#include "db/DBGlobalStore.h"
 #include "db/DBObjectFactory.h"
+#include "db/DBSides.h"
 #include "db/DBTableStruct.h"
 #include "db/sql/ReadOnlyQueryCheck.h"
 #include "db/transfer/DBReader.h"
@@ -20,7 +20,8 @@ constexpr std::size_t kCaptionCutLength = 80;
 
 } // namespace
 
-TQuerySourceOptions::TQuerySourceOptions() : TSourceOptions(NewSourceDBTableStruct(), NewSourceDBReader()) {
+TQuerySourceOptions::TQuerySourceOptions(const TDBSides& sides)
+    : TSourceOptions(NewSourceDBTableStruct(sides), NewSourceDBReader(sides)), FSource(sides.SourceObjects()) {
   ItemName = kItemName;
   ReferenceName = kItemName;
 }
@@ -53,9 +54,8 @@ std::string TQuerySourceOptions::GetRunSql() const { return RemoveTrailingChar(r
 
 void TQuerySourceOptions::Refresh() {
   // Reading the columns runs the query: one that writes is refused before, wherever it came from.
-  if (!TDBGlobalStore::SourceDBObjectFactory) throw rtl::Exception("No source database is logged on");
   try {
-    CheckReadOnlyQuery(TDBGlobalStore::SourceDBObjectFactory->GetConnection(), GetRunSql());
+    CheckReadOnlyQuery(FSource.GetConnection(), GetRunSql());
   } catch (rtl::Exception& refusal) {
     refusal.SetMessage(refusal.Message() + rtl::CRLF + "Query: " + GetRunSql());
     throw;

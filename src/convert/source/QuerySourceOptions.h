@@ -5,14 +5,16 @@
 
 #include <string>
 
+class TDBObjectFactory;
 class TDBReader;
 class TDBTableStruct;
+struct TDBSides;
 
 /// The rows of an SQL query on the source side as source item ("Records").
 class TQuerySourceOptions : public TSourceOptions {
 public:
-  /// Needs the published source factories.
-  TQuerySourceOptions();
+  /// Needs the source side's factories.
+  explicit TQuerySourceOptions(const TDBSides& sides);
 
   /// The base keys, then "Sql".
   void SaveToFile(const std::string& fileName, const std::string& section) const override;
@@ -45,4 +47,7 @@ public:
   TDBTableStruct& DBTableStruct() const;
 
   TSourceQueryOptions QueryOptions;
+
+private:
+  TDBObjectFactory& FSource;
 };

@@ -1,11 +1,10 @@
 #include "convert/source/SchemaChoiceOptions.h"
 
-#include "convert/source/SourceDBObjects.h"
 #include "convert/source/TableSourceOptions.h"
 #include "db/DBObjectFactory.h"
 #include "db/schema/DBDictionary.h"
 
-TSchemaChoiceOptions::TSchemaChoiceOptions() : SchemaOptions(PublishedSourceDBObjectFactory()) {}
+TSchemaChoiceOptions::TSchemaChoiceOptions(TDBObjectFactory& source) : SchemaOptions(source), FSource(source) {}
 
 std::string TSchemaChoiceOptions::GetFirstItemName() const {
   // An empty choice has no first table; the set then works on no item at all.
@@ -20,7 +19,7 @@ void TSchemaChoiceOptions::ConfigSourceOptions(TSourceOptions& sourceOptions, in
 
 std::string TSchemaChoiceOptions::GetCaption() const {
   if (!GetSchema().empty()) return GetSchema();
-  return PublishedSourceDBObjectFactory().GetDictionary().GetDatabaseName();
+  return FSource.GetDictionary().GetDatabaseName();
 }
 
 void TSchemaChoiceOptions::SaveToFile(const std::string& fileName, const std::string& section) const {

@@ -4,11 +4,13 @@
 #include "convert/source/SourceSchemaOptions.h"
 #include "convert/source/SourceSetChoiceOptions.h"
 
+class TDBObjectFactory;
+
 /// The chosen tables of one source schema.
 class TSchemaChoiceOptions : public TSourceSetChoiceOptions {
 public:
-  /// Needs the published source factories and a connected source.
-  TSchemaChoiceOptions();
+  /// Needs a connected source side.
+  explicit TSchemaChoiceOptions(TDBObjectFactory& source);
 
   std::string GetFirstItemName() const override;
   int GetItemCount() const override { return ItemsOptions.SelectedItems.Count(); }
@@ -34,4 +36,7 @@ public:
 
   TSourceSchemaOptions SchemaOptions;
   TSourceItemsOptions ItemsOptions;
+
+private:
+  TDBObjectFactory& FSource;
 };

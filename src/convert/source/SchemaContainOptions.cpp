@@ -1,12 +1,11 @@
 #include "convert/source/SchemaContainOptions.h"
 
-#include "convert/dest/DestDBObjects.h"
 #include "convert/dest/TableDestOptions.h"
 #include "db/DBObjectFactory.h"
 #include "db/schema/DBDictionary.h"
 
-TSchemaContainOptions::TSchemaContainOptions()
-    : SchemaOptions(PublishedTargetDBObjectFactory()), FDBObjectFactory(&PublishedTargetDBObjectFactory()) {
+TSchemaContainOptions::TSchemaContainOptions(TDBObjectFactory& target)
+    : SchemaOptions(target), FDBObjectFactory(&target) {
   RefreshTableList();
 }
 

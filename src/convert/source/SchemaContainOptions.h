@@ -12,8 +12,8 @@ class TTableDestOptions;
 /// The destination schema of a table-set task, its existing tables and the load type of every item.
 class TSchemaContainOptions : public TDestSetContainOptions {
 public:
-  /// Needs the published target factories and a connected target: the table list is read now.
-  TSchemaContainOptions();
+  /// Needs a connected target side: the table list is read now.
+  explicit TSchemaContainOptions(TDBObjectFactory& target);
 
   /// The table named first configured by ConfigTableDestOptions; a name not in TableList is made valid.
   void ConfigDestOptions(TDestOptions& destOptions, const TReferableItems& items) override;

@@ -1,23 +1,16 @@
 #include "convert/source/SourceDBObjects.h"
 
 #include "db/DBConvertObjectFactory.h"
-#include "db/DBGlobalStore.h"
+#include "db/DBSides.h"
 #include "db/DBTableStruct.h"
 #include "db/transfer/DBReader.h"
-#include "platform/rtl/Exception.h"
 
-TDBObjectFactory& PublishedSourceDBObjectFactory() {
-  if (!TDBGlobalStore::SourceDBObjectFactory) throw rtl::Exception("No source database object factory is set");
-  return *TDBGlobalStore::SourceDBObjectFactory;
-}
-
-std::unique_ptr<TDBTableStruct> NewSourceDBTableStruct() {
+std::unique_ptr<TDBTableStruct> NewSourceDBTableStruct(const TDBSides& sides) {
   auto tableStruct = std::make_unique<TDBTableStruct>();
-  tableStruct->SetDBObjectFactory(PublishedSourceDBObjectFactory());
+  tableStruct->SetDBObjectFactory(sides.SourceObjects());
   return tableStruct;
 }
 
-std::unique_ptr<TDBReader> NewSourceDBReader() {
-  if (!SourceDBConvertObjectFactory) throw rtl::Exception("No source conversion object factory is set");
-  return SourceDBConvertObjectFactory->CreateDataReader();
+std::unique_ptr<TDBReader> NewSourceDBReader(const TDBSides& sides) {
+  return sides.SourceConversion().CreateDataReader();
 }

@@ -2,13 +2,11 @@
 
 #include <memory>
 
-class TDBObjectFactory;
 class TDBReader;
 class TDBTableStruct;
+struct TDBSides;
 
-/// The source side's object factory the application object published; raises when there is none.
-TDBObjectFactory& PublishedSourceDBObjectFactory();
 /// A table structure bound to the source side.
-std::unique_ptr<TDBTableStruct> NewSourceDBTableStruct();
-/// A reader on the source side's connection, made by the published source conversion factory.
-std::unique_ptr<TDBReader> NewSourceDBReader();
+std::unique_ptr<TDBTableStruct> NewSourceDBTableStruct(const TDBSides& sides);
+/// A reader on the source side's connection, made by the source conversion factory.
+std::unique_ptr<TDBReader> NewSourceDBReader(const TDBSides& sides);

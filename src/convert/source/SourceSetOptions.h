@@ -7,14 +7,15 @@
 #include <memory>
 #include <string>
 
+class TOptionsFactory;
 class TSourceOptions;
 
 /// The source items of a task and the current one: one source options object, pointed at each
 /// item in turn.
 class TSourceSetOptions : public TDataConvertModel {
 public:
-  /// The published factory makes the source options for itemType.
-  explicit TSourceSetOptions(std::string itemType);
+  /// factory makes the source options for itemType.
+  TSourceSetOptions(std::string itemType, const TOptionsFactory& factory);
   ~TSourceSetOptions() override;
 
   /// Makes the index-th item current.

@@ -4,6 +4,7 @@
 #include "base/text/StringUtils.h"
 #include "convert/source/SourceDBObjects.h"
 #include "db/DBObjectFactory.h"
+#include "db/DBSides.h"
 #include "db/DBTableStruct.h"
 #include "db/dialects/DBHelper.h"
 #include "db/logon/DBLogon.h"
@@ -19,9 +20,9 @@ constexpr std::string_view kLegacySection = "unload";
 
 } // namespace
 
-TTableSourceOptions::TTableSourceOptions()
-    : TSourceOptions(NewSourceDBTableStruct(), NewSourceDBReader()), SchemaOptions(PublishedSourceDBObjectFactory()),
-      FDBObjectFactory(&PublishedSourceDBObjectFactory()),
+TTableSourceOptions::TTableSourceOptions(const TDBSides& sides)
+    : TSourceOptions(NewSourceDBTableStruct(sides), NewSourceDBReader(sides)), SchemaOptions(sides.SourceObjects()),
+      FDBObjectFactory(&sides.SourceObjects()),
       FDBHelper(TDBObjectFactory::CreateDBHelper(FDBObjectFactory->GetDBType())) {}
 
 TTableSourceOptions::~TTableSourceOptions() = default;

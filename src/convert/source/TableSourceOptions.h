@@ -11,13 +11,14 @@ class TDBHelper;
 class TDBObjectFactory;
 class TDBReader;
 class TDBTableStruct;
+struct TDBSides;
 
 /// A database table (or view) of the source side as source item. Table and column names are
 /// the database's own: every statement quotes each one whole, as it is.
 class TTableSourceOptions : public TSourceOptions {
 public:
-  /// Needs the published source factories and a connected source (the schema's tables are read).
-  TTableSourceOptions();
+  /// Needs the source side's factories and a connected source (the schema's tables are read).
+  explicit TTableSourceOptions(const TDBSides& sides);
   ~TTableSourceOptions() override;
 
   /// The base keys, then the schema's and the table's; loading a section named "Unload" without

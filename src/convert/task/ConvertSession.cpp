@@ -21,16 +21,16 @@
 
 namespace fs = std::filesystem;
 
-TConvertSession::TConvertSession(std::unique_ptr<TConvertTypeOptions> convertTypeOptions)
+TConvertSession::TConvertSession(std::unique_ptr<TConvertTypeOptions> convertTypeOptions,
+                                 const TOptionsFactory& factory)
     : ConvertTypeOptions(std::move(convertTypeOptions)),
-      SourceSetOptions(PublishedOptionsFactory().NewSourceSetOptions(*ConvertTypeOptions)),
-      DestSetOptions(PublishedOptionsFactory().NewDestSetOptions(*ConvertTypeOptions)),
-      ItemMapOptions(PublishedOptionsFactory().NewItemMapOptions(*ConvertTypeOptions)),
+      SourceSetOptions(factory.NewSourceSetOptions(*ConvertTypeOptions)),
+      DestSetOptions(factory.NewDestSetOptions(*ConvertTypeOptions)),
+      ItemMapOptions(factory.NewItemMapOptions(*ConvertTypeOptions)),
       RowsSelectOptions(std::make_unique<TConvertRowsSelectOptions>()),
-      MiscOptions(std::make_unique<TConvertMiscOptions>()),
-      ConvertItem(std::make_unique<TConvertItem>()), FModels{ConvertTypeOptions.get(), SourceSetOptions.get(),
-                                                             DestSetOptions.get(),     ItemMapOptions.get(),
-                                                             RowsSelectOptions.get(),  MiscOptions.get()} {
+      MiscOptions(std::make_unique<TConvertMiscOptions>()), ConvertItem(std::make_unique<TConvertItem>()),
+      FFactory(factory), FModels{ConvertTypeOptions.get(), SourceSetOptions.get(),  DestSetOptions.get(),
+                                 ItemMapOptions.get(),     RowsSelectOptions.get(), MiscOptions.get()} {
   ItemMapOptions->SetSourceSetOptions(SourceSetOptions.get());
   ItemMapOptions->SetDestSetOptions(DestSetOptions.get());
 }
@@ -96,7 +96,7 @@ bool TConvertSession::IsBlank() const {
 }
 
 std::unique_ptr<TTaskSession> TConvertSession::NewSameTypeSession() const {
-  auto session = std::make_unique<TConvertSession>(ConvertTypeOptions->Clone());
+  auto session = std::make_unique<TConvertSession>(ConvertTypeOptions->Clone(), FFactory);
   session->Filter = Filter;
   session->DefaultExt = DefaultExt;
   session->SectionName = SectionName;

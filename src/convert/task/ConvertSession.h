@@ -13,15 +13,16 @@ class TConvertTypeOptions;
 class TDataConvertModel;
 class TDestSetOptions;
 class TItemMapOptions;
+class TOptionsFactory;
 class TSourceSetOptions;
 
 /// The task session of a conversion: its six option models, written into one section of one
 /// INI file and read back in this order, and the convert item each item of a run is prepared in.
 class TConvertSession : public TTaskSession {
 public:
-  /// The sets and the item map come from the published session object factory for the convert
-  /// type; the session owns convertTypeOptions from now on.
-  explicit TConvertSession(std::unique_ptr<TConvertTypeOptions> convertTypeOptions);
+  /// The sets and the item map come from factory for the convert type; the session owns
+  /// convertTypeOptions from now on and keeps to factory (not owned) for the sessions it makes.
+  TConvertSession(std::unique_ptr<TConvertTypeOptions> convertTypeOptions, const TOptionsFactory& factory);
   ~TConvertSession() override;
 
   /// The base step; an empty SectionName becomes the section detected in the file; every model
@@ -50,6 +51,8 @@ public:
   std::string GetDestItemName() const;
   /// Every model's description, in order, on the global logger at debug level.
   void LogModelDescriptions() const;
+  /// The factory the models came from, with the database sides they work on.
+  const TOptionsFactory& Factory() const noexcept { return FFactory; }
 
   std::unique_ptr<TConvertTypeOptions> ConvertTypeOptions;
   std::unique_ptr<TSourceSetOptions> SourceSetOptions;
@@ -64,5 +67,6 @@ private:
   /// of this kind: its task would load as defaults and run as something nobody saved.
   void RequireSection(const std::string& fileName) const;
 
+  const TOptionsFactory& FFactory;
   std::vector<TDataConvertModel*> FModels;
 };

@@ -1,7 +1,6 @@
 #include "ui/logon/DBLogonForm.h"
 
 #include "base/log/Log.h"
-#include "db/DBGlobalStore.h"
 #include "db/DBObjectFactory.h"
 #include "db/logon/DBLogonOption.h"
 #include "db/logon/SSHConnection.h"
@@ -14,6 +13,7 @@
 #include "ui/forms/Prompter.h"
 #include "ui/forms/WaitCursor.h"
 #include "ui/forms/WebAddress.h"
+#include "ui/published/DBGlobalStore.h"
 
 #include <QAbstractButton>
 #include <QComboBox>

@@ -1,6 +1,5 @@
 #include "ui/logon/DBToDBLogonForm.h"
 
-#include "db/DBGlobalStore.h"
 #include "db/DBObjectFactory.h"
 #include "db/logon/DBLogon.h"
 #include "platform/dac/Connection.h"
@@ -10,6 +9,7 @@
 #include "ui/forms/WebAddress.h"
 #include "ui/logon/DBLogonForm.h"
 #include "ui/logon/LogonForms.h"
+#include "ui/published/DBGlobalStore.h"
 #include "ui_DBToDBLogonForm.h"
 
 #include <QLayout>

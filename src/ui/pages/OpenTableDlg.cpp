@@ -3,7 +3,6 @@
 #include "convert/source/SourceSetOptions.h"
 #include "convert/source/TableSourceOptions.h"
 #include "convert/task/ConvertSession.h"
-#include "db/DBGlobalStore.h"
 #include "db/DBObjectFactory.h"
 #include "db/dialects/DBHelper.h"
 #include "db/schema/DBDictionary.h"
@@ -13,6 +12,7 @@
 #include "ui/forms/Prompter.h"
 #include "ui/pages/SourcePageLogic.h"
 #include "ui/pages/SourceSchemaControls.h"
+#include "ui/published/DBGlobalStore.h"
 #include "ui/wizard/WizardGridModel.h"
 #include "ui_OpenTableDlg.h"
 

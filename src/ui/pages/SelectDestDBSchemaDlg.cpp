@@ -1,6 +1,5 @@
 #include "ui/pages/SelectDestDBSchemaDlg.h"
 
-#include "convert/dest/DestDBObjects.h"
 #include "convert/dest/NItemDestSetOptions.h"
 #include "convert/source/SchemaContainOptions.h"
 #include "convert/task/ConvertSession.h"
@@ -9,6 +8,7 @@
 #include "ui/data/NameComboBox.h"
 #include "ui/forms/GuardedSlot.h"
 #include "ui/forms/Prompter.h"
+#include "ui/published/DBGlobalStore.h"
 #include "ui/wizard/WizardGridModel.h"
 #include "ui/wizard/WizardStringGrid.h"
 #include "ui_SelectDestDBSchemaDlg.h"

@@ -1,6 +1,5 @@
 #include "ui/pages/SetTableDlg.h"
 
-#include "convert/dest/DestDBObjects.h"
 #include "convert/dest/DestSetOptions.h"
 #include "convert/dest/TableDestOptions.h"
 #include "convert/files/SqlWriter.h"
@@ -15,6 +14,7 @@
 #include "ui/forms/GuardedSlot.h"
 #include "ui/forms/Prompter.h"
 #include "ui/pages/SetTableLogic.h"
+#include "ui/published/DBGlobalStore.h"
 #include "ui/tables/DestTableCreator.h"
 #include "ui/wizard/GridRoutines.h"
 #include "ui/wizard/WizardGridModel.h"

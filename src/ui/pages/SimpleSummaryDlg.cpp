@@ -12,13 +12,13 @@
 #include "convert/source/FileSourceOptions.h"
 #include "convert/source/SourceSetOptions.h"
 #include "convert/task/ConvertSession.h"
-#include "db/DBGlobalStore.h"
 #include "db/DBObjectFactory.h"
 #include "platform/dac/Connection.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Files.h"
 #include "ui/forms/FileNameEdit.h"
 #include "ui/forms/Prompter.h"
+#include "ui/published/DBGlobalStore.h"
 #include "ui_SimpleSummaryDlg.h"
 
 #include <QComboBox>

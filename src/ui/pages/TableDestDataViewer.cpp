@@ -1,13 +1,13 @@
 #include "ui/pages/TableDestDataViewer.h"
 
 #include "base/text/TextFiles.h"
-#include "convert/dest/DestDBObjects.h"
 #include "convert/dest/TableDestOptions.h"
 #include "db/DBObjectFactory.h"
 #include "db/schema/DBDictionary.h"
 #include "ui/data/DataCellText.h"
 #include "ui/data/ViewDataForm.h"
 #include "ui/forms/TextViewerForm.h"
+#include "ui/published/DBGlobalStore.h"
 
 namespace {
 

@@ -3,7 +3,6 @@
 #include "convert/source/QuerySourceOptions.h"
 #include "convert/source/SourceOptions.h"
 #include "convert/source/TableSourceOptions.h"
-#include "db/DBGlobalStore.h"
 #include "db/DBObjectFactory.h"
 #include "db/DBTableStruct.h"
 #include "db/TableCreateHelper.h"
@@ -14,6 +13,7 @@
 #include "formats/TableStruct.h"
 #include "platform/rtl/Exception.h"
 #include "ui/forms/Prompter.h"
+#include "ui/published/DBGlobalStore.h"
 #include "ui/tables/CreateTableCommand.h"
 
 namespace {
@@ -21,6 +21,11 @@ namespace {
 TDBObjectFactory& TargetFactory() {
   if (!TDBGlobalStore::TargetDBObjectFactory) throw rtl::Exception("TDestTableCreator: no target database");
   return *TDBGlobalStore::TargetDBObjectFactory;
+}
+
+TDBObjectFactory& SourceFactory() {
+  if (!TDBGlobalStore::SourceDBObjectFactory) throw rtl::Exception("TDestTableCreator: no source database");
+  return *TDBGlobalStore::SourceDBObjectFactory;
 }
 
 } // namespace
@@ -52,16 +57,18 @@ bool TDestTableCreator::Execute() {
 
 bool TDestTableCreator::ExecuteForSource() {
   if (const auto* table = dynamic_cast<TTableSourceOptions*>(SourceOptions)) {
-    const auto info = TTableInfoMapper().Map(table->GetSourceDBType(), table->GetSchema(), table->GetTableName(),
-                                             FDestKind, Schema, SourceOptions->ReferenceName);
+    const auto info = TTableInfoMapper(SourceFactory())
+                          .Map(table->GetSourceDBType(), table->GetSchema(), table->GetTableName(), FDestKind, Schema,
+                               SourceOptions->ReferenceName);
     return FCommand->ExecuteWithTableInfo(*info);
   }
   FHelper->Schema = Schema;
   FHelper->TableName = SourceOptions->ReferenceName;
   SourceOptions->PrepareTableStruct();
-  if (const auto* query = dynamic_cast<TQuerySourceOptions*>(SourceOptions); query && TDBGlobalStore::SourceDBObjectFactory)
-    FHelper->BuildQueryFieldTypes(SourceOptions->TableStruct(), query->DBTableStruct().GetDeclaredTypes(),
-                                  query->GetRunSql(),
+  if (const auto* query = dynamic_cast<TQuerySourceOptions*>(SourceOptions);
+      query && TDBGlobalStore::SourceDBObjectFactory)
+    FHelper->BuildQueryFieldTypes(TDBGlobalStore::SourceDBObjectFactory->GetConnection(), SourceOptions->TableStruct(),
+                                  query->DBTableStruct().GetDeclaredTypes(), query->GetRunSql(),
                                   TDBGlobalStore::SourceDBObjectFactory->GetDBType(), FDestKind);
   else
     FHelper->BuildFieldTypes(SourceOptions->GetFieldTypes(), FDestKind, SourceOptions->TableStruct().FieldSizes);

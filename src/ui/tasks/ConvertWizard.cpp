@@ -8,6 +8,7 @@
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/Files.h"
 #include "ui/pages/SessionPageFactory.h"
+#include "ui/published/PublishedSessionObjects.h"
 #include "ui/wizard/WizardDlg.h"
 #include "ui/wizard/WizardTree.h"
 

@@ -1,0 +1,10 @@
+#include "ui/published/PublishedSessionObjects.h"
+
+#include "platform/rtl/Exception.h"
+
+TConvertSessionObjectFactory* CurrentSessionObjectFactory = nullptr;
+
+TConvertSessionObjectFactory& PublishedSessionObjectFactory() {
+  if (!CurrentSessionObjectFactory) throw rtl::Exception("No session object factory is published");
+  return *CurrentSessionObjectFactory;
+}
