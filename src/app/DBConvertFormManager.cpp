@@ -1,7 +1,6 @@
 #include "app/DBConvertFormManager.h"
 
 #include "base/text/InputFiles.h"
-#include "db/DBGlobalStore.h"
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/Files.h"
 #include "ui/data/DataCellText.h"
