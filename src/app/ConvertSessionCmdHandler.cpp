@@ -7,6 +7,7 @@
 #include "convert/run/LogConvertOutputer.h"
 #include "convert/session/ConvertSessionObjectFactory.h"
 #include "convert/task/ConvertSession.h"
+#include "ui/published/PublishedSessionObjects.h"
 
 namespace {
 

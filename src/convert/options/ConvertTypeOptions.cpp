@@ -7,8 +7,6 @@
 #include <algorithm>
 #include <array>
 
-TConvertTypeOptions* CurrentConvertTypeOptions = nullptr;
-
 namespace {
 
 constexpr std::string_view kTypeJoint = "To";
@@ -47,7 +45,8 @@ void TConvertTypeOptions::LoadFromFile(const std::string& fileName, const std::s
   const bool joinsTheTypes = !SourceType.empty() && ConvertType == SourceType + std::string(kTypeJoint) + DestType;
   const bool known = std::find(kConvertTypes.begin(), kConvertTypes.end(), ConvertType) != kConvertTypes.end();
   if (!ConvertType.empty() && !joinsTheTypes && !known)
-    values.Refuse("ConvertType", ConvertType, "one of the four convert types or the source and destination types joined");
+    values.Refuse("ConvertType", ConvertType,
+                  "one of the four convert types or the source and destination types joined");
   SourceStoreType = values.ReadString("SourceStoreType", "");
 }
 

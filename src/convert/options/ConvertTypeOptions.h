@@ -58,7 +58,3 @@ std::string StripSetSuffix(std::string_view type);
 std::string GetItemNoun(std::string_view type);
 /// GetItemNoun gives "files".
 bool IsFileSetType(std::string_view type);
-
-/// The convert-type options of the task being run (not owned); the command-line run and the
-/// wizard set it, the run pages read it.
-extern TConvertTypeOptions* CurrentConvertTypeOptions;

@@ -5,6 +5,7 @@
 #include "convert/run/ProgressBatchOutputer.h"
 #include "convert/task/ConvertSession.h"
 #include "ui/pages/ProgressWidgets.h"
+#include "ui/published/PublishedSessionObjects.h"
 #include "ui_OutputAllDlg.h"
 
 namespace {

@@ -3,6 +3,7 @@
 #include "platform/rtl/Exception.h"
 
 TConvertSessionObjectFactory* CurrentSessionObjectFactory = nullptr;
+TConvertTypeOptions* CurrentConvertTypeOptions = nullptr;
 
 TConvertSessionObjectFactory& PublishedSessionObjectFactory() {
   if (!CurrentSessionObjectFactory) throw rtl::Exception("No session object factory is published");
