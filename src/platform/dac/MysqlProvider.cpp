@@ -180,11 +180,13 @@ MysqlSession::MysqlSession(const ConnectionSettings& settings) : mysql_(mysql_in
 }
 
 MysqlSession::~MysqlSession() {
-  if (!abandoned_) return;
-  // The rest of a result left before its end is not read: with the socket shut, freeing it
-  // reads nothing, and the server stops the statement as its client went away.
+  if (!abandoned_ && !abandonedAhead_) return;
+  // The rest of a result left before its end and the reply of a part sent ahead are not read:
+  // with the socket shut, the client library's calls end at once, and the server stops the
+  // statement and rolls the parts back as its client went away.
   if (const my_socket socket = mysql_get_socket(mysql_.get()); socket >= 0) shutdown(socket, SHUT_RDWR);
-  mysql_free_result(abandoned_);
+  if (abandonedAhead_ && abandonedAhead_->part.stmt) AwaitReply(abandonedAhead_->part);
+  if (abandoned_) mysql_free_result(abandoned_);
 }
 
 void MysqlSession::EndResult(MYSQL_RES* result) noexcept {
@@ -202,15 +204,45 @@ void MysqlSession::Abandon(MYSQL_RES* result) noexcept {
   streaming_ = nullptr;
 }
 
+void MysqlSession::AbandonAhead(const MysqlAheadUndo& undo) noexcept { abandonedAhead_ = undo; }
+
+void MysqlSession::UndoAhead(MysqlAheadUndo undo) noexcept {
+  const std::string savepoint(kAheadSavepoint);
+  try {
+    if (undo.part.stmt) AwaitReply(undo.part);
+    // Sent as they are, without raising: a lost connection leaves what its waits noted to the
+    // next command's error.
+    if (!undo.savepoint)
+      RealQuery("ROLLBACK");
+    else if (RealQuery("ROLLBACK TO SAVEPOINT " + savepoint) == 0)
+      RealQuery("RELEASE SAVEPOINT " + savepoint);
+  } catch (...) {
+    // Raised by a hook run while waiting; the next command meets the connection as it is.
+  }
+}
+
+void MysqlSession::AwaitReply(MysqlPartInFlight& part) {
+  while (part.status != 0) part.status = mysql_stmt_execute_cont(&part.result, part.stmt, AwaitSocket(part.status));
+}
+
 void MysqlSession::DropAbandoned() noexcept {
-  if (!abandoned_) return;
-  EndResult(std::exchange(abandoned_, nullptr));
-  closeLater_.clear();
+  if (abandoned_) EndResult(std::exchange(abandoned_, nullptr));
+  if (auto undo = std::exchange(abandonedAhead_, std::nullopt)) UndoAhead(*undo);
+  CloseDeferred();
 }
 
 void MysqlSession::CloseStatement(MysqlStatementHandle stmt) noexcept {
-  // The client library would read the given-up result to its end to send the close.
-  if (abandoned_ && stmt) closeLater_.push_back(std::move(stmt));
+  // The client library would read what is due to send the close.
+  if (stmt && Occupied()) closeLater_.push_back(std::move(stmt));
+}
+
+void MysqlSession::CloseDeferred() noexcept {
+  if (!Occupied()) closeLater_.clear();
+}
+
+void MysqlSession::SettleSentText() noexcept {
+  if (sentText_.pending) ReadSentReply();
+  CloseDeferred();
 }
 
 void MysqlSession::StopRunningStatement() noexcept {

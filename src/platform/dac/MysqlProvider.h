@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -63,6 +64,25 @@ private:
   std::string error_;
 };
 
+/// A part of an array sent without waiting for its reply, and the client library's state of the
+/// call; none while stmt is null.
+struct MysqlPartInFlight {
+  MYSQL_STMT* stmt = nullptr;
+  int status = 0;
+  int result = 0;
+};
+
+/// Parts of an array sent ahead that are to be undone: the one whose reply is still to be read,
+/// if any, and whether they began a savepoint inside the caller's transaction or a transaction
+/// of their own.
+struct MysqlAheadUndo {
+  MysqlPartInFlight part;
+  bool savepoint = false;
+};
+
+/// The savepoint of parts sent ahead inside the caller's transaction.
+inline constexpr std::string_view kAheadSavepoint = "dac_ahead";
+
 /// Statements a statement began on the connection before it was asked for them (see
 /// Statement::RunArrayAhead). Any other use of the connection undoes them first, so that
 /// nothing of them is ever seen.
@@ -111,15 +131,25 @@ public:
   /// use of the connection ends it (DropAbandoned), and closing the session drops it with the
   /// socket.
   void Abandon(MYSQL_RES* result) noexcept;
-  /// Ends the result given up by Abandon, if any, and closes the statements that waited for it.
+  /// Takes parts sent ahead by a statement destroyed before it ran them, waiting for nothing: the
+  /// next use of the connection undoes them before anything else (DropAbandoned), and closing the
+  /// session drops them with the socket, the server rolling them back as its client went away.
+  void AbandonAhead(const MysqlAheadUndo& undo) noexcept;
+  /// Reads the reply still due of parts sent ahead and rolls them back. Failures are dropped, as
+  /// the caller goes on as if nothing had been sent; a lost connection is met again, with what
+  /// its waits noted, by the next command.
+  void UndoAhead(MysqlAheadUndo undo) noexcept;
+  /// Waits until the reply of the part has been read; its outcome is the part's to tell.
+  void AwaitReply(MysqlPartInFlight& part);
+  /// Ends the result given up by Abandon and undoes the parts given up by AbandonAhead, if any,
+  /// then closes the statements that waited for them.
   void DropAbandoned() noexcept;
-  /// Closes a native statement, which is a command of its own: while a given-up result still
-  /// holds the connection, once that is dropped.
+  /// Closes a native statement, which is a command of its own that the client library sends only
+  /// once it has read what is due: while a given-up result or parts, or a statement sent ahead,
+  /// still hold the connection, once they are settled.
   void CloseStatement(MysqlStatementHandle stmt) noexcept;
   /// Reads the reply of a statement sent ahead, if any, keeping its outcome for ReceiveText.
-  void SettleSentText() noexcept {
-    if (sentText_.pending) ReadSentReply();
-  }
+  void SettleSentText() noexcept;
   bool Streaming() const { return streaming_ != nullptr; }
   /// The work begun ahead on the connection, or none; not owned.
   void SetAheadWork(MysqlAheadWork* work) { ahead_ = work; }
@@ -178,6 +208,10 @@ private:
   int RealQuery(std::string_view sql);
   /// Reads the reply of the statement SendText sent and keeps its outcome.
   void ReadSentReply() noexcept;
+  /// Whether something sent earlier still has a reply or rows to be read before another command.
+  bool Occupied() const { return abandoned_ || abandonedAhead_ || sentText_.pending; }
+  /// Closes the statements whose close waited, once nothing occupies the connection.
+  void CloseDeferred() noexcept;
   /// Whether a network wait should give up now: the stop check has held for kStopGraceMs since
   /// stopSeen, which it sets when first it holds. Runs the wait hook first.
   bool GiveUpWaiting(std::optional<std::chrono::steady_clock::time_point>& stopSeen);
@@ -208,9 +242,11 @@ private:
   std::string lossNote_;
   unsigned long maxPacket_ = 0;
   const ResultSet* streaming_ = nullptr;
-  /// A result destroyed before its end, still to be ended (see Abandon), and the native
-  /// statements closed meanwhile.
+  /// A result destroyed before its end, still to be ended (see Abandon), parts sent ahead by a
+  /// statement destroyed, still to be undone (see AbandonAhead), and the native statements closed
+  /// meanwhile.
   MYSQL_RES* abandoned_ = nullptr;
+  std::optional<MysqlAheadUndo> abandonedAhead_;
   std::vector<MysqlStatementHandle> closeLater_;
   MysqlAheadWork* ahead_ = nullptr;
   std::unique_ptr<LocalInfile> infile_;

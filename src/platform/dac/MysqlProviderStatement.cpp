@@ -26,7 +26,6 @@ constexpr std::size_t kCachedRowCounts = 2;
 constexpr std::size_t kAheadParts = 8;
 /// A part smaller than this is not worth a statement of its own.
 constexpr std::size_t kMinAheadRows = 16;
-constexpr std::string_view kAheadSavepoint = "dac_ahead";
 
 MYSQL_BIND BindOf(const Value& value) {
   MYSQL_BIND bind{};
@@ -80,7 +79,8 @@ std::vector<std::size_t> PlaceholderPositions(const std::string& native, SqlSynt
 /// within the caller's), reading each part's reply only when the next part goes out, so the
 /// server inserts while the caller fills the rest. RunArray sends the rest and commits, or
 /// rolls every part back and raises the first failure; any other use of the connection rolls
-/// the parts back first. What the caller sees is the same as without the head start.
+/// the parts back first, and destroying the statement leaves that to the connection's next use.
+/// What the caller sees is the same as without the head start.
 class MysqlStatement final : public Statement, private MysqlAheadWork {
 public:
   MysqlStatement(MysqlSession& session, const ParsedSql& sql)
@@ -101,9 +101,9 @@ public:
   }
 
   ~MysqlStatement() override {
-    if (ahead_.open) Undo();
-    // Closing a native statement is a command of its own: a statement sent ahead is read first.
-    session_.SettleSentText();
+    // Undone by the connection's next use, which also closes the statement whose reply is due:
+    // a destructor waits for nothing.
+    if (ahead_.open) session_.AbandonAhead(TakeAhead());
     session_.CloseStatement(std::move(prepared_));
     for (auto& [rows, stmt] : multiRow_) session_.CloseStatement(std::move(stmt));
   }
@@ -169,10 +169,8 @@ private:
     bool stopped = false;
     std::size_t sent = 0;
     std::int64_t affected = 0;
-    /// The part whose reply is still to be read, and the client library's state of it.
-    MYSQL_STMT* inFlight = nullptr;
-    int status = 0;
-    int result = 0;
+    /// The part whose reply is still to be read.
+    MysqlPartInFlight part;
     std::exception_ptr failure;
   };
 
@@ -235,26 +233,26 @@ private:
     MYSQL_STMT* stmt = MultiRow(*group_, rows);
     BindRows(placeholders, params, ahead_.sent, rows);
     if (mysql_stmt_bind_param(stmt, binds_.data()) != 0) RaiseMysqlStatement(stmt, native_);
-    ahead_.inFlight = stmt;
+    MysqlPartInFlight& part = ahead_.part;
+    part.stmt = stmt;
     ahead_.sent += rows;
-    ahead_.status = mysql_stmt_execute_start(&ahead_.result, stmt);
+    part.status = mysql_stmt_execute_start(&part.result, stmt);
     // The server starts on a part only when all of it has arrived.
-    while (ahead_.status & MYSQL_WAIT_WRITE)
-      ahead_.status = mysql_stmt_execute_cont(&ahead_.result, stmt, session_.AwaitSocket(ahead_.status));
-    if (ahead_.status == 0) EndPart();
+    while (part.status & MYSQL_WAIT_WRITE)
+      part.status = mysql_stmt_execute_cont(&part.result, stmt, session_.AwaitSocket(part.status));
+    if (part.status == 0) EndPart();
   }
 
   /// Waits for the reply of the part in flight, if any.
   void FinishPart() {
-    if (!ahead_.inFlight) return;
-    while (ahead_.status != 0)
-      ahead_.status = mysql_stmt_execute_cont(&ahead_.result, ahead_.inFlight, session_.AwaitSocket(ahead_.status));
+    if (!ahead_.part.stmt) return;
+    session_.AwaitReply(ahead_.part);
     EndPart();
   }
 
   void EndPart() {
-    MYSQL_STMT* stmt = std::exchange(ahead_.inFlight, nullptr);
-    if (ahead_.result == 0) {
+    MYSQL_STMT* stmt = std::exchange(ahead_.part.stmt, nullptr);
+    if (ahead_.part.result == 0) {
       ahead_.affected += static_cast<std::int64_t>(mysql_stmt_affected_rows(stmt));
       return;
     }
@@ -292,24 +290,18 @@ private:
     return affected;
   }
 
-  /// Reads any reply still due and rolls every part back; errors are dropped, as the
-  /// caller goes on as if nothing had been sent.
+  /// Reads any reply still due and rolls every part back (see MysqlSession::UndoAhead).
   void Undo() noexcept override {
-    if (ahead_.open) {
-      session_.SetAheadWork(nullptr);
-      try {
-        FinishPart();
-        if (ahead_.savepoint) {
-          session_.ExecuteDirect("ROLLBACK TO SAVEPOINT " + std::string(kAheadSavepoint));
-          session_.ExecuteDirect("RELEASE SAVEPOINT " + std::string(kAheadSavepoint));
-        } else {
-          session_.Rollback();
-        }
-      } catch (...) {
-        // A connection that fails here is broken; the server drops the transaction with it.
-      }
-    }
+    if (ahead_.open) session_.UndoAhead(TakeAhead());
     ahead_ = {};
+  }
+
+  /// The parts sent ahead, taken from the statement, which goes on as if none had been sent.
+  MysqlAheadUndo TakeAhead() noexcept {
+    session_.SetAheadWork(nullptr);
+    const MysqlAheadUndo undo{ahead_.part, ahead_.savepoint};
+    ahead_ = {};
+    return undo;
   }
 
   std::string WithLiterals(const Slots& slots) const {

@@ -2,6 +2,7 @@
 #include "platform/dac/Query.h"
 #include "platform/rtl/Exception.h"
 #include "support/LocalSockets.h"
+#include "support/MysqlSchema.h"
 #include "support/TcpRelay.h"
 #include "support/TestServices.h"
 
@@ -119,6 +120,51 @@ TEST_F(StallingServer, AResultDestroyedBeforeItsEndOpensNoConnection) {
     next.SetSQL("select 7");
     next.Open();
     EXPECT_EQ(next.AsString(0), "7");
+  }
+}
+
+// Parts of an array sent ahead are left to the connection's next use when their query is
+// destroyed, and to the server when the connection closes: on a stalled server neither waits for
+// anything (the wait hook, run while any wait lasts, never runs). The next statement meets the
+// stall within the limit and says so, and nothing of the parts is stored.
+TEST(MysqlNetworkLimit, AQueryDestroyedWithPartsSentAheadWaitsForNothing) {
+  const testsupport::MysqlSchema schema;
+  dac::Connection owner = schema.Connect();
+  owner.ExecSQL("create table a (k int primary key, v text)");
+  for (const bool withTheConnection : {false, true}) {
+    SCOPED_TRACE(withTheConnection ? "destroyed with its connection" : "destroyed with its query");
+    testsupport::TcpRelay relay(testsupport::MysqlUser().host, testsupport::MysqlUser().port);
+    dac::Connection connection = Unconnected("127.0.0.1", relay.Port(), 1);
+    connection.SetDatabase(schema.Name());
+    connection.Connect();
+    auto insert = std::make_unique<dac::Query>(connection);
+    insert->SetSQL("insert into a (k, v) values (:k, :v)");
+    insert->SetArraySize(1000);
+    for (std::size_t i = 0; i < 600; ++i) {
+      insert->ParamByName("k").SetInt64(static_cast<std::int64_t>(i), i);
+      insert->ParamByName("v").SetString(std::string(i % 300, 'x'), i);
+      insert->ArrayRowsFilled(i + 1);
+    }
+    int waits = 0;
+    connection.SetWaitHook([&] { ++waits; });
+    relay.SwallowAfter(0);
+    if (withTheConnection) connection.Disconnect();
+    insert.reset();
+    EXPECT_EQ(waits, 0) << "the parts sent ahead were waited for";
+    if (!withTheConnection) {
+      try {
+        connection.ExecSQL("do 1");
+        ADD_FAILURE() << "the statement succeeded";
+      } catch (const rtl::EConnectionLost& e) {
+        EXPECT_THAT(e.Message(),
+                    HasSubstr("The MySQL server at 127.0.0.1:" + std::to_string(relay.Port()) + " stopped answering"));
+      }
+      EXPECT_GT(waits, 0) << "the next statement did not wait for the stalled server";
+    }
+    dac::Query count(owner);
+    count.SetSQL("select count(*) from a");
+    count.Open();
+    EXPECT_EQ(count.AsString(0), "0");
   }
 }
 

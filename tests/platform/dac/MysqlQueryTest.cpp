@@ -202,6 +202,63 @@ TEST_F(MysqlQuery, ArrayRowsFilledAheadShowOnlyThroughExecuteArray) {
   }
 }
 
+// A query destroyed with parts of its array sent ahead leaves their undoing to the connection's
+// next use: whatever that is, the parts are rolled back before it runs, so it neither sees them
+// nor runs inside their transaction, and the connection serves on.
+TEST_F(MysqlQuery, ArrayRowsSentAheadOfADestroyedQueryAreUndoneBeforeTheNextStatement) {
+  connection.ExecSQL("create table a (k int primary key, v text)");
+  const auto insertRow = [&](std::int64_t key) {
+    dac::Query insert(connection);
+    insert.SetSQL("insert into a (k, v) values (:k, 'next')");
+    insert.ParamByName("k").SetInt64(key);
+    insert.Execute();
+  };
+  struct Case {
+    const char* name;
+    bool inTransaction;
+    std::function<void()> next;
+    std::int64_t stored;
+  } cases[] = {
+      {"a count", false, [] {}, 0},
+      {"a prepared insert, then a rollback", false,
+       [&] {
+         insertRow(5000);
+         connection.Rollback();
+       },
+       1},
+      {"a transaction begun and rolled back", false,
+       [&] {
+         connection.StartTransaction();
+         connection.Rollback();
+       },
+       0},
+      {"a prepared insert inside the caller's transaction", true, [&] { insertRow(5000); }, 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    connection.ExecSQL("delete from a");
+    if (c.inTransaction) {
+      connection.StartTransaction();
+      connection.ExecSQL("insert into a values (-1, 'kept')");
+    }
+    {
+      dac::Query query(connection);
+      query.SetSQL("insert into a (k, v) values (:k, :v)");
+      query.SetArraySize(1000);
+      for (std::size_t i = 0; i < 600; ++i) {
+        query.ParamByName("k").SetInt64(static_cast<std::int64_t>(i), i);
+        query.ParamByName("v").SetString(std::string(i % 300, 'x'), i);
+        query.ArrayRowsFilled(i + 1);
+      }
+    }
+    c.next();
+    EXPECT_EQ(Count("a"), c.stored);
+    if (c.inTransaction) connection.Commit();
+    EXPECT_FALSE(connection.InTransaction());
+    EXPECT_EQ(Count("a"), c.stored);
+  }
+}
+
 TEST_F(MysqlQuery, StreamedResultKeepsTheConnectionBusyUntilReadOrClosed) {
   connection.ExecSQL("create table s (v int)");
   connection.ExecSQL("insert into s values (1), (2)");
