@@ -4,18 +4,6 @@ namespace {
 
 constexpr std::string_view kVersionSql = "select VERSIONNUMBER from sysibm.sysversions";
 
-/// Closes the query however the reading ends.
-class CloseOnExit {
-public:
-  explicit CloseOnExit(dac::Query& query) : query_(query) {}
-  ~CloseOnExit() { query_.Close(); }
-  CloseOnExit(const CloseOnExit&) = delete;
-  CloseOnExit& operator=(const CloseOnExit&) = delete;
-
-private:
-  dac::Query& query_;
-};
-
 } // namespace
 
 void TDB2RecordCounter::SetConnection(dac::Connection& connection) { FQuery.SetConnection(connection); }
@@ -27,7 +15,11 @@ bool TDB2RecordCounter::IsVersion6() {
 
 std::string TDB2RecordCounter::ReadVersion() {
   FQuery.SetSQL(std::string(kVersionSql));
-  const CloseOnExit closer(FQuery);
   FQuery.Open();
-  return FQuery.Eof() ? std::string() : FQuery.AsString(std::size_t{0});
+  std::string version = FQuery.Eof() ? std::string() : FQuery.AsString(std::size_t{0});
+  // Closed here rather than from a destructor, as closing a result before its end may stop its
+  // statement on the server. A failure above leaves the result to the query, which drops it
+  // without waiting when destroyed.
+  FQuery.Close();
+  return version;
 }
