@@ -134,7 +134,7 @@ TEST(MysqlNetworkLimit, AQueryDestroyedWithPartsSentAheadWaitsForNothing) {
   for (const bool withTheConnection : {false, true}) {
     SCOPED_TRACE(withTheConnection ? "destroyed with its connection" : "destroyed with its query");
     testsupport::TcpRelay relay(testsupport::MysqlUser().host, testsupport::MysqlUser().port);
-    dac::Connection connection = Unconnected("127.0.0.1", relay.Port(), 1);
+    dac::Connection connection = Unconnected("127.0.0.1", relay.Port(), 5);
     connection.SetDatabase(schema.Name());
     connection.Connect();
     auto insert = std::make_unique<dac::Query>(connection);
