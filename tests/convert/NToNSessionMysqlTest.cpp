@@ -16,6 +16,7 @@
 #include "base/log/Log.h"
 #include "base/log/MemoryLogAppender.h"
 #include "convert/session/ConvertSessionObjectFactory.h"
+#include "db/schema/MysqlDBDictionary.h"
 #include "platform/dac/Connection.h"
 #include "support/HostileSqliteTables.h"
 #include "support/MysqlSchema.h"
@@ -37,6 +38,32 @@ namespace {
 using testsupport::HostileTable;
 using testsupport::Indexes;
 using testsupport::MysqlName;
+
+/// The target's own dictionary, counting how often it lists a schema's tables.
+class TListCountingDictionary : public TMysqlDBDictionary {
+public:
+  rtl::StringList GetTables(const std::string& schema) override {
+    ++Lists;
+    return TMysqlDBDictionary::GetTables(schema);
+  }
+  int Lists = 0;
+};
+
+/// The target side of a task seen through TListCountingDictionary; everything else is the side's.
+class TListCountingSide : public TDBObjectFactory {
+public:
+  explicit TListCountingSide(TDBObjectFactory& side) : TDBObjectFactory(side.GetDBType()), FSide(side) {
+    Dictionary.SetConnection(side.GetConnection());
+  }
+  TDBDictionary& GetDictionary() const override { return Dictionary; }
+  TDBLogon& GetDBLogon() const override { return FSide.GetDBLogon(); }
+  TUniSqlExecutor& GetSqlExecutor() const override { return FSide.GetSqlExecutor(); }
+
+  mutable TListCountingDictionary Dictionary;
+
+private:
+  TDBObjectFactory& FSide;
+};
 
 class NToNSessionMysqlTest : public testing::Test {
 protected:
@@ -130,7 +157,9 @@ protected:
 
   converttest::SqliteSourceSide source_;
   converttest::MysqlTargetSide target_;
-  TDBToDBSessionObjectFactory sessionFactory_{converttest::SidesOf(source_, target_)};
+  TListCountingSide countingTarget_{target_.Factory()};
+  TDBToDBSessionObjectFactory sessionFactory_{
+      TDBSides{&source_.Factory(), &source_.ConvertFactory(), &countingTarget_, &target_.ConvertFactory()}};
   TMemoryLogAppender log_;
 };
 
@@ -220,5 +249,71 @@ TEST_F(NToNSessionMysqlTest, DestinationTablesOnOfferAreThoseOfTheChosenSchema) 
   expected.Add("over there");
   EXPECT_EQ(names, expected);
 }
+
+struct TableListCase {
+  const char* name;
+  /// Tables the target schema holds before the run.
+  int existingTables;
+  /// Source name to destination name ("To Be Created" or a table) of each pair, in run order.
+  std::vector<std::pair<std::string, std::string>> pairs;
+  /// Destination tables made before the run.
+  std::vector<std::string> made;
+  /// Each destination table after the run, with the sources whose rows it holds.
+  std::vector<std::pair<std::string, std::vector<std::string>>> filled;
+};
+
+class NToNTableListMysqlTest : public NToNSessionMysqlTest, public testing::WithParamInterface<TableListCase> {};
+
+TEST_P(NToNTableListMysqlTest, TheTargetsTablesAreListedOnceARunWhateverTheSchemaHoldsAndCreates) {
+  const TableListCase& c = GetParam();
+  for (int i = 0; i < c.existingTables; ++i) target_.Exec("create table other" + std::to_string(i) + " (id int)");
+  std::vector<HostileTable> tables;
+  for (const auto& [source, dest] : c.pairs)
+    tables.push_back({source, "id integer, v text", {"id", "v"},
+                      {"insert into " + source + " values (1, '" + source + "'), (2, null)"}, {}, source});
+  CreateSources(tables);
+  auto session = SessionOver(tables);
+  for (std::size_t i = 0; i < c.pairs.size(); ++i) Map(*session).Items[i]->DestName = c.pairs[i].second;
+  for (const std::string& dest : c.made) target_.Exec("create table " + dest + " (id int, v text)");
+
+  const int before = countingTarget_.Dictionary.Lists;
+  const std::vector<converttest::ItemOutcome> outcomes = RunAll(*session);
+  EXPECT_EQ(countingTarget_.Dictionary.Lists - before, 1);
+
+  for (std::size_t i = 0; i < outcomes.size(); ++i) EXPECT_FALSE(outcomes[i].failed) << outcomes[i].error;
+  for (const auto& [dest, sources] : c.filled) {
+    SCOPED_TRACE(dest);
+    std::vector<std::string> expected;
+    for (const HostileTable& table : tables)
+      if (std::find(sources.begin(), sources.end(), table.name) != sources.end())
+        for (const std::string& row : SourceRows(table)) expected.push_back(row);
+    std::sort(expected.begin(), expected.end());
+    HostileTable target = tables.front();
+    target.destName = dest;
+    EXPECT_EQ(TargetRows(target), expected);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Runs, NToNTableListMysqlTest,
+    testing::Values(
+        TableListCase{"EmptySchema",
+                      0,
+                      {{"a", "To Be Created"}, {"b", "To Be Created"}, {"c", "To Be Created"}},
+                      {},
+                      {{"a", {"a"}}, {"b", {"b"}}, {"c", {"c"}}}},
+        TableListCase{"ManyTables",
+                      60,
+                      {{"a", "To Be Created"}, {"b", "To Be Created"}, {"c", "To Be Created"}},
+                      {},
+                      {{"a", {"a"}}, {"b", {"b"}}, {"c", {"c"}}}},
+        TableListCase{"ExistingTables", 60, {{"a", "ta"}, {"b", "tb"}}, {"ta", "tb"}, {{"ta", {"a"}}, {"tb", {"b"}}}},
+        // The second pair writes into the table the first one created in the same run.
+        TableListCase{"CreatedThenCopiedInto",
+                      60,
+                      {{"a", "To Be Created"}, {"b", "a"}, {"c", "To Be Created"}},
+                      {},
+                      {{"a", {"a", "b"}}, {"c", {"c"}}}}),
+    [](const testing::TestParamInfo<TableListCase>& info) { return std::string(info.param.name); });
 
 } // namespace

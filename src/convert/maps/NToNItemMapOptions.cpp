@@ -46,6 +46,8 @@ void TNToNItemMapOptions::ConfigOne(int index) {
   TItemMapItem& pair = *Items[static_cast<std::size_t>(origin)];
   auto& sourceSet = dynamic_cast<TNItemSourceSetOptions&>(*SourceSetOptions);
   auto& destSet = dynamic_cast<TNItemDestSetOptions&>(*DestSetOptions);
+  // The destination's items are read once per run, before its first item.
+  if (index == 0) destSet.Refresh();
   const std::string sourceName = pair.SourceName;
   const int sourceIndex = sourceSet.IndexOfItem(sourceName);
   if (sourceIndex < 0)

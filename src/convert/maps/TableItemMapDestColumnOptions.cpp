@@ -111,8 +111,9 @@ void TTableItemMapDestColumnOptions::ConfigFieldsMap(const std::string& sourceNa
 std::string TTableItemMapDestColumnOptions::EnsureDestItem(const std::string& destName) {
   IsNewTable = false;
   ReportIndexesNotCreated();
+  // The run read the schema's tables once before its first item and adds each table it
+  // creates, so that an item's cost does not grow with the schema.
   TSchemaContainOptions& container = Container();
-  container.RefreshTableList();
   if (!container.IsNewItem(destName)) return destName;
 
   const std::string destKind = FDBObjectFactory->GetDBType();
@@ -132,7 +133,7 @@ std::string TTableItemMapDestColumnOptions::EnsureDestItem(const std::string& de
   // Only a table that was created is new: a failed creation leaves the stored map in charge.
   IsNewTable = true;
   FCreatedTable = created;
-  container.RefreshTableList();
+  container.TableList.Add(created);
   return created;
 }
 

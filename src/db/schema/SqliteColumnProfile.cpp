@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <optional>
 
 namespace {
 
@@ -165,36 +166,50 @@ double ToDouble(const std::string& text) {
   return value;
 }
 
+template <typename T>
+void KeepLeast(std::optional<T>& kept, T value) {
+  if (!kept || value < *kept) kept = value;
+}
+
+template <typename T>
+void KeepLargest(std::optional<T>& kept, T value) {
+  if (!kept || value > *kept) kept = value;
+}
+
+/// Adds what one step measured of a fact to what the steps before it measured.
 void Apply(TFact fact, const std::string& value, TSqliteColumnProfile& profile) {
   switch (fact) {
   case TFact::Storage: {
     const auto bits = rtl::StrToInt(value);
-    profile.HasIntegers = (bits & kIntegerBit) != 0;
-    profile.HasReals = (bits & kRealBit) != 0;
-    profile.HasTexts = (bits & kTextBit) != 0;
-    profile.HasBlobs = (bits & kBlobBit) != 0;
+    profile.HasIntegers |= (bits & kIntegerBit) != 0;
+    profile.HasReals |= (bits & kRealBit) != 0;
+    profile.HasTexts |= (bits & kTextBit) != 0;
+    profile.HasBlobs |= (bits & kBlobBit) != 0;
     break;
   }
   case TFact::MinInteger:
-    profile.MinInteger = rtl::StrToInt64(value);
+    KeepLeast(profile.MinInteger, rtl::StrToInt64(value));
     break;
   case TFact::MaxInteger:
-    profile.MaxInteger = rtl::StrToInt64(value);
+    KeepLargest(profile.MaxInteger, rtl::StrToInt64(value));
     break;
   case TFact::MaxRealAbs:
-    profile.MaxRealAbs = ToDouble(value);
+    KeepLargest(profile.MaxRealAbs, ToDouble(value));
     break;
   case TFact::MinRealAbs:
-    profile.MinRealAbs = ToDouble(value);
+    KeepLeast(profile.MinRealAbs, ToDouble(value));
     break;
   case TFact::MaxRealScale: {
     const int scale = rtl::StrToInt(value);
-    profile.HasInexactReals = scale >= kInexactScale;
-    if (!profile.HasInexactReals) profile.MaxRealScale = scale;
+    profile.HasInexactReals |= scale >= kInexactScale;
+    if (profile.HasInexactReals)
+      profile.MaxRealScale.reset();
+    else
+      KeepLargest(profile.MaxRealScale, scale);
     break;
   }
   case TFact::MaxChars:
-    profile.MaxChars = rtl::StrToInt64(value);
+    KeepLargest(profile.MaxChars, rtl::StrToInt64(value));
     break;
   }
 }
@@ -205,49 +220,127 @@ struct TAggregate {
   TSkipped skipped;
 };
 
-/// Runs one query over the table for the aggregates and applies their values to the profiles.
-void RunPass(dac::Connection& connection, const std::string& from, const std::vector<std::string>& quoted,
-             const std::vector<TAggregate>& aggregates, std::vector<TSqliteColumnProfile>& profiles) {
-  std::string sql = "select ";
+/// Runs one query over from (with its where clause) for the aggregates and applies their values
+/// to the profiles; with counted, the query also counts the rows it measured, which it returns.
+std::int64_t RunPass(dac::Connection& connection, const std::string& from, const std::vector<std::string>& quoted,
+                     const std::vector<TAggregate>& aggregates, std::vector<TSqliteColumnProfile>& profiles,
+                     bool counted) {
+  std::string sql = counted ? "select count(*)" : "select ";
   for (std::size_t i = 0; i < aggregates.size(); ++i)
-    sql += (i > 0 ? ", " : "") + AggregateOf(aggregates[i].fact, quoted[aggregates[i].column], aggregates[i].skipped);
+    sql += (i > 0 || counted ? ", " : "") +
+           AggregateOf(aggregates[i].fact, quoted[aggregates[i].column], aggregates[i].skipped);
   dac::Query query(connection);
   query.SetSQL(sql + " from " + from);
   query.Open();
+  const std::size_t first = counted ? 1 : 0;
   for (std::size_t i = 0; i < aggregates.size(); ++i)
-    if (!query.IsNull(i)) Apply(aggregates[i].fact, query.AsString(i), profiles[aggregates[i].column]);
+    if (!query.IsNull(first + i)) Apply(aggregates[i].fact, query.AsString(first + i), profiles[aggregates[i].column]);
+  return counted ? rtl::StrToInt64(query.AsString(0)) : 0;
 }
 
-/// Measures the columns of from, a quoted table or a query in parentheses.
-std::vector<TSqliteColumnProfile> Measure(dac::Connection& connection, const std::string& from,
-                                          const std::vector<std::string>& columns,
-                                          const std::vector<TMysqlColumnRoom>& rooms) {
+/// The aggregates of every fact the rooms ask about.
+std::vector<TAggregate> AggregatesFor(const std::vector<TMysqlColumnRoom>& rooms) {
+  std::vector<TAggregate> aggregates;
+  for (std::size_t c = 0; c < rooms.size(); ++c) {
+    for (const TFact fact : FactsFor(rooms[c])) aggregates.push_back({c, fact, SkippedBy(rooms[c].Kind)});
+  }
+  return aggregates;
+}
+
+/// Measures the rows of from that the where clause keeps, in groups of aggregates; returns how
+/// many rows that were.
+std::int64_t MeasureRows(dac::Connection& connection, const std::string& from, const std::vector<std::string>& quoted,
+                         const std::vector<TAggregate>& aggregates, std::vector<TSqliteColumnProfile>& profiles) {
+  std::int64_t rows = 0;
+  std::size_t start = 0;
+  do {
+    const std::size_t end = std::min(aggregates.size(), start + kMaxAggregatesPerQuery);
+    rows += RunPass(connection, from, quoted, {aggregates.begin() + start, aggregates.begin() + end}, profiles,
+                    start == 0);
+    start = end;
+  } while (start < aggregates.size());
+  return rows;
+}
+
+std::vector<std::string> Quoted(const std::vector<std::string>& columns) {
   const TSqliteDBHelper helper;
   std::vector<std::string> quoted;
   for (const auto& column : columns) quoted.push_back(helper.QuoteRawName(column));
-  std::vector<TSqliteColumnProfile> profiles(columns.size());
-  std::vector<TAggregate> aggregates;
-  for (std::size_t c = 0; c < columns.size(); ++c) {
-    for (const TFact fact : FactsFor(rooms.at(c))) aggregates.push_back({c, fact, SkippedBy(rooms[c].Kind)});
+  return quoted;
+}
+
+/// The name of the table's row key that no column takes for itself; none when all three do.
+std::optional<std::string> RowKeyName(const std::vector<std::string>& columns) {
+  for (const char* name : {"rowid", "_rowid_", "oid"}) {
+    const bool taken = std::any_of(columns.begin(), columns.end(),
+                                   [&](const std::string& column) { return rtl::SameText(column, name); });
+    if (!taken) return std::string(name);
   }
-  for (std::size_t start = 0; start < aggregates.size(); start += kMaxAggregatesPerQuery) {
-    const std::size_t end = std::min(aggregates.size(), start + kMaxAggregatesPerQuery);
-    RunPass(connection, from, quoted, {aggregates.begin() + start, aggregates.begin() + end}, profiles);
-  }
-  return profiles;
+  return std::nullopt;
+}
+
+std::int64_t CountRows(dac::Connection& connection, const std::string& table) {
+  dac::Query query(connection);
+  query.SetSQL("select count(*) from " + table);
+  query.Open();
+  return rtl::StrToInt64(query.AsString(0));
+}
+
+/// The key of the last of the next stepRows rows after the key after (all from the first row
+/// when none); none when no row follows. Raises for a table without row keys.
+std::optional<std::int64_t> StepEnd(dac::Connection& connection, const std::string& table, const std::string& key,
+                                    std::optional<std::int64_t> after, std::int64_t stepRows) {
+  dac::Query query(connection);
+  query.SetSQL("select max(k) from (select " + key + " as k from " + table +
+               (after ? " where " + key + " > " + rtl::IntToStr(*after) : std::string()) + " order by " + key +
+               " limit " + rtl::IntToStr(stepRows) + ")");
+  query.Open();
+  if (query.IsNull(0)) return std::nullopt;
+  return rtl::StrToInt64(query.AsString(0));
 }
 
 } // namespace
 
 std::vector<TSqliteColumnProfile> MeasureSqliteColumns(dac::Connection& connection, const std::string& table,
                                                        const std::vector<std::string>& columns,
-                                                       const std::vector<TMysqlColumnRoom>& rooms) {
-  return Measure(connection, TSqliteDBHelper().QuoteRawName(table), columns, rooms);
+                                                       const std::vector<TMysqlColumnRoom>& rooms,
+                                                       const TMeasureProgress& progress, std::int64_t stepRows) {
+  const std::string from = TSqliteDBHelper().QuoteRawName(table);
+  const std::vector<std::string> quoted = Quoted(columns);
+  const std::vector<TAggregate> aggregates = AggregatesFor(rooms);
+  std::vector<TSqliteColumnProfile> profiles(columns.size());
+  if (aggregates.empty()) return profiles;
+  const std::int64_t rows = CountRows(connection, from);
+  const std::optional<std::string> key = RowKeyName(columns);
+  std::optional<std::int64_t> end;
+  try {
+    if (key) end = StepEnd(connection, from, *key, std::nullopt, stepRows);
+  } catch (const rtl::EDatabaseError&) {
+    // A view or a table without row keys: measured in one step.
+  }
+  if (!end) {
+    progress(MeasureRows(connection, from, quoted, aggregates, profiles), rows);
+    return profiles;
+  }
+  // Steps of stepRows rows in the order of their keys, each read once.
+  std::int64_t measured = 0;
+  std::optional<std::int64_t> after;
+  while (end) {
+    const std::string range = (after ? *key + " > " + rtl::IntToStr(*after) + " and " : std::string()) + *key +
+                              " <= " + rtl::IntToStr(*end);
+    measured += MeasureRows(connection, from + " where " + range, quoted, aggregates, profiles);
+    progress(measured, rows);
+    after = end;
+    end = StepEnd(connection, from, *key, after, stepRows);
+  }
+  return profiles;
 }
 
 std::vector<TSqliteColumnProfile> MeasureSqliteQueryColumns(dac::Connection& connection, const std::string& sql,
                                                             const std::vector<std::string>& columns,
                                                             const std::vector<TMysqlColumnRoom>& rooms) {
+  std::vector<TSqliteColumnProfile> profiles(columns.size());
   // The line break ends a comment on the query's last line.
-  return Measure(connection, "(" + sql + "\n)", columns, rooms);
+  MeasureRows(connection, "(" + sql + "\n)", Quoted(columns), AggregatesFor(rooms), profiles);
+  return profiles;
 }

@@ -3,6 +3,7 @@
 #include "db/schema/MysqlColumnRoom.h"
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -39,9 +40,18 @@ struct TSqliteColumnProfile {
 /// The decimals the shortest text of a real of at least 1e-4 can have.
 constexpr int kWidestRealScale = 20;
 
-/// The profile of each column for the room its type gives it, measured by one aggregate query
-/// over the table (a table with very many columns takes one query per group of columns).
-/// columns and rooms go together, in the same order; names are quoted as whole identifiers.
+/// Told after each step of a table's measure: the rows measured so far, and the table's rows.
+using TMeasureProgress = std::function<void(std::int64_t measured, std::int64_t rows)>;
+
+/// The rows a table's measure reads between two reports of its progress.
+constexpr std::int64_t kMeasureStepRows = 100000;
+
+/// The profile of each column for the room its type gives it, measured by aggregate queries that
+/// read each row of the table once, in steps of stepRows rows in the order of their row keys
+/// (one step for a view or a table without them), telling progress after each step; a table with
+/// very many columns takes one query per group of columns in each step. columns and rooms go
+/// together, in the same order; names are quoted as whole identifiers. When no room asks about
+/// its values nothing is read and nothing told.
 ///
 /// Values no MySQL number holds are left out of the measure in a numeric room (Integer, Decimal,
 /// Floating, Measured): an infinite real, and in the typed rooms a text spelling an infinity or
@@ -49,8 +59,10 @@ constexpr int kWidestRealScale = 20;
 /// rejects their rows.
 std::vector<TSqliteColumnProfile> MeasureSqliteColumns(dac::Connection& connection, const std::string& table,
                                                        const std::vector<std::string>& columns,
-                                                       const std::vector<TMysqlColumnRoom>& rooms);
-/// The same over the result of a query, columns named as the query names them.
+                                                       const std::vector<TMysqlColumnRoom>& rooms,
+                                                       const TMeasureProgress& progress,
+                                                       std::int64_t stepRows = kMeasureStepRows);
+/// The same over the result of a query, columns named as the query names them, in one step.
 std::vector<TSqliteColumnProfile> MeasureSqliteQueryColumns(dac::Connection& connection, const std::string& sql,
                                                             const std::vector<std::string>& columns,
                                                             const std::vector<TMysqlColumnRoom>& rooms);

@@ -221,9 +221,13 @@ rtl::StringList WidenColumns(const std::string& label, TTableInfo& info, const T
 } // namespace
 
 rtl::StringList WidenToStoredValues(dac::Connection& source, const std::string& table, TTableInfo& info,
-                                    const TDBFieldTypeMap& map) {
+                                    const TDBFieldTypeMap& map, std::int64_t stepRows) {
+  const auto progress = [&table](std::int64_t measured, std::int64_t rows) {
+    TLog::GetDefaultLogger().Info("Measuring " + table + ": " + std::to_string(measured) + " of " +
+                                  std::to_string(rows) + " rows");
+  };
   return WidenColumns(table, info, map, [&](const auto& columns, const auto& rooms) {
-    return MeasureSqliteColumns(source, table, columns, rooms);
+    return MeasureSqliteColumns(source, table, columns, rooms, progress, stepRows);
   });
 }
 

@@ -38,8 +38,9 @@ std::optional<std::string> GetKeyTextType(const TSqliteColumnProfile& profile, s
 
 /// Widens the declared types of a SQLite table's description where the table holds values the
 /// MySQL types made of them could not: SQLite enforces neither declared sizes nor types. One
-/// aggregate query over the source table measures what each column stores (storage classes,
-/// longest text, integer digits and scale of numbers); a column that needs more gets a declared
+/// pass of aggregate queries over the source table measures what each column stores (storage
+/// classes, longest text, integer digits and scale of numbers), logging "Measuring <table>: n of N
+/// rows" on the "Global" logger after each step of stepRows rows; a column that needs more gets a declared
 /// type that map turns into one that holds its values, through the same length and row-size
 /// rules as every other column, and a line on the "Global" logger names the column, its
 /// declared type and the type it is created as.
@@ -56,7 +57,7 @@ std::optional<std::string> GetKeyTextType(const TSqliteColumnProfile& profile, s
 /// A unique text column that holds more than a key can is left as it is. A column holding
 /// nothing keeps its mapped type.
 rtl::StringList WidenToStoredValues(dac::Connection& source, const std::string& table, TTableInfo& info,
-                                    const TDBFieldTypeMap& map);
+                                    const TDBFieldTypeMap& map, std::int64_t stepRows = kMeasureStepRows);
 /// The same for the result columns of a query: info holds their names and declared types (empty
 /// for an expression).
 rtl::StringList WidenQueryToStoredValues(dac::Connection& source, const std::string& sql, TTableInfo& info,

@@ -24,6 +24,9 @@ namespace {
 constexpr unsigned long kProtocolMaxPacket = 1UL << 30;
 /// How much of a statement sent ahead its errors show.
 constexpr std::size_t kShownBytes = 256;
+/// The most rows of a result ended before its end that are read rather than stopped, when they
+/// have arrived already: a short result's rest (often just its end) costs less to read than a stop.
+constexpr int kArrivedRows = 1000;
 
 /// Codes of a connection that is gone: the client's own for a closed socket, the server's for a
 /// killed session, a shutdown and a broken network read or write.
@@ -190,7 +193,7 @@ MysqlSession::~MysqlSession() {
 }
 
 void MysqlSession::EndResult(MYSQL_RES* result) noexcept {
-  if (!mysql_eof(result)) StopRunningStatement();
+  ReadArrivedOrStop(result);
   mysql_free_result(result);
   MYSQL* mysql = mysql_.get();
   while (mysql_more_results(mysql) && mysql_next_result(mysql) == 0) {
@@ -245,10 +248,27 @@ void MysqlSession::SettleSentText() noexcept {
   CloseDeferred();
 }
 
-void MysqlSession::StopRunningStatement() noexcept {
-  MysqlHandle killer(mysql_init(nullptr));
-  if (!killer) return;
-  MYSQL* k = killer.get();
+void MysqlSession::ReadArrivedOrStop(MYSQL_RES* result) noexcept {
+  for (int rows = 0; rows < kArrivedRows && !mysql_eof(result); ++rows) {
+    MYSQL_ROW row = nullptr;
+    int status = mysql_fetch_row_start(&row, result);
+    if (status == 0) {
+      // No row: the end, or an error that leaves nothing more to read.
+      if (!row) return;
+      continue;
+    }
+    // The next row is still on its way: the statement runs on. Stopped, it ends soon.
+    StopRunningStatement();
+    while (status != 0) status = mysql_fetch_row_cont(&row, result, AwaitSocket(status));
+    return;
+  }
+  if (!mysql_eof(result)) StopRunningStatement();
+}
+
+MysqlHandle MysqlSession::OpenStopper() const noexcept {
+  MysqlHandle stopper(mysql_init(nullptr));
+  if (!stopper) return stopper;
+  MYSQL* k = stopper.get();
   // A server that does not answer is not waited for longer than the connection itself waits.
   const unsigned int limit = static_cast<unsigned int>(ConnectTimeoutSeconds(settings_.networkTimeout));
   mysql_optionsv(k, MYSQL_OPT_CONNECT_TIMEOUT, &limit);
@@ -260,9 +280,21 @@ void MysqlSession::StopRunningStatement() noexcept {
   }
   if (!mysql_real_connect(k, settings_.server.c_str(), settings_.username.c_str(), settings_.password.c_str(), nullptr,
                           static_cast<unsigned int>(settings_.port), nullptr, 0))
-    return;
+    stopper.reset();
+  return stopper;
+}
+
+void MysqlSession::StopRunningStatement() noexcept {
   const std::string kill = "KILL QUERY " + std::to_string(mysql_thread_id(mysql_.get()));
-  mysql_real_query(k, kill.data(), kill.size());
+  // A kept connection the server has closed meanwhile (its idle time ran out) is opened anew, once.
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    if (!stopper_) stopper_ = OpenStopper();
+    if (!stopper_) return;
+    if (mysql_real_query(stopper_.get(), kill.data(), kill.size()) == 0) return;
+    const unsigned code = mysql_errno(stopper_.get());
+    if (code != CR_SERVER_GONE_ERROR && code != CR_SERVER_LOST) return;
+    stopper_.reset();
+  }
 }
 
 void MysqlSession::CancelStatement() {

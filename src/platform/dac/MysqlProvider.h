@@ -172,9 +172,9 @@ public:
   StatementWarnings ReadWarnings();
   /// Keeps the warnings of a statement that ran without a result, for LastWarnings.
   void NoteWarnings() { lastWarnings_ = ReadWarnings(); }
-  /// Asks the server, over a connection of its own, to stop the statement this session runs:
-  /// ending a result that is not read to its end would otherwise read all of its rest. Errors
-  /// are dropped: the rest is then read as before.
+  /// Asks the server, over a spare connection opened at the first stop and kept for the next,
+  /// to stop the statement this session runs: ending a result that is not read to its end
+  /// would otherwise read all of its rest. Errors are dropped: the rest is then read as before.
   void StopRunningStatement() noexcept;
   void CancelStatement() override;
   /// Waits, as the client library asks, until the socket can be read (isRead) or written, for
@@ -200,6 +200,13 @@ private:
   /// Runs a command that returns nothing; whether a loss of its reply leaves a commit in doubt is
   /// decided by the caller before it is sent.
   void RunCommand(const std::string& sql, bool commitInFlight);
+  /// Reads the rows of a result ended before its end that have arrived already, up to
+  /// kArrivedRows, without waiting for more; a result that goes on beyond them or whose next row
+  /// is still on its way has its statement stopped, and what is read of it then is left to
+  /// mysql_free_result.
+  void ReadArrivedOrStop(MYSQL_RES* result) noexcept;
+  /// A new logon with this session's settings, for StopRunningStatement; empty when it fails.
+  MysqlHandle OpenStopper() const noexcept;
   /// The server closed its end already (a killed session, a server that went down): a command
   /// sent now never reaches it.
   bool PeerClosed() const;
@@ -225,6 +232,8 @@ private:
   MysqlHandle mysql_;
   /// Kept to reach the server once more for StopRunningStatement.
   ConnectionSettings settings_;
+  /// The spare connection of StopRunningStatement, once it was needed.
+  MysqlHandle stopper_;
   /// Found by its socket from the client library's wait callback while it lives.
   class Registration {
   public:

@@ -1,5 +1,7 @@
 #include "db/schema/StoredValueWidening.h"
 
+#include "base/log/Log.h"
+#include "base/log/MemoryLogAppender.h"
 #include "db/dialects/SqliteDBHelper.h"
 #include "db/schema/DBFieldTypeMap.h"
 #include "db/schema/SqliteDBDictionary.h"
@@ -12,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -131,6 +134,56 @@ TEST_F(StoredValueWideningTest, InfinitiesAndNanLeaveANumericColumnsTypeAsItIs) 
   Exec("insert into n values (1.5, 0.5, 1), (9e999, -9e999, 9e999), ('NaN', 'nan', '-Inf'), (-2.25, 1, 2)");
   const auto info = Widened("n");
   EXPECT_EQ(info->ColumnTypes.Text(), "amount=numeric(6,2)\nratio=real\nqty=integer\n");
+}
+
+// Measured in steps of a few rows, hostile values give the types one step over the whole table
+// gives, and every step logs how far the measure got. Tables without row keys of their own (a
+// WITHOUT ROWID table, one whose columns take every name of the key) take one step.
+TEST_F(StoredValueWideningTest, MeasuringInStepsGivesTheTypesOfOneStepAndLogsItsProgress) {
+  const std::string columns = "t varchar(3), n numeric(6,2), i integer, r real, u, k text unique";
+  const std::string rows =
+      "(null, 1.5, 9223372036854775807, 0.1, 1, ''), "
+      "('', 9e999, -9223372036854775808, 1e-300, 2.5, null), "
+      "('\xC3\xA9\xC3\xA9\xC3\xA9', 'NaN', null, 3.0, 'txt', 'xyz'), "
+      "('a\xE2\x82\xAC\xF0\x9F\x98\x80', 0.30000000000000004, 0, -9e999, null, 'a\xE2\x82\xAC'), "
+      "('abcd', 1234567.125, 42, 0.30000000000000004, x'00ff', 'long key text'), "
+      "(null, null, -1, null, '', 'q'), "
+      "('', 0.005, 7, 2.5, 7, 'z')";
+  const struct {
+    const char* table;
+    std::string create;
+    std::vector<std::string> logged;
+  } cases[] = {
+      {"h", "create table h (" + columns + ")",
+       {"Measuring h: 3 of 7 rows", "Measuring h: 6 of 7 rows", "Measuring h: 7 of 7 rows"}},
+      {"w", "create table w (" + columns + ", primary key (i)) without rowid", {"Measuring w: 6 of 6 rows"}},
+      {"keys", "create table keys (" + columns + ", rowid, _rowid_, oid)", {"Measuring keys: 7 of 7 rows"}},
+  };
+  TMemoryLogAppender log;
+  TLog::GetDefaultLogger().AddAppender(log);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.table);
+    Exec(c.create);
+    const std::string table = c.table;
+    // The primary key of the table without row keys takes no NULL.
+    Exec("insert into " + table + " (t, n, i, r, u, k) select * from (values " + rows + ") where " +
+         (table == "w" ? "column3 is not null" : "1"));
+    auto whole = dictionary_.GetTableInfo("", table);
+    const rtl::StringList wholeCreated = WidenToStoredValues(sqlite_, table, *whole, map_);
+    EXPECT_EQ(whole->ColumnTypes.Values("t"), "varchar(4)");
+    log.Clear();
+    auto stepped = dictionary_.GetTableInfo("", table);
+    const rtl::StringList steppedCreated = WidenToStoredValues(sqlite_, table, *stepped, map_, 3);
+    EXPECT_EQ(stepped->ColumnTypes.Text(), whole->ColumnTypes.Text());
+    EXPECT_EQ(steppedCreated.Text(), wholeCreated.Text());
+    rtl::StringList lines;
+    lines.SetText(log.GetText());
+    std::vector<std::string> logged;
+    for (const std::string& line : lines.Items())
+      if (line.find("Measuring ") != std::string::npos) logged.push_back(line.substr(line.find("Measuring ")));
+    EXPECT_EQ(logged, c.logged);
+  }
+  TLog::GetDefaultLogger().RemoveAppender(log);
 }
 
 } // namespace

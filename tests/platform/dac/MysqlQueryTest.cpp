@@ -7,10 +7,12 @@
 #include "platform/rtl/Exception.h"
 #include "support/MysqlKiller.h"
 #include "support/MysqlSchema.h"
+#include "support/TcpRelay.h"
 #include "support/TestServices.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
@@ -327,7 +329,13 @@ TEST_F(MysqlQuery, AWaitingStatementRunsTheWaitHookRefusesOthersAndStopsWhenCanc
   dac::Query running(observer);
   running.SetSQL("select count(*) from information_schema.processlist where id = " + std::to_string(id) +
                  " and info is not null");
-  running.Open();
+  // The server answers the stopped statement before it clears the statement's text.
+  for (int look = 0; look < 100; ++look) {
+    running.Open();
+    if (running.AsString(0) == "0") break;
+    running.Close();
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
   EXPECT_EQ(running.AsString(0), "0");
   connection.ExecSQL("do 1");
 }
@@ -637,6 +645,48 @@ TEST_F(MysqlQuery, ClosingAResultBeforeItsEndStopsTheStatementOnTheServer) {
     counted.SetSQL("select @n");
     counted.Open();
     EXPECT_LT(std::stoll(counted.AsString(0)), 100000000);
+  }
+}
+
+// Every logon passes the relay: a short result's rest is read rather than stopped, and the
+// statements that must be stopped share one spare connection.
+TEST(MysqlConnection, EndingResultsBeforeTheirEndLogsOnAtMostOnceMore) {
+  testsupport::MysqlSchema schema;
+  const testsupport::MysqlServer user = testsupport::MysqlUser();
+  testsupport::TcpRelay relay(user.host, user.port);
+  dac::Connection connection("MySQL");
+  connection.SetServer("127.0.0.1");
+  connection.SetPort(relay.Port());
+  connection.SetUsername(user.user);
+  connection.SetPassword(user.password);
+  connection.SetDatabase(schema.Name());
+  connection.Connect();
+  const struct {
+    const char* name;
+    const char* sql;
+    bool stopped;
+    int logons;
+  } cases[] = {
+      {"one row", "select count(*) from seq_1_to_10", false, 1},
+      {"a few rows", "select seq from seq_1_to_20", false, 1},
+      {"a long result", "select @n := @n + 1 from seq_1_to_100000000", true, 2},
+      {"one row again", "select 7", false, 2},
+      {"a long result again", "select @n := @n + 1 from seq_1_to_100000000", true, 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    connection.ExecSQL("set @n = 0");
+    dac::Query query(connection);
+    query.SetSQL(c.sql);
+    query.Open();
+    query.Close();
+    EXPECT_EQ(relay.Accepted(), c.logons);
+    if (!c.stopped) continue;
+    // The server computed only the rows it had sent before it was stopped, not all of them.
+    query.SetSQL("select @n");
+    query.Open();
+    EXPECT_LT(std::stoll(query.AsString(0)), 100000000);
+    query.Close();
   }
 }
 
