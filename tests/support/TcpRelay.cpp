@@ -21,6 +21,12 @@ namespace testsupport {
 namespace {
 
 constexpr std::size_t kChunk = 64 * 1024;
+/// What a stalled relay leaves room for in each socket's receive buffer: little, so that a
+/// sender's writes soon wait.
+constexpr int kStalledBufferBytes = 4096;
+/// Written to the wake pipe: to end the thread, or to have it look at its settings again.
+constexpr char kWakeToEnd = 0;
+constexpr char kWakeToLookAgain = 1;
 
 using Clock = std::chrono::steady_clock;
 
@@ -69,6 +75,10 @@ bool SendAll(int fd, const char* data, std::size_t size) {
 void SendAtOnce(int fd) {
   const int on = 1;
   setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+}
+
+void ShrinkReceiveBuffer(int fd) {
+  setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &kStalledBufferBytes, sizeof kStalledBufferBytes);
 }
 
 void CloseBoth(int fd) {
@@ -127,26 +137,37 @@ TcpRelay::~TcpRelay() {
 
 void TcpRelay::Shutdown() {
   if (!thread_.joinable()) return;
-  const char stop = 0;
-  [[maybe_unused]] const ssize_t written = write(wake_[1], &stop, 1);
+  [[maybe_unused]] const ssize_t written = write(wake_[1], &kWakeToEnd, 1);
   thread_.join();
 }
 
 void TcpRelay::SwallowAfter(std::uint64_t bytes) { swallowAt_ = sent_.load() + bytes; }
 
+void TcpRelay::StopReading() {
+  stopReading_ = true;
+  [[maybe_unused]] const ssize_t written = write(wake_[1], &kWakeToLookAgain, 1);
+}
+
 void TcpRelay::Run() {
   std::vector<Link> links;
   std::vector<char> buffer(kChunk);
   for (;;) {
+    // A stalled relay leaves every end out of the poll (-1 keeps the places), so nothing is read.
+    const bool reading = !stopReading_.load();
     std::vector<pollfd> watched = {{wake_[0], POLLIN, 0}, {listener_, POLLIN, 0}};
     for (const Link& link : links)
-      for (const int fd : link.ends) watched.push_back({fd, POLLIN, 0});
+      for (const int fd : link.ends) watched.push_back({reading ? fd : -1, POLLIN, 0});
     const std::optional<timespec> timeout = TimeToNextDue(links, Clock::now());
     if (ppoll(watched.data(), watched.size(), timeout ? &*timeout : nullptr, nullptr) < 0) {
       if (errno == EINTR) continue;
       break;
     }
-    if (watched[0].revents != 0) break;
+    if (watched[0].revents != 0) {
+      char wake = kWakeToEnd;
+      if (read(wake_[0], &wake, 1) != 1 || wake == kWakeToEnd) break;
+      for (const Link& link : links)
+        for (const int fd : link.ends) ShrinkReceiveBuffer(fd);
+    }
     // What arrives now is due after the one-way delay; without one it is sent on at once. A link
     // whose either end has ended or failed is closed whole, with what it held.
     const Clock::time_point now = Clock::now();
@@ -178,6 +199,10 @@ void TcpRelay::Run() {
       if (server >= 0) {
         SendAtOnce(client);
         SendAtOnce(server);
+        if (!reading) {
+          ShrinkReceiveBuffer(client);
+          ShrinkReceiveBuffer(server);
+        }
         links.push_back(Link{{client, server}, {}});
       } else if (client >= 0) {
         CloseBoth(client);

@@ -33,6 +33,10 @@ public:
   void SwallowAfter(std::uint64_t bytes);
   /// Whether it swallows already.
   bool Swallowing() const { return sent_.load() >= swallowAt_.load(); }
+  /// From now on the relay reads nothing from either side, as a path that stopped taking data
+  /// does: every connection stays open, what each side sends fills the buffers on the way, which
+  /// it makes small, and the sender's writes then wait.
+  void StopReading();
   /// The connections it accepted so far.
   int Accepted() const { return accepted_.load(); }
 
@@ -50,6 +54,7 @@ private:
   std::atomic<std::uint64_t> sent_{0};
   std::atomic<std::uint64_t> swallowAt_{std::numeric_limits<std::uint64_t>::max()};
   std::atomic<int> accepted_{0};
+  std::atomic<bool> stopReading_{false};
   std::thread thread_;
 };
 

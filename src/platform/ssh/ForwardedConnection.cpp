@@ -23,6 +23,7 @@ ForwardedConnection::ForwardedConnection(int socket, ssh_channel_struct* channel
     : socket_(socket), channel_(channel) {}
 
 ForwardedConnection::~ForwardedConnection() {
+  // With the session non-blocking this queues the channel's end and close, and waits for neither.
   ssh_channel_close(channel_);
   ssh_channel_free(channel_);
   close(socket_);
@@ -40,7 +41,22 @@ bool ForwardedConnection::Pump() {
 }
 
 bool ForwardedConnection::SocketToChannel() {
-  if (socketEof_ || failed_) return false;
+  if (failed_) return false;
+  const bool received = toChannel_.empty() && ReceiveFromSocket();
+  if (toChannel_.empty()) return received;
+  // The session takes what it can now: all of it, as it is within the channel's window, or
+  // nothing while keys are being exchanged again; the rest is written on a later turn.
+  const int written = ssh_channel_write(channel_, toChannel_.data(), static_cast<std::uint32_t>(toChannel_.size()));
+  if (written < 0) {
+    failed_ = true;
+    return false;
+  }
+  toChannel_.erase(0, static_cast<std::size_t>(written));
+  return received || written > 0;
+}
+
+bool ForwardedConnection::ReceiveFromSocket() {
+  if (socketEof_) return false;
   const std::size_t window = ssh_channel_window_size(channel_);
   if (window == 0) return false;
   char buffer[kChunkSize];
@@ -54,8 +70,7 @@ bool ForwardedConnection::SocketToChannel() {
     ssh_channel_send_eof(channel_);
     return true;
   }
-  // Within the channel's window, so the write does not wait for the server.
-  failed_ = ssh_channel_write(channel_, buffer, static_cast<std::uint32_t>(count)) != count;
+  toChannel_.assign(buffer, static_cast<std::size_t>(count));
   return true;
 }
 
@@ -101,7 +116,7 @@ bool ForwardedConnection::FlushToSocket() {
 
 short ForwardedConnection::SocketEvents() const {
   short events = 0;
-  if (!socketEof_ && ssh_channel_window_size(channel_) > 0) events |= POLLIN;
+  if (!socketEof_ && toChannel_.empty() && ssh_channel_window_size(channel_) > 0) events |= POLLIN;
   if (!toSocket_.empty()) events |= POLLOUT;
   return events;
 }
@@ -110,7 +125,7 @@ bool ForwardedConnection::Finished() const {
   if (failed_) return true;
   if (!channelEof_ || !toSocket_.empty()) return false;
   // The server side has ended; the local side may still be sending only while the channel is open.
-  return socketEof_ || ssh_channel_is_closed(channel_);
+  return (socketEof_ && toChannel_.empty()) || ssh_channel_is_closed(channel_);
 }
 
 } // namespace ssh

@@ -82,6 +82,19 @@ FileDescriptor ListenOnLoopback(int port) {
   return listener;
 }
 
+/// Keeps a session in non-blocking mode while it lives: a call that would wait on the network
+/// queues what it sends and returns instead.
+class NonBlocking {
+public:
+  explicit NonBlocking(ssh_session session) : session_(session) { ssh_set_blocking(session_, 0); }
+  ~NonBlocking() { ssh_set_blocking(session_, 1); }
+  NonBlocking(const NonBlocking&) = delete;
+  NonBlocking& operator=(const NonBlocking&) = delete;
+
+private:
+  ssh_session session_;
+};
+
 } // namespace
 
 /// A local connection whose SSH channel the server has not confirmed yet.
@@ -123,7 +136,11 @@ private:
   /// Nothing may leave the thread: an escaping exception would end the process. Whatever ends
   /// the loop closes every connection and the listener, so local clients see their ends at once;
   /// why it ended is known before that, so a client that sees its connection end can ask.
+  /// The thread never waits on the network, so stopping it is never held up by a stalled path:
+  /// the session stays non-blocking until every channel is closed, its output leaves as the
+  /// socket takes it, and closing a channel only queues its end.
   void RunGuarded() noexcept {
+    const NonBlocking nonBlocking(session_);
     std::string reason;
     try {
       reason = Run();
@@ -187,10 +204,12 @@ private:
     connections_.clear();
   }
 
-  /// The wake pipe, the listener and the session come first, in that order.
+  /// The wake pipe, the listener and the session come first, in that order. The session is
+  /// waited for to take output while it holds some.
   std::vector<pollfd> PollSet() const {
+    const short sessionEvents = (ssh_get_poll_flags(session_) & SSH_WRITE_PENDING) != 0 ? POLLIN | POLLOUT : POLLIN;
     std::vector<pollfd> fds{
-        {wakeRead_.Get(), POLLIN, 0}, {listener_.Get(), POLLIN, 0}, {ssh_get_fd(session_), POLLIN, 0}};
+        {wakeRead_.Get(), POLLIN, 0}, {listener_.Get(), POLLIN, 0}, {ssh_get_fd(session_), sessionEvents, 0}};
     for (const auto& connection : connections_) {
       const short events = connection->SocketEvents();
       // A socket with nothing to wait for stays out: a hung-up one would wake poll at once, forever.
@@ -220,11 +239,6 @@ private:
   bool OpenChannels() {
     if (opening_.empty()) return false;
     bool changed = false;
-    ssh_set_blocking(session_, 0);
-    struct Blocking {
-      ssh_session session;
-      ~Blocking() { ssh_set_blocking(session, 1); }
-    } restore{session_};
     const auto now = Clock::now();
     for (auto it = opening_.begin(); it != opening_.end();) {
       const int result =

@@ -33,7 +33,8 @@ public:
   /// Raises rtl::Exception when the client is not connected, when another tunnel of the client
   /// runs (one thread per session), or when the port cannot be listened on.
   void Connect();
-  /// Stops listening, closes every forwarded connection and joins the thread.
+  /// Stops listening, closes every forwarded connection and joins the thread. Waits for nothing
+  /// from the network: a stalled path to the SSH server does not hold it up.
   void Disconnect();
   /// True while listening over a live session.
   bool Connected() const noexcept;

@@ -3,6 +3,7 @@
 #include "platform/ssh/Client.h"
 #include "support/LocalSockets.h"
 #include "support/SshdProcess.h"
+#include "support/TcpRelay.h"
 #include "support/TempDir.h"
 #include "support/TestServices.h"
 
@@ -18,6 +19,7 @@
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <future>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -202,14 +204,26 @@ bool Eventually(const std::function<bool()>& condition) {
   return true;
 }
 
+/// Sends to a connection until a send has waited this long without the peer taking a byte.
+constexpr int kBlockedSendSeconds = 1;
+
+/// Sends to fd until the other end stops taking data (or goes away).
+void SendUntilBlocked(int fd) {
+  const timeval timeout{kBlockedSendSeconds, 0};
+  setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof timeout);
+  const std::string chunk(65536, 'y');
+  while (send(fd, chunk.data(), chunk.size(), MSG_NOSIGNAL) > 0) {}
+}
+
 /// A connected client to the shared test sshd (or another one), accepting its key.
-std::unique_ptr<ssh::Client> ConnectClient(int sshPort = testsupport::Ssh().port) {
+std::unique_ptr<ssh::Client> ConnectClient(int sshPort = testsupport::Ssh().port, int timeoutSeconds = 30) {
   const auto server = testsupport::Ssh();
   auto client = std::make_unique<ssh::Client>();
   client->HostName = server.host;
   client->Port = sshPort;
   client->User = server.user;
   client->Password = server.password;
+  client->TimeoutSeconds = timeoutSeconds;
   client->OnServerKeyValidate = [](const std::string&, int, const ssh::PublicKey&, bool& accept) { accept = true; };
   client->Connect();
   return client;
@@ -305,6 +319,57 @@ TEST(Tunnel, EndingItWhileThreeConnectionsCarryDataClosesThemCleanly) {
     EXPECT_FALSE(localsockets::CanConnect("127.0.0.1", localPort));
     if (client) {
       EXPECT_FALSE(tunnel.Connected());
+    }
+  }
+}
+
+// Ending a tunnel waits for nothing from the network. The path to the SSH server stops taking
+// data while every forwarded connection sends, so the session's output piles up behind it; the
+// tunnel still ends while the path is stalled, long before the session's time-out would let a
+// waiting write give up, and its local connections see their ends.
+TEST(Tunnel, EndingItOverAStalledPathWaitsForNothing) {
+  enum class End { TunnelDisconnect, ClientDestroyed };
+  const struct {
+    const char* name;
+    End end;
+  } cases[] = {{"Tunnel::Disconnect", End::TunnelDisconnect}, {"client destroyed", End::ClientDestroyed}};
+  // Far longer than the test waits for the tunnel to end.
+  constexpr int kSessionTimeoutSeconds = 6 * kSocketTimeoutSeconds;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestServer echo(TestServer::Mode::Echo);
+    testsupport::TcpRelay path(testsupport::Ssh().host, testsupport::Ssh().port);
+    auto client = ConnectClient(path.Port(), kSessionTimeoutSeconds);
+    ssh::Tunnel& tunnel = OpenTunnel(*client, echo.Port());
+    std::vector<int> locals;
+    for (int i = 0; i < kConnections; ++i) {
+      locals.push_back(ConnectTo(tunnel.SourcePort));
+      ASSERT_EQ(Ping(locals.back(), "open"), "open");
+    }
+
+    path.StopReading();
+    // Each sender stops once the tunnel takes no more of its data: its channel's window is used up
+    // or the tunnel's thread waits for the session's output to leave.
+    std::vector<std::thread> senders;
+    for (const int fd : locals) senders.emplace_back([fd] { SendUntilBlocked(fd); });
+    for (auto& sender : senders) sender.join();
+
+    std::promise<void> ended;
+    std::thread ender([&] {
+      if (c.end == End::TunnelDisconnect) tunnel.Disconnect();
+      if (c.end == End::ClientDestroyed) client.reset();
+      ended.set_value();
+    });
+    const bool endedWhileStalled =
+        ended.get_future().wait_for(std::chrono::seconds(kSocketTimeoutSeconds)) == std::future_status::ready;
+    // Closing the path ends any wait on it, so the test ends either way.
+    path.Shutdown();
+    ender.join();
+
+    EXPECT_TRUE(endedWhileStalled) << "ending the tunnel waited on the stalled path";
+    for (const int fd : locals) {
+      EXPECT_TRUE(ClosedByTunnel(fd));
+      close(fd);
     }
   }
 }
