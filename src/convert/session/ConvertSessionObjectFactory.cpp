@@ -41,14 +41,15 @@ std::string TConvertSessionObjectFactory::GetConvertTypeByFileExt(const std::str
   return SessionTypes.Values(ext);
 }
 
-TSessionFileSetting TConvertSessionObjectFactory::GetSessionFileSetting(const std::string& convertType) const {
-  const auto setting = SessionFileSettings.find(convertType);
+TSessionFileSetting TConvertSessionObjectFactory::GetSessionFileSetting(std::optional<TConvertType> convertType) const {
+  if (!convertType) return {};
+  const auto setting = SessionFileSettings.find(*convertType);
   return setting == SessionFileSettings.end() ? TSessionFileSetting{} : setting->second;
 }
 
 std::unique_ptr<TConvertSession>
 TConvertSessionObjectFactory::NewSession(std::unique_ptr<TConvertTypeOptions> options) const {
-  const std::string convertType = options->ConvertType;
+  const std::optional<TConvertType> convertType = options->ConvertType.Value();
   auto session = std::make_unique<TConvertSession>(std::move(options), *this);
   session->SetSessionFileSetting(GetSessionFileSetting(convertType));
   return session;
@@ -126,12 +127,15 @@ TDBToDBSessionObjectFactory::TDBToDBSessionObjectFactory(const TDBSides& sides) 
 }
 
 void TDBToDBSessionObjectFactory::RegisterSessionTypes() {
-  for (const char* convertType : {"TableToTable", "QueryToTable", "TableSetToTable", "TableSetToTableSet"})
-    SessionTypes.Add("." + SessionFileSettingOf(convertType).DefaultExt + "=" + convertType);
+  for (const TConvertType convertType : {TConvertType::TableToTable, TConvertType::QueryToTable,
+                                         TConvertType::TableSetToTable, TConvertType::TableSetToTableSet})
+    SessionTypes.Add("." + SessionFileSettingOf(convertType).DefaultExt + "=" +
+                     std::string(ConvertTypeText(convertType)));
 }
 
 void TDBToDBSessionObjectFactory::RegisterSessionFileFilters() {
-  for (const char* convertType : {"TableToTable", "QueryToTable", "TableSetToTableSet", "TableSetToTable"})
+  for (const TConvertType convertType : {TConvertType::TableToTable, TConvertType::QueryToTable,
+                                         TConvertType::TableSetToTableSet, TConvertType::TableSetToTable})
     SessionFileSettings[convertType] = SessionFileSettingOf(convertType);
 }
 

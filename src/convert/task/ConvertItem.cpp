@@ -6,7 +6,6 @@
 #include "convert/options/ConvertRowsSelectOptions.h"
 #include "convert/options/ConvertTypeOptions.h"
 #include "convert/source/SourceOptions.h"
-#include "platform/rtl/Convert.h"
 #include "platform/rtl/Exception.h"
 #include "rows/DataReader.h"
 #include "rows/DataWriter.h"
@@ -84,7 +83,7 @@ void TConvertItem::PrepareDataWriter() {
 }
 
 void TConvertItem::ConfigDataReaderWithConvertRowsSelectOptions() {
-  if (!FRowsSelectOptions || rtl::LowerCase(FRowsSelectOptions->LoadRowsType) != "part") return;
+  if (!FRowsSelectOptions || FRowsSelectOptions->LoadRowsType.Value() != TRowsWindow::Part) return;
   CheckSkipRows(*FDataReader);
   FWindowedReader = FDataReader;
   FPartRowReader = std::make_unique<TPartRowDataReader>(*FDataReader, FRowsSelectOptions->SkipRows + 1,

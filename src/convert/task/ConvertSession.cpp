@@ -45,8 +45,9 @@ void TConvertSession::LoadFromFile(const std::string& fileName) {
     model->LoadFromFile(fileName, SectionName);
     model->Refresh();
   }
-  if (ConvertTypeOptions->ConvertType.empty())
-    ConvertTypeOptions->ConvertType = ConvertTypeOfSessionExt(fs::path(fileName).extension().string());
+  if (!ConvertTypeOptions->ConvertType.Text().empty()) return;
+  if (const auto type = ConvertTypeOfSessionExt(fs::path(fileName).extension().string()))
+    ConvertTypeOptions->ConvertType = *type;
 }
 
 void TConvertSession::RequireSection(const std::string& fileName) const {
