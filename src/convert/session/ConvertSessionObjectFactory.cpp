@@ -62,7 +62,7 @@ std::unique_ptr<TConvertSession> TConvertSessionObjectFactory::NewSessionFromFil
   std::unique_ptr<TConvertTypeOptions> options = TConvertTypeOptions::LoadFromSessionFile(fileName);
   if (!options) {
     const std::string convertType = GetConvertTypeByFileExt(rtl::ExtractFileExt(fileName));
-    if (convertType.empty()) throw rtl::Exception("invalid session file: " + fileName);
+    if (convertType.empty()) throw rtl::EUserError("invalid session file: " + fileName);
     options = std::make_unique<TConvertTypeOptions>(convertType);
   }
   if (options->DestType == "SelectFile")
@@ -101,16 +101,16 @@ TConvertSessionObjectFactory::NewSourceSetOptions(const TConvertTypeOptions& opt
     return std::make_unique<TNItemSourceSetOptions>(StripSetSuffix(options.SourceType), "SetTypeNTo1", *this);
   if (options.IsNToN())
     return std::make_unique<TNItemSourceSetOptions>(StripSetSuffix(options.SourceType), "SetTypeNToN", *this);
-  throw rtl::Exception("TConvertSessionObjectFactory.NewSourceSetOptions Error ConvertTypeOptions: " +
-                       options.AsString());
+  throw rtl::EUserError("TConvertSessionObjectFactory.NewSourceSetOptions Error ConvertTypeOptions: " +
+                        options.AsString());
 }
 
 std::unique_ptr<TDestSetOptions>
 TConvertSessionObjectFactory::NewDestSetOptions(const TConvertTypeOptions& options) const {
   if (options.Is1To1() || options.IsNTo1()) return std::make_unique<T1ItemDestSetOptions>(options.DestType, *this);
   if (options.IsNToN()) return std::make_unique<TNItemDestSetOptions>(StripSetSuffix(options.DestType), *this);
-  throw rtl::Exception("TConvertSessionObjectFactory.NewDestSetOptions Error ConvertTypeOptions: " +
-                       options.AsString());
+  throw rtl::EUserError("TConvertSessionObjectFactory.NewDestSetOptions Error ConvertTypeOptions: " +
+                        options.AsString());
 }
 
 std::unique_ptr<TItemMapOptions>
@@ -118,8 +118,8 @@ TConvertSessionObjectFactory::NewItemMapOptions(const TConvertTypeOptions& optio
   if (options.Is1To1()) return std::make_unique<T1To1ItemMapOptions>();
   if (options.IsNTo1()) return std::make_unique<TNTo1ItemMapOptions>();
   if (options.IsNToN()) return std::make_unique<TNToNItemMapOptions>(options, *this);
-  throw rtl::Exception("TConvertSessionObjectFactory.NewItemMapOptions Error ConvertTypeOptions: " +
-                       options.AsString());
+  throw rtl::EUserError("TConvertSessionObjectFactory.NewItemMapOptions Error ConvertTypeOptions: " +
+                        options.AsString());
 }
 
 TDBToDBSessionObjectFactory::TDBToDBSessionObjectFactory(const TDBSides& sides) : TConvertSessionObjectFactory(sides) {
@@ -142,34 +142,34 @@ void TDBToDBSessionObjectFactory::RegisterSessionFileFilters() {
 std::unique_ptr<TSourceOptions> TDBToDBSessionObjectFactory::NewSourceOptions(const std::string& itemType) const {
   if (itemType == "Table") return std::make_unique<TTableSourceOptions>(DBSides());
   if (itemType == "Query") return std::make_unique<TQuerySourceOptions>(DBSides());
-  throw rtl::Exception("TDBToDBSessionObjectFactory.NewSourceOptions Error: " + itemType);
+  throw rtl::EUserError("TDBToDBSessionObjectFactory.NewSourceOptions Error: " + itemType);
 }
 
 std::unique_ptr<TSourceSetChoiceOptions>
 TDBToDBSessionObjectFactory::NewSourceSetChoiceOptions(const std::string& itemType) const {
   if (itemType == "Table") return std::make_unique<TSchemaChoiceOptions>(DBSides().SourceObjects());
-  throw rtl::Exception("TDBToDBSessionObjectFactory.NewSourceSetChoiceOptions Error: " + itemType);
+  throw rtl::EUserError("TDBToDBSessionObjectFactory.NewSourceSetChoiceOptions Error: " + itemType);
 }
 
 std::unique_ptr<TDestOptions> TDBToDBSessionObjectFactory::NewDestOptions(const std::string& itemType) const {
   if (itemType == "Table") return std::make_unique<TTableDestOptions>(DBSides());
-  throw rtl::Exception("TDBToDBSessionObjectFactory.NewDestOptions Error: " + itemType);
+  throw rtl::EUserError("TDBToDBSessionObjectFactory.NewDestOptions Error: " + itemType);
 }
 
 std::unique_ptr<TDestSetContainOptions>
 TDBToDBSessionObjectFactory::NewDestSetContainOptions(const std::string& itemType) const {
   if (itemType == "Table") return std::make_unique<TSchemaContainOptions>(DBSides().TargetObjects());
-  throw rtl::Exception("TDBToDBSessionObjectFactory.NewDestSetContainOptions Error: " + itemType);
+  throw rtl::EUserError("TDBToDBSessionObjectFactory.NewDestSetContainOptions Error: " + itemType);
 }
 
 std::unique_ptr<TItemMapSourceColumnOptions>
 TDBToDBSessionObjectFactory::NewItemMapSourceColumnOptions(const std::string& sourceType) const {
   if (sourceType == "TableSet") return std::make_unique<TTableItemMapSourceColumnOptions>();
-  throw rtl::Exception("TDBToDBSessionObjectFactory.NewItemMapSourceColumnOptionsError SourceType: " + sourceType);
+  throw rtl::EUserError("TDBToDBSessionObjectFactory.NewItemMapSourceColumnOptionsError SourceType: " + sourceType);
 }
 
 std::unique_ptr<TItemMapDestColumnOptions>
 TDBToDBSessionObjectFactory::NewItemMapDestColumnOptions(const std::string& destType) const {
   if (destType == "TableSet") return std::make_unique<TTableItemMapDestColumnOptions>(DBSides());
-  throw rtl::Exception("TDBToDBSessionObjectFactory.NewItemMapDestColumnOptionsError DestType: " + destType);
+  throw rtl::EUserError("TDBToDBSessionObjectFactory.NewItemMapDestColumnOptionsError DestType: " + destType);
 }

@@ -95,8 +95,8 @@ void TConvertItem::CheckSkipRows(TDataReader& reader) const {
   const std::int64_t total = reader.GetRecordCount();
   const std::int64_t skipRows = FRowsSelectOptions->SkipRows;
   if (total > 0 && total <= skipRows)
-    throw rtl::Exception("Error: Skip rows (" + std::to_string(skipRows) + ") >= Total rows (" + std::to_string(total) +
-                         ")");
+    throw rtl::EUserError("Error: Skip rows (" + std::to_string(skipRows) + ") >= Total rows (" +
+                          std::to_string(total) + ")");
 }
 
 void TConvertItem::DoAfterDataReaderOpen() {
@@ -116,7 +116,7 @@ void TConvertItem::CheckColumnCount() {
                 "ReadColumnCount: %d > WriteColumnCount: %d, SourceOptions.SelectedColumnCount: %d, "
                 "SourceOptions.OriginColumnCount: %d. ",
                 readColumns, writeColumns, FSourceOptions->SelectedColumnCount(), FSourceOptions->OriginColumnCount());
-  throw rtl::Exception(message);
+  throw rtl::EUserError(message);
 }
 
 bool TConvertItem::NeedConvertData() const { return FDestOptions && FDestOptions->NeedConvertData(); }

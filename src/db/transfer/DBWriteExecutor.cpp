@@ -51,9 +51,9 @@ void TDBWriteExecutor::AddErrorAt(const std::string& rows, const std::string& me
 void TDBWriteExecutor::RequireInsertLoadType(std::string_view method) const {
   const TLoadType loadType = FSqlCreator->GetLoadType();
   if (IsKeyedLoadType(loadType))
-    throw rtl::Exception("The write method \"" + std::string(method) +
-                         "\" only inserts rows; it cannot write the load type \"" +
-                         std::string(LoadTypeText(loadType)) + "\"");
+    throw rtl::EUserError("The write method \"" + std::string(method) +
+                          "\" only inserts rows; it cannot write the load type \"" +
+                          std::string(LoadTypeText(loadType)) + "\"");
 }
 
 std::string TDBWriteExecutor::RejectedRowLine(const std::vector<std::string>& values) { return TxtLine(values); }

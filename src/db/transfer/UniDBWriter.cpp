@@ -35,7 +35,7 @@ void TUniDBWriter::SetConnection(dac::Connection& connection) {
 void TUniDBWriter::BeforeWork() {
   FRowIndex = 0;
   FSkipWork = false;
-  if (GetFieldNames().Empty()) throw rtl::Exception("FieldNames is not init.");
+  if (GetFieldNames().Empty()) throw rtl::EUserError("FieldNames is not init.");
   // A run that ended without AfterWork must not leave its transaction open into this one.
   EndExecutor();
   FConnectionLoss.reset();
