@@ -76,7 +76,7 @@ void TSimpleSummaryDlg::BindControls(const TSummaryControls& controls) {
 }
 
 void TSimpleSummaryDlg::ConvertRowsChange() {
-  FControls.Rows->setVisible(FControls.ConvertRows->currentText() == "Part");
+  FControls.Rows->setVisible(RowsWindowOfText(FControls.ConvertRows->currentText().toStdString()) == TRowsWindow::Part);
 }
 
 void TSimpleSummaryDlg::LoadFromSession() {
