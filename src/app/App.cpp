@@ -72,7 +72,7 @@ std::string TApp::ApplicationNameOf(std::string_view path) {
 TApp& TApp::Instance() { return RequireInstance("TApp not create."); }
 
 TApp& TApp::RequireInstance(std::string_view notCreatedText) {
-  if (!Singleton()) throw rtl::Exception(std::string(notCreatedText));
+  if (!Singleton()) throw rtl::EInternalError(std::string(notCreatedText));
   return *Singleton();
 }
 

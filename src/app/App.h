@@ -60,7 +60,7 @@ public:
 protected:
   TApp();
 
-  /// The typed accessors' common part: the singleton, or rtl::Exception with notCreatedText.
+  /// The typed accessors' common part: the singleton, or rtl::EInternalError with notCreatedText.
   static TApp& RequireInstance(std::string_view notCreatedText);
   static bool IsCreated();
   /// Makes app the singleton and its owner; raises the silent abort when one exists already.

@@ -14,7 +14,7 @@
 TDBObjectFactory& TDBConvertFormManager::SideFactory(TSide side) {
   TDBObjectFactory* factory =
       side == TSide::Source ? TDBGlobalStore::SourceDBObjectFactory : TDBGlobalStore::TargetDBObjectFactory;
-  if (!factory) throw rtl::Exception("TDBConvertFormManager: no database object factory");
+  if (!factory) throw rtl::EUsageError("TDBConvertFormManager", "no database object factory");
   return *factory;
 }
 

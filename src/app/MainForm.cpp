@@ -449,7 +449,7 @@ void TMainForm::ViewTableDataExecute(TSide side) {
 
 void TMainForm::actCreateBatchFileExecute() {
   TBatchFileCreator* creator = TConvertApp::GetInstance().GetSessionManager().BatchFileCreator;
-  if (!creator) throw rtl::Exception("No batch file creator.");
+  if (!creator) throw rtl::EInternalError("No batch file creator.");
   creator->Execute();
 }
 

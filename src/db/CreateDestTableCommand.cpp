@@ -11,7 +11,7 @@
 TCreateDestTableCommand::TCreateDestTableCommand(TDBObjectFactory& factory)
     : FSqlExecutor(&factory.GetSqlExecutor()),
       FTableCreator(TDBObjectFactory::CreateTableCreator(factory.GetDBType())) {
-  if (!FTableCreator) throw rtl::Exception("TCreateDestTableCommand.Create Error " + factory.GetDBType());
+  if (!FTableCreator) throw rtl::EInternalError("TCreateDestTableCommand.Create Error " + factory.GetDBType());
   FTableCreator->SetSqlExecutor(FSqlExecutor);
 }
 

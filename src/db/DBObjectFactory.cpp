@@ -16,7 +16,7 @@
 namespace {
 
 [[noreturn]] void UnsupportedKind(std::string_view function, std::string_view kind) {
-  throw rtl::Exception("TDBObjectFactory." + std::string(function) + " Error DBType: " + std::string(kind));
+  throw rtl::EUserError("TDBObjectFactory." + std::string(function) + " Error DBType: " + std::string(kind));
 }
 
 /// The object of the kind's class: MySQL's or SQLite's; any other kind raises.

@@ -8,7 +8,7 @@ namespace {
 
 template <typename T>
 T& Handed(T* factory, const char* what) {
-  if (factory == nullptr) throw rtl::Exception(std::string("TDBSides: no ") + what + " was handed in");
+  if (factory == nullptr) throw rtl::EUsageError("TDBSides", std::string("no ") + what + " was handed in");
   return *factory;
 }
 

@@ -52,8 +52,8 @@ void TDBTableStruct::FetchFieldNamesAndTypes(const std::string& sql) {
   query.Open();
   for (const auto& field : query.Fields()) {
     if (FieldNames.IndexOf(field.Name) >= 0)
-      throw rtl::Exception("The query returns more than one column named \"" + field.Name +
-                           "\"; give each column its own name.");
+      throw rtl::EUserError("The query returns more than one column named \"" + field.Name +
+                            "\"; give each column its own name.");
     TableFieldNames.Add(field.Name);
     FieldNames.Add(field.Name);
     FieldTypes.SetType(field.Name, field.DataType);

@@ -249,7 +249,7 @@ RowValues RowEditor::ReadBack(const RowValues& keyValues) const {
 }
 
 void RowEditor::Apply(std::size_t row, const RowChanges& changes) {
-  if (!CanEdit()) throw rtl::Exception(reason_);
+  if (!CanEdit()) throw rtl::EUserError(reason_);
   if (changes.empty()) return;
   // Read before: MySQL serves one result per connection, and a SQLite scan of a table that
   // changes under it may skip or repeat rows.

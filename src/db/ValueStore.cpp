@@ -108,7 +108,7 @@ std::size_t ValueStore::PageOf(std::size_t row) const {
 }
 
 const RowValues& ValueStore::Row(std::size_t index) {
-  if (index >= rowCount_) throw rtl::Exception("Row " + std::to_string(index) + " is beyond the rows read");
+  if (index >= rowCount_) throw rtl::EInternalError("Row " + std::to_string(index) + " is beyond the rows read");
   if (const auto it = replaced_.find(index); it != replaced_.end()) return it->second;
   if (decodedIndex_ == index) return decoded_;
   const std::size_t pageIndex = PageOf(index);
@@ -134,7 +134,7 @@ const RowValues& ValueStore::Row(std::size_t index) {
 }
 
 void ValueStore::Replace(std::size_t index, RowValues row) {
-  if (index >= rowCount_) throw rtl::Exception("Row " + std::to_string(index) + " is beyond the rows read");
+  if (index >= rowCount_) throw rtl::EInternalError("Row " + std::to_string(index) + " is beyond the rows read");
   replaced_[index] = std::move(row);
   if (decodedIndex_ == index) decodedIndex_ = static_cast<std::size_t>(-1);
 }

@@ -30,6 +30,6 @@ std::optional<dac::FieldType> TFieldTypeDictionary::TryGetType(std::string_view 
 
 dac::FieldType TFieldTypeDictionary::GetType(std::string_view name) const {
   const auto type = TryGetType(name);
-  if (!type) throw rtl::Exception("Key not found: " + std::string(name));
+  if (!type) throw rtl::EInternalError("Key not found: " + std::string(name));
   return *type;
 }

@@ -13,7 +13,7 @@ class TFieldTypeDictionary {
 public:
   void SetType(std::string_view name, dac::FieldType type);
   std::optional<dac::FieldType> TryGetType(std::string_view name) const;
-  /// Raises rtl::Exception "Key not found: " + name for a name without a type.
+  /// Raises rtl::EInternalError "Key not found: " + name for a name without a type.
   dac::FieldType GetType(std::string_view name) const;
   void Clear() noexcept { FTypes.clear(); }
   bool Empty() const noexcept { return FTypes.empty(); }

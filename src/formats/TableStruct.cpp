@@ -25,8 +25,8 @@ void CheckColumn(const TSampleRows& samples, const std::string& name, int column
   if (column <= columnCount - 1) return;
   std::string message;
   if (withCountLine) message = "Column Count should not > " + std::to_string(columnCount) + rtl::CRLF + " ";
-  throw rtl::Exception(message + "TTableStruct." + std::string(operation) + ", " +
-                       ColumnRangeText(name, column, columnCount));
+  throw rtl::EInternalError(message + "TTableStruct." + std::string(operation) + ", " +
+                            ColumnRangeText(name, column, columnCount));
 }
 
 } // namespace
@@ -80,7 +80,7 @@ void TTableStruct::ReadSourceSample(const TSampleRows& samples) {
     const std::string name = DateFormats.Names(index);
     const int column = FieldNames.IndexOf(name);
     // A date format for a field that takes no part has no column to detect from.
-    if (column < 0) throw rtl::Exception("List index out of bounds (" + std::to_string(column) + ")");
+    if (column < 0) throw rtl::EInternalError("List index out of bounds (" + std::to_string(column) + ")");
     CheckColumn(samples, name, column, "ReadSourceSample", false);
     DateFormats[index] = name + "=" + FDateFormatParser->DetectColumnDBFormat(samples, column);
   }

@@ -97,7 +97,7 @@ void TRowConverter::StartConvert() {
       ReportBeforeWorkNotice();
       FSharedWriterBegun = SharesWriter();
     } else if (!FOpenWriter) {
-      throw rtl::Exception("The destination of this run was already ended.");
+      throw rtl::EInternalError("The destination of this run was already ended.");
     }
     FStage = TItemStage::Copying;
     LogDebug("TGridDataConverter.StartConvert DataReader.GotoIndex");

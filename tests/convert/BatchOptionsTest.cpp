@@ -70,7 +70,7 @@ protected:
   /// A saved table-to-table session in a file of that name.
   std::string SavedSession(const std::string& fileName) {
     TConvertSession session(std::make_unique<TConvertTypeOptions>("TableToTable"), sessionFactory_);
-    session.SetSessionFileSetting(SessionFileSettingOf("TableToTable"));
+    session.SetSessionFileSetting(SessionFileSettingOf(TConvertType::TableToTable));
     dynamic_cast<TTableDestOptions&>(*session.DestSetOptions->DestOptions).SetTableName("target");
     session.SaveToFile(fileName);
     return fileName;

@@ -52,7 +52,7 @@ protected:
                                                const std::string& loadType = "Append") const {
     auto session =
         std::make_unique<TConvertSession>(std::make_unique<TConvertTypeOptions>("TableSetToTable"), sessionFactory_);
-    session->SetSessionFileSetting(SessionFileSettingOf("TableSetToTable"));
+    session->SetSessionFileSetting(SessionFileSettingOf(TConvertType::TableSetToTable));
     rtl::StringList chosen;
     for (const std::string& table : tables) chosen.Add(table);
     dynamic_cast<TSchemaChoiceOptions&>(

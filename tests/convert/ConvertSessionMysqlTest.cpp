@@ -47,7 +47,7 @@ protected:
   std::unique_ptr<TConvertSession> NewSession(const std::string& convertType) const {
     auto session =
         std::make_unique<TConvertSession>(std::make_unique<TConvertTypeOptions>(convertType), sessionFactory_);
-    session->SetSessionFileSetting(SessionFileSettingOf(convertType));
+    session->SetSessionFileSetting(SessionFileSettingOf(ConvertTypeOfText(convertType).value()));
     return session;
   }
   static void ChooseTables(TConvertSession& session) {
@@ -59,7 +59,7 @@ protected:
   /// Saves the session and loads the file into a new one, which runs.
   std::unique_ptr<TConvertSession> SavedAndLoaded(TConvertSession& session, const std::string& name) const {
     session.SaveToFile(source_.File(name));
-    auto loaded = NewSession(session.ConvertTypeOptions->ConvertType);
+    auto loaded = NewSession(session.ConvertTypeOptions->ConvertType.Text());
     loaded->LoadFromFile(source_.File(name));
     EXPECT_TRUE(loaded->IsSame(session));
     return loaded;

@@ -124,9 +124,9 @@ TEST_F(SessionObjectFactoryTest, ExtensionsNameTheSessionKindsWithTheirFileSetti
     EXPECT_EQ(factory_.IsSessionFile(c.file), c.isSessionFile);
     const std::string convertType = factory_.GetConvertTypeByFileExt(rtl::ExtractFileExt(c.file));
     EXPECT_EQ(convertType, c.convertType);
-    EXPECT_EQ(factory_.GetSessionFileSetting(convertType).Filter, c.filter);
+    EXPECT_EQ(factory_.GetSessionFileSetting(ConvertTypeOfText(convertType)).Filter, c.filter);
   }
-  EXPECT_EQ(factory_.GetSessionFileSetting("TableToTable").SectionName, "Load");
+  EXPECT_EQ(factory_.GetSessionFileSetting(TConvertType::TableToTable).SectionName, "Load");
   EXPECT_EQ(factory_.SessionTypes.Text(), ".uld=TableToTable\n.ulq=QueryToTable\n.uls=TableSetToTable\n"
                                           ".ula=TableSetToTableSet\n");
 }

@@ -49,7 +49,7 @@ protected:
   std::unique_ptr<TConvertSession> NewSession(const std::string& convertType) const {
     auto session =
         std::make_unique<TConvertSession>(std::make_unique<TConvertTypeOptions>(convertType), sessionFactory_);
-    session->SetSessionFileSetting(SessionFileSettingOf(convertType));
+    session->SetSessionFileSetting(SessionFileSettingOf(ConvertTypeOfText(convertType).value()));
     return session;
   }
   std::string File(const std::string& name) const { return source_.File(name); }

@@ -115,7 +115,7 @@ protected:
   std::unique_ptr<TConvertSession> NewSession() const {
     auto session =
         std::make_unique<TConvertSession>(std::make_unique<TConvertTypeOptions>("TableSetToTableSet"), sessionFactory_);
-    session->SetSessionFileSetting(SessionFileSettingOf("TableSetToTableSet"));
+    session->SetSessionFileSetting(SessionFileSettingOf(TConvertType::TableSetToTableSet));
     return session;
   }
   static TNToNItemMapOptions& Map(TConvertSession& session) {

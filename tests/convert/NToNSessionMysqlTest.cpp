@@ -77,7 +77,7 @@ protected:
   std::unique_ptr<TConvertSession> NewSession() const {
     auto session =
         std::make_unique<TConvertSession>(std::make_unique<TConvertTypeOptions>("TableSetToTableSet"), sessionFactory_);
-    session->SetSessionFileSetting(SessionFileSettingOf("TableSetToTableSet"));
+    session->SetSessionFileSetting(SessionFileSettingOf(TConvertType::TableSetToTableSet));
     return session;
   }
   /// A session choosing the tables, each to be created, into the target schema.

@@ -6,8 +6,10 @@
 
 #include "SqliteSourceSide.h"
 #include "TaskSides.h"
+#include "platform/rtl/Files.h"
 #include "platform/rtl/IniFile.h"
 #include "support/ErrorText.h"
+#include "support/TempDir.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -16,7 +18,9 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -209,6 +213,54 @@ TEST(SessionFile, RowsSelectModelsDifferingInLetterCaseAreNotTheSame) {
   capitals.LoadRowsType = "PART";
   EXPECT_FALSE(part.IsSame(capitals));
   EXPECT_THROW(part.IsSame(TConvertMiscOptions()), rtl::EInvalidCast);
+}
+
+/// The bytes model writes into a new file after reading the section [Load] of stored.
+std::string RewrittenBytes(TDataConvertModel& model, const std::string& stored) {
+  testsupport::TempDir dir;
+  std::ofstream(dir.File("in.uld"), std::ios::binary) << stored;
+  model.LoadFromFile(dir.File("in.uld"), "Load");
+  model.SaveToFile(dir.File("out.uld"), "Load");
+  return rtl::ReadFileBytes(dir.File("out.uld"));
+}
+
+TEST(SessionFile, StoredChoicesDecodeOnceAndAreWrittenBackAsSpelled) {
+  const std::pair<std::string, std::optional<TRowsWindow>> windows[] = {
+      {"All", TRowsWindow::All},   {"Part", TRowsWindow::Part}, {"PART", TRowsWindow::Part},
+      {"part", TRowsWindow::Part}, {"aLL", TRowsWindow::All},   {"", std::nullopt},
+  };
+  std::vector<TConvertRowsSelectOptions> loaded(std::size(windows));
+  for (std::size_t i = 0; i < std::size(windows); ++i) {
+    const auto& [spelling, window] = windows[i];
+    SCOPED_TRACE(spelling);
+    const std::string stored = "[Load]\nLoadRowsType=" + spelling + "\nLoadRows=3\nSkipRows=1\n";
+    EXPECT_EQ(RewrittenBytes(loaded[i], stored), stored);
+    EXPECT_EQ(loaded[i].LoadRowsType.Value(), window);
+    // Spellings of one window stay apart: a session read and saved again is written as it was.
+    for (std::size_t j = 0; j < i; ++j) EXPECT_FALSE(loaded[i].IsSame(loaded[j])) << windows[j].first;
+  }
+
+  struct TypeCase {
+    std::string keys;
+    std::optional<TConvertType> type;
+  };
+  const TypeCase types[] = {
+      {"ConvertType=TableToTable\nSourceType=Table\nDestType=Table\n", TConvertType::TableToTable},
+      {"ConvertType=QueryToTable\nSourceType=Query\nDestType=Table\n", TConvertType::QueryToTable},
+      {"ConvertType=TableSetToTable\nSourceType=TableSet\nDestType=Table\n", TConvertType::TableSetToTable},
+      {"ConvertType=TableSetToTableSet\nSourceType=TableSet\nDestType=TableSet\n", TConvertType::TableSetToTableSet},
+      // The item types joined stand for no convert type of this system, letter case counting.
+      {"ConvertType=tableToTable\nSourceType=table\nDestType=Table\n", std::nullopt},
+      {"ConvertType=CsvToTable\nSourceType=Csv\nDestType=Table\n", std::nullopt},
+      {"ConvertType=\nSourceType=Table\nDestType=Table\n", std::nullopt},
+  };
+  for (const TypeCase& c : types) {
+    SCOPED_TRACE(c.keys);
+    const std::string stored = "[Load]\n" + c.keys + "SourceStoreType=\n";
+    TConvertTypeOptions options;
+    EXPECT_EQ(RewrittenBytes(options, stored), stored);
+    EXPECT_EQ(options.ConvertType.Value(), c.type);
+  }
 }
 
 } // namespace

@@ -58,7 +58,7 @@ protected:
   std::unique_ptr<TConvertSession> NewSession() const {
     auto session =
         std::make_unique<TConvertSession>(std::make_unique<TConvertTypeOptions>("TableToTable"), sessionFactory_);
-    session->SetSessionFileSetting(SessionFileSettingOf("TableToTable"));
+    session->SetSessionFileSetting(SessionFileSettingOf(TConvertType::TableToTable));
     dynamic_cast<TTableSourceOptions&>(*session->SourceSetOptions->SourceOptions).SetTableName("t");
     dynamic_cast<TTableDestOptions&>(*session->DestSetOptions->DestOptions).SetTableName("target");
     return session;

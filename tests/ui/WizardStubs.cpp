@@ -65,7 +65,7 @@ StubPage::StubPage(std::string className, StubRecorder& recorder)
 
 StubPage::~StubPage() {
   recorder_.Ends.push_back("free " + ClassName + ": " +
-                           (Session ? Session->ConvertTypeOptions->ConvertType : std::string("no session")));
+                           (Session ? Session->ConvertTypeOptions->ConvertType.Text() : std::string("no session")));
 }
 
 void StubPage::Record(const std::string& call) {

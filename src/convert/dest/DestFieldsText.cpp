@@ -36,7 +36,7 @@ void AddDestFieldsFromText(TDestOptions& options, std::string_view text) {
   const char separator = DetectFieldSeparator(text);
   for (const std::string& entry : SplitListText(text, kEntrySeparator)) {
     const rtl::StringList parts = SplitListText(entry, separator);
-    if (parts.Count() < 3) throw rtl::Exception("TTableDestOptions.LoadFromFile, Parse Fields Error.");
+    if (parts.Count() < 3) throw rtl::EUserError("TTableDestOptions.LoadFromFile, Parse Fields Error.");
     TDestItemInfo item;
     item.Name = parts[0];
     if (parts.Count() == 3) {

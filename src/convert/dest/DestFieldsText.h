@@ -17,5 +17,5 @@ std::string DestFieldsText(const TDestOptions& options, const rtl::StringList& f
 /// emptied first). The part separator is ";" when the text holds one, else the first of ",", "#"
 /// and "*" that it holds. With three parts the third is the NULLIF value; with four or more the
 /// third is the date format and the fourth the NULLIF value; the column type is not read. An
-/// entry of fewer than three parts raises rtl::Exception after the entries before it were added.
+/// entry of fewer than three parts raises rtl::EUserError after the entries before it were added.
 void AddDestFieldsFromText(TDestOptions& options, std::string_view text);

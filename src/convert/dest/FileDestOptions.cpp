@@ -13,7 +13,7 @@ constexpr char kPartSeparator = ';';
 constexpr int kFieldParts = 4;
 
 std::unique_ptr<TDestFileHelper> RequireHelper(const std::string& destType, std::unique_ptr<TDestFileHelper> helper) {
-  if (!helper) throw rtl::Exception("No file helper for the destination type \"" + destType + "\"");
+  if (!helper) throw rtl::EInternalError("No file helper for the destination type \"" + destType + "\"");
   return helper;
 }
 
@@ -51,7 +51,7 @@ void TFileDestOptions::LoadFromFile(const std::string& fileName, const std::stri
   if (fields.empty()) return;
   for (const std::string& entry : SplitListText(fields, kFieldSeparator)) {
     const rtl::StringList parts = SplitListText(entry, kPartSeparator);
-    if (parts.Count() < kFieldParts) throw rtl::Exception("TFileDestOptions.LoadFromFile, Parse Fields Error.");
+    if (parts.Count() < kFieldParts) throw rtl::EUserError("TFileDestOptions.LoadFromFile, Parse Fields Error.");
     AddDestItemRaw(TDestItemInfo{parts[0], parts[2], parts[3], false});
   }
 }

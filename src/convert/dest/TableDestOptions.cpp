@@ -99,8 +99,8 @@ void TTableDestOptions::CheckUpsertKey() const {
   const std::string& key = GetUpdateKey();
   for (const rtl::StringList& columns : FDBObjectFactory->GetDictionary().GetUniqueKeys(GetSchema(), GetTableName()))
     if (columns.Count() == 1 && rtl::SameText(columns[0], key)) return;
-  throw rtl::Exception("Upsert into table " + GetSchema() + "." + GetTableName() + " needs its update key \"" + key +
-                       "\" to be the table's primary key or a unique index of exactly that column.");
+  throw rtl::EUserError("Upsert into table " + GetSchema() + "." + GetTableName() + " needs its update key \"" + key +
+                        "\" to be the table's primary key or a unique index of exactly that column.");
 }
 
 rtl::StringList TTableDestOptions::ProtectedFiles() const {

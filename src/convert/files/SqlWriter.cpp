@@ -46,7 +46,7 @@ void TSqlWriter::ReadSourceSample(const TSampleRows& samples) {
 }
 
 void TSqlWriter::BeforeWork() {
-  if (!FTableStruct || GetFieldNames().Empty()) throw rtl::Exception("FieldNames is not init.");
+  if (!FTableStruct || GetFieldNames().Empty()) throw rtl::EUserError("FieldNames is not init.");
   const std::string& kind = FTableStruct->DBType();
   FDBHelper = TDBObjectFactory::CreateDBHelper(kind);
   // The statement comes first: a statement that cannot be built leaves an older script as it is.

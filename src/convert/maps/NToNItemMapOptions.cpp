@@ -38,7 +38,7 @@ int TNToNItemMapOptions::GetOriginIndex(int index) const {
   int selected = -1;
   for (std::size_t position = 0; position < Items.size(); ++position)
     if (Items[position]->Selected && ++selected == index) return static_cast<int>(position);
-  throw rtl::Exception("TNToNItemMapOptions.GetOriginIndex(" + std::to_string(index) + ")");
+  throw rtl::EInternalError("TNToNItemMapOptions.GetOriginIndex(" + std::to_string(index) + ")");
 }
 
 void TNToNItemMapOptions::ConfigOne(int index) {
@@ -51,7 +51,7 @@ void TNToNItemMapOptions::ConfigOne(int index) {
   const std::string sourceName = pair.SourceName;
   const int sourceIndex = sourceSet.IndexOfItem(sourceName);
   if (sourceIndex < 0)
-    throw rtl::Exception("The source table \"" + sourceName + "\" of this pair is not among the chosen tables");
+    throw rtl::EUserError("The source table \"" + sourceName + "\" of this pair is not among the chosen tables");
   sourceSet.SelectItem(sourceIndex);
 
   std::string destName = DestColumnOptions->GetDestItemName(origin);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "convert/options/DataConvertModel.h"
+#include "convert/options/RowsWindow.h"
 
 #include <string>
 
@@ -8,8 +9,8 @@
 /// window of LoadRows rows after the first SkipRows.
 class TConvertRowsSelectOptions : public TDataConvertModel {
 public:
-  /// "All" or "Part".
-  std::string LoadRowsType;
+  /// "All" or "Part" in any letter case, kept as spelled; empty copies every row.
+  TRowsWindowChoice LoadRowsType;
   int LoadRows = 0;
   int SkipRows = 0;
 

@@ -4,7 +4,6 @@
 #include "convert/options/SessionValues.h"
 #include "platform/rtl/Convert.h"
 
-#include <algorithm>
 #include <array>
 
 namespace {
@@ -15,21 +14,18 @@ constexpr std::string_view kLegacySection = "Unload";
 constexpr std::string_view kLegacySelectFile = "SelectFile";
 constexpr std::string_view kLegacyCsv = "CSV";
 constexpr std::string_view kTextFileType = "Txt";
-/// The convert types of this system's session kinds.
-constexpr std::array<std::string_view, 4> kConvertTypes = {"TableToTable", "QueryToTable", "TableSetToTable",
-                                                           "TableSetToTableSet"};
 /// Section names in the order in which they decide, when a file holds several.
 constexpr std::array<std::string_view, 5> kSessionSections = {"Load", "Unload", "Import", "Export", "Convert"};
 
 } // namespace
 
-TConvertTypeOptions::TConvertTypeOptions(std::string convertType)
-    : ConvertType(std::move(convertType)), SourceType(TextBefore(ConvertType, kTypeJoint)),
-      DestType(TextAfter(ConvertType, kTypeJoint)) {}
+TConvertTypeOptions::TConvertTypeOptions(TConvertTypeChoice convertType)
+    : ConvertType(std::move(convertType)), SourceType(TextBefore(ConvertType.Text(), kTypeJoint)),
+      DestType(TextAfter(ConvertType.Text(), kTypeJoint)) {}
 
 void TConvertTypeOptions::SaveToFile(const std::string& fileName, const std::string& section) const {
   rtl::IniFile ini = OpenSessionFile(fileName);
-  ini.WriteString(section, "ConvertType", ConvertType);
+  ini.WriteString(section, "ConvertType", ConvertType.Text());
   ini.WriteString(section, "SourceType", SourceType);
   ini.WriteString(section, "DestType", DestType);
   ini.WriteString(section, "SourceStoreType", SourceStoreType);
@@ -42,11 +38,10 @@ void TConvertTypeOptions::LoadFromFile(const std::string& fileName, const std::s
   SourceType = values.ReadString("SourceType", "");
   DestType = values.ReadString("DestType", "");
   ConvertType = values.ReadString("ConvertType", "");
-  const bool joinsTheTypes = !SourceType.empty() && ConvertType == SourceType + std::string(kTypeJoint) + DestType;
-  const bool known = std::find(kConvertTypes.begin(), kConvertTypes.end(), ConvertType) != kConvertTypes.end();
-  if (!ConvertType.empty() && !joinsTheTypes && !known)
-    values.Refuse("ConvertType", ConvertType,
-                  "one of the four convert types or the source and destination types joined");
+  const std::string& text = ConvertType.Text();
+  const bool joinsTheTypes = !SourceType.empty() && text == SourceType + std::string(kTypeJoint) + DestType;
+  if (!text.empty() && !joinsTheTypes && !ConvertType.Value())
+    values.Refuse("ConvertType", text, "one of the four convert types or the source and destination types joined");
   SourceStoreType = values.ReadString("SourceStoreType", "");
 }
 
@@ -71,7 +66,7 @@ bool TConvertTypeOptions::IsNTo1() const { return IsSetType(SourceType) && !IsSe
 bool TConvertTypeOptions::IsNToN() const { return IsSetType(SourceType) && IsSetType(DestType); }
 
 std::string TConvertTypeOptions::AsString() const {
-  return "ConvertType: " + ConvertType + ", SourceType: " + SourceType + ", DestType: " + DestType +
+  return "ConvertType: " + ConvertType.Text() + ", SourceType: " + SourceType + ", DestType: " + DestType +
          ", SourceStoreType: " + SourceStoreType;
 }
 

@@ -1,21 +1,22 @@
 #pragma once
 
+#include "convert/options/ConvertType.h"
 #include "convert/options/DataConvertModel.h"
 
 #include <memory>
 #include <string>
 #include <string_view>
 
-/// The task's convert type ("TableToTable", "QueryToTable", "TableSetToTable",
-/// "TableSetToTableSet") and the item types of its two sides: the text before the first "To" is
-/// the source's, the text after it the destination's. The shape of the task follows from them.
+/// The task's convert type (a TConvertType, or the item types joined by "To") and the item types
+/// of its two sides: the text before the first "To" is the source's, the text after it the
+/// destination's. The shape of the task follows from them.
 class TConvertTypeOptions : public TDataConvertModel {
 public:
   TConvertTypeOptions() = default;
-  /// The item types are taken from convertType; a text without "To" gives empty ones.
-  explicit TConvertTypeOptions(std::string convertType);
+  /// The item types are taken from convertType's text; a text without "To" gives empty ones.
+  explicit TConvertTypeOptions(TConvertTypeChoice convertType);
 
-  std::string ConvertType;
+  TConvertTypeChoice ConvertType;
   std::string SourceType;
   std::string DestType;
   /// How the source is stored; the system leaves it empty, a value read from a file is kept.

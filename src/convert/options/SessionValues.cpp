@@ -56,7 +56,7 @@ std::string TSessionValues::ReadChoice(std::string_view key, std::string_view de
 }
 
 void TSessionValues::Refuse(std::string_view key, std::string_view value, std::string_view expected) const {
-  throw rtl::Exception("Session file \"" + FIni.FileName() + "\", section [" + FSection + "], key \"" +
-                       std::string(key) + "\": the value \"" + std::string(value) + "\" is not valid (expected " +
-                       std::string(expected) + ").");
+  throw rtl::EUserError("Session file \"" + FIni.FileName() + "\", section [" + FSection + "], key \"" +
+                        std::string(key) + "\": the value \"" + std::string(value) + "\" is not valid (expected " +
+                        std::string(expected) + ").");
 }

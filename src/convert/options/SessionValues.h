@@ -7,7 +7,7 @@
 #include <string_view>
 
 /// Reads the keys of one section of a session file strictly. A missing or empty key gives the
-/// caller's default; a value that no saved session can hold raises rtl::Exception naming the
+/// caller's default; a value that no saved session can hold raises rtl::EUserError naming the
 /// file, the section, the key and the value, so that a session never runs on a value read
 /// otherwise than it was meant.
 class TSessionValues {

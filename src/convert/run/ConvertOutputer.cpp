@@ -4,7 +4,7 @@
 #include "rows/ConvertStatus.h"
 
 void TConvertOutputer::Bind() {
-  if (!FStatus) throw rtl::Exception("The outputer has no status to listen to");
+  if (!FStatus) throw rtl::EInternalError("The outputer has no status to listen to");
   FStatus->OnError = [this](TConvertStatus& sender) { DoError(sender); };
   FStatus->OnMessage = [this](TConvertStatus& sender) { DoMessage(sender); };
   FStatus->OnStart = [this](TConvertStatus& sender) { DoStart(sender); };

@@ -62,7 +62,7 @@ bool TConvertSessionExecutor::Execute() {
   bool result = false;
   DumpTemplateSession();
   try {
-    if (!FConvertSession) throw rtl::Exception("No session to run");
+    if (!FConvertSession) throw rtl::EInternalError("No session to run");
     FItemCount = FConvertSession->GetItemCount();
     StartBatchOutputer();
     SetupOutputer();

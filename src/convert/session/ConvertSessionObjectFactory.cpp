@@ -41,14 +41,15 @@ std::string TConvertSessionObjectFactory::GetConvertTypeByFileExt(const std::str
   return SessionTypes.Values(ext);
 }
 
-TSessionFileSetting TConvertSessionObjectFactory::GetSessionFileSetting(const std::string& convertType) const {
-  const auto setting = SessionFileSettings.find(convertType);
+TSessionFileSetting TConvertSessionObjectFactory::GetSessionFileSetting(std::optional<TConvertType> convertType) const {
+  if (!convertType) return {};
+  const auto setting = SessionFileSettings.find(*convertType);
   return setting == SessionFileSettings.end() ? TSessionFileSetting{} : setting->second;
 }
 
 std::unique_ptr<TConvertSession>
 TConvertSessionObjectFactory::NewSession(std::unique_ptr<TConvertTypeOptions> options) const {
-  const std::string convertType = options->ConvertType;
+  const std::optional<TConvertType> convertType = options->ConvertType.Value();
   auto session = std::make_unique<TConvertSession>(std::move(options), *this);
   session->SetSessionFileSetting(GetSessionFileSetting(convertType));
   return session;
@@ -61,7 +62,7 @@ std::unique_ptr<TConvertSession> TConvertSessionObjectFactory::NewSessionFromFil
   std::unique_ptr<TConvertTypeOptions> options = TConvertTypeOptions::LoadFromSessionFile(fileName);
   if (!options) {
     const std::string convertType = GetConvertTypeByFileExt(rtl::ExtractFileExt(fileName));
-    if (convertType.empty()) throw rtl::Exception("invalid session file: " + fileName);
+    if (convertType.empty()) throw rtl::EUserError("invalid session file: " + fileName);
     options = std::make_unique<TConvertTypeOptions>(convertType);
   }
   if (options->DestType == "SelectFile")
@@ -100,16 +101,16 @@ TConvertSessionObjectFactory::NewSourceSetOptions(const TConvertTypeOptions& opt
     return std::make_unique<TNItemSourceSetOptions>(StripSetSuffix(options.SourceType), "SetTypeNTo1", *this);
   if (options.IsNToN())
     return std::make_unique<TNItemSourceSetOptions>(StripSetSuffix(options.SourceType), "SetTypeNToN", *this);
-  throw rtl::Exception("TConvertSessionObjectFactory.NewSourceSetOptions Error ConvertTypeOptions: " +
-                       options.AsString());
+  throw rtl::EUserError("TConvertSessionObjectFactory.NewSourceSetOptions Error ConvertTypeOptions: " +
+                        options.AsString());
 }
 
 std::unique_ptr<TDestSetOptions>
 TConvertSessionObjectFactory::NewDestSetOptions(const TConvertTypeOptions& options) const {
   if (options.Is1To1() || options.IsNTo1()) return std::make_unique<T1ItemDestSetOptions>(options.DestType, *this);
   if (options.IsNToN()) return std::make_unique<TNItemDestSetOptions>(StripSetSuffix(options.DestType), *this);
-  throw rtl::Exception("TConvertSessionObjectFactory.NewDestSetOptions Error ConvertTypeOptions: " +
-                       options.AsString());
+  throw rtl::EUserError("TConvertSessionObjectFactory.NewDestSetOptions Error ConvertTypeOptions: " +
+                        options.AsString());
 }
 
 std::unique_ptr<TItemMapOptions>
@@ -117,8 +118,8 @@ TConvertSessionObjectFactory::NewItemMapOptions(const TConvertTypeOptions& optio
   if (options.Is1To1()) return std::make_unique<T1To1ItemMapOptions>();
   if (options.IsNTo1()) return std::make_unique<TNTo1ItemMapOptions>();
   if (options.IsNToN()) return std::make_unique<TNToNItemMapOptions>(options, *this);
-  throw rtl::Exception("TConvertSessionObjectFactory.NewItemMapOptions Error ConvertTypeOptions: " +
-                       options.AsString());
+  throw rtl::EUserError("TConvertSessionObjectFactory.NewItemMapOptions Error ConvertTypeOptions: " +
+                        options.AsString());
 }
 
 TDBToDBSessionObjectFactory::TDBToDBSessionObjectFactory(const TDBSides& sides) : TConvertSessionObjectFactory(sides) {
@@ -126,46 +127,49 @@ TDBToDBSessionObjectFactory::TDBToDBSessionObjectFactory(const TDBSides& sides) 
 }
 
 void TDBToDBSessionObjectFactory::RegisterSessionTypes() {
-  for (const char* convertType : {"TableToTable", "QueryToTable", "TableSetToTable", "TableSetToTableSet"})
-    SessionTypes.Add("." + SessionFileSettingOf(convertType).DefaultExt + "=" + convertType);
+  for (const TConvertType convertType : {TConvertType::TableToTable, TConvertType::QueryToTable,
+                                         TConvertType::TableSetToTable, TConvertType::TableSetToTableSet})
+    SessionTypes.Add("." + SessionFileSettingOf(convertType).DefaultExt + "=" +
+                     std::string(ConvertTypeText(convertType)));
 }
 
 void TDBToDBSessionObjectFactory::RegisterSessionFileFilters() {
-  for (const char* convertType : {"TableToTable", "QueryToTable", "TableSetToTableSet", "TableSetToTable"})
+  for (const TConvertType convertType : {TConvertType::TableToTable, TConvertType::QueryToTable,
+                                         TConvertType::TableSetToTableSet, TConvertType::TableSetToTable})
     SessionFileSettings[convertType] = SessionFileSettingOf(convertType);
 }
 
 std::unique_ptr<TSourceOptions> TDBToDBSessionObjectFactory::NewSourceOptions(const std::string& itemType) const {
   if (itemType == "Table") return std::make_unique<TTableSourceOptions>(DBSides());
   if (itemType == "Query") return std::make_unique<TQuerySourceOptions>(DBSides());
-  throw rtl::Exception("TDBToDBSessionObjectFactory.NewSourceOptions Error: " + itemType);
+  throw rtl::EUserError("TDBToDBSessionObjectFactory.NewSourceOptions Error: " + itemType);
 }
 
 std::unique_ptr<TSourceSetChoiceOptions>
 TDBToDBSessionObjectFactory::NewSourceSetChoiceOptions(const std::string& itemType) const {
   if (itemType == "Table") return std::make_unique<TSchemaChoiceOptions>(DBSides().SourceObjects());
-  throw rtl::Exception("TDBToDBSessionObjectFactory.NewSourceSetChoiceOptions Error: " + itemType);
+  throw rtl::EUserError("TDBToDBSessionObjectFactory.NewSourceSetChoiceOptions Error: " + itemType);
 }
 
 std::unique_ptr<TDestOptions> TDBToDBSessionObjectFactory::NewDestOptions(const std::string& itemType) const {
   if (itemType == "Table") return std::make_unique<TTableDestOptions>(DBSides());
-  throw rtl::Exception("TDBToDBSessionObjectFactory.NewDestOptions Error: " + itemType);
+  throw rtl::EUserError("TDBToDBSessionObjectFactory.NewDestOptions Error: " + itemType);
 }
 
 std::unique_ptr<TDestSetContainOptions>
 TDBToDBSessionObjectFactory::NewDestSetContainOptions(const std::string& itemType) const {
   if (itemType == "Table") return std::make_unique<TSchemaContainOptions>(DBSides().TargetObjects());
-  throw rtl::Exception("TDBToDBSessionObjectFactory.NewDestSetContainOptions Error: " + itemType);
+  throw rtl::EUserError("TDBToDBSessionObjectFactory.NewDestSetContainOptions Error: " + itemType);
 }
 
 std::unique_ptr<TItemMapSourceColumnOptions>
 TDBToDBSessionObjectFactory::NewItemMapSourceColumnOptions(const std::string& sourceType) const {
   if (sourceType == "TableSet") return std::make_unique<TTableItemMapSourceColumnOptions>();
-  throw rtl::Exception("TDBToDBSessionObjectFactory.NewItemMapSourceColumnOptionsError SourceType: " + sourceType);
+  throw rtl::EUserError("TDBToDBSessionObjectFactory.NewItemMapSourceColumnOptionsError SourceType: " + sourceType);
 }
 
 std::unique_ptr<TItemMapDestColumnOptions>
 TDBToDBSessionObjectFactory::NewItemMapDestColumnOptions(const std::string& destType) const {
   if (destType == "TableSet") return std::make_unique<TTableItemMapDestColumnOptions>(DBSides());
-  throw rtl::Exception("TDBToDBSessionObjectFactory.NewItemMapDestColumnOptionsError DestType: " + destType);
+  throw rtl::EUserError("TDBToDBSessionObjectFactory.NewItemMapDestColumnOptionsError DestType: " + destType);
 }

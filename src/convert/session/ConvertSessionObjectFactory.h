@@ -6,6 +6,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
 class TConvertSession;
@@ -56,8 +57,8 @@ public:
   /// The convert type registered for the extension (with its dot), letter case ignored; empty
   /// when none is.
   std::string GetConvertTypeByFileExt(const std::string& ext) const;
-  /// Three empty texts when none is registered for the convert type.
-  TSessionFileSetting GetSessionFileSetting(const std::string& convertType) const;
+  /// Three empty texts when none is registered for the convert type, or without one.
+  TSessionFileSetting GetSessionFileSetting(std::optional<TConvertType> convertType) const;
   /// A session built on options (it owns them from now on) with its kind's file setting; it
   /// keeps to this factory, which must outlive it.
   std::unique_ptr<TConvertSession> NewSession(std::unique_ptr<TConvertTypeOptions> options) const;
@@ -73,7 +74,7 @@ public:
 
   /// Extension (with its dot) = convert type, in registration order.
   rtl::StringList SessionTypes;
-  std::map<std::string, TSessionFileSetting> SessionFileSettings;
+  std::map<TConvertType, TSessionFileSetting> SessionFileSettings;
 
 protected:
   /// Fills both registries; the most derived constructor calls it.

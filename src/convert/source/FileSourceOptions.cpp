@@ -101,5 +101,5 @@ void TFileSourceOptions::DownloadSourceFile() {
     }
   }
   log.Info("End download");
-  if (!failure.empty()) throw rtl::Exception("Download exception: " + failure);
+  if (!failure.empty()) throw rtl::EUserError("Download exception: " + failure);
 }

@@ -153,8 +153,8 @@ bool TSourceOptions::HasSelectedNames() const {
 void TSourceOptions::CheckSelectedNamesExist() const {
   for (const std::string& name : SelectedColumnNames)
     if (IndexOfColumn(name) < 0)
-      throw rtl::Exception("The selected column \"" + name + "\" is not in the source \"" + ItemName +
-                           "\"; select the columns again.");
+      throw rtl::EUserError("The selected column \"" + name + "\" is not in the source \"" + ItemName +
+                            "\"; select the columns again.");
 }
 
 void TSourceOptions::SelectAllColumns() {

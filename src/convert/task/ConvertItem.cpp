@@ -6,7 +6,6 @@
 #include "convert/options/ConvertRowsSelectOptions.h"
 #include "convert/options/ConvertTypeOptions.h"
 #include "convert/source/SourceOptions.h"
-#include "platform/rtl/Convert.h"
 #include "platform/rtl/Exception.h"
 #include "rows/DataReader.h"
 #include "rows/DataWriter.h"
@@ -84,7 +83,7 @@ void TConvertItem::PrepareDataWriter() {
 }
 
 void TConvertItem::ConfigDataReaderWithConvertRowsSelectOptions() {
-  if (!FRowsSelectOptions || rtl::LowerCase(FRowsSelectOptions->LoadRowsType) != "part") return;
+  if (!FRowsSelectOptions || FRowsSelectOptions->LoadRowsType.Value() != TRowsWindow::Part) return;
   CheckSkipRows(*FDataReader);
   FWindowedReader = FDataReader;
   FPartRowReader = std::make_unique<TPartRowDataReader>(*FDataReader, FRowsSelectOptions->SkipRows + 1,
@@ -96,8 +95,8 @@ void TConvertItem::CheckSkipRows(TDataReader& reader) const {
   const std::int64_t total = reader.GetRecordCount();
   const std::int64_t skipRows = FRowsSelectOptions->SkipRows;
   if (total > 0 && total <= skipRows)
-    throw rtl::Exception("Error: Skip rows (" + std::to_string(skipRows) + ") >= Total rows (" + std::to_string(total) +
-                         ")");
+    throw rtl::EUserError("Error: Skip rows (" + std::to_string(skipRows) + ") >= Total rows (" +
+                          std::to_string(total) + ")");
 }
 
 void TConvertItem::DoAfterDataReaderOpen() {
@@ -117,7 +116,7 @@ void TConvertItem::CheckColumnCount() {
                 "ReadColumnCount: %d > WriteColumnCount: %d, SourceOptions.SelectedColumnCount: %d, "
                 "SourceOptions.OriginColumnCount: %d. ",
                 readColumns, writeColumns, FSourceOptions->SelectedColumnCount(), FSourceOptions->OriginColumnCount());
-  throw rtl::Exception(message);
+  throw rtl::EUserError(message);
 }
 
 bool TConvertItem::NeedConvertData() const { return FDestOptions && FDestOptions->NeedConvertData(); }

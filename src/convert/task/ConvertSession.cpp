@@ -45,8 +45,9 @@ void TConvertSession::LoadFromFile(const std::string& fileName) {
     model->LoadFromFile(fileName, SectionName);
     model->Refresh();
   }
-  if (ConvertTypeOptions->ConvertType.empty())
-    ConvertTypeOptions->ConvertType = ConvertTypeOfSessionExt(fs::path(fileName).extension().string());
+  if (!ConvertTypeOptions->ConvertType.Text().empty()) return;
+  if (const auto type = ConvertTypeOfSessionExt(fs::path(fileName).extension().string()))
+    ConvertTypeOptions->ConvertType = *type;
 }
 
 void TConvertSession::RequireSection(const std::string& fileName) const {
@@ -57,9 +58,9 @@ void TConvertSession::RequireSection(const std::string& fileName) const {
   ini.ReadSections(sections);
   std::string found;
   for (const std::string& section : sections) found += (found.empty() ? "[" : ", [") + section + "]";
-  throw rtl::Exception("Session file \"" + fileName + "\" holds no section [" +
-                       (SectionName.empty() ? std::string("Load") : SectionName) +
-                       "] to load the task from; sections found: " + (found.empty() ? "none" : found) + ".");
+  throw rtl::EUserError("Session file \"" + fileName + "\" holds no section [" +
+                        (SectionName.empty() ? std::string("Load") : SectionName) +
+                        "] to load the task from; sections found: " + (found.empty() ? "none" : found) + ".");
 }
 
 bool TConvertSession::IsSame(const TTaskSession& other) const {

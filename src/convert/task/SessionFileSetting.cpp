@@ -7,27 +7,27 @@
 namespace {
 
 struct SessionKind {
-  const char* ConvertType;
+  TConvertType ConvertType;
   TSessionFileSetting Setting;
 };
 
 const std::array<SessionKind, 4> kSessionKinds = {{
-    {"TableToTable", {"Import From Table Session(*.uld)|*.uld", "uld", "Load"}},
-    {"QueryToTable", {"Import From Query Session(*.ulq)|*.ulq", "ulq", "Load"}},
-    {"TableSetToTableSet", {"Batch Table Import Session(*.ula)|*.ula", "ula", "Load"}},
-    {"TableSetToTable", {"Similar Tables To 1 Table Import Session(*.uls)|*.uls", "uls", "Load"}},
+    {TConvertType::TableToTable, {"Import From Table Session(*.uld)|*.uld", "uld", "Load"}},
+    {TConvertType::QueryToTable, {"Import From Query Session(*.ulq)|*.ulq", "ulq", "Load"}},
+    {TConvertType::TableSetToTableSet, {"Batch Table Import Session(*.ula)|*.ula", "ula", "Load"}},
+    {TConvertType::TableSetToTable, {"Similar Tables To 1 Table Import Session(*.uls)|*.uls", "uls", "Load"}},
 }};
 
 } // namespace
 
-TSessionFileSetting SessionFileSettingOf(const std::string& convertType) {
+TSessionFileSetting SessionFileSettingOf(TConvertType convertType) {
   for (const SessionKind& kind : kSessionKinds)
     if (kind.ConvertType == convertType) return kind.Setting;
   return {};
 }
 
-std::string ConvertTypeOfSessionExt(const std::string& ext) {
+std::optional<TConvertType> ConvertTypeOfSessionExt(const std::string& ext) {
   for (const SessionKind& kind : kSessionKinds)
     if (rtl::SameText(ext, "." + kind.Setting.DefaultExt)) return kind.ConvertType;
-  return {};
+  return std::nullopt;
 }

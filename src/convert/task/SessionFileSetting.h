@@ -1,5 +1,8 @@
 #pragma once
 
+#include "convert/options/ConvertType.h"
+
+#include <optional>
 #include <string>
 
 /// The kind of a session file: its file-dialog filter, its default extension (without the dot)
@@ -10,8 +13,8 @@ struct TSessionFileSetting {
   std::string SectionName;
 };
 
-/// The setting of the session kind of convertType; three empty texts for a type without one.
-TSessionFileSetting SessionFileSettingOf(const std::string& convertType);
+/// The setting of the session kind of convertType.
+TSessionFileSetting SessionFileSettingOf(TConvertType convertType);
 /// The convert type of the session kind whose extension (with its dot) is ext, letter case
-/// ignored; empty when no kind has it.
-std::string ConvertTypeOfSessionExt(const std::string& ext);
+/// ignored; nothing when no kind has it.
+std::optional<TConvertType> ConvertTypeOfSessionExt(const std::string& ext);

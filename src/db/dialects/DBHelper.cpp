@@ -67,7 +67,7 @@ std::string TDBHelper::GetRollbackToSavepointSql(std::string_view name) const {
 
 std::string TDBHelper::GetUpsertSql(std::string_view, std::string_view, std::string_view, const rtl::StringList&,
                                     const rtl::StringList&) const {
-  throw rtl::Exception(std::string(ClassName()) + ".GetUpsertSql: Abstract method called");
+  throw rtl::EInternalError(std::string(ClassName()) + ".GetUpsertSql: Abstract method called");
 }
 
 std::string TDBHelper::GetParamExpression(std::string_view paramName, std::string_view) const {
@@ -82,7 +82,7 @@ std::string TDBHelper::GetCurrentDateFunction() const { return {}; }
 
 std::string TDBHelper::GetStringToDateFunction(dac::FieldType) const {
   if (NeedStringToDateFunction()) {
-    throw rtl::Exception("Class: " + std::string(ClassName()) + " Should implement GetStringToDateFunction");
+    throw rtl::EInternalError("Class: " + std::string(ClassName()) + " Should implement GetStringToDateFunction");
   }
   return {};
 }
@@ -145,8 +145,8 @@ std::string TDBHelper::WherePart(std::string_view keyColumn, const rtl::StringLi
                                  const rtl::StringList& valueExpressions) const {
   const int keyIndex = columnNames.IndexOf(keyColumn);
   if (keyIndex < 0) {
-    throw rtl::Exception("List index (-1) out of bounds: key column \"" + std::string(keyColumn) +
-                         "\" is not among the columns");
+    throw rtl::EUserError("List index (-1) out of bounds: key column \"" + std::string(keyColumn) +
+                          "\" is not among the columns");
   }
   return QuoteName(keyColumn) + "=" + valueExpressions[keyIndex];
 }

@@ -119,7 +119,7 @@ unsigned HexDigitValue(char c) {
   if (c >= '0' && c <= '9') return static_cast<unsigned>(c - '0');
   if (c >= 'A' && c <= 'F') return static_cast<unsigned>(c - 'A' + 10);
   if (c >= 'a' && c <= 'f') return static_cast<unsigned>(c - 'a' + 10);
-  throw rtl::Exception("Error: not a Hex String");
+  throw rtl::EUserError("Error: not a Hex String");
 }
 
 } // namespace
@@ -153,7 +153,7 @@ DESBlock DESCryptBlock(const DESBlock& block, const DESRoundKeys& keys, bool dec
 }
 
 std::string DESEncryptString(std::string_view text, std::string_view key) {
-  if (!text.empty() && text.back() == '\0') throw rtl::Exception("Error: the last char is NULL char.");
+  if (!text.empty() && text.back() == '\0') throw rtl::EUserError("Error: the last char is NULL char.");
   std::string padded(text);
   padded.resize((padded.size() + kBlockSize - 1) / kBlockSize * kBlockSize, '\0');
   const DESRoundKeys keys = DESKeySchedule(KeyBlock(key));

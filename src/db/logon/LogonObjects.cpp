@@ -15,5 +15,5 @@ std::unique_ptr<dac::Connection> CreateKindConnection(std::string_view kind) {
 std::unique_ptr<TDBLogonOption> CreateKindLogonOption(std::string_view kind) {
   if (kind == DBTypeMysql) return std::make_unique<TMysqlDBLogonOption>();
   if (kind == DBTypeSqlite) return std::make_unique<TSqliteDBLogonOption>();
-  throw rtl::Exception("TDBObjectFactory.CreateLogonOption Error DBType: " + std::string(kind));
+  throw rtl::EUserError("TDBObjectFactory.CreateLogonOption Error DBType: " + std::string(kind));
 }

@@ -30,7 +30,7 @@ std::string PasswordKeyText(std::string_view passPhrase) {
   unsigned char digest[EVP_MAX_MD_SIZE];
   unsigned int length = 0;
   if (EVP_Digest(passPhrase.data(), passPhrase.size(), digest, &length, EVP_md5(), nullptr) != 1)
-    throw rtl::Exception("The MD5 digest is not available.");
+    throw rtl::EInternalError("The MD5 digest is not available.");
   return rtl::ToHex(std::string_view(reinterpret_cast<const char*>(digest), length), rtl::HexCase::Lower);
 }
 

@@ -59,7 +59,7 @@ void TSSHConnection::Connect() {
       ++LocalPort;
     }
   }
-  if (!FChannel->Connected()) throw rtl::Exception("Can not use SSH tunneling: bind listen port error.");
+  if (!FChannel->Connected()) throw rtl::EUserError("Can not use SSH tunneling: bind listen port error.");
   log.Info("SSH tunnel open: 127.0.0.1:" + std::to_string(LocalPort) + " to " + Host + ":" +
            std::to_string(RemotePort));
 }
@@ -98,11 +98,11 @@ void TSSHConnection::ValidateServerKey(const std::string& host, int port, const 
   // refused there and never replaced here.
   if (!FKeyStorage->Find(host, port).empty()) return;
   if (!OnConfirmServerKey)
-    throw rtl::Exception("The authenticity of SSH server " + host + ":" + std::to_string(port) +
-                         " can not be verified and no one is here to confirm its key (fingerprint " +
-                         ssh::ShownFingerprint(key) +
-                         "). Once the fingerprint is checked, the key line \"" + ssh::KnownHostName(host, port) + " " +
-                         key.type + " <key>\" in " + FKeyStorage->FileName() + " lets the next run pass.");
+    throw rtl::EUserError("The authenticity of SSH server " + host + ":" + std::to_string(port) +
+                          " can not be verified and no one is here to confirm its key (fingerprint " +
+                          ssh::ShownFingerprint(key) + "). Once the fingerprint is checked, the key line \"" +
+                          ssh::KnownHostName(host, port) + " " + key.type + " <key>\" in " + FKeyStorage->FileName() +
+                          " lets the next run pass.");
   if (!OnConfirmServerKey(ServerKeyQuestion(key))) return;
   FKeyStorage->Add(host, port, key);
   accept = true;

@@ -79,7 +79,7 @@ dac::Connection& TDBDictionary::Connection() const {
 }
 
 const TDBHelper& TDBDictionary::DBHelper() const {
-  if (!FDBHelper) throw rtl::Exception("TDBDictionary: no SQL dialect for \"" + GetDBType() + "\"");
+  if (!FDBHelper) throw rtl::EInternalError("TDBDictionary: no SQL dialect for \"" + GetDBType() + "\"");
   return *FDBHelper;
 }
 

@@ -15,7 +15,7 @@ namespace {
 
 constexpr const char* kRefusal = "The source query must be one statement that only reads rows: ";
 
-[[noreturn]] void Refuse(const std::string& reason) { throw rtl::Exception(kRefusal + reason); }
+[[noreturn]] void Refuse(const std::string& reason) { throw rtl::EUserError(kRefusal + reason); }
 
 /// The first word of sql outside comments, lower-cased.
 std::string FirstWord(const std::string& sql) {

@@ -10,7 +10,7 @@ class Connection;
 /// engine tells it by preparing the text without running it: read-only and with result columns.
 /// A PRAGMA is refused before it is even prepared, since some take effect while being prepared,
 /// and some that the engine calls read-only rewrite or lock the file. A trailing ";" or comment
-/// is no further statement. An engine that cannot tell refuses too. Raises rtl::Exception with
+/// is no further statement. An engine that cannot tell refuses too. Raises rtl::EUserError with
 /// "The source query must be one statement that only reads rows: " and the reason, or the
 /// engine's error for a text that does not prepare.
 void CheckReadOnlyQuery(dac::Connection& connection, const std::string& sql);

@@ -91,7 +91,8 @@ void TSqlCreator::SetConnection(dac::Connection& connection) {
 
 const TDBHelper& TSqlCreator::Helper() const {
   if (!FTableStruct) throw rtl::EUsageError("TSqlCreator", "no table structure");
-  if (!FDBHelper) throw rtl::Exception("TSqlCreator: no SQL dialect for the kind \"" + FTableStruct->DBType() + "\"");
+  if (!FDBHelper)
+    throw rtl::EInternalError("TSqlCreator: no SQL dialect for the kind \"" + FTableStruct->DBType() + "\"");
   return *FDBHelper;
 }
 
@@ -169,8 +170,8 @@ std::string TSqlCreator::GetUpdateSql() const {
       assignments.push_back(assignment);
   }
   if (wherePart.empty())
-    throw rtl::Exception("TSqlCreator.GetUpdateSql: the update key \"" + FTableStruct->UpdateKey +
-                         "\" is none of the fields, and an update without it would change every row");
+    throw rtl::EUserError("TSqlCreator.GetUpdateSql: the update key \"" + FTableStruct->UpdateKey +
+                          "\" is none of the fields, and an update without it would change every row");
   return "update " + GetQualifiedTableName() + " set " + JoinWithComma(assignments) + rtl::CRLF + wherePart;
 }
 

@@ -84,8 +84,9 @@ void TBatchOperateExecutor::Prepare() {
 void TBatchOperateExecutor::SetParamTypes() {
   dac::Params& params = FQuery->GetParams();
   if (static_cast<int>(params.Count()) != FieldCount())
-    throw rtl::Exception("TBatchOperateExecutor.Prepare: the statement has " + std::to_string(params.Count()) +
-                         " parameters for " + std::to_string(FieldCount()) + " fields" + rtl::CRLF + FQuery->SQL());
+    throw rtl::EInternalError("TBatchOperateExecutor.Prepare: the statement has " + std::to_string(params.Count()) +
+                              " parameters for " + std::to_string(FieldCount()) + " fields" + rtl::CRLF +
+                              FQuery->SQL());
   FParamTypes.clear();
   FParams.clear();
   FBindKinds.clear();
@@ -212,7 +213,7 @@ void TBatchOperateExecutor::WriteRowByRow(int rows) {
     RejectBatch(rows, e.what());
     rtl::RethrowWithContext("");
   }
-  if (!failedIndexes.empty()) throw rtl::Exception("Write error at index: " + failedIndexes);
+  if (!failedIndexes.empty()) throw rtl::EUserError("Write error at index: " + failedIndexes);
 }
 
 void TBatchOperateExecutor::LoseReplayedBatch(const rtl::EConnectionLost& loss, int rows,

@@ -8,12 +8,6 @@
 #include "platform/rtl/Convert.h"
 #include "platform/rtl/Exception.h"
 
-namespace {
-
-constexpr std::string_view kOracleValueTooLarge = "ORA-12899";
-
-} // namespace
-
 void TDBWriteExecutor::WriteRest() {}
 
 void TDBWriteExecutor::BeginRow() {}
@@ -48,8 +42,7 @@ void TDBWriteExecutor::AddErrorAt(const std::string& rows, const std::string& me
     ++FErrorCount;
   }
   if (FErrorCount > kMaxErrorEntries) return;
-  std::string entry = "At: " + rows + ", " + message;
-  if (message.find(kOracleValueTooLarge) == std::string::npos) entry += rtl::CRLF + statement;
+  const std::string entry = "At: " + rows + ", " + message + rtl::CRLF + statement;
   FErrors.Add(entry);
   TLog::GetDefaultLogger().Error(entry);
   ++FErrorCount;
@@ -58,9 +51,9 @@ void TDBWriteExecutor::AddErrorAt(const std::string& rows, const std::string& me
 void TDBWriteExecutor::RequireInsertLoadType(std::string_view method) const {
   const TLoadType loadType = FSqlCreator->GetLoadType();
   if (IsKeyedLoadType(loadType))
-    throw rtl::Exception("The write method \"" + std::string(method) +
-                         "\" only inserts rows; it cannot write the load type \"" +
-                         std::string(LoadTypeText(loadType)) + "\"");
+    throw rtl::EUserError("The write method \"" + std::string(method) +
+                          "\" only inserts rows; it cannot write the load type \"" +
+                          std::string(LoadTypeText(loadType)) + "\"");
 }
 
 std::string TDBWriteExecutor::RejectedRowLine(const std::vector<std::string>& values) { return TxtLine(values); }

@@ -69,7 +69,7 @@ public:
 protected:
   /// FUseUnicode := the connection's option "UseUnicode" as a Boolean (false when absent).
   void ReadUseUnicode();
-  /// Adds "At: " + row + ", " + message (+ CR LF + statement) and logs it, at most
+  /// Adds "At: " + row + ", " + message + CR LF + statement and logs it, at most
   /// MaxErrorEntries times, then once "Write Error Count>50".
   void AddError(int rowIndex, const std::string& message, const std::string& statement);
   /// AddError for an entry that names its rows otherwise, such as "2000-3999" for a block.

@@ -180,7 +180,7 @@ void TLoaderExecutor::Judge(const dac::BackgroundLoader::Loaded& load, std::vect
 TLoaderExecutor::TBlock& TLoaderExecutor::BlockOf(const dac::MemTable& table) {
   for (TBlock& block : FBlocks)
     if (&block.Table == &table) return block;
-  throw rtl::Exception("TLoaderExecutor: the background loader reported a table of no block");
+  throw rtl::EInternalError("TLoaderExecutor: the background loader reported a table of no block");
 }
 
 void TLoaderExecutor::RejectBlock(TBlock& block, const std::exception_ptr& failure) {
@@ -240,5 +240,5 @@ void TLoaderExecutor::FreeBlock(TBlock& block) {
 }
 
 void TLoaderExecutor::RaiseRefusedBlocks() {
-  if (!FRefusedRanges.empty()) throw rtl::Exception("Write error at index: " + FRefusedRanges);
+  if (!FRefusedRanges.empty()) throw rtl::EUserError("Write error at index: " + FRefusedRanges);
 }

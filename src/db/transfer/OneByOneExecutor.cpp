@@ -50,7 +50,7 @@ void TOneByOneExecutor::Prepare() {
   try {
     FDateTrace.clear();
     FProviderName = rtl::LowerCase(FConnection->ProviderName());
-    if (!FDBHelper) throw rtl::Exception("No SQL dialect for " + FConnection->ProviderName());
+    if (!FDBHelper) throw rtl::EInternalError("No SQL dialect for " + FConnection->ProviderName());
     FBatchSize = FDBHelper->GetCommitCount();
     FUpdatesRows = FSqlCreator->GetLoadType() == TLoadType::Update;
     ReadUseUnicode();
@@ -170,7 +170,7 @@ void TOneByOneExecutor::CommitWritten() {
       FFailedRowsText += RejectedRowLine(FUncommitted.GetRecord(record));
     AddError(FRowIndex, message, {});
     ForgetUncommitted();
-    throw rtl::Exception(message);
+    throw rtl::EUserError(message);
   }
   FTransaction.reset();
   ForgetUncommitted();

@@ -56,13 +56,13 @@ bool TRecordList::IsNull(int record, int column) const {
 void TRecordList::CheckColumn(int column) const {
   CheckRecord(FIndex);
   if (column < 0 || column >= static_cast<int>(FRecords[FIndex].size()))
-    throw rtl::Exception("TRecordList FieldIndex out of range");
+    throw rtl::EInternalError("TRecordList FieldIndex out of range");
 }
 
 const std::string& TRecordList::GetValue(int record, int column) const {
   const auto& values = GetRecord(record);
   if (column < 0 || column >= static_cast<int>(values.size()))
-    throw rtl::Exception("TRecordList FieldIndex out of range");
+    throw rtl::EInternalError("TRecordList FieldIndex out of range");
   return values[column];
 }
 
@@ -75,5 +75,5 @@ void TRecordList::CheckRecord(int record) const {
   // A negative index (no Append since the last Clear) is refused as well: the pool may still
   // hold records, but none of them is current.
   if (record < 0 || record >= static_cast<int>(FRecords.size()))
-    throw rtl::Exception("TRecordList RecordIndex out of range");
+    throw rtl::EInternalError("TRecordList RecordIndex out of range");
 }

@@ -73,6 +73,6 @@ std::int64_t TSimpleUpsertExecutor::Run(const std::string& statement) {
   FRowQuery.SetSQL(statement);
   FRowQuery.Execute();
   if (FRowQuery.WarningCount() > 0)
-    throw rtl::Exception(FRowQuery.FirstWarning().empty() ? "The server raised a warning" : FRowQuery.FirstWarning());
+    throw rtl::EUserError(FRowQuery.FirstWarning().empty() ? "The server raised a warning" : FRowQuery.FirstWarning());
   return FRowQuery.RowsAffected();
 }

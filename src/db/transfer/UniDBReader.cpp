@@ -196,7 +196,7 @@ std::int64_t TUniDBReader::QueryCountStatement(const std::string& sql) const {
     dac::Query count(*FConnection);
     count.SetSQL(countSql);
     count.Open();
-    if (count.Eof()) throw rtl::Exception("The count query returned no row");
+    if (count.Eof()) throw rtl::EInternalError("The count query returned no row");
     return rtl::StrToInt64(count.Value(0));
   } catch (const std::exception& e) {
     LogDebug("count query error: " + countSql + rtl::CRLF + e.what());
@@ -223,7 +223,7 @@ bool TUniDBReader::HasNext() {
 
 void TUniDBReader::Next() {
   LeaveTakenRecord();
-  if (FQuery->Eof()) throw rtl::Exception("Query is end");
+  if (FQuery->Eof()) throw rtl::EInternalError("Query is end");
   MakeTexts();
   FOnTakenRecord = true;
   ++FRecordIndex;
@@ -248,7 +248,7 @@ void TUniDBReader::MakeTexts() {
 
 void TUniDBReader::RequireLobFolder() const {
   if (FLobOptions && FLobOptions->ToSeparateFile && FLobOptions->FolderRoot.empty())
-    throw rtl::Exception("LOB folder is not set");
+    throw rtl::EInternalError("LOB folder is not set");
 }
 
 void TUniDBReader::PrepareUnloading() {
@@ -306,15 +306,15 @@ void TUniDBReader::GotoIndex(std::int64_t index) {
     while (FRecordIndex < index && HasNext()) Next();
     return;
   }
-  if (!FQuery->Active()) throw rtl::Exception("Query is not active");
-  if (FQuery->Eof()) throw rtl::Exception("Query is end");
+  if (!FQuery->Active()) throw rtl::EInternalError("Query is not active");
+  if (FQuery->Eof()) throw rtl::EInternalError("Query is end");
   FRecordIndex = 0;
 }
 
 std::string TUniDBReader::GetFieldName(int column) const {
   const auto& fields = FQuery->Fields();
   if (column < 0 || static_cast<std::size_t>(column) >= fields.size())
-    throw rtl::Exception("Field index " + rtl::IntToStr(column) + " out of range");
+    throw rtl::EInternalError("Field index " + rtl::IntToStr(column) + " out of range");
   return fields[static_cast<std::size_t>(column)].Name;
 }
 

@@ -35,10 +35,10 @@ void TUniDBWriter::SetConnection(dac::Connection& connection) {
 void TUniDBWriter::BeforeWork() {
   FRowIndex = 0;
   FSkipWork = false;
-  if (GetFieldNames().Empty()) throw rtl::Exception("FieldNames is not init.");
+  if (GetFieldNames().Empty()) throw rtl::EUserError("FieldNames is not init.");
   // A run that ended without AfterWork must not leave its transaction open into this one.
   EndExecutor();
-  FConnectionLoss.clear();
+  FConnectionLoss.reset();
   FBeforeWorkNotice.clear();
   OnBeforeWork();
   if (FSkipWork) return;
@@ -110,8 +110,8 @@ void TUniDBWriter::EndExecutor() {
   }
   // Nothing was left to commit, but the rows before were lost with the connection: the writer
   // did not end well, and says so again.
-  if (!FConnectionLoss.empty()) {
-    rtl::EConnectionLost loss(FConnectionLoss);
+  if (FConnectionLoss) {
+    rtl::EConnectionLost loss(*FConnectionLoss);
     TellLostRows(loss);
     throw loss;
   }
@@ -128,9 +128,10 @@ void TUniDBWriter::Forward(Operation operation) {
 }
 
 void TUniDBWriter::TellLostRows(rtl::EConnectionLost& loss) {
+  // Kept as raised, before anything is added, so that the copy raised again at the end is told once.
+  if (!FConnectionLoss) FConnectionLoss = loss;
   const std::string linkEnd = FConnection->LinkEnd();
-  if (!linkEnd.empty() && !loss.Message().starts_with(linkEnd)) loss.SetMessage(linkEnd + rtl::CRLF + loss.Message());
-  if (FConnectionLoss.empty()) FConnectionLoss = loss.Message();
+  if (!linkEnd.empty()) loss.SetMessage(linkEnd + rtl::CRLF + loss.Message());
   // The rows are counted once, by the item that ran them; this only says what became of them.
   std::string message = loss.Message() + rtl::CRLF + "The connection was lost: the rows on their way were rejected";
   if (GetInDoubtRowCount() > 0)

@@ -3,18 +3,16 @@
 #include "db/transfer/DBWriteExecutor.h"
 #include "db/transfer/DBWriter.h"
 #include "platform/dac/Query.h"
+#include "platform/rtl/Exception.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
 namespace dac {
 class Connection;
 } // namespace dac
-
-namespace rtl {
-class EConnectionLost;
-} // namespace rtl
 
 /// The row writer of a database destination: empties the table for "Replace", creates the
 /// write strategy of its write method and hands every row operation to it.
@@ -92,7 +90,8 @@ private:
     std::string InDoubtRowsText;
   };
   TFailedRows FFinishFailedRows;
-  /// The message of the lost connection of the current run, empty while it lives.
-  std::string FConnectionLoss;
+  /// The first lost connection of the current run as the connection raised it, with its code
+  /// and SQLSTATE; nothing while the connection lives.
+  std::optional<rtl::EConnectionLost> FConnectionLoss;
   std::string FBeforeWorkNotice;
 };

@@ -78,7 +78,7 @@ TValuesArrayExecutor::TStatementForm TValuesArrayExecutor::FormOf(std::string_vi
   if (provider == kMysql) sql = rtl::StringReplace(sql, "insert into", "insert ignore into", rtl::ReplaceMode::First);
   const std::size_t end = ValuesKeywordEnd(sql, provider == kMysql ? dac::SqlSyntax::Mysql : dac::SqlSyntax::Sqlite);
   if (end == std::string::npos)
-    throw rtl::Exception(std::string("TValuesArrayExecutor: the insert has no VALUES") + rtl::CRLF + sql);
+    throw rtl::EInternalError(std::string("TValuesArrayExecutor: the insert has no VALUES") + rtl::CRLF + sql);
   form.Head = sql.substr(0, end);
   form.RowTemplate = std::string(rtl::CRLF) + TrimRight(sql.substr(end));
   form.Separator = ",";
@@ -273,7 +273,7 @@ void TValuesArrayExecutor::RunChecked(std::string_view statement, std::size_t ro
   }
   if (failure.empty()) return;
   UndoStatement(failure);
-  throw rtl::Exception(failure);
+  throw rtl::EUserError(failure);
 }
 
 void TValuesArrayExecutor::UndoStatement(const std::string& failure) {
@@ -388,5 +388,5 @@ void TValuesArrayExecutor::LoseRows(const rtl::EConnectionLost& loss) {
 }
 
 void TValuesArrayExecutor::RaiseFailedRows() {
-  if (!FFailedIndexes.empty()) throw rtl::Exception("Write error at index: " + FFailedIndexes);
+  if (!FFailedIndexes.empty()) throw rtl::EUserError("Write error at index: " + FFailedIndexes);
 }

@@ -239,7 +239,7 @@ unsigned Query::WarningCount() const { return impl_->warnings.count; }
 const std::string& Query::FirstWarning() const { return impl_->warnings.first; }
 
 void Query::SetFetchRows(int rows) {
-  if (rows < 1 || rows > kMaxFetchRows) throw rtl::Exception("FetchRows must be 1..65535");
+  if (rows < 1 || rows > kMaxFetchRows) throw rtl::EInternalError("FetchRows must be 1..65535");
   impl_->fetchRows = rows;
 }
 

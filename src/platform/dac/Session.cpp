@@ -26,7 +26,7 @@ std::string ConnectionSettings::Option(const std::string& name) const {
 }
 
 void Session::SetTrace(std::function<void(const std::string&)>) {
-  throw rtl::Exception("This connection cannot trace its statements");
+  throw rtl::EInternalError("This connection cannot trace its statements");
 }
 
 void RequireMarks(std::size_t engineMarks, std::size_t placeholders, const std::string& statement) {

@@ -28,7 +28,7 @@ struct Transaction::Impl final : detail::Attachment {
 
   std::string Title() const { return name.empty() ? "The transaction" : "The transaction \"" + name + "\""; }
 
-  [[noreturn]] void Misuse(const std::string& what) const { throw rtl::Exception(Title() + " " + what); }
+  [[noreturn]] void Misuse(const std::string& what) const { throw rtl::EInternalError(Title() + " " + what); }
 
   /// Ends the transaction by COMMIT or ROLLBACK on its session. A lost connection ends it as
   /// well, the server having undone it (or, for a COMMIT in doubt, perhaps not).

@@ -11,9 +11,9 @@
 namespace net {
 
 /// A request that failed: refused address, no connection, a transfer cut short or stopped.
-class EHttpError : public rtl::Exception {
+class EHttpError : public rtl::EUserError {
 public:
-  using rtl::Exception::Exception;
+  using rtl::EUserError::EUserError;
 };
 
 /// Raises EHttpError naming url unless it begins with "http://" or "https://", in any letter case.

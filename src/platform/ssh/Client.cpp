@@ -15,7 +15,7 @@ namespace ssh {
 namespace {
 
 [[noreturn]] void Fail(const std::string& what, ssh_session session) {
-  throw rtl::Exception(what + ": " + ssh_get_error(session));
+  throw rtl::EUserError(what + ": " + ssh_get_error(session));
 }
 
 template <typename Value>
@@ -48,7 +48,7 @@ void Client::Connect() {
   if (BeforeConnect) BeforeConnect();
   Disconnect();
   std::unique_ptr<ssh_session_struct, SessionDeleter> session(ssh_new());
-  if (!session) throw rtl::Exception("Can not create an SSH session.");
+  if (!session) throw rtl::EInternalError("Can not create an SSH session.");
   ssh_session s = session.get();
   const int noConfig = 0;
   const int noDelay = 1;
@@ -106,14 +106,14 @@ void Client::CheckServerKey() {
   if (accept) return;
   if (!stored.empty()) {
     const StoredKey& known = ComparedKey(stored, received);
-    throw rtl::Exception("The key of SSH server " + ServerText() + " has changed: the server sent a " + received.type +
-                         " key with fingerprint " + ShownFingerprint(received) + ", but the key stored in " +
-                         known.file + " for this server has fingerprint " + ShownFingerprint(known.key) +
-                         ". The connection is refused. If the server's key was replaced on purpose, remove its line "
-                         "from that file and connect again.");
+    throw rtl::EUserError("The key of SSH server " + ServerText() + " has changed: the server sent a " + received.type +
+                          " key with fingerprint " + ShownFingerprint(received) + ", but the key stored in " +
+                          known.file + " for this server has fingerprint " + ShownFingerprint(known.key) +
+                          ". The connection is refused. If the server's key was replaced on purpose, remove its line "
+                          "from that file and connect again.");
   }
-  throw rtl::Exception("The key of SSH server " + ServerText() + " (fingerprint " + ShownFingerprint(received) +
-                       ") was not accepted. The connection is refused.");
+  throw rtl::EUserError("The key of SSH server " + ServerText() + " (fingerprint " + ShownFingerprint(received) +
+                        ") was not accepted. The connection is refused.");
 }
 
 void Client::Authenticate() {

@@ -24,7 +24,7 @@ struct CStringDeleter {
 
 std::string Base64(ssh_key key) {
   char* text = nullptr;
-  if (ssh_pki_export_pubkey_base64(key, &text) != SSH_OK) throw rtl::Exception("Can not read the SSH server key.");
+  if (ssh_pki_export_pubkey_base64(key, &text) != SSH_OK) throw rtl::EUserError("Can not read the SSH server key.");
   const std::unique_ptr<char, CStringDeleter> owned(text);
   return owned.get();
 }
@@ -34,10 +34,10 @@ std::string Fingerprint(ssh_key key) {
   unsigned char* hash = nullptr;
   size_t length = 0;
   if (ssh_get_publickey_hash(key, SSH_PUBLICKEY_HASH_SHA256, &hash, &length) != 0)
-    throw rtl::Exception("Can not compute the fingerprint of the SSH server key.");
+    throw rtl::EUserError("Can not compute the fingerprint of the SSH server key.");
   const std::unique_ptr<char, CStringDeleter> text(ssh_get_fingerprint_hash(SSH_PUBLICKEY_HASH_SHA256, hash, length));
   ssh_clean_pubkey_hash(&hash);
-  if (!text) throw rtl::Exception("Can not compute the fingerprint of the SSH server key.");
+  if (!text) throw rtl::EUserError("Can not compute the fingerprint of the SSH server key.");
   return text.get();
 }
 
@@ -124,7 +124,7 @@ constexpr std::pair<std::string_view, std::string_view> kTypeLabels[] = {
 PublicKey ServerKey(ssh_session_struct* session) {
   ssh_key raw = nullptr;
   if (ssh_get_server_publickey(session, &raw) != SSH_OK)
-    throw rtl::Exception(std::string("Can not read the SSH server key: ") + ssh_get_error(session));
+    throw rtl::EUserError(std::string("Can not read the SSH server key: ") + ssh_get_error(session));
   const KeyPtr key(raw);
   return Described(key.get());
 }

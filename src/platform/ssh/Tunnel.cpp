@@ -68,7 +68,7 @@ private:
 
 FileDescriptor ListenOnLoopback(int port) {
   FileDescriptor listener(socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
-  if (listener.Get() < 0) throw rtl::Exception(std::string("Can not create a socket: ") + std::strerror(errno));
+  if (listener.Get() < 0) throw rtl::EUserError(std::string("Can not create a socket: ") + std::strerror(errno));
   const int on = 1;
   setsockopt(listener.Get(), SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
   sockaddr_in address{};
@@ -77,8 +77,8 @@ FileDescriptor ListenOnLoopback(int port) {
   inet_pton(AF_INET, kLoopback, &address.sin_addr);
   if (bind(listener.Get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
       listen(listener.Get(), kListenBacklog) != 0)
-    throw rtl::Exception("Can not listen on " + std::string(kLoopback) + ":" + std::to_string(port) + ": " +
-                         std::strerror(errno));
+    throw rtl::EUserError("Can not listen on " + std::string(kLoopback) + ":" + std::to_string(port) + ": " +
+                          std::strerror(errno));
   return listener;
 }
 
@@ -116,7 +116,7 @@ public:
         openTimeout_(std::chrono::seconds(timeoutSeconds)), server_(std::move(server)), report_(std::move(report)) {
     int pipeEnds[2];
     if (pipe2(pipeEnds, O_NONBLOCK | O_CLOEXEC) != 0)
-      throw rtl::Exception(std::string("Can not create a pipe: ") + std::strerror(errno));
+      throw rtl::EInternalError(std::string("Can not create a pipe: ") + std::strerror(errno));
     wakeRead_ = FileDescriptor(pipeEnds[0]);
     wakeWrite_ = FileDescriptor(pipeEnds[1]);
     thread_ = std::thread([this] { RunGuarded(); });
@@ -283,9 +283,9 @@ Tunnel::~Tunnel() { Disconnect(); }
 
 void Tunnel::Connect() {
   Disconnect();
-  if (!client_.Connected()) throw rtl::Exception("The SSH session is not connected.");
+  if (!client_.Connected()) throw rtl::EInternalError("The SSH session is not connected.");
   if (client_.OtherTunnelRuns(*this))
-    throw rtl::Exception("Another tunnel runs over this SSH session already; stop it first.");
+    throw rtl::EInternalError("Another tunnel runs over this SSH session already; stop it first.");
   FileDescriptor listener = ListenOnLoopback(SourcePort);
   forwarder_ =
       std::make_unique<Forwarder>(client_.Handle(), std::move(listener), DestHost, DestPort, TimeoutSeconds,

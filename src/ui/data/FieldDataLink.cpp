@@ -36,13 +36,13 @@ std::optional<std::string> FieldDataLink::Value() const {
 
 void FieldDataLink::Edit() {
   if (editing_) return;
-  if (!source_ || Column() < 0 || source_->Row() < 0) throw rtl::Exception("No field to edit.");
-  if (readOnly_) throw rtl::Exception("The field is read-only.");
+  if (!source_ || Column() < 0 || source_->Row() < 0) throw rtl::EUserError("No field to edit.");
+  if (readOnly_) throw rtl::EUserError("The field is read-only.");
   RowEditor* editor = source_->Model().Editor();
-  if (!editor) throw rtl::Exception(source_->Model().ReadOnlyReason());
+  if (!editor) throw rtl::EUserError(source_->Model().ReadOnlyReason());
   // The key check may have to read the rest of the result first; the grid is told of those rows.
   source_->Model().FetchAll();
-  if (!editor->CanEdit()) throw rtl::Exception(editor->ReadOnlyReason());
+  if (!editor->CanEdit()) throw rtl::EUserError(editor->ReadOnlyReason());
   value_ = Value();
   editing_ = true;
   emit EditingChanged(true);

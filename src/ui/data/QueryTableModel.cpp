@@ -104,7 +104,7 @@ std::string QueryTableModel::ReadOnlyReason() const {
 }
 
 void QueryTableModel::ApplyRow(int row, const RowChanges& changes) {
-  if (!editor_) throw rtl::Exception("Read-only.");
+  if (!editor_) throw rtl::EUserError("Read-only.");
   try {
     // The editor reads the rest of the result first; the grid is told of those rows.
     FetchAll();

@@ -15,7 +15,7 @@ QObject& FindComponentOrRaise(const QWidget& form, const std::string& name) {
 }
 
 void RaiseComponentNotFound(const QWidget& form, const std::string& name) {
-  throw rtl::Exception("Can not find '" + name + "' in '" + form.objectName().toStdString() + "'");
+  throw rtl::EInternalError("Can not find '" + name + "' in '" + form.objectName().toStdString() + "'");
 }
 
 void FocusIfPossible(QWidget* control) {

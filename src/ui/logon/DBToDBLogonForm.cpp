@@ -18,7 +18,7 @@
 namespace {
 
 TDBLogon& LogonOf(const TDBObjectFactory* factory, const char* side) {
-  if (!factory) throw rtl::Exception(std::string("The ") + side + " database is not chosen.");
+  if (!factory) throw rtl::EUserError(std::string("The ") + side + " database is not chosen.");
   return factory->GetDBLogon();
 }
 

@@ -13,7 +13,7 @@ std::unique_ptr<TDBLogonForm> CreateLogonForm(TDBLogon& logon, QWidget* parent) 
   else if (logon.DBType == DBTypeSqlite)
     form = std::make_unique<TSqliteLogonForm>(parent);
   else
-    throw rtl::Exception("TDBObjectFactory.CreateLogonForm Error DBType: " + logon.DBType);
+    throw rtl::EInternalError("TDBObjectFactory.CreateLogonForm Error DBType: " + logon.DBType);
   form->SSHConnection = logon.SSHConnection.get();
   form->LogonOption = logon.LogonOption.get();
   form->SetConnection(*logon.Connection);

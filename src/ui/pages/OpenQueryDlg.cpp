@@ -18,7 +18,7 @@
 namespace {
 
 dac::Connection& SourceConnection() {
-  if (!TDBGlobalStore::SourceDBObjectFactory) throw rtl::Exception("No source database is logged on");
+  if (!TDBGlobalStore::SourceDBObjectFactory) throw rtl::EUserError("No source database is logged on");
   return TDBGlobalStore::SourceDBObjectFactory->GetConnection();
 }
 

@@ -21,7 +21,7 @@
 namespace {
 
 TDBObjectFactory& SourceFactory() {
-  if (!TDBGlobalStore::SourceDBObjectFactory) throw rtl::Exception("No source database is logged on");
+  if (!TDBGlobalStore::SourceDBObjectFactory) throw rtl::EUserError("No source database is logged on");
   return *TDBGlobalStore::SourceDBObjectFactory;
 }
 

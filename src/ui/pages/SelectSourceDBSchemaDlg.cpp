@@ -25,7 +25,7 @@ constexpr int kIncludeColumn = 0;
 constexpr int kTableColumn = 1;
 
 TDBDictionary& SourceDictionary() {
-  if (!TDBGlobalStore::SourceDBObjectFactory) throw rtl::Exception("No source database is logged on");
+  if (!TDBGlobalStore::SourceDBObjectFactory) throw rtl::EUserError("No source database is logged on");
   return TDBGlobalStore::SourceDBObjectFactory->GetDictionary();
 }
 

@@ -21,7 +21,7 @@
 TConvertSessionPageFactory* CurrentSessionPageFactory = nullptr;
 
 TConvertSessionPageFactory& PublishedSessionPageFactory() {
-  if (!CurrentSessionPageFactory) throw rtl::Exception("No session page factory is published");
+  if (!CurrentSessionPageFactory) throw rtl::EInternalError("No session page factory is published");
   return *CurrentSessionPageFactory;
 }
 
@@ -64,7 +64,7 @@ bool TConvertSessionPageFactory::IsFileItemType(const std::string& itemType) con
 namespace {
 
 [[noreturn]] void RaiseNoPage(const char* operation, const TConvertTypeOptions& options) {
-  throw rtl::Exception(std::string("TDBToDBSessionObjectFactory.") + operation + " Error: " + options.AsString());
+  throw rtl::EInternalError(std::string("TDBToDBSessionObjectFactory.") + operation + " Error: " + options.AsString());
 }
 
 } // namespace
@@ -93,7 +93,7 @@ std::unique_ptr<TWizardDlg> TDBToDBSessionPageFactory::NewSetTargetDlg(const TCo
 
 std::unique_ptr<TDestDataViewer> TDBToDBSessionPageFactory::NewDestDataViewer(const std::string& destType) const {
   if (StripSetSuffix(destType) == "Table") return CreateTableDestDataViewer();
-  throw rtl::Exception("TDBToDBSessionObjectFactory.NewDestDataViewerError DestType: " + destType);
+  throw rtl::EInternalError("TDBToDBSessionObjectFactory.NewDestDataViewerError DestType: " + destType);
 }
 
 std::unique_ptr<TWizardDlg> TDBToDBSessionPageFactory::CreateSelectDestDBSchemaDlg() const {

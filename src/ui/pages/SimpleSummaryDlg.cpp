@@ -76,7 +76,7 @@ void TSimpleSummaryDlg::BindControls(const TSummaryControls& controls) {
 }
 
 void TSimpleSummaryDlg::ConvertRowsChange() {
-  FControls.Rows->setVisible(FControls.ConvertRows->currentText() == "Part");
+  FControls.Rows->setVisible(RowsWindowOfText(FControls.ConvertRows->currentText().toStdString()) == TRowsWindow::Part);
 }
 
 void TSimpleSummaryDlg::LoadFromSession() {
@@ -84,7 +84,8 @@ void TSimpleSummaryDlg::LoadFromSession() {
   if (!FromSession) return;
   const TConvertRowsSelectOptions& rows = *Session->RowsSelectOptions;
   const TConvertMiscOptions& misc = *Session->MiscOptions;
-  FControls.ConvertRows->setCurrentIndex(FControls.ConvertRows->findText(QString::fromStdString(rows.LoadRowsType)));
+  FControls.ConvertRows->setCurrentIndex(
+      FControls.ConvertRows->findText(QString::fromStdString(rows.LoadRowsType.Text())));
   ConvertRowsChange();
   FControls.Rows->setValue(rows.LoadRows);
   FControls.SkipRows->setValue(rows.SkipRows);
@@ -95,7 +96,7 @@ void TSimpleSummaryDlg::LoadFromSession() {
 void TSimpleSummaryDlg::SaveToSession() {
   TConvertRowsSelectOptions& rows = *Session->RowsSelectOptions;
   rows.LoadRowsType = FControls.ConvertRows->currentText().toStdString();
-  rows.LoadRows = rows.LoadRowsType != "All" ? FControls.Rows->value() : 0;
+  rows.LoadRows = rows.LoadRowsType.Value() != TRowsWindow::All ? FControls.Rows->value() : 0;
   rows.SkipRows = FControls.SkipRows->value();
   Session->MiscOptions->ErrorsToAllow = FControls.ErrorsToAllow->value();
   Session->MiscOptions->LogFile = LogFilePath(FControls.LogFile->text().toStdString());

@@ -52,7 +52,7 @@ TDBReader& UnwrapFilterReader(TDataReader& reader) {
   TDataReader* inner = &reader;
   while (auto* filter = dynamic_cast<TFilterDataReader*>(inner)) inner = &filter->GetInnermostReader();
   auto* dbReader = dynamic_cast<TDBReader*>(inner);
-  if (!dbReader) throw rtl::Exception("The source reader is no database reader");
+  if (!dbReader) throw rtl::EInternalError("The source reader is no database reader");
   return *dbReader;
 }
 

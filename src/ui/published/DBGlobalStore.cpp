@@ -10,6 +10,6 @@ bool TDBGlobalStore::IsSourceDestDifferent() {
 }
 
 TDBObjectFactory& PublishedTargetDBObjectFactory() {
-  if (!TDBGlobalStore::TargetDBObjectFactory) throw rtl::Exception("No target database object factory is set");
+  if (!TDBGlobalStore::TargetDBObjectFactory) throw rtl::EInternalError("No target database object factory is set");
   return *TDBGlobalStore::TargetDBObjectFactory;
 }

@@ -6,6 +6,6 @@ TConvertSessionObjectFactory* CurrentSessionObjectFactory = nullptr;
 TConvertTypeOptions* CurrentConvertTypeOptions = nullptr;
 
 TConvertSessionObjectFactory& PublishedSessionObjectFactory() {
-  if (!CurrentSessionObjectFactory) throw rtl::Exception("No session object factory is published");
+  if (!CurrentSessionObjectFactory) throw rtl::EInternalError("No session object factory is published");
   return *CurrentSessionObjectFactory;
 }

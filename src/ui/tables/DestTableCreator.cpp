@@ -19,12 +19,12 @@
 namespace {
 
 TDBObjectFactory& TargetFactory() {
-  if (!TDBGlobalStore::TargetDBObjectFactory) throw rtl::Exception("TDestTableCreator: no target database");
+  if (!TDBGlobalStore::TargetDBObjectFactory) throw rtl::EUsageError("TDestTableCreator", "no target database");
   return *TDBGlobalStore::TargetDBObjectFactory;
 }
 
 TDBObjectFactory& SourceFactory() {
-  if (!TDBGlobalStore::SourceDBObjectFactory) throw rtl::Exception("TDestTableCreator: no source database");
+  if (!TDBGlobalStore::SourceDBObjectFactory) throw rtl::EUsageError("TDestTableCreator", "no source database");
   return *TDBGlobalStore::SourceDBObjectFactory;
 }
 
@@ -38,7 +38,7 @@ TDestTableCreator::TDestTableCreator()
   FDestKind = factory.GetDBType();
   FSqlExecutor = &factory.GetSqlExecutor();
   FTableCreator = TDBObjectFactory::CreateTableCreator(FDestKind);
-  if (!FTableCreator) throw rtl::Exception("TDestTableCreator: no table creator for " + FDestKind);
+  if (!FTableCreator) throw rtl::EInternalError("TDestTableCreator: no table creator for " + FDestKind);
   FTableCreator->SetSqlExecutor(FSqlExecutor);
   FCommand->SetTableCreator(FTableCreator.get());
 }

@@ -12,7 +12,7 @@ bool TNewTableCreator::Execute() {
   std::unique_ptr<TTableCreator> creator;
   try {
     creator = TDBObjectFactory::CreateTableCreator(FFactory.GetDBType());
-    if (!creator) throw rtl::Exception("TNewTableCreator: no table creator for " + FFactory.GetDBType());
+    if (!creator) throw rtl::EInternalError("TNewTableCreator: no table creator for " + FFactory.GetDBType());
     creator->SetSqlExecutor(&FFactory.GetSqlExecutor());
   } catch (const std::exception& e) {
     GetPrompter().ShowMessage(TMessageKind::Error, e.what());

@@ -36,12 +36,12 @@ std::unique_ptr<TConvertWizard> TConvertWizardFactory::NewWizard(std::unique_ptr
   if (options->Is1To1()) {
     // The open-URL page downloads into a file that the next page reads.
     if (options->SourceStoreType == "Url" && !PublishedSessionPageFactory().IsFileItemType(options->SourceType))
-      throw rtl::Exception("NewWizard Error: source store type Url needs a file source, " + options->AsString());
+      throw rtl::EUserError("NewWizard Error: source store type Url needs a file source, " + options->AsString());
     return std::make_unique<T1To1Wizard>(std::move(options));
   }
   if (options->IsNTo1()) return std::make_unique<TNTo1Wizard>(std::move(options));
   if (options->IsNToN()) return std::make_unique<TNToNWizard>(std::move(options));
-  throw rtl::Exception("NewWizard Error");
+  throw rtl::EUserError("NewWizard Error");
 }
 
 void TConvertWizardFactory::Run(std::unique_ptr<TConvertTypeOptions> options, QWidget* mainForm) {

@@ -82,7 +82,8 @@ void TWizardGridModel::SetRowCount(int count) {
 
 TWizardGridModel::TCell& TWizardGridModel::At(int column, int row) {
   if (row < 0 || row >= RowCount() || column < 0 || column >= ColumnCount())
-    throw rtl::Exception("Grid index out of bounds: column " + std::to_string(column) + ", row " + std::to_string(row));
+    throw rtl::EInternalError("Grid index out of bounds: column " + std::to_string(column) + ", row " +
+                              std::to_string(row));
   return FCells[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)];
 }
 

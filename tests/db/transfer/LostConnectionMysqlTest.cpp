@@ -324,10 +324,16 @@ TEST_F(LostTarget, EndingAWriterWhoseConnectionWasLostAlwaysFails) {
     for (int i = 0; i < c.rows; ++i) rows.push_back({std::to_string(i), "n", "1.25", "2024-01-02 03:04:05", "x"});
     ASSERT_EQ(dbtest::WriteRows(*writer, rows, dbtest::RestCall::Skip).rejected, 0);
     testsupport::MysqlKiller().Kill(testsupport::MysqlKiller::IdOf(target_));
+    std::optional<rtl::EConnectionLost> lossAtTheWrite;
     if (c.writeAfterTheKill) {
       writer->BeginRecord();
       for (int column = 0; column < 5; ++column) writer->SetValue(column, column == 0 ? "999" : "1");
-      EXPECT_THROW(writer->Write(), rtl::EConnectionLost);
+      try {
+        writer->Write();
+      } catch (const rtl::EConnectionLost& e) {
+        lossAtTheWrite = e;
+      }
+      ASSERT_TRUE(lossAtTheWrite) << "the write after the kill did not raise a lost connection";
       EXPECT_EQ(writer->GetFailedRowCount(), c.lostAtTheWrite);
     }
     try {
@@ -335,6 +341,13 @@ TEST_F(LostTarget, EndingAWriterWhoseConnectionWasLostAlwaysFails) {
       ADD_FAILURE() << "the writer ended as if nothing happened";
     } catch (const rtl::EConnectionLost& e) {
       EXPECT_THAT(e.Message(), HasSubstr("The connection was lost: the rows on their way were rejected."));
+      // A loss reported before is raised again as the server reported it, told once.
+      if (lossAtTheWrite) {
+        EXPECT_NE(e.ErrorCode(), 0);
+        EXPECT_EQ(e.ErrorCode(), lossAtTheWrite->ErrorCode());
+        EXPECT_EQ(e.SqlState(), lossAtTheWrite->SqlState());
+        EXPECT_EQ(e.Message(), lossAtTheWrite->Message());
+      }
     }
     EXPECT_EQ(writer->GetFailedRowCount(), c.lostAtTheEnd);
     EXPECT_EQ(IdsOfLines(writer->GetFailedRowsText()).size(), static_cast<std::size_t>(c.lostAtTheEnd));

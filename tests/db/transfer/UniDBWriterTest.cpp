@@ -89,6 +89,26 @@ TEST_F(SqliteTarget, FailedBatchesRejectOnlyTheirCollidingRowsWithTheirOwnIndexe
   }
 }
 
+// Every rejected row's entry has one form, whatever its message says: a message that happens to
+// hold another engine's error code is not taken for that engine's error.
+TEST_F(SqliteTarget, ARejectedRowsEntryHasOneFormWhateverItsMessageSays) {
+  connection.ExecSQL("create table t (id integer not null unique, name text, "
+                     "constraint \"ORA-12899\" check (length(name) < 5))");
+  connection.ExecSQL("insert into t values (2, 'seed')");
+  BatchWriter writer;
+  Bind(writer, "t", "Append", {{"id", FieldType::ftInteger}, {"name", FieldType::ftString}});
+
+  writer.BeforeWork();
+  const auto outcome = WriteRows(writer, {{"1", "too long"}, {"2", "b"}, {"3", "c"}});
+  writer.AfterWork();
+
+  EXPECT_EQ(outcome.rejected, 2);
+  ASSERT_EQ(outcome.errorTexts.size(), 1u);
+  // Both entries end alike, the one whose message holds the code as well.
+  EXPECT_THAT(outcome.errorTexts[0], HasSubstr("failed: ORA-12899\r\n\r\nAt: 1, "));
+  EXPECT_THAT(outcome.errorTexts[0], testing::EndsWith("failed: t.id\r\n"));
+}
+
 TEST_F(SqliteTarget, AnAbandonedRecordIsNeitherReplayedNorLeavesValuesForTheNextRow) {
   connection.ExecSQL("create table t (id integer not null unique, note text, qty integer)");
   connection.ExecSQL("insert into t values (1, 'seed', 0)");
