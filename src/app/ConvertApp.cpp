@@ -34,6 +34,8 @@ void TConvertApp::Build() {
   FBatchFileCreator = NewBatchFileCreator();
   FSessionManager = std::make_unique<TSessionManager>();
   FSessionManager->BatchFileCreator = FBatchFileCreator.get();
+  FSessionObjectFactory->SavedTasks = FSessionManager->SavedTasks.get();
+  PublishedSessionManager = FSessionManager.get();
 }
 
 std::unique_ptr<TBatchFileCreator> TConvertApp::NewBatchFileCreator() {
@@ -43,6 +45,7 @@ std::unique_ptr<TBatchFileCreator> TConvertApp::NewBatchFileCreator() {
 
 void TConvertApp::Shutdown() {
   if (CurrentSessionObjectFactory == FSessionObjectFactory.get()) CurrentSessionObjectFactory = nullptr;
+  if (PublishedSessionManager == FSessionManager.get()) PublishedSessionManager = nullptr;
   FSessionObjectFactory.reset();
   Finalize();
   FSessionManager.reset();

@@ -28,7 +28,7 @@ std::string ErrorOf(F&& action) {
 
 bool NothingPublished() {
   return TDBGlobalStore::SourceDBObjectFactory == nullptr && TDBGlobalStore::TargetDBObjectFactory == nullptr &&
-         CurrentSessionObjectFactory == nullptr;
+         CurrentSessionObjectFactory == nullptr && PublishedSessionManager == nullptr;
 }
 
 TEST(App, ApplicationNameIsTheFileNameWithoutItsFirstLowerCaseExe) {
@@ -56,6 +56,9 @@ TEST(App, TheInstancePublishesBothSidesAndRunFreesIt) {
   EXPECT_EQ(TDBGlobalStore::SourceDBObjectFactory, app.GetSourceDBObjectFactory());
   EXPECT_EQ(TDBGlobalStore::TargetDBObjectFactory, app.GetTargetDBObjectFactory());
   EXPECT_EQ(CurrentSessionObjectFactory, &app.GetSessionObjectFactory());
+  EXPECT_EQ(PublishedSessionManager, &app.GetSessionManager());
+  // Sessions the factory makes list their files in the session manager's saved tasks.
+  EXPECT_EQ(app.GetSessionObjectFactory().SavedTasks, app.GetSessionManager().SavedTasks.get());
   // The session factory works on the same sides, with a conversion factory for each.
   const TDBSides& sides = app.GetSessionObjectFactory().DBSides();
   EXPECT_EQ(sides.Source, app.GetSourceDBObjectFactory());

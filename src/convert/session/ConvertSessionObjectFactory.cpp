@@ -51,6 +51,7 @@ TConvertSessionObjectFactory::NewSession(std::unique_ptr<TConvertTypeOptions> op
   const std::string convertType = options->ConvertType;
   auto session = std::make_unique<TConvertSession>(std::move(options), *this);
   session->SetSessionFileSetting(GetSessionFileSetting(convertType));
+  session->SetMRUStore(SavedTasks);
   return session;
 }
 

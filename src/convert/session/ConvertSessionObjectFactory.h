@@ -11,6 +11,7 @@
 class TConvertSession;
 class TConvertSessionExecutor;
 class TLogConvertOutputer;
+class TMRUListFileStore;
 class TConvertTypeOptions;
 class TDestOptions;
 class TDestSetContainOptions;
@@ -58,8 +59,8 @@ public:
   std::string GetConvertTypeByFileExt(const std::string& ext) const;
   /// Three empty texts when none is registered for the convert type.
   TSessionFileSetting GetSessionFileSetting(const std::string& convertType) const;
-  /// A session built on options (it owns them from now on) with its kind's file setting; it
-  /// keeps to this factory, which must outlive it.
+  /// A session built on options (it owns them from now on) with its kind's file setting, listing
+  /// its files in SavedTasks; it keeps to this factory, which must outlive it.
   std::unique_ptr<TConvertSession> NewSession(std::unique_ptr<TConvertTypeOptions> options) const;
   /// "Txt", "Csv", "Tsv", "Ini", "Excel", "Xml", "Json" and "Rdf", letter case counting.
   static bool IsFileItemType(const std::string& itemType);
@@ -74,6 +75,8 @@ public:
   /// Extension (with its dot) = convert type, in registration order.
   rtl::StringList SessionTypes;
   std::map<std::string, TSessionFileSetting> SessionFileSettings;
+  /// The saved-tasks list of the sessions it makes (not owned); without one nothing is listed.
+  TMRUListFileStore* SavedTasks = nullptr;
 
 protected:
   /// Fills both registries; the most derived constructor calls it.

@@ -10,6 +10,7 @@
 #include "ui/pages/DestDataViewer.h"
 #include "ui/pages/ProgressWidgets.h"
 #include "ui/pages/SessionPageFactory.h"
+#include "ui/published/PublishedSessionObjects.h"
 #include "ui_OutputDlg.h"
 #include "ui_WizardDlg.h"
 
