@@ -13,7 +13,6 @@
 #include "ItemRun.h"
 #include "SqliteSourceSide.h"
 #include "TaskSides.h"
-#include "base/DBSettings.h"
 #include "base/log/ExceptionStat.h"
 #include "base/mru/MRUListFileStore.h"
 #include "convert/session/ConvertSessionObjectFactory.h"
@@ -105,12 +104,10 @@ TEST_F(ConvertSessionExecutorTest, ItemsWithoutARecordLoopEndSuccessWithNoRowsAf
   // Rows with a NULL id are refused by the target.
   AddTable("bad", "(1, 'x'), (null, 'y'), (3, 'z')");
   AddTable("empty", "");
-  const bool notCreateEmpty = TDBExportSettings::NotCreateEmptyExportFile;
-  TDBExportSettings::NotCreateEmptyExportFile = true;
   auto skipped = NTo1Session({"bad", "empty"});
+  skipped->SkipEmptySources = true;
   EXPECT_TRUE(Run(*skipped));
   EXPECT_EQ(batch_.Results(), (Lines{"Partly 2", "Success 0"}));
-  TDBExportSettings::NotCreateEmptyExportFile = notCreateEmpty;
 
   auto rejecting = NTo1Session({"bad"});
   EXPECT_TRUE(Run(*rejecting));

@@ -56,6 +56,7 @@ void TConvertSessionExecutor::SetSession(TTaskSession* session) {
     FConverter->SetConvertItem(*convertSession->ConvertItem);
   else
     FConverter = std::make_unique<TGridDataConverter>(*convertSession->ConvertItem);
+  FConverter->SetSkipEmptySources(convertSession->SkipEmptySources);
 }
 
 bool TConvertSessionExecutor::Execute() {

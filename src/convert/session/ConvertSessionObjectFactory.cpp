@@ -52,6 +52,7 @@ TConvertSessionObjectFactory::NewSession(std::unique_ptr<TConvertTypeOptions> op
   auto session = std::make_unique<TConvertSession>(std::move(options), *this);
   session->SetSessionFileSetting(GetSessionFileSetting(convertType));
   session->SetMRUStore(SavedTasks);
+  session->SkipEmptySources = SkipEmptySources;
   return session;
 }
 

@@ -60,7 +60,8 @@ public:
   /// Three empty texts when none is registered for the convert type.
   TSessionFileSetting GetSessionFileSetting(const std::string& convertType) const;
   /// A session built on options (it owns them from now on) with its kind's file setting, listing
-  /// its files in SavedTasks; it keeps to this factory, which must outlive it.
+  /// its files in SavedTasks and skipping empty sources as SkipEmptySources says; it keeps to
+  /// this factory, which must outlive it.
   std::unique_ptr<TConvertSession> NewSession(std::unique_ptr<TConvertTypeOptions> options) const;
   /// "Txt", "Csv", "Tsv", "Ini", "Excel", "Xml", "Json" and "Rdf", letter case counting.
   static bool IsFileItemType(const std::string& itemType);
@@ -77,6 +78,8 @@ public:
   std::map<std::string, TSessionFileSetting> SessionFileSettings;
   /// The saved-tasks list of the sessions it makes (not owned); without one nothing is listed.
   TMRUListFileStore* SavedTasks = nullptr;
+  /// Whether the sessions it makes skip items whose source has no records.
+  bool SkipEmptySources = false;
 
 protected:
   /// Fills both registries; the most derived constructor calls it.
