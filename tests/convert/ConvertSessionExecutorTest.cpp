@@ -18,7 +18,6 @@
 #include "convert/session/ConvertSessionObjectFactory.h"
 #include "support/ConfigHome.h"
 #include "support/FakeClock.h"
-#include "support/GuiMode.h"
 
 #include <gtest/gtest.h>
 
@@ -146,12 +145,8 @@ TEST_F(ConvertSessionExecutorTest, WindowedRunDumpsTheTemplateAndWritesTheSessio
   session->MiscOptions->LogFile = source_.File("session.log");
   TMRUListFileStore savedTasks(home.AppFolder() + "saved_tasks.txt", 5);
   session->SetMRUStore(&savedTasks);
-  const bool ran = [&] {
-    const testsupport::GuiMode windowed;
-    return Run(*session);
-  }();
-
-  EXPECT_TRUE(ran);
+  executor_.SetWindowed(true);
+  EXPECT_TRUE(Run(*session));
   const std::string dump = converttest::ReadFile(home.AppFolder() + "recent.uls");
   EXPECT_NE(dump.find("ConvertType=TableSetToTable"), std::string::npos) << dump;
   EXPECT_EQ(session->FileName, "");

@@ -1,5 +1,6 @@
 #include "ui/pages/OutputDlg.h"
 
+#include "base/AppMode.h"
 #include "convert/dest/DestSetOptions.h"
 #include "convert/options/ConvertTypeOptions.h"
 #include "convert/run/ConvertSessionExecutor.h"
@@ -89,6 +90,7 @@ void TOutputDlg::StartConverting() {
     RunBusy(
         [this] {
           FExecutor->SetSession(Session);
+          FExecutor->SetWindowed(IsGUIMode());
           FExecutor->Execute();
         },
         [this] { StopConverting(); });
