@@ -1,10 +1,8 @@
 #include "app/Lithomere.h"
 #include "app/ProcessArgs.h"
-#include "base/DBSettings.h"
 #include "base/log/DebugHelper.h"
 #include "base/log/Log.h"
 #include "platform/rtl/Exception.h"
-#include "platform/rtl/Files.h"
 
 #include <exception>
 #include <iostream>
@@ -25,14 +23,6 @@ public:
   TUnits() {
     TLog::GetDefaultLogger();
     TDebugHelper::Init();
-    try {
-      TDBImportSettings::Load();
-      TDBReadSettings::Load();
-      TDBExportSettings::Load();
-    } catch (const std::exception&) {
-      TDebugHelper::Done();
-      rtl::RethrowWithContext("Can not read " + rtl::AppDataFolder() + "config.ini: ");
-    }
   }
   ~TUnits() { TDebugHelper::Done(); }
   TUnits(const TUnits&) = delete;

@@ -3,7 +3,6 @@
 #include "convert/session/BatchFileCreator.h"
 #include "convert/session/ConvertSessionObjectFactory.h"
 #include "convert/session/SessionManager.h"
-#include "db/transfer/UniDBReader.h"
 #include "ui/published/PublishedSessionObjects.h"
 
 TConvertApp::TConvertApp() = default;
@@ -27,13 +26,16 @@ void TConvertApp::Create(std::unique_ptr<TConvertApp> app) {
 }
 
 void TConvertApp::Build() {
+  FDBSettings = TDBSettings::Load();
   Initialize();
   CreateSessionObjectFactory();
+  FSessionObjectFactory->SkipEmptySources = FDBSettings.Export.NotCreateEmptyExportFile;
   CurrentSessionObjectFactory = FSessionObjectFactory.get();
-  ::UseStandardDateTimeFormat = UseStandardDateTimeFormat();
   FBatchFileCreator = NewBatchFileCreator();
   FSessionManager = std::make_unique<TSessionManager>();
   FSessionManager->BatchFileCreator = FBatchFileCreator.get();
+  FSessionObjectFactory->SavedTasks = FSessionManager->SavedTasks.get();
+  PublishedSessionManager = FSessionManager.get();
 }
 
 std::unique_ptr<TBatchFileCreator> TConvertApp::NewBatchFileCreator() {
@@ -43,6 +45,7 @@ std::unique_ptr<TBatchFileCreator> TConvertApp::NewBatchFileCreator() {
 
 void TConvertApp::Shutdown() {
   if (CurrentSessionObjectFactory == FSessionObjectFactory.get()) CurrentSessionObjectFactory = nullptr;
+  if (PublishedSessionManager == FSessionManager.get()) PublishedSessionManager = nullptr;
   FSessionObjectFactory.reset();
   Finalize();
   FSessionManager.reset();

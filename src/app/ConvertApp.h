@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/DataApp.h"
+#include "base/DBSettings.h"
 
 #include <memory>
 
@@ -21,15 +22,18 @@ public:
   int Run() override;
   /// Whether date and time values are read as the standard texts.
   virtual bool UseStandardDateTimeFormat() const { return false; }
+  /// What "config.ini" says; read first while the object is built.
+  const TDBSettings& GetDBSettings() const noexcept { return FDBSettings; }
   TConvertSessionObjectFactory& GetSessionObjectFactory() const { return *FSessionObjectFactory; }
   TSessionManager& GetSessionManager() const { return *FSessionManager; }
 
 protected:
   TConvertApp();
 
-  /// Builds the factories and publishes them; called once the object is whole, so every level's
-  /// operations take part. A failure is reported (TApp::ReportError), what was built is freed, and the
-  /// silent abort follows: no half-built application object is ever used.
+  /// Reads the settings, builds the factories and publishes them; called once the object is
+  /// whole, so every level's operations take part. A failure is reported (TApp::ReportError),
+  /// what was built is freed, and the silent abort follows: no half-built application object is
+  /// ever used.
   static void Create(std::unique_ptr<TConvertApp> app);
 
   /// Called after Initialize, so the factory is made on the sides that made.
@@ -46,6 +50,7 @@ protected:
   std::unique_ptr<TConvertSessionObjectFactory> FSessionObjectFactory;
 
 private:
+  TDBSettings FDBSettings;
   std::unique_ptr<TBatchFileCreator> FBatchFileCreator;
   std::unique_ptr<TSessionManager> FSessionManager;
 

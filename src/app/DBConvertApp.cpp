@@ -69,8 +69,9 @@ void TDBConvertApp::CreateTargetDBObjectFactory() {
 }
 
 void TDBConvertApp::CreateDBConvertObjectFactories() {
-  FSourceDBConvertObjectFactory = std::make_unique<TDBConvertObjectFactory>();
-  FTargetDBConvertObjectFactory = std::make_unique<TDBConvertObjectFactory>();
+  const TDBReadSettings& read = GetDBSettings().Read;
+  FSourceDBConvertObjectFactory = std::make_unique<TDBConvertObjectFactory>(read, UseStandardDateTimeFormat());
+  FTargetDBConvertObjectFactory = std::make_unique<TDBConvertObjectFactory>(read, UseStandardDateTimeFormat());
   if (FSourceDBObjectFactory) FSourceDBConvertObjectFactory->SetConnection(FSourceDBObjectFactory->GetConnection());
   if (FTargetDBObjectFactory) FTargetDBConvertObjectFactory->SetConnection(FTargetDBObjectFactory->GetConnection());
 }

@@ -12,8 +12,6 @@ public:
   /// rtl::EInvalidCast for a singleton of another class.
   static TDataApp& GetInstance();
 
-  /// Progress displays redraw at least every 1000 rows.
-  void Init() override;
   /// The logon option of that side; null when the side has none.
   virtual TDBLogonOption* GetSourceLogonOption() const = 0;
   virtual TDBLogonOption* GetTargetLogonOption() const = 0;

@@ -28,6 +28,7 @@
 #include "ui/forms/WindowLayout.h"
 #include "ui/logon/DBToDBLogonForm.h"
 #include "ui/published/DBGlobalStore.h"
+#include "ui/published/PublishedSessionObjects.h"
 #include "ui/tasks/ConvertWizardFactory.h"
 #include "ui/wizard/WizardDlg.h"
 #include "ui_MainForm.h"

@@ -1,11 +1,6 @@
 #pragma once
 
-#include <cstdint>
-
 /// Whether the program runs with its windows (a command-line run never does). The application
 /// object sets it once, at the start of the windowed branch.
 bool IsGUIMode();
 void SetGUIMode(bool guiMode);
-
-/// Progress displays redraw at least every this many rows; the application object sets it.
-extern std::int64_t MaxProgressInterval;

@@ -1,6 +1,7 @@
 #include "base/DBSettings.h"
 
 #include "platform/rtl/Convert.h"
+#include "platform/rtl/Exception.h"
 #include "platform/rtl/Files.h"
 #include "platform/rtl/FormatSettings.h"
 #include "platform/rtl/IniFile.h"
@@ -9,16 +10,16 @@
 
 std::string TDBImportSettings::DefaultFieldType;
 char TDBImportSettings::DecimalSeparator = '.';
-int TDBReadSettings::ReadBuffer = TDBReadSettings::kDefaultReadBuffer;
-bool TDBExportSettings::NotCreateEmptyExportFile = false;
 
 namespace {
 
 constexpr std::string_view kConfigFileName = "config.ini";
 
+std::string ConfigFilePath() { return rtl::AppDataFolder() + std::string(kConfigFileName); }
+
 /// The settings file when it exists.
 std::optional<rtl::IniFile> OpenConfigFile() {
-  std::string path = rtl::AppDataFolder() + std::string(kConfigFileName);
+  std::string path = ConfigFilePath();
   if (!rtl::FileExists(path)) return std::nullopt;
   return rtl::IniFile(std::move(path));
 }
@@ -35,18 +36,34 @@ void TDBImportSettings::Load() {
   if (!separator.empty()) DecimalSeparator = separator.front();
 }
 
-void TDBReadSettings::Load() {
-  ReadBuffer = kDefaultReadBuffer;
+TDBReadSettings TDBReadSettings::Load() {
+  TDBReadSettings settings;
   const auto ini = OpenConfigFile();
-  if (!ini) return;
-  ReadBuffer = ini->ReadInteger("DBRead", "ReadBuffer", kDefaultReadBuffer);
-  if (ReadBuffer == kDefaultReadBuffer) ReadBuffer = ini->ReadInteger("Unload", "ReadBuffer", kDefaultReadBuffer);
+  if (!ini) return settings;
+  int& rows = settings.ReadBuffer;
+  rows = ini->ReadInteger("DBRead", "ReadBuffer", kDefaultReadBuffer);
+  if (rows == kDefaultReadBuffer) rows = ini->ReadInteger("Unload", "ReadBuffer", kDefaultReadBuffer);
+  return settings;
 }
 
-void TDBExportSettings::Load() {
-  NotCreateEmptyExportFile = false;
+TDBExportSettings TDBExportSettings::Load() {
+  TDBExportSettings settings;
   const auto ini = OpenConfigFile();
-  if (!ini) return;
+  if (!ini) return settings;
   // "config.ini" holds the platform's Boolean texts ("-1", "True"), not the option models' "1"/"0".
-  NotCreateEmptyExportFile = rtl::StrToBoolDef(ini->ReadString("DBExport", "NotCreateEmptyExportFile", ""), false);
+  settings.NotCreateEmptyExportFile =
+      rtl::StrToBoolDef(ini->ReadString("DBExport", "NotCreateEmptyExportFile", ""), false);
+  return settings;
+}
+
+TDBSettings TDBSettings::Load() {
+  TDBSettings settings;
+  try {
+    TDBImportSettings::Load();
+    settings.Read = TDBReadSettings::Load();
+    settings.Export = TDBExportSettings::Load();
+  } catch (const std::exception&) {
+    rtl::RethrowWithContext("Can not read " + ConfigFilePath() + ": ");
+  }
+  return settings;
 }

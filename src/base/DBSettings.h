@@ -17,17 +17,26 @@ struct TDBImportSettings {
 struct TDBReadSettings {
   static constexpr int kDefaultReadBuffer = 50;
   /// Rows fetched per round trip, stored as read; the reader's factory range-checks it.
-  static int ReadBuffer;
+  int ReadBuffer = kDefaultReadBuffer;
 
   /// [DBRead] "ReadBuffer", and [Unload] "ReadBuffer" when the first gave the default.
-  static void Load();
+  static TDBReadSettings Load();
 };
 
 struct TDBExportSettings {
   /// An item whose source has no records is skipped: its destination is not opened, so no
   /// empty output is created.
-  static bool NotCreateEmptyExportFile;
+  bool NotCreateEmptyExportFile = false;
 
   /// [DBExport] "NotCreateEmptyExportFile".
-  static void Load();
+  static TDBExportSettings Load();
+};
+
+/// The tuning the application object reads first while it is built and hands to what it makes.
+struct TDBSettings {
+  TDBReadSettings Read;
+  TDBExportSettings Export;
+
+  /// Every section; raises "Can not read <file>: " and the cause when the file cannot be read.
+  static TDBSettings Load();
 };

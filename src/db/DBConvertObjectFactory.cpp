@@ -1,7 +1,6 @@
 #include "db/DBConvertObjectFactory.h"
 
 #include "base/DBKind.h"
-#include "base/DBSettings.h"
 #include "db/transfer/MysqlWriter.h"
 #include "db/transfer/SqliteWriter.h"
 #include "db/transfer/UniDBReader.h"
@@ -13,11 +12,6 @@ namespace {
 
 constexpr int kMaxFetchRows = 65535;
 
-int FetchRowsOfSettings() {
-  const int rows = TDBReadSettings::ReadBuffer;
-  return rows >= 1 && rows <= kMaxFetchRows ? rows : TDBReadSettings::kDefaultReadBuffer;
-}
-
 std::unique_ptr<TUniDBWriter> NewDataWriter(const std::string& kind) {
   if (kind == DBTypeMysql) return std::make_unique<TMysqlWriter>();
   if (kind == DBTypeSqlite) return std::make_unique<TSqliteWriter>();
@@ -25,6 +19,11 @@ std::unique_ptr<TUniDBWriter> NewDataWriter(const std::string& kind) {
 }
 
 } // namespace
+
+int TDBConvertObjectFactory::FetchRows() const {
+  const int rows = FReadSettings.ReadBuffer;
+  return rows >= 1 && rows <= kMaxFetchRows ? rows : TDBReadSettings::kDefaultReadBuffer;
+}
 
 dac::Connection& TDBConvertObjectFactory::Connection() const {
   if (!FConnection) throw rtl::EUsageError("TDBConvertObjectFactory", "no connection");
@@ -34,12 +33,13 @@ dac::Connection& TDBConvertObjectFactory::Connection() const {
 std::unique_ptr<TUniDBReader> TDBConvertObjectFactory::CreateDBReader() const {
   auto reader = std::make_unique<TUniDBReader>();
   reader->SetConnection(Connection());
+  reader->SetStandardDateForms(FStandardDateForms);
   return reader;
 }
 
 std::unique_ptr<TDBReader> TDBConvertObjectFactory::CreateDataReader() const {
   auto reader = CreateDBReader();
-  reader->SetFetchRows(FetchRowsOfSettings());
+  reader->SetFetchRows(FetchRows());
   return reader;
 }
 

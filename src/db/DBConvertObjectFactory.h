@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/DBSettings.h"
+
 #include <memory>
 #include <string_view>
 
@@ -16,6 +18,10 @@ class TUniDBWriter;
 /// objects belong to the caller; the connection does not belong to the factory.
 class TDBConvertObjectFactory {
 public:
+  /// The readers it makes fetch as the settings say and read date and time fields in the
+  /// standard forms when standardDateForms is true.
+  explicit TDBConvertObjectFactory(TDBReadSettings settings = {}, bool standardDateForms = true)
+      : FReadSettings(settings), FStandardDateForms(standardDateForms) {}
   virtual ~TDBConvertObjectFactory() = default;
 
   void SetConnection(dac::Connection& connection) { FConnection = &connection; }
@@ -31,6 +37,9 @@ public:
 
 private:
   dac::Connection& Connection() const;
+  int FetchRows() const;
 
   dac::Connection* FConnection = nullptr;
+  TDBReadSettings FReadSettings;
+  bool FStandardDateForms;
 };

@@ -3,11 +3,16 @@
 #include "convert/session/BatchFileCreator.h"
 #include "convert/session/ConvertSessionObjectFactory.h"
 #include "convert/session/SessionManager.h"
+#include "db/DBConvertObjectFactory.h"
+#include "db/transfer/DBReader.h"
 #include "support/ConfigHome.h"
 #include "ui/published/DBGlobalStore.h"
 #include "ui/published/PublishedSessionObjects.h"
 
 #include <gmock/gmock.h>
+
+#include <filesystem>
+#include <fstream>
 
 // The application object: its one instance, what it publishes while it lives and withdraws
 // when it goes.
@@ -28,7 +33,7 @@ std::string ErrorOf(F&& action) {
 
 bool NothingPublished() {
   return TDBGlobalStore::SourceDBObjectFactory == nullptr && TDBGlobalStore::TargetDBObjectFactory == nullptr &&
-         CurrentSessionObjectFactory == nullptr;
+         CurrentSessionObjectFactory == nullptr && PublishedSessionManager == nullptr;
 }
 
 TEST(App, ApplicationNameIsTheFileNameWithoutItsFirstLowerCaseExe) {
@@ -56,6 +61,9 @@ TEST(App, TheInstancePublishesBothSidesAndRunFreesIt) {
   EXPECT_EQ(TDBGlobalStore::SourceDBObjectFactory, app.GetSourceDBObjectFactory());
   EXPECT_EQ(TDBGlobalStore::TargetDBObjectFactory, app.GetTargetDBObjectFactory());
   EXPECT_EQ(CurrentSessionObjectFactory, &app.GetSessionObjectFactory());
+  EXPECT_EQ(PublishedSessionManager, &app.GetSessionManager());
+  // Sessions the factory makes list their files in the session manager's saved tasks.
+  EXPECT_EQ(app.GetSessionObjectFactory().SavedTasks, app.GetSessionManager().SavedTasks.get());
   // The session factory works on the same sides, with a conversion factory for each.
   const TDBSides& sides = app.GetSessionObjectFactory().DBSides();
   EXPECT_EQ(sides.Source, app.GetSourceDBObjectFactory());
@@ -71,6 +79,18 @@ TEST(App, TheInstancePublishesBothSidesAndRunFreesIt) {
   EXPECT_EQ(app.Run(), 1);
   EXPECT_EQ(ErrorOf([] { TConvertApp::GetInstance(); }), "TConvertApp not create.");
   EXPECT_TRUE(NothingPublished());
+}
+
+TEST(App, TheSettingsFileReachesTheReadersAndTheSessionsTheInstanceMakes) {
+  testsupport::ConfigHome home;
+  std::filesystem::create_directories(home.AppFolder());
+  std::ofstream(home.AppFolder() + "config.ini", std::ios::binary)
+      << "[DBRead]\nReadBuffer=7\n[DBExport]\nNotCreateEmptyExportFile=1\n";
+  TLithomere& app = TLithomere::Instance();
+  EXPECT_EQ(app.GetDBSettings().Read.ReadBuffer, 7);
+  const TDBSides& sides = app.GetSessionObjectFactory().DBSides();
+  EXPECT_EQ(sides.SourceConvert->CreateDataReader()->GetFetchRows(), 7);
+  EXPECT_TRUE(app.GetSessionObjectFactory().SkipEmptySources);
 }
 
 /// An application object whose database kinds cannot be set up.

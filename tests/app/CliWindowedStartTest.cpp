@@ -82,7 +82,7 @@ TEST_F(CliWindowedStartTest, AStartThatFailsBeforeTheWindowShowsItsReportAndEnds
   const std::vector<FailedStart> starts = {
       // The application object reads the saved-task list while it is built.
       {"saved-task list unreadable", [](const std::string& folder) { MakeSocket(folder + "saved_tasks.txt"); }},
-      // The tuning settings are read at start-up, before the application object: a file that
+      // The application object reads the tuning settings first while it is built: a file that
       // claims UTF-16 and holds half a character.
       {"settings unreadable",
        [](const std::string& folder) {

@@ -27,6 +27,7 @@
 #include "ui/forms/WebAddress.h"
 #include "ui/logon/DBToDBLogonForm.h"
 #include "ui/pages/SessionPageFactory.h"
+#include "ui/published/PublishedSessionObjects.h"
 #include "ui/sql/SqlForm.h"
 #include "ui/wizard/WizardDlg.h"
 #include "ui_MainForm.h"

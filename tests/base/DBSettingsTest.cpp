@@ -21,11 +21,7 @@ protected:
 
   void RemoveConfig() { std::filesystem::remove(home_.AppFolder() + "config.ini"); }
 
-  void LoadAll() {
-    TDBImportSettings::Load();
-    TDBReadSettings::Load();
-    TDBExportSettings::Load();
-  }
+  static TDBSettings LoadAll() { return TDBSettings::Load(); }
 
 private:
   testsupport::ConfigHome home_;
@@ -49,8 +45,7 @@ TEST_F(DBSettingsTest, ReadBufferFallsBackFromDBReadToUnloadToFifty) {
   for (const auto& [config, expected] : cases) {
     SCOPED_TRACE(config);
     WriteConfig(config);
-    TDBReadSettings::Load();
-    EXPECT_EQ(TDBReadSettings::ReadBuffer, expected);
+    EXPECT_EQ(TDBReadSettings::Load().ReadBuffer, expected);
   }
 }
 
@@ -74,16 +69,16 @@ TEST_F(DBSettingsTest, AnEmptySeparatorKeepsTheRunTimeDefault) {
 TEST_F(DBSettingsTest, WithoutTheFileEverySettingHasItsDefault) {
   WriteConfig("[DBImport]\nDefaultFieldType=text\nDecimalSeparator=,\n[DBRead]\nReadBuffer=9\n"
               "[DBExport]\nNotCreateEmptyExportFile=1\n");
-  LoadAll();
-  ASSERT_EQ(TDBReadSettings::ReadBuffer, 9);
-  ASSERT_TRUE(TDBExportSettings::NotCreateEmptyExportFile);
+  const TDBSettings configured = LoadAll();
+  ASSERT_EQ(configured.Read.ReadBuffer, 9);
+  ASSERT_TRUE(configured.Export.NotCreateEmptyExportFile);
 
   RemoveConfig();
-  LoadAll();
-  EXPECT_EQ(TDBReadSettings::ReadBuffer, 50);
+  const TDBSettings defaults = LoadAll();
+  EXPECT_EQ(defaults.Read.ReadBuffer, 50);
   EXPECT_EQ(TDBImportSettings::DefaultFieldType, "");
   EXPECT_EQ(TDBImportSettings::DecimalSeparator, '.');
-  EXPECT_FALSE(TDBExportSettings::NotCreateEmptyExportFile);
+  EXPECT_FALSE(defaults.Export.NotCreateEmptyExportFile);
 }
 
 TEST_F(DBSettingsTest, EmptyExportFilesAreSkippedOnlyWhenDBExportSaysSo) {
@@ -106,8 +101,7 @@ TEST_F(DBSettingsTest, EmptyExportFilesAreSkippedOnlyWhenDBExportSaysSo) {
   for (const auto& [config, expected] : cases) {
     SCOPED_TRACE(config);
     WriteConfig(config);
-    TDBExportSettings::Load();
-    EXPECT_EQ(TDBExportSettings::NotCreateEmptyExportFile, expected);
+    EXPECT_EQ(TDBExportSettings::Load().NotCreateEmptyExportFile, expected);
   }
 }
 

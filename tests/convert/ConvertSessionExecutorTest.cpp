@@ -13,13 +13,11 @@
 #include "ItemRun.h"
 #include "SqliteSourceSide.h"
 #include "TaskSides.h"
-#include "base/DBSettings.h"
 #include "base/log/ExceptionStat.h"
 #include "base/mru/MRUListFileStore.h"
 #include "convert/session/ConvertSessionObjectFactory.h"
 #include "support/ConfigHome.h"
 #include "support/FakeClock.h"
-#include "support/GuiMode.h"
 
 #include <gtest/gtest.h>
 
@@ -105,12 +103,10 @@ TEST_F(ConvertSessionExecutorTest, ItemsWithoutARecordLoopEndSuccessWithNoRowsAf
   // Rows with a NULL id are refused by the target.
   AddTable("bad", "(1, 'x'), (null, 'y'), (3, 'z')");
   AddTable("empty", "");
-  const bool notCreateEmpty = TDBExportSettings::NotCreateEmptyExportFile;
-  TDBExportSettings::NotCreateEmptyExportFile = true;
   auto skipped = NTo1Session({"bad", "empty"});
+  skipped->SkipEmptySources = true;
   EXPECT_TRUE(Run(*skipped));
   EXPECT_EQ(batch_.Results(), (Lines{"Partly 2", "Success 0"}));
-  TDBExportSettings::NotCreateEmptyExportFile = notCreateEmpty;
 
   auto rejecting = NTo1Session({"bad"});
   EXPECT_TRUE(Run(*rejecting));
@@ -149,12 +145,8 @@ TEST_F(ConvertSessionExecutorTest, WindowedRunDumpsTheTemplateAndWritesTheSessio
   session->MiscOptions->LogFile = source_.File("session.log");
   TMRUListFileStore savedTasks(home.AppFolder() + "saved_tasks.txt", 5);
   session->SetMRUStore(&savedTasks);
-  const bool ran = [&] {
-    const testsupport::GuiMode windowed;
-    return Run(*session);
-  }();
-
-  EXPECT_TRUE(ran);
+  executor_.SetWindowed(true);
+  EXPECT_TRUE(Run(*session));
   const std::string dump = converttest::ReadFile(home.AppFolder() + "recent.uls");
   EXPECT_NE(dump.find("ConvertType=TableSetToTable"), std::string::npos) << dump;
   EXPECT_EQ(session->FileName, "");

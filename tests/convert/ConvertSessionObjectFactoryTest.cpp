@@ -1,3 +1,4 @@
+#include "base/mru/MRUListFileStore.h"
 #include "convert/dest/1ItemDestSetOptions.h"
 #include "convert/dest/NItemDestSetOptions.h"
 #include "convert/dest/TableDestOptions.h"
@@ -169,6 +170,23 @@ TEST_F(SessionObjectFactoryTest, FilesThatMakeNoSessionRaiseNamingTheFileOrTheTy
       EXPECT_EQ(std::string(error.what()), message);
     }
   }
+}
+
+TEST_F(SessionObjectFactoryTest, SessionsListTheirFilesAndSkipEmptySourcesAsTheFactoryWasGiven) {
+  TMRUListFileStore savedTasks(source_.File("saved_tasks.txt"), 5);
+  factory_.SavedTasks = &savedTasks;
+  factory_.SkipEmptySources = true;
+  const auto session = factory_.NewSession(std::make_unique<TConvertTypeOptions>("TableToTable"));
+  EXPECT_EQ(session->MRUStore, &savedTasks);
+  EXPECT_TRUE(session->SkipEmptySources);
+  const auto same = session->NewSameTypeSession();
+  EXPECT_TRUE(dynamic_cast<const TConvertSession&>(*same).SkipEmptySources);
+
+  factory_.SavedTasks = nullptr;
+  factory_.SkipEmptySources = false;
+  const auto plain = factory_.NewSession(std::make_unique<TConvertTypeOptions>("TableToTable"));
+  EXPECT_EQ(plain->MRUStore, nullptr);
+  EXPECT_FALSE(plain->SkipEmptySources);
 }
 
 TEST_F(SessionObjectFactoryTest, ExecutorAndOutputerForACommandLineRun) {

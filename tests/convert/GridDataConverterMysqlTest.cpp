@@ -4,7 +4,6 @@
 #include "MysqlTargetSide.h"
 #include "SqliteSourceSide.h"
 #include "TaskSides.h"
-#include "base/DBSettings.h"
 #include "convert/dest/TableDestOptions.h"
 #include "convert/options/ConvertMiscOptions.h"
 #include "convert/options/ConvertRowsSelectOptions.h"
@@ -251,7 +250,6 @@ protected:
     source_.Exec("create view bad as select id, case when id = 1200 then json('not json') else code end as code, "
                  "qty, name from b");
   }
-  ~NTo1MysqlTest() override { TDBExportSettings::NotCreateEmptyExportFile = false; }
 
   /// Runs the first itemsToRun of the tables as one run; stopInItem (1-based) presses Stop
   /// after 700 records of that item. Returns the rows counted.
@@ -288,7 +286,7 @@ TEST_F(NTo1MysqlTest, EveryCountedRowIsStoredAndReplaceEmptiesOnceOnEveryRoad) {
     CreateTarget(blob);
     for (const Case& c : cases) {
       SCOPED_TRACE(c.name + (blob ? ", one by one" : ", batch"));
-      TDBExportSettings::NotCreateEmptyExportFile = c.skipEmpty;
+      runner_.Converter.SetSkipEmptySources(c.skipEmpty);
       target_.Exec("insert into dst (id, code, qty, name) values (0, 'old', 0, 'old')");
       auto dest = Dest("Replace");
       dest->IsNTo1Item = true;
@@ -303,7 +301,7 @@ TEST_F(NTo1MysqlTest, EveryCountedRowIsStoredAndReplaceEmptiesOnceOnEveryRoad) {
   testsupport::TempDir dir;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name + ", script");
-    TDBExportSettings::NotCreateEmptyExportFile = c.skipEmpty;
+    runner_.Converter.SetSkipEmptySources(c.skipEmpty);
     auto dest = Dest("Replace");
     dest->IsNTo1Item = true;
     dest->TableOptions.SaveTo = TSaveTo::SqlFile;

@@ -3,7 +3,6 @@
 #include "ItemRun.h"
 #include "SqliteSourceSide.h"
 #include "TaskSides.h"
-#include "base/DBSettings.h"
 #include "convert/dest/DestOptions.h"
 #include "convert/dest/TableDestOptions.h"
 #include "convert/options/ConvertMiscOptions.h"
@@ -61,9 +60,6 @@ using converttest::ReadFile;
 /// runs them: one convert item and one converter for the whole run.
 class GridDataConverterTest : public testing::Test {
 protected:
-  GridDataConverterTest() { TDBExportSettings::NotCreateEmptyExportFile = false; }
-  ~GridDataConverterTest() override { TDBExportSettings::NotCreateEmptyExportFile = false; }
-
   /// Table name with rows ids 1..rows and a name 'n' || id.
   void MakeTable(const std::string& name, int rows) {
     side_.Exec("create table " + name + " (id integer, name text, amount numeric)");
@@ -181,13 +177,13 @@ TEST_F(GridDataConverterTest, AnEmptySourceIsSkippedWithoutOpeningTheWriterOnlyW
   runner_.Converter.GetStatus().OnStart = [&](TConvertStatus&) { ++events; };
   runner_.Converter.GetStatus().OnFinish = [&](TConvertStatus&) { ++events; };
 
-  TDBExportSettings::NotCreateEmptyExportFile = true;
+  runner_.Converter.SetSkipEmptySources(true);
   EXPECT_FALSE(runner_.Run(*source, dest_).failed);
   EXPECT_EQ(dest_.Writer.BeforeWorkCalls(), 0);
   EXPECT_EQ(dest_.Writer.AfterWorkCalls(), 0);
   EXPECT_EQ(events, 0);
 
-  TDBExportSettings::NotCreateEmptyExportFile = false;
+  runner_.Converter.SetSkipEmptySources(false);
   EXPECT_FALSE(runner_.Run(*source, dest_).failed);
   EXPECT_EQ(dest_.Writer.BeforeWorkCalls(), 1);
   EXPECT_EQ(dest_.Writer.AfterWorkCalls(), 1);
@@ -311,7 +307,7 @@ TEST_F(NTo1RunTest, TheSharedWriterIsPreparedBegunAndEndedExactlyOnceOnEveryRoad
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    TDBExportSettings::NotCreateEmptyExportFile = c.skipEmpty;
+    runner_.Converter.SetSkipEmptySources(c.skipEmpty);
     MemoryDestOptions dest({"id", "name", "amount"});
     dest.IsNTo1Item = true;
     const converttest::NTo1Outcome run = Run(dest, c.tables, c.itemsToRun, c.stopInItem);

@@ -59,6 +59,7 @@ protected:
     auto session =
         std::make_unique<TConvertSession>(std::make_unique<TConvertTypeOptions>("TableToTable"), sessionFactory_);
     session->SetSessionFileSetting(SessionFileSettingOf(TConvertType::TableToTable));
+    session->SetMRUStore(manager_.SavedTasks.get());
     dynamic_cast<TTableSourceOptions&>(*session->SourceSetOptions->SourceOptions).SetTableName("t");
     dynamic_cast<TTableDestOptions&>(*session->DestSetOptions->DestOptions).SetTableName("target");
     return session;

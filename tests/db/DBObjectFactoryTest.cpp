@@ -113,17 +113,14 @@ TEST(DBConvertObjectFactory, DateParserOfEveryKindAndTheBaseOtherwise) {
 }
 
 TEST(DBConvertObjectFactory, ReadBufferOutsideTheFetchRangeGivesFifty) {
-  const int saved = TDBReadSettings::ReadBuffer;
   dac::Connection connection("SQLite");
-  TDBConvertObjectFactory factory;
-  factory.SetConnection(connection);
   const std::vector<std::pair<int, int>> cases = {{0, 50}, {-5, 50}, {65536, 50}, {65535, 65535}, {1, 1}, {200, 200}};
   for (const auto& [buffer, rows] : cases) {
     SCOPED_TRACE(buffer);
-    TDBReadSettings::ReadBuffer = buffer;
+    TDBConvertObjectFactory factory(TDBReadSettings{.ReadBuffer = buffer});
+    factory.SetConnection(connection);
     EXPECT_EQ(factory.CreateDataReader()->GetFetchRows(), rows);
   }
-  TDBReadSettings::ReadBuffer = saved;
 }
 
 TEST(DBConvertObjectFactory, WriterOfTheConnectionsKindByExactName) {

@@ -66,6 +66,8 @@ std::string Text(const QWidget& page, const char* label) {
 
 RunPagesFixture::RunPagesFixture() {
   TExceptionStat::Init();
+  sessionFactory_.Factory().SavedTasks = manager_.SavedTasks.get();
+  PublishedSessionManager = &manager_;
   manager_.Confirm = [](const std::string& text) { return GetPrompter().AskYesNo("Confirm", text); };
   manager_.SaveDialog = [this](TSessionSaveRequest& request) {
     ++saveDialogs_;
@@ -75,7 +77,10 @@ RunPagesFixture::RunPagesFixture() {
   };
 }
 
-RunPagesFixture::~RunPagesFixture() { TExceptionStat::Done(); }
+RunPagesFixture::~RunPagesFixture() {
+  PublishedSessionManager = nullptr;
+  TExceptionStat::Done();
+}
 
 void RunPagesFixture::AddRows(const std::string& table, int from, int to) {
   source_.Exec("create table if not exists " + table + " (id integer, name text)");

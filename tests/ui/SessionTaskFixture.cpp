@@ -26,6 +26,7 @@ SessionTaskTest::SessionTaskTest() {
   manager_->Confirm = [](const std::string& text) { return GetPrompter().AskYesNo("Confirm", text); };
   manager_->SaveDialog = RunSessionSaveDialog;
   session_ = writer_->NewSession("TableToTable");
+  session_->SetMRUStore(manager_->SavedTasks.get());
   dynamic_cast<TTableSourceOptions&>(*session_->SourceSetOptions->SourceOptions).SetTableName("src");
   auto& dest = dynamic_cast<TTableDestOptions&>(*session_->DestSetOptions->DestOptions);
   dest.SetTableName("dst");

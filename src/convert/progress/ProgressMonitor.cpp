@@ -1,6 +1,5 @@
 #include "convert/progress/ProgressMonitor.h"
 
-#include "base/AppMode.h"
 #include "base/log/Clock.h"
 #include "base/text/DateTimeTexts.h"
 
@@ -30,7 +29,7 @@ std::int64_t ProgressIntervalFor(std::int64_t total) {
     interval = 100;
   else
     interval = (total + 99) / 100;
-  return std::min(interval, MaxProgressInterval);
+  return std::min(interval, kMaxProgressInterval);
 }
 
 std::string PercentText(std::int64_t done, std::int64_t total) {

@@ -38,8 +38,11 @@ protected:
   bool FIsEstimated = false;
 };
 
+/// Progress displays redraw at least every this many rows.
+inline constexpr std::int64_t kMaxProgressInterval = 1000;
+
 /// Rows between redraws for a total: 1 below 100 (an unknown total too), 10 below 1000, 100 up
-/// to 9999, else a hundredth of the total rounded up; never more than MaxProgressInterval.
+/// to 9999, else a hundredth of the total rounded up; never more than kMaxProgressInterval.
 std::int64_t ProgressIntervalFor(std::int64_t total);
 /// done × 100 / total as a whole percent, such as "42 %".
 std::string PercentText(std::int64_t done, std::int64_t total);

@@ -1,6 +1,5 @@
 #include "convert/run/ConvertSessionExecutor.h"
 
-#include "base/AppMode.h"
 #include "base/ClassName.h"
 #include "base/ProcessMessages.h"
 #include "base/log/ExceptionStat.h"
@@ -56,6 +55,7 @@ void TConvertSessionExecutor::SetSession(TTaskSession* session) {
     FConverter->SetConvertItem(*convertSession->ConvertItem);
   else
     FConverter = std::make_unique<TGridDataConverter>(*convertSession->ConvertItem);
+  FConverter->SetSkipEmptySources(convertSession->SkipEmptySources);
 }
 
 bool TConvertSessionExecutor::Execute() {
@@ -95,7 +95,7 @@ void TConvertSessionExecutor::StopBecause(const std::string& line) {
 }
 
 void TConvertSessionExecutor::DumpTemplateSession() {
-  if (!IsGUIMode() || !FConvertSession) return;
+  if (!FWindowed || !FConvertSession) return;
   const std::string fileName = GetAppConfigFolder() + "recent." + FConvertSession->DefaultExt;
   try {
     rtl::ForceDirectories(rtl::ExtractFilePath(fileName));
@@ -121,7 +121,7 @@ void TConvertSessionExecutor::StartBatchOutputer() {
 void TConvertSessionExecutor::SetupOutputer() {
   FConvertOutputer = dynamic_cast<TConvertOutputer*>(FOutputer);
   if (!FConvertOutputer) throw InvalidCastTo<TConvertOutputer>(FOutputer);
-  if (IsGUIMode()) FConvertOutputer->SetLogFile(FConvertSession->MiscOptions->LogFile);
+  if (FWindowed) FConvertOutputer->SetLogFile(FConvertSession->MiscOptions->LogFile);
   FConvertOutputer->Reset();
   FConvertOutputer->WriteLine("Converting...");
   FConvertOutputer->SetStatus(&FConverter->GetStatus());

@@ -35,6 +35,9 @@ public:
   void Stop() override;
   /// Stop, with line written instead of "Stopped" (the reason, such as a signal).
   void StopBecause(const std::string& line);
+  /// A windowed run first dumps its session as a template into the settings folder and writes
+  /// its run lines into the session's log file; off until set.
+  void SetWindowed(bool windowed) noexcept { FWindowed = windowed; }
   /// Per-item results of multi-item runs; not owned, may be null.
   void SetBatchOutputer(TBatchOutputer* batchOutputer) noexcept { FBatchOutputer = batchOutputer; }
 
@@ -76,6 +79,7 @@ private:
   void OutputTotals(int attempted, const std::string& noun);
 
   bool FStopped = false;
+  bool FWindowed = false;
   int FItemCount = 0;
   std::int64_t FTotalRecords = 0;
   std::int64_t FInDoubtRows = 0;

@@ -1,6 +1,5 @@
 #include "convert/run/GridDataConverter.h"
 
-#include "base/DBSettings.h"
 #include "base/ProcessMessages.h"
 #include "base/log/Log.h"
 #include "convert/dest/DestOptions.h"
@@ -69,7 +68,7 @@ void TGridDataConverter::SetupNeedDebugOnRecordLevel() {
 }
 
 bool TGridDataConverter::SkipItem() {
-  if (FDataReader->GetRecordCount() != 0 || !TDBExportSettings::NotCreateEmptyExportFile) return false;
+  if (!FSkipEmptySources || FDataReader->GetRecordCount() != 0) return false;
   SkipItemEndingWriter();
   return true;
 }

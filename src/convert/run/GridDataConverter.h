@@ -20,6 +20,9 @@ public:
   /// A run of items begins: a Stop of the previous run is forgotten, no writer is open yet and
   /// the N-to-1 destination is prepared again.
   void StartRun();
+  /// Whether an item whose source has no records is skipped without opening its destination,
+  /// so that no empty output is made (off until set).
+  void SetSkipEmptySources(bool skip) { FSkipEmptySources = skip; }
 
 protected:
   void Init() override;
@@ -31,4 +34,5 @@ protected:
 
 private:
   TConvertItem* FConvertItem;
+  bool FSkipEmptySources = false;
 };

@@ -10,7 +10,7 @@ class TMemoControl;
 class TProgressBarControl;
 
 /// Writes a run into a run page's memo (and the log file) and shows each item on a progress
-/// display, redrawn at most every MaxProgressInterval rows.
+/// display, redrawn at most every kMaxProgressInterval rows.
 class TProgressConvertOutputer : public TConvertOutputer {
 public:
   /// Not owned; the memo may be null.

@@ -52,6 +52,8 @@ TConvertSessionObjectFactory::NewSession(std::unique_ptr<TConvertTypeOptions> op
   const std::optional<TConvertType> convertType = options->ConvertType.Value();
   auto session = std::make_unique<TConvertSession>(std::move(options), *this);
   session->SetSessionFileSetting(GetSessionFileSetting(convertType));
+  session->SetMRUStore(SavedTasks);
+  session->SkipEmptySources = SkipEmptySources;
   return session;
 }
 

@@ -12,6 +12,7 @@
 class TConvertSession;
 class TConvertSessionExecutor;
 class TLogConvertOutputer;
+class TMRUListFileStore;
 class TConvertTypeOptions;
 class TDestOptions;
 class TDestSetContainOptions;
@@ -59,8 +60,9 @@ public:
   std::string GetConvertTypeByFileExt(const std::string& ext) const;
   /// Three empty texts when none is registered for the convert type, or without one.
   TSessionFileSetting GetSessionFileSetting(std::optional<TConvertType> convertType) const;
-  /// A session built on options (it owns them from now on) with its kind's file setting; it
-  /// keeps to this factory, which must outlive it.
+  /// A session built on options (it owns them from now on) with its kind's file setting, listing
+  /// its files in SavedTasks and skipping empty sources as SkipEmptySources says; it keeps to
+  /// this factory, which must outlive it.
   std::unique_ptr<TConvertSession> NewSession(std::unique_ptr<TConvertTypeOptions> options) const;
   /// "Txt", "Csv", "Tsv", "Ini", "Excel", "Xml", "Json" and "Rdf", letter case counting.
   static bool IsFileItemType(const std::string& itemType);
@@ -75,6 +77,10 @@ public:
   /// Extension (with its dot) = convert type, in registration order.
   rtl::StringList SessionTypes;
   std::map<TConvertType, TSessionFileSetting> SessionFileSettings;
+  /// The saved-tasks list of the sessions it makes (not owned); without one nothing is listed.
+  TMRUListFileStore* SavedTasks = nullptr;
+  /// Whether the sessions it makes skip items whose source has no records.
+  bool SkipEmptySources = false;
 
 protected:
   /// Fills both registries; the most derived constructor calls it.

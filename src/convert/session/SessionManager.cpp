@@ -6,18 +6,10 @@
 #include "convert/task/TaskSession.h"
 #include "platform/rtl/Files.h"
 
-TSessionManager* PublishedSessionManager = nullptr;
-
 TSessionManager::TSessionManager()
-    : SavedTasks(std::make_unique<TMRUListFileStore>(GetAppConfigFolder() + "saved_tasks.txt", kSavedTaskCount)) {
-  PublishedSavedTasks = SavedTasks.get();
-  PublishedSessionManager = this;
-}
+    : SavedTasks(std::make_unique<TMRUListFileStore>(GetAppConfigFolder() + "saved_tasks.txt", kSavedTaskCount)) {}
 
-TSessionManager::~TSessionManager() {
-  if (PublishedSavedTasks == SavedTasks.get()) PublishedSavedTasks = nullptr;
-  if (PublishedSessionManager == this) PublishedSessionManager = nullptr;
-}
+TSessionManager::~TSessionManager() = default;
 
 bool TSessionManager::AskSaveChangedSession(TTaskSession& session) const {
   return TSessionSaver(session).ConfirmSave(Confirm);

@@ -9,8 +9,8 @@ class TMRUListFileStore;
 class TTaskSession;
 
 /// Keeps the list of recently saved or opened session files ("saved_tasks.txt" in the settings
-/// folder, 5 entries, newest first), published for the sessions while the manager lives, and
-/// asks the user to save changed sessions, with a batch file afterwards when asked for.
+/// folder, 5 entries, newest first), which its owner hands to the session factory, and asks the
+/// user to save changed sessions, with a batch file afterwards when asked for.
 class TSessionManager {
 public:
   TSessionManager();
@@ -41,7 +41,3 @@ private:
   /// The dialog, then the batch-file dialog when asked for and the file exists.
   void SaveWithDialog(TSessionSaver& saver) const;
 };
-
-/// The session manager of the application object while it lives (the run pages save through
-/// it); null when there is none.
-extern TSessionManager* PublishedSessionManager;

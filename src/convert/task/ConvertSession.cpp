@@ -102,6 +102,7 @@ std::unique_ptr<TTaskSession> TConvertSession::NewSameTypeSession() const {
   session->DefaultExt = DefaultExt;
   session->SectionName = SectionName;
   session->MRUStore = MRUStore;
+  session->SkipEmptySources = SkipEmptySources;
   return session;
 }
 

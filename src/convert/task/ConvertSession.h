@@ -61,6 +61,9 @@ public:
   std::unique_ptr<TConvertRowsSelectOptions> RowsSelectOptions;
   std::unique_ptr<TConvertMiscOptions> MiscOptions;
   std::unique_ptr<TConvertItem> ConvertItem;
+  /// A run skips an item whose source has no records without opening its destination
+  /// ([DBExport] "NotCreateEmptyExportFile"); the session factory sets it.
+  bool SkipEmptySources = false;
 
 private:
   /// Raises, naming the sections the file holds, when an existing session file has no section

@@ -9,8 +9,6 @@
 
 namespace fs = std::filesystem;
 
-TMRUListFileStore* PublishedSavedTasks = nullptr;
-
 void TTaskSession::SaveToFile(const std::string& fileName) {
   // An empty file (the save dialog's proof that the name can be written) holds nothing to keep.
   std::error_code noSize;

@@ -8,10 +8,6 @@
 
 class TMRUListFileStore;
 
-/// The saved-tasks list new sessions list their files in (not owned); the session manager
-/// publishes it while it lives.
-extern TMRUListFileStore* PublishedSavedTasks;
-
 /// One data-transfer task with the session file that stores it: the kind of file, the file it
 /// was last saved to or loaded from, its entry in the saved-tasks list, its backup copy and
 /// whether it has unsaved changes.
@@ -49,7 +45,7 @@ public:
   std::string DefaultExt;
   std::string SectionName;
   std::string FileName;
-  TMRUListFileStore* MRUStore = PublishedSavedTasks;
+  TMRUListFileStore* MRUStore = nullptr;
 
 protected:
   TTaskSession() = default;

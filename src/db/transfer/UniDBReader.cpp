@@ -18,8 +18,6 @@
 #include <algorithm>
 #include <limits>
 
-bool UseStandardDateTimeFormat = true;
-
 namespace {
 
 constexpr int kDbfWhereFetchRows = 65535;
@@ -237,7 +235,7 @@ void TUniDBReader::LeaveTakenRecord() {
 
 TUniDBReader::TFieldForm TUniDBReader::FieldFormOf(dac::FieldType type) const {
   if (type == dac::FieldType::ftBytes || type == dac::FieldType::ftVarBytes) return TFieldForm::Hex;
-  if (IsDateTimeFieldType(type) && UseStandardDateTimeFormat && !FKeepStoredDates) return TFieldForm::Date;
+  if (IsDateTimeFieldType(type) && FStandardDateForms && !FKeepStoredDates) return TFieldForm::Date;
   return TFieldForm::Stored;
 }
 

@@ -21,10 +21,6 @@ class EDatabaseError;
 
 class TDBHelper;
 
-/// Whether date and time fields are read in the standard forms (true in this product); set
-/// once by the application object.
-extern bool UseStandardDateTimeFormat;
-
 /// The row reader of a database source. It streams the source statement forward only in
 /// blocks of the fetch size, counts its records through the driver or a count query of its
 /// own, opens limited previews of table sources and gives every value as text: binary as
@@ -64,6 +60,9 @@ public:
   /// Refuses values outside 1..65535 with "FetchRows must be 1..65535".
   void SetFetchRows(int rows) override;
   int GetFetchRows() const override;
+  /// Whether date and time fields are read in the standard forms (the default); without them they
+  /// read as the server writes them.
+  void SetStandardDateForms(bool standard) { FStandardDateForms = standard; }
 
   /// The record count from the driver when the dialect allows it, else from a count query,
   /// else -1. The driver counts when the statement opens, or when this is called where the
@@ -127,6 +126,7 @@ private:
   dac::Connection* FConnection = nullptr;
   /// Date fields of a SQLite source keep the text they were stored as.
   bool FKeepStoredDates = false;
+  bool FStandardDateForms = true;
   /// Whether the driver counts the records of the open statement; when not, the count query
   /// ran before the statement opened (a MySQL connection streams one result at a time).
   bool FDriverCounts = true;

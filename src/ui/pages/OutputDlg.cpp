@@ -1,5 +1,6 @@
 #include "ui/pages/OutputDlg.h"
 
+#include "base/AppMode.h"
 #include "convert/dest/DestSetOptions.h"
 #include "convert/options/ConvertTypeOptions.h"
 #include "convert/run/ConvertSessionExecutor.h"
@@ -10,6 +11,7 @@
 #include "ui/pages/DestDataViewer.h"
 #include "ui/pages/ProgressWidgets.h"
 #include "ui/pages/SessionPageFactory.h"
+#include "ui/published/PublishedSessionObjects.h"
 #include "ui_OutputDlg.h"
 #include "ui_WizardDlg.h"
 
@@ -88,6 +90,7 @@ void TOutputDlg::StartConverting() {
     RunBusy(
         [this] {
           FExecutor->SetSession(Session);
+          FExecutor->SetWindowed(IsGUIMode());
           FExecutor->Execute();
         },
         [this] { StopConverting(); });

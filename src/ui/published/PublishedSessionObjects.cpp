@@ -4,6 +4,7 @@
 
 TConvertSessionObjectFactory* CurrentSessionObjectFactory = nullptr;
 TConvertTypeOptions* CurrentConvertTypeOptions = nullptr;
+TSessionManager* PublishedSessionManager = nullptr;
 
 TConvertSessionObjectFactory& PublishedSessionObjectFactory() {
   if (!CurrentSessionObjectFactory) throw rtl::EInternalError("No session object factory is published");

@@ -2,6 +2,7 @@
 
 class TConvertSessionObjectFactory;
 class TConvertTypeOptions;
+class TSessionManager;
 
 /// The session object factory the windows make their sessions with (not owned); null until the
 /// application publishes one.
@@ -12,3 +13,7 @@ TConvertSessionObjectFactory& PublishedSessionObjectFactory();
 /// The convert-type options of the task being run (not owned); the command-line run and the
 /// wizard set it, the run pages read it.
 extern TConvertTypeOptions* CurrentConvertTypeOptions;
+
+/// The application's session manager (not owned; the run pages save through it); null when none
+/// is published.
+extern TSessionManager* PublishedSessionManager;

@@ -1,5 +1,6 @@
 #include "db/transfer/UniDBReader.h"
 
+#include "db/DBConvertObjectFactory.h"
 #include "platform/dac/Connection.h"
 #include "platform/dac/Query.h"
 #include "support/MysqlSchema.h"
@@ -79,10 +80,14 @@ TEST_F(UniDBReaderMysql, EveryTypeClassReadsAsTextExactlyAsSpecified) {
 TEST_F(UniDBReaderMysql, WithoutTheStandardFormsDatesReadAsTheServerWritesThem) {
   connection.ExecSQL("create table d (dt datetime(6))");
   connection.ExecSQL("insert into d values ('2021-03-05 14:07:09.654321')");
-  UseStandardDateTimeFormat = false;
-  Read("Table", "select dt from d");
-  const auto rows = ReadAll(reader);
-  UseStandardDateTimeFormat = true;
+  // The factory hands the choice to the readers it makes.
+  TDBConvertObjectFactory factory({}, false);
+  factory.SetConnection(connection);
+  const std::unique_ptr<TUniDBReader> made = factory.CreateDBReader();
+  made->SetSourceKind("Table");
+  made->SetSql("select dt from d");
+  made->Open();
+  const auto rows = ReadAll(*made);
   EXPECT_EQ(rows, std::vector<Row>{{"2021-03-05 14:07:09.654321"}});
 }
 
