@@ -137,13 +137,17 @@ bool TNumberFormatParser::FitsFormat(std::string_view text, TNumberFormat format
 
 std::string TNumberFormatParser::Render(std::string_view text, TNumberFormat format, std::string_view target) const {
   // Most values of a run are plain numbers, which no class reads differently: they pass as they are.
-  if (IsPlainDecimal(text) && (target != kDbTarget || FSystemSeparator == '.')) return std::string(text);
+  if (RendersUnchanged(text, target)) return std::string(text);
   TNumberFormat effective = FitsFormat(text, format) ? format : TNumberFormat::nfNormal;
   // Commas are group marks in a plain number only where they can be: "2,5" or "12-" after a
   // column's first value "3.5" still reads as the decimal-comma number it is, never as 25.
   if (IsPlainFormat(effective) && IsDecimalCommaNumber(text)) effective = TNumberFormat::nfDecimalComma;
   const std::string rendered = target == kDbTarget ? RenderForDB(text, effective) : RenderForSQL(text, effective);
   return rtl::Trim(DequotedStr(DequotedStr(rendered, '\''), '"'));
+}
+
+bool TNumberFormatParser::RendersUnchanged(std::string_view text, std::string_view target) const {
+  return IsPlainDecimal(text) && (target != kDbTarget || FSystemSeparator == '.');
 }
 
 std::string TNumberFormatParser::RenderForDB(std::string_view text, TNumberFormat format) const {

@@ -46,6 +46,10 @@ public:
   /// rendered as nfDecimalComma. Raises EConvertError for an nfHex text beyond 64 bits.
   std::string Render(std::string_view text, TNumberFormat format, std::string_view target) const;
 
+  /// Render gives text as it stands, whatever the column's class: a plain decimal number that
+  /// needs no other decimal point for target.
+  bool RendersUnchanged(std::string_view text, std::string_view target) const;
+
   /// True when format's own test holds for text; nfNormal and nfUndefined take every text.
   bool FitsFormat(std::string_view text, TNumberFormat format) const;
 

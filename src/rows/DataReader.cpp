@@ -19,6 +19,8 @@ void TDataReader::OpenFirst(std::int64_t) { Open(); }
 
 std::string_view TDataReader::FilteredValue(int column) { return GetValue(column); }
 
+dac::StoredNumber TDataReader::FilteredNumber(int) { return {}; }
+
 bool TDataReader::IsNullValue(int) { return false; }
 
 bool TDataReader::IsRecordCountEstimated() { return false; }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/dac/StoredNumber.h"
+
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -42,6 +44,9 @@ public:
   virtual std::string_view GetValue(int column) = 0;
   /// The value as it is handed to the writer, valid as long as GetValue's.
   virtual std::string_view FilteredValue(int column);
+  /// The number the source stored for the current record's value in column when FilteredValue is
+  /// exactly that number's text; none when the reader cannot tell (the default).
+  virtual dac::StoredNumber FilteredNumber(int column);
   /// The current record holds NULL in column; its text then reads "", which is also the text
   /// of an empty value, so the record loop asks this before it hands the text on.
   virtual bool IsNullValue(int column);

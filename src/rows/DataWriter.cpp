@@ -11,6 +11,10 @@ void TDataWriter::BeginRecord() {}
 
 void TDataWriter::SetValue(int, std::string) {}
 
+void TDataWriter::SetReadValue(int column, std::string_view value, const dac::StoredNumber&) {
+  SetValue(column, std::string(value));
+}
+
 void TDataWriter::SetNull(int column) { SetValue(column, {}); }
 
 void TDataWriter::Write() {}

@@ -2,6 +2,7 @@
 
 #include "formats/SampleRows.h"
 
+#include "platform/dac/StoredNumber.h"
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/StringList.h"
 
@@ -47,6 +48,10 @@ public:
   virtual void BeginRecord();
   /// Puts the text of destination column (0-based) into the current record.
   virtual void SetValue(int column, std::string value);
+  /// SetValue of a text the reader still holds: a writer keeps a copy only where it must. number
+  /// is what the source stored for it (see TDataReader::FilteredNumber), for a writer that binds
+  /// numbers to use instead of reading the text again. By default SetValue of a copy.
+  virtual void SetReadValue(int column, std::string_view value, const dac::StoredNumber& number);
   /// Puts NULL into destination column (0-based) of the current record. A writer whose
   /// destination cannot hold NULL writes the empty text.
   virtual void SetNull(int column);

@@ -31,6 +31,8 @@ std::string_view TFilterDataReader::GetValue(int column) { return FInner->GetVal
 
 std::string_view TFilterDataReader::FilteredValue(int column) { return FInner->FilteredValue(column); }
 
+dac::StoredNumber TFilterDataReader::FilteredNumber(int column) { return FInner->FilteredNumber(column); }
+
 bool TFilterDataReader::IsNullValue(int column) { return FInner->IsNullValue(column); }
 
 std::int64_t TFilterDataReader::GetRecordCount() { return FInner->GetRecordCount(); }

@@ -22,6 +22,7 @@ public:
   std::string GetFieldName(int column) const override;
   std::string_view GetValue(int column) override;
   std::string_view FilteredValue(int column) override;
+  dac::StoredNumber FilteredNumber(int column) override;
   bool IsNullValue(int column) override;
   std::int64_t GetRecordCount() override;
   int GetColumnCount() const override;

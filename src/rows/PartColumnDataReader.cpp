@@ -28,6 +28,11 @@ std::string_view TPartColumnDataReader::FilteredValue(int column) {
   return inner == kNoSourceColumn ? std::string_view() : Inner().FilteredValue(inner);
 }
 
+dac::StoredNumber TPartColumnDataReader::FilteredNumber(int column) {
+  const int inner = InnerColumn(column);
+  return inner == kNoSourceColumn ? dac::StoredNumber() : Inner().FilteredNumber(inner);
+}
+
 bool TPartColumnDataReader::IsNullValue(int column) {
   const int inner = InnerColumn(column);
   return inner != kNoSourceColumn && Inner().IsNullValue(inner);

@@ -15,6 +15,7 @@ public:
   std::string GetFieldName(int column) const override;
   std::string_view GetValue(int column) override;
   std::string_view FilteredValue(int column) override;
+  dac::StoredNumber FilteredNumber(int column) override;
   /// A column without a source column reads the empty text, never NULL.
   bool IsNullValue(int column) override;
   int GetColumnCount() const override;

@@ -130,11 +130,16 @@ void TRowConverter::Next() { FDataReader->Next(); }
 void TRowConverter::ConvertOneRecord() {
   FDataWriter->BeginRecord();
   for (int column = 0; column < FColumnCount; ++column) {
-    std::string value;
+    // The reader holds the value until it moves on: it is handed over in place.
+    std::string_view value;
+    dac::StoredNumber number;
     bool isNull = false;
     try {
       isNull = FDataReader->IsNullValue(column);
-      if (!isNull) value = FDataReader->FilteredValue(column);
+      if (!isNull) {
+        value = FDataReader->FilteredValue(column);
+        number = FDataReader->FilteredNumber(column);
+      }
     } catch (const std::exception& error) {
       LogDebug("TGridDataConverter.ConvertOneRecord DataReader.FilteredValue(" + std::to_string(column) + ")");
       HandleReadError(error);
@@ -144,11 +149,10 @@ void TRowConverter::ConvertOneRecord() {
       if (isNull)
         FDataWriter->SetNull(column);
       else
-        FDataWriter->SetValue(column, std::move(value));
+        FDataWriter->SetReadValue(column, value, number);
     } catch (const std::exception& error) {
       LogDebug("TGridDataConverter.ConvertOneRecord DataWriter.SetValue(" + std::to_string(column) + ")");
-      // The value was handed over; the reader still holds it for the message.
-      HandleSetValueError(error, column, isNull ? std::string_view() : FDataReader->FilteredValue(column));
+      HandleSetValueError(error, column, value);
       return;
     }
   }

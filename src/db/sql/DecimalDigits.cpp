@@ -23,18 +23,24 @@ struct TDigitCount {
 std::optional<TDigitCount> CountDigits(std::string_view text) {
   std::size_t i = 0;
   if (i < text.size() && (text[i] == '-' || text[i] == '+')) ++i;
-  std::string digits;
-  std::int64_t pointAt = -1;
+  // Positions count digits only: where the point stands, the first digit that is not zero, and
+  // the one after the last such digit.
+  std::int64_t digits = 0, pointAt = -1, firstAt = -1, endAt = 0;
   for (; i < text.size() && text[i] != 'e' && text[i] != 'E'; ++i) {
-    if (IsDigit(text[i]))
-      digits += text[i];
-    else if ((text[i] == '.' || text[i] == ',') && pointAt < 0)
-      pointAt = static_cast<std::int64_t>(digits.size());
-    else
+    if (IsDigit(text[i])) {
+      if (text[i] != '0') {
+        if (firstAt < 0) firstAt = digits;
+        endAt = digits + 1;
+      }
+      ++digits;
+    } else if ((text[i] == '.' || text[i] == ',') && pointAt < 0) {
+      pointAt = digits;
+    } else {
       return std::nullopt;
+    }
   }
-  if (digits.empty()) return std::nullopt;
-  if (pointAt < 0) pointAt = static_cast<std::int64_t>(digits.size());
+  if (digits == 0) return std::nullopt;
+  if (pointAt < 0) pointAt = digits;
   if (i < text.size()) {
     std::string_view exponent = text.substr(i + 1);
     if (!exponent.empty() && exponent[0] == '+') exponent.remove_prefix(1);
@@ -42,11 +48,7 @@ std::optional<TDigitCount> CountDigits(std::string_view text) {
     if (!shift || *shift > kLargestExponent || *shift < -kLargestExponent) return std::nullopt;
     pointAt += *shift;
   }
-  const std::size_t first = digits.find_first_not_of('0');
-  if (first == std::string::npos) return TDigitCount{};
-  const std::size_t last = digits.find_last_not_of('0');
-  const auto firstAt = static_cast<std::int64_t>(first);
-  const auto endAt = static_cast<std::int64_t>(last) + 1;
+  if (firstAt < 0) return TDigitCount{};
   return TDigitCount{std::max<std::int64_t>(0, pointAt - firstAt), std::max<std::int64_t>(0, endAt - pointAt)};
 }
 
@@ -72,12 +74,11 @@ std::optional<TDecimalDigits> DecimalDigitsOfType(std::string_view columnType) {
 std::string DecimalExcess(std::string_view number, const TDecimalDigits& digits) {
   const auto count = CountDigits(rtl::TrimmedView(number));
   if (!count) return {};
+  if (count->After <= digits.Scale && count->Before <= digits.Precision - digits.Scale) return {};
   const std::string type = "(" + std::to_string(digits.Precision) + "," + std::to_string(digits.Scale) + ")";
   if (count->After > digits.Scale)
     return "has " + std::to_string(count->After) + " digits after the decimal point, the column " + type + " holds " +
            std::to_string(digits.Scale);
-  if (count->Before > digits.Precision - digits.Scale)
-    return "has " + std::to_string(count->Before) + " digits before the decimal point, the column " + type + " holds " +
-           std::to_string(digits.Precision - digits.Scale);
-  return {};
+  return "has " + std::to_string(count->Before) + " digits before the decimal point, the column " + type + " holds " +
+         std::to_string(digits.Precision - digits.Scale);
 }

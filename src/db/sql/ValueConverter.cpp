@@ -70,12 +70,20 @@ rtl::TDateTime TValueConverter::ParseDate(std::string_view value) {
   return parser.ParseDateTime(value, FDateConversion.Setting);
 }
 
+void TValueConverter::ClassifyNumbers(std::string_view value) {
+  if (FNumberFormat != TNumberFormat::nfUndefined) return;
+  FNumberFormat = FNumberParser->Classify(value);
+  TLog::GetDefaultLogger().Debug("In TSqlCreator.ParseNumber, " + FName + " => " +
+                                 std::string(NumberFormatName(FNumberFormat)));
+}
+
+bool TValueConverter::TakesNumberAsItStands(std::string_view value) {
+  ClassifyNumbers(value);
+  return !FDecimalDigits && FNumberParser->RendersUnchanged(value, TNumberFormatParser::kDbTarget);
+}
+
 std::string TValueConverter::ParseNumber(std::string_view value, std::string_view target) {
-  if (FNumberFormat == TNumberFormat::nfUndefined) {
-    FNumberFormat = FNumberParser->Classify(value);
-    TLog::GetDefaultLogger().Debug("In TSqlCreator.ParseNumber, " + FName + " => " +
-                                   std::string(NumberFormatName(FNumberFormat)));
-  }
+  ClassifyNumbers(value);
   std::string rendered = FNumberParser->Render(value, FNumberFormat, target);
   if (FDecimalDigits) {
     const std::string excess = DecimalExcess(rendered, *FDecimalDigits);

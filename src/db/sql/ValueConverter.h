@@ -58,8 +58,14 @@ public:
   /// point, with EConvertError naming the column, the value and the digits: a server would
   /// round the extra decimals.
   std::string ParseNumber(std::string_view value, std::string_view target);
+  /// ParseNumber(value, "DB") would give value as it stands, digits unchecked: the number a
+  /// source stored for it may be bound in its place. The column's class is decided as ParseNumber
+  /// decides it.
+  bool TakesNumberAsItStands(std::string_view value);
 
 private:
+  /// Decides the column's number class by value when no value decided it yet.
+  void ClassifyNumbers(std::string_view value);
   /// Reads the column's date format setting from the structure.
   void ReadDateFormat();
   /// The column's value in the one form, read by its column's format or else by its own.

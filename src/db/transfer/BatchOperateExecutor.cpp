@@ -111,10 +111,14 @@ void TBatchOperateExecutor::BeginRow() {
   for (dac::Param* param : FParams) param->SetNull(static_cast<std::size_t>(FRowsInBatch));
 }
 
-void TBatchOperateExecutor::SetValue(int, int column, std::string value) {
+void TBatchOperateExecutor::SetValue(int rowIndex, int column, std::string value) {
+  SetReadValue(rowIndex, column, value, {});
+}
+
+void TBatchOperateExecutor::SetReadValue(int, int column, std::string_view value, const dac::StoredNumber& number) {
   try {
     // The buffer keeps the text for a replay; the array element gets the column's form of it.
-    BindElement(column, static_cast<std::size_t>(FRowsInBatch), FRecordList.SetValue(column, std::move(value)));
+    BindElement(column, static_cast<std::size_t>(FRowsInBatch), FRecordList.AssignValue(column, value), number);
   } catch (const std::exception&) {
     RaiseSetValueError("TBatchOperateExecutor", column);
   }
@@ -125,9 +129,10 @@ void TBatchOperateExecutor::SetNull(int, int column) {
   FParams[column]->SetNull(static_cast<std::size_t>(FRowsInBatch));
 }
 
-void TBatchOperateExecutor::BindElement(int column, std::size_t element, const std::string& value) {
+void TBatchOperateExecutor::BindElement(int column, std::size_t element, const std::string& value,
+                                        const dac::StoredNumber& number) {
   BindColumnValue(FSqlCreator->GetConverter(column), FBindKinds[column], FParamTypes[column], value,
-                  FParams[column]->Element(element));
+                  FParams[column]->Element(element), number);
 }
 
 void TBatchOperateExecutor::WriteRow(int rowIndex) {

@@ -25,6 +25,7 @@ public:
   void Finish() override;
   void WriteRow(int rowIndex) override;
   void SetValue(int rowIndex, int column, std::string value) override;
+  void SetReadValue(int rowIndex, int column, std::string_view value, const dac::StoredNumber& number) override;
   void SetNull(int rowIndex, int column) override;
   void BeginRow() override;
   void WriteRest() override;
@@ -42,7 +43,7 @@ private:
   void RejectBatch(int rows, const std::string& message);
   /// The replay's connection was lost: its rows that had not failed already are lost with it.
   void LoseReplayedBatch(const rtl::EConnectionLost& loss, int rows, const std::vector<bool>& failed);
-  void BindElement(int column, std::size_t element, const std::string& value);
+  void BindElement(int column, std::size_t element, const std::string& value, const dac::StoredNumber& number);
 
   std::vector<dac::FieldType> FParamTypes;
   /// The statement's parameter and the bind kind of every column, in column order.

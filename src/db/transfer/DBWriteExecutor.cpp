@@ -90,6 +90,10 @@ void TDBWriteExecutor::RollbackBeside(dac::Transaction& transaction, const std::
   }
 }
 
+void TDBWriteExecutor::SetReadValue(int rowIndex, int column, std::string_view value, const dac::StoredNumber&) {
+  SetValue(rowIndex, column, std::string(value));
+}
+
 void TDBWriteExecutor::RaiseSetValueError(std::string_view executor, int column) const {
   rtl::RethrowWithContext(std::string(executor) + ".SetValue " + FieldName(column) + rtl::CRLF);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "db/transfer/RecordList.h"
+#include "platform/dac/StoredNumber.h"
 #include "platform/rtl/StringList.h"
 
 #include <cstdint>
@@ -43,6 +44,9 @@ public:
   virtual void Finish() = 0;
   virtual void WriteRow(int rowIndex) = 0;
   virtual void SetValue(int rowIndex, int column, std::string value) = 0;
+  /// SetValue of a text its reader still holds, with the number the source stored for it (see
+  /// TDataWriter::SetReadValue); by default SetValue of a copy.
+  virtual void SetReadValue(int rowIndex, int column, std::string_view value, const dac::StoredNumber& number);
   /// Stores NULL in column, whatever the column's type.
   virtual void SetNull(int rowIndex, int column) = 0;
   virtual void BeginRow();

@@ -94,6 +94,25 @@ std::string ColumnLabel(std::string_view column, std::string_view table) {
   return label;
 }
 
+/// Binds the number the source stored for the plain number text it rendered, where that needs no
+/// reading of the text: the value is the one BindNumber reads from the text, as an integer text
+/// is that integer and a float's text is the shortest that reads back as it. Decimal kinds keep
+/// their exact text.
+bool BindStoredNumber(TValueConverter& converter, dac::Value& bound, FieldType type, std::string_view number,
+                      const dac::StoredNumber& stored) {
+  using Kind = dac::StoredNumber::Kind;
+  // A float's text has a point, which the text would be read with as the process's separator.
+  const bool fits = stored.kind == Kind::Integer ? IsIntegerKind(type) || IsFloatKind(type)
+                                                 : stored.kind == Kind::Float && IsFloatKind(type) &&
+                                                       rtl::DefaultFormatSettings().DecimalSeparator == '.';
+  if (!fits || !converter.TakesNumberAsItStands(number)) return false;
+  if (IsIntegerKind(type))
+    bound.SetInt64(stored.integer);
+  else
+    bound.SetFloat(stored.kind == Kind::Integer ? static_cast<double>(stored.integer) : stored.real);
+  return true;
+}
+
 [[noreturn]] void RaiseNotANumber(std::string_view column, std::string_view table, std::string_view original) {
   throw rtl::EConvertError(ColumnLabel(column, table) + ": '" + std::string(original) + "' is not a number");
 }
@@ -141,9 +160,11 @@ void BindNumber(dac::Value& bound, FieldType type, std::string_view number, std:
   bound.SetText(*whole);
 }
 
-void BindNumberValue(TValueConverter& converter, dac::Value& bound, FieldType type, std::string_view value) {
+void BindNumberValue(TValueConverter& converter, dac::Value& bound, FieldType type, std::string_view value,
+                     const dac::StoredNumber& stored) {
   const std::string_view number = rtl::TrimmedView(value);
   if (IsNotAvailableText(number)) return;
+  if (BindStoredNumber(converter, bound, type, number, stored)) return;
   const std::string rendered = number.find('(') != std::string_view::npos
                                    ? converter.ParseNumber(TextBetween(number, "(", ")"), "DB")
                                    : converter.ParseNumber(number, "DB");

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/dac/FieldType.h"
+#include "platform/dac/StoredNumber.h"
 
 #include <string_view>
 
@@ -31,5 +32,9 @@ void BindNumber(dac::Value& value, dac::FieldType type, std::string_view number,
 /// Stores the value of a numeric column the way every write strategy reads numbers: trimmed of
 /// blanks and control characters; a not-available text ("", "-", "N/A", ...) leaves it NULL; "(12)" or a wrapper such
 /// as NumberLong(12) gives the number inside the first parentheses; the column's converter renders it; BindNumber binds
-/// it, naming the converter's table in its refusals.
-void BindNumberValue(TValueConverter& converter, dac::Value& bound, dac::FieldType type, std::string_view value);
+/// it, naming the converter's table in its refusals. stored is what the source stored for value:
+/// where the rendered text would be value itself and the column takes that number as it is (an
+/// integer for integer kinds, any for float kinds), it is bound without reading the text again,
+/// to the same value the text gives.
+void BindNumberValue(TValueConverter& converter, dac::Value& bound, dac::FieldType type, std::string_view value,
+                     const dac::StoredNumber& stored = {});

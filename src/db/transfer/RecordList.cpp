@@ -1,5 +1,6 @@
 #include "db/transfer/RecordList.h"
 
+#include "platform/dac/Value.h"
 #include "platform/rtl/Exception.h"
 
 #include <algorithm>
@@ -40,6 +41,18 @@ const std::string& TRecordList::SetValue(int column, std::string value) {
   CheckColumn(column);
   FNulls[FIndex][column] = 0;
   return FRecords[FIndex][column] = std::move(value);
+}
+
+const std::string& TRecordList::AssignValue(int column, std::string_view value) {
+  CheckColumn(column);
+  FNulls[FIndex][column] = 0;
+  std::string& kept = FRecords[FIndex][column];
+  // One large value does not stay held by the record for the rest of a run.
+  if (kept.capacity() > dac::Value::kKeptCapacity)
+    std::string(value).swap(kept);
+  else
+    kept.assign(value);
+  return kept;
 }
 
 void TRecordList::SetNull(int column) {

@@ -29,6 +29,8 @@ public:
   /// there is no current record and "TRecordList FieldIndex out of range" for a column the
   /// record does not have. Gives the value as the record holds it.
   const std::string& SetValue(int column, std::string value);
+  /// SetValue of a copy, made in the storage the record keeps for the column where it is small.
+  const std::string& AssignValue(int column, std::string_view value);
   /// Makes a value of the current record NULL (its text reads ""); raises as SetValue does.
   void SetNull(int column);
   bool IsNull(int record, int column) const;

@@ -329,4 +329,10 @@ std::string_view TUniDBReader::FilteredValue(int column) {
   return GetValue(column);
 }
 
+dac::StoredNumber TUniDBReader::FilteredNumber(int column) {
+  const auto index = static_cast<std::size_t>(column);
+  if (index >= FFieldForms.size() || FFieldForms[index] != TFieldForm::Stored || FUnloadsColumn[index]) return {};
+  return FQuery->Number(index);
+}
+
 bool TUniDBReader::IsNullValue(int column) { return FQuery->IsNull(static_cast<std::size_t>(column)); }

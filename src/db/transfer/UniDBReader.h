@@ -56,6 +56,9 @@ public:
   /// The value, or for a LOB value unloaded to a file the file's path. Raises naming the file
   /// when it cannot be written or another file has its name.
   std::string_view FilteredValue(int column) override;
+  /// The number the source stored for a value read as it is stored; none for hex, date and
+  /// unloaded values, whose texts are made from it.
+  dac::StoredNumber FilteredNumber(int column) override;
   bool IsNullValue(int column) override;
   /// Refuses values outside 1..65535 with "FetchRows must be 1..65535".
   void SetFetchRows(int rows) override;

@@ -144,6 +144,10 @@ void TUniDBWriter::BeginRecord() { FExecutor->BeginRow(); }
 
 void TUniDBWriter::SetValue(int column, std::string value) { FExecutor->SetValue(FRowIndex, column, std::move(value)); }
 
+void TUniDBWriter::SetReadValue(int column, std::string_view value, const dac::StoredNumber& number) {
+  FExecutor->SetReadValue(FRowIndex, column, value, number);
+}
+
 void TUniDBWriter::SetNull(int column) { FExecutor->SetNull(FRowIndex, column); }
 
 void TUniDBWriter::Write() {

@@ -28,6 +28,7 @@ public:
   void AfterWork() override;
   void BeginRecord() override;
   void SetValue(int column, std::string value) override;
+  void SetReadValue(int column, std::string_view value, const dac::StoredNumber& number) override;
   void SetNull(int column) override;
   void Write() override;
   bool IsBatchMode() const override;

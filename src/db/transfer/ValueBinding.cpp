@@ -64,7 +64,7 @@ void BindDateValue(const TValueConverter& converter, dac::Value& bound, std::str
 }
 
 void BindColumnValue(TValueConverter& converter, TBindKind kind, dac::FieldType type, std::string_view value,
-                     dac::Value& bound) {
+                     dac::Value& bound, const dac::StoredNumber& stored) {
   bound.SetNull();
   if (converter.IsNullIfValue(value) || IsNullMarker(kind, value)) return;
   switch (kind) {
@@ -73,7 +73,7 @@ void BindColumnValue(TValueConverter& converter, TBindKind kind, dac::FieldType 
   case TBindKind::Boolean:
     return BindBooleanValue(bound, value);
   case TBindKind::Number:
-    return BindNumberValue(converter, bound, type, value);
+    return BindNumberValue(converter, bound, type, value, stored);
   case TBindKind::Date:
     return BindDateValue(converter, bound, rtl::TrimmedView(value));
   case TBindKind::CharacterLob:

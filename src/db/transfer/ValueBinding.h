@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/dac/FieldType.h"
+#include "platform/dac/StoredNumber.h"
 
 #include <string_view>
 
@@ -33,6 +34,7 @@ void BindDateValue(const TValueConverter& converter, dac::Value& bound, std::str
 /// The source text of a column in the form it is stored: NULL for the column's NULLIF value and
 /// for null markers where they cannot be data, bytes for binary columns, the number, Boolean or
 /// date the column's converter reads, else the text as it stands. A value the column cannot hold
-/// raises EConvertError naming column, value and reason.
+/// raises EConvertError naming column, value and reason. stored is what the source stored for
+/// value, for number columns to bind without reading the text again (see BindNumberValue).
 void BindColumnValue(TValueConverter& converter, TBindKind kind, dac::FieldType type, std::string_view value,
-                     dac::Value& bound);
+                     dac::Value& bound, const dac::StoredNumber& stored = {});

@@ -285,6 +285,11 @@ std::string_view Query::Value(std::size_t field) const {
   return impl_->result->Text(field);
 }
 
+StoredNumber Query::Number(std::size_t field) const {
+  impl_->RequireRecord(field);
+  return impl_->result->Number(field);
+}
+
 std::string Query::AsString(std::size_t field) const { return std::string(Value(field)); }
 
 std::string Query::AsString(std::string_view fieldName) const {

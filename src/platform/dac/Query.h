@@ -2,6 +2,7 @@
 
 #include "platform/dac/FieldDef.h"
 #include "platform/dac/Params.h"
+#include "platform/dac/StoredNumber.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -95,6 +96,9 @@ public:
   bool IsNull(std::size_t field) const;
   /// The current record's value, valid until Next or Close.
   std::string_view Value(std::size_t field) const;
+  /// The number the engine stored for the current record's value, where it tells (SQLite does):
+  /// Value is then that number's text.
+  StoredNumber Number(std::size_t field) const;
   std::string AsString(std::size_t field) const;
   std::string AsString(std::string_view fieldName) const;
   /// The value read as a date, a time or both (see ParseDateTimeText); NULL reads 0.

@@ -7,6 +7,7 @@
 #include "platform/dac/Params.h"
 #include "platform/dac/SqlLexer.h"
 #include "platform/dac/StatementCheck.h"
+#include "platform/dac/StoredNumber.h"
 
 #include <cstdint>
 #include <exception>
@@ -55,6 +56,8 @@ public:
   virtual bool IsNull(std::size_t field) const = 0;
   /// The value's bytes, valid until the next call of Next.
   virtual std::string_view Text(std::size_t field) const = 0;
+  /// The number the engine stored for the value, where it tells; none by default.
+  virtual StoredNumber Number(std::size_t) const { return {}; }
   /// Ends the result now, read to its end or not: a provider may stop its statement on the
   /// server and read the rest, which waits on the network. Destroying a result waits for
   /// nothing; what is left of it is the connection's to drop before its next statement.

@@ -9,6 +9,7 @@
 
 #include <charconv>
 #include <chrono>
+#include <cmath>
 #include <cstring>
 #include <functional>
 #include <utility>
@@ -56,13 +57,20 @@ bool OptionIsTrue(const std::string& value) {
   return value == "1" || value == "-1" || value == "True" || value == "true" || value == "TRUE";
 }
 
-/// The shortest text that reads back as the same double, in SQLite's own style ("1.0").
-std::string FloatText(double value) {
+/// Puts into text the shortest text that reads back as the same double, in SQLite's own style
+/// ("1.0"), in the storage text already has.
+void AssignFloatText(std::string& text, double value) {
   char buffer[64];
   const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
-  std::string text(buffer, end);
+  text.assign(buffer, end);
   if (text.find_first_of(".enN") == std::string::npos) text += ".0";
-  return text;
+}
+
+/// Puts into text an integer's decimal digits, as SQLite writes them.
+void AssignIntegerText(std::string& text, std::int64_t value) {
+  char buffer[24];
+  const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
+  text.assign(buffer, end);
 }
 
 void Bind(sqlite3_stmt* stmt, int index, const Value& value, sqlite3_destructor_type lifetime) {
@@ -135,30 +143,32 @@ public:
     if (fields_.empty()) DescribeFields();
     if (pending_) {
       pending_ = false;
-      return true;
+      return ReadRow();
     }
     if (done_) return false;
-    floats_.assign(fields_.size(), std::string());
+    for (std::string& text : numberTexts_) text.clear();
     const int rc = sqlite3_step(stmt_);
-    if (rc == SQLITE_ROW) return true;
+    if (rc == SQLITE_ROW) return ReadRow();
     done_ = true;
     if (rc != SQLITE_DONE) RaiseSqlite(sqlite3_db_handle(stmt_), sqlite3_sql(stmt_));
     return false;
   }
 
   const std::vector<FieldDef>& Fields() const override { return fields_; }
-  bool IsNull(std::size_t field) const override {
-    return sqlite3_column_type(stmt_, static_cast<int>(field)) == SQLITE_NULL;
-  }
+  bool IsNull(std::size_t field) const override { return types_[field] == SQLITE_NULL; }
 
   std::string_view Text(std::size_t field) const override {
     const int column = static_cast<int>(field);
-    switch (sqlite3_column_type(stmt_, column)) {
+    switch (types_[field]) {
     case SQLITE_NULL:
       return {};
+    case SQLITE_INTEGER:
+      // Made here rather than by the engine, which would keep the text beside the integer.
+      if (numberTexts_[field].empty()) AssignIntegerText(numberTexts_[field], numbers_[field].integer);
+      return numberTexts_[field];
     case SQLITE_FLOAT:
-      if (floats_[field].empty()) floats_[field] = FloatText(sqlite3_column_double(stmt_, column));
-      return floats_[field];
+      if (numberTexts_[field].empty()) AssignFloatText(numberTexts_[field], numbers_[field].real);
+      return numberTexts_[field];
     case SQLITE_BLOB: {
       const void* data = sqlite3_column_blob(stmt_, column);
       return {static_cast<const char*>(data), static_cast<std::size_t>(sqlite3_column_bytes(stmt_, column))};
@@ -170,7 +180,30 @@ public:
     }
   }
 
+  StoredNumber Number(std::size_t field) const override {
+    // An infinity is no number a statement takes; its text "inf" says so where it goes.
+    if (numbers_[field].kind == StoredNumber::Kind::Float && !std::isfinite(numbers_[field].real)) return {};
+    return numbers_[field];
+  }
+
 private:
+  /// Reads the storage class of every value of the row just stepped to, and the number of those
+  /// stored as numbers, once: a value's type read after its text was asked for is not reliable,
+  /// and each read is a call into the engine.
+  bool ReadRow() {
+    for (std::size_t i = 0; i < types_.size(); ++i) {
+      const int column = static_cast<int>(i);
+      types_[i] = sqlite3_column_type(stmt_, column);
+      if (types_[i] == SQLITE_INTEGER)
+        numbers_[i] = {StoredNumber::Kind::Integer, sqlite3_column_int64(stmt_, column), 0};
+      else if (types_[i] == SQLITE_FLOAT)
+        numbers_[i] = {StoredNumber::Kind::Float, 0, sqlite3_column_double(stmt_, column)};
+      else
+        numbers_[i] = {};
+    }
+    return true;
+  }
+
   void DescribeFields() {
     const int count = sqlite3_column_count(stmt_);
     for (int i = 0; i < count; ++i) {
@@ -186,14 +219,21 @@ private:
       }
       fields_.push_back(std::move(def));
     }
-    floats_.assign(fields_.size(), std::string());
+    numberTexts_.assign(fields_.size(), std::string());
+    types_.assign(fields_.size(), SQLITE_NULL);
+    numbers_.assign(fields_.size(), StoredNumber());
   }
 
   sqlite3_stmt* stmt_;
   bool pending_;
   bool done_;
   std::vector<FieldDef> fields_;
-  mutable std::vector<std::string> floats_;
+  /// The current row's integer and float values as text, made when first read; empty while not
+  /// made. Their storage is kept from row to row.
+  mutable std::vector<std::string> numberTexts_;
+  /// The storage class of each value of the current row, and the numbers among them.
+  std::vector<int> types_;
+  std::vector<StoredNumber> numbers_;
 };
 
 class SqliteStatement final : public Statement {
@@ -297,7 +337,9 @@ public:
     if (!settings.password.empty() || !settings.Option("EncryptionKey").empty())
       throw rtl::EDatabaseError("Encrypted SQLite databases are not supported: \"" + settings.database +
                                 "\" cannot be opened with a password or an encryption key");
-    int flags = SQLITE_OPEN_READWRITE;
+    // A connection is used by one thread at a time (a background load hands it over and back),
+    // so the engine need not lock it on every call, such as each value read.
+    int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX;
     if (OptionIsTrue(settings.Option("ForceCreateDatabase"))) flags |= SQLITE_OPEN_CREATE;
     sqlite3* raw = nullptr;
     const int rc = sqlite3_open_v2(settings.database.c_str(), &raw, flags, nullptr);

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
 #include <functional>
 #include <memory>
 
@@ -52,6 +54,77 @@ TEST_F(SqliteQuery, ValuesOfEveryKindRoundTripByteExact) {
     ASSERT_FALSE(select.Eof());
     EXPECT_EQ(select.IsNull(0), c.isNull);
     EXPECT_TRUE(select.AsString(0) == c.expected) << "size " << select.Value(0).size();
+  }
+}
+
+TEST_F(SqliteQuery, StoredNumbersStandBesideTheirUnchangedTexts) {
+  using Kind = dac::StoredNumber::Kind;
+  struct NumberCase {
+    const char* name;
+    const char* column;
+    const char* literal;
+    std::string text;
+    Kind kind;
+    std::int64_t integer;
+    double real;
+  };
+  const NumberCase cases[] = {
+      {"largest int64", "integer", "9223372036854775807", "9223372036854775807", Kind::Integer, INT64_MAX, 0},
+      {"smallest int64", "integer", "-9223372036854775808", "-9223372036854775808", Kind::Integer, INT64_MIN, 0},
+      {"zero", "integer", "0", "0", Kind::Integer, 0, 0},
+      {"negative zero", "", "-0.0", "-0.0", Kind::Float, 0, -0.0},
+      // A real column keeps a whole number as an integer in the file, without the sign of zero.
+      {"negative zero in a real column", "real", "-0.0", "0.0", Kind::Float, 0, 0.0},
+      {"largest decade", "real", "1e308", "1e+308", Kind::Float, 0, 1e308},
+      {"smallest denormal", "real", "4.9406564584124654e-324", "5e-324", Kind::Float, 0, 4.9406564584124654e-324},
+      {"largest denormal", "real", "2.2250738585072009e-308", "2.225073858507201e-308", Kind::Float, 0,
+       2.2250738585072009e-308},
+      {"integer in a real column", "real", "3", "3.0", Kind::Float, 0, 3.0},
+      {"shortest float", "real", "0.1", "0.1", Kind::Float, 0, 0.1},
+      {"infinity", "real", "1e999", "inf", Kind::None, 0, 0},
+      {"leading zeros in a numeric column", "numeric", "'007'", "7", Kind::Integer, 7, 0},
+      {"leading zeros in a text column", "text", "'007'", "007", Kind::None, 0, 0},
+      {"number text in a text column", "text", "'-0.0'", "-0.0", Kind::None, 0, 0},
+      {"integer in a column without type", "", "42", "42", Kind::Integer, 42, 0},
+      {"bytes", "blob", "X'3132'", "12", Kind::None, 0, 0},
+      {"empty text", "text", "''", "", Kind::None, 0, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    connection.ExecSQL("drop table if exists t");
+    connection.ExecSQL(std::string("create table t (v ") + c.column + ")");
+    connection.ExecSQL(std::string("insert into t (v) values (") + c.literal + ")");
+    dac::Query select(connection);
+    select.SetSQL("select v from t");
+    select.Open();
+    ASSERT_FALSE(select.IsNull(0));
+    EXPECT_EQ(select.Value(0), c.text);
+    const dac::StoredNumber number = select.Number(0);
+    ASSERT_EQ(number.kind, c.kind);
+    if (c.kind == Kind::Integer) EXPECT_EQ(number.integer, c.integer);
+    if (c.kind == Kind::Float) {
+      EXPECT_EQ(number.real, c.real);
+      EXPECT_EQ(std::signbit(number.real), std::signbit(c.real));
+    }
+    // The text read once more, after the number, is still the same text.
+    EXPECT_EQ(select.Value(0), c.text);
+  }
+}
+
+TEST_F(SqliteQuery, NullHasNoStoredNumberAndStandsApartFromEmptyText) {
+  connection.ExecSQL("create table t (n integer, v text)");
+  connection.ExecSQL("insert into t values (null, null), (null, '')");
+  dac::Query select(connection);
+  select.SetSQL("select n, v from t");
+  select.Open();
+  for (const bool emptyText : {false, true}) {
+    SCOPED_TRACE(emptyText ? "empty text" : "NULL");
+    ASSERT_FALSE(select.Eof());
+    EXPECT_TRUE(select.IsNull(0));
+    EXPECT_EQ(select.Number(0).kind, dac::StoredNumber::Kind::None);
+    EXPECT_EQ(select.IsNull(1), !emptyText);
+    EXPECT_EQ(select.Value(1), "");
+    select.Next();
   }
 }
 
