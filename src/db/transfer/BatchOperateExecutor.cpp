@@ -279,6 +279,9 @@ void TBatchOperateExecutor::LoseReplayedBatch(const rtl::EConnectionLost& loss, 
 }
 
 void TBatchOperateExecutor::RejectBatch(int rows, const std::string& message) {
+  // Every row is rejected, also those whose update the replay found matching nothing.
+  FUnmatchedRowCount = 0;
+  FUnmatchedRowsText.clear();
   FFailedRowCount = rows;
   FFailedRowsText.clear();
   for (int j = 0; j < rows; ++j) FFailedRowsText += RejectedRowLine(FRecordList.GetRecord(j));
