@@ -39,6 +39,7 @@ void TTableStruct::Clear() {
   Schema.clear();
   TableName.clear();
   UpdateKey.clear();
+  UpdateKeyUnique = false;
   LoadType = TLoadType::Replace;
   TableFieldNames.Clear();
   FieldDBTypes.Clear();

@@ -67,6 +67,9 @@ public:
   /// Append, which empties nothing, until the structure is cleared.
   TLoadType LoadType = TLoadType::Append;
   std::string UpdateKey;
+  /// The update key is the table's primary key or a unique index of that column alone: an update
+  /// by it matches one row at most.
+  bool UpdateKeyUnique = false;
   /// Schema, table and field names are the database's own: every statement quotes each one
   /// whole, as it is, never trimmed nor taken as already quoted. Clear leaves it as it is.
   bool RawNames = false;

@@ -31,6 +31,10 @@ std::int64_t TDataWriter::GetInDoubtRowCount() const { return 0; }
 
 std::string TDataWriter::GetInDoubtRowsText() const { return {}; }
 
+std::int64_t TDataWriter::GetUnmatchedRowCount() const { return 0; }
+
+std::string TDataWriter::GetUnmatchedRowsText() const { return {}; }
+
 std::string TDataWriter::GetBeforeWorkNotice() const { return {}; }
 
 void TDataWriter::WriteRest() {}

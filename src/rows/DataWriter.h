@@ -67,6 +67,10 @@ public:
   virtual std::int64_t GetInDoubtRowCount() const;
   /// Those rows in rejected-rows form, to be checked rather than loaded again.
   virtual std::string GetInDoubtRowsText() const;
+  /// In batch mode, the rows of the last failed Write, WriteRest or AfterWork whose update matched
+  /// no row of the target (ENoRowMatched when no row failed), and their lines with the reason.
+  virtual std::int64_t GetUnmatchedRowCount() const;
+  virtual std::string GetUnmatchedRowsText() const;
   /// Writes the records still buffered after the last record.
   virtual void WriteRest();
   /// One line naming the destination.

@@ -188,8 +188,14 @@ void TRowConverter::HandleSetValueError(const std::exception& error, int column,
 }
 
 void TRowConverter::HandleUnmatchedRow(const ENoRowMatched& unmatched) {
+  if (FDataWriter->IsBatchMode()) return CountUnmatchedRows(*FDataWriter);
   ++FStatus->UnmatchedRows;
   if (FRejectedRows) FRejectedRows->WriteCurrentRow(unmatched.Message());
+}
+
+void TRowConverter::CountUnmatchedRows(const TDataWriter& writer) {
+  FStatus->UnmatchedRows += writer.GetUnmatchedRowCount();
+  if (FRejectedRows && writer.GetUnmatchedRowCount() > 0) FRejectedRows->AppendRows(writer.GetUnmatchedRowsText());
 }
 
 void TRowConverter::HandleWriteError(const std::exception& error) {
@@ -198,6 +204,7 @@ void TRowConverter::HandleWriteError(const std::exception& error) {
   // writer names in place of the current record.
   if (FDataWriter->IsBatchMode() || FDataWriter->GetFailedRowCount() > 0) {
     FStatus->ErrorRows += FDataWriter->GetFailedRowCount();
+    CountUnmatchedRows(*FDataWriter);
     text = FDataWriter->GetErrorText();
     if (FRejectedRows) FRejectedRows->AppendRows(FDataWriter->GetFailedRowsText());
   } else {
@@ -226,6 +233,8 @@ void TRowConverter::WriteRestAndCount() {
   FStage = TItemStage::Copied;
   try {
     FDataWriter->WriteRest();
+  } catch (const ENoRowMatched& unmatched) {
+    HandleUnmatchedRow(unmatched);
   } catch (const rtl::EConnectionLost&) {
     CountLostConnectionRows(*FDataWriter);
     throw;
@@ -263,6 +272,10 @@ bool TRowConverter::EndWriterAndCount() {
   try {
     writer.AfterWork();
     return true;
+  } catch (const ENoRowMatched&) {
+    // The rows its finish still sent were all written or matched nothing.
+    CountUnmatchedRows(writer);
+    return true;
   } catch (const rtl::EConnectionLost&) {
     CountLostConnectionRows(writer);
     throw;
@@ -282,6 +295,7 @@ void TRowConverter::CountLostConnectionRows(const TDataWriter& writer) {
   FStatus->ErrorRows += writer.GetFailedRowCount();
   FStatus->InDoubtRows += writer.GetInDoubtRowCount();
   if (FRejectedRows) FRejectedRows->AppendRows(writer.GetFailedRowsText());
+  CountUnmatchedRows(writer);
   // Rows in doubt may be stored: they are named in the log to be checked, not loaded again.
   if (writer.GetInDoubtRowCount() > 0)
     TLog::GetDefaultLogger().Error(std::string("Rows in doubt, check whether the table holds them:") + rtl::CRLF +

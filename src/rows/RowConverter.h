@@ -111,6 +111,8 @@ private:
   /// The record's update found no row: counted apart, and its line goes to the rejected-rows
   /// place with the reason.
   void HandleUnmatchedRow(const ENoRowMatched& unmatched);
+  /// Counts the rows of a batch the writer reports unmatched, and sends their lines on.
+  void CountUnmatchedRows(const TDataWriter& writer);
   /// Tells in the run log, once per output the writer began, what its notice says.
   void ReportBeforeWorkNotice();
   /// StartConvert began the item, whatever came after.

@@ -69,17 +69,17 @@ long long TotalRecords(const std::string& log) {
 
 class CliUnattendedTest : public CliTest {
 protected:
-  /// src holds rows rows of an id and a text; copied into dst with (blob column) or without one,
-  /// which makes the writer go row by row or in batches.
+  /// src holds rows rows of an id and a text; copied into dst with a blob column (batches that
+  /// carry binary values, NULL here) or without one.
   void MakeSource(int rows) const {
     dac::Connection source = dbtest::ConnectSqliteFile(dir_, "source.db");
     source.ExecSQL("create table src (id integer, txt text)");
     source.ExecSQL("with recursive n(x) as (select 1 union all select x + 1 from n where x < " + std::to_string(rows) +
                    ") insert into src select x, printf('row %08d of the copy, long enough to fill packets', x) from n");
   }
-  void CreateTarget(bool rowByRow) const {
+  void CreateTarget(bool binary) const {
     schema_.Connect().ExecSQL(std::string("create table dst (id bigint, txt text") +
-                              (rowByRow ? ", blb longblob)" : ")"));
+                              (binary ? ", blb longblob)" : ")"));
   }
   /// The copy's session, its target reached through ssh when given.
   std::string SaveSession(const testsupport::MysqlServer& server,
@@ -115,14 +115,14 @@ protected:
 // --- A target that stops answering ---------------------------------------------------------
 
 struct StallCase {
-  bool rowByRow;
+  bool binary;
   unsigned seed;
   /// The target is reached through the SSH tunnel, and its SSH traffic stalls.
   bool tunnel = false;
 };
 
 std::string StallName(const testing::TestParamInfo<StallCase>& info) {
-  return std::string(info.param.tunnel ? "Tunnel" : "") + (info.param.rowByRow ? "RowByRow" : "Batch") + "Seed" +
+  return std::string(info.param.tunnel ? "Tunnel" : "") + (info.param.binary ? "BinaryBatch" : "Batch") + "Seed" +
          std::to_string(info.param.seed);
 }
 
@@ -130,7 +130,7 @@ class CliStallTest : public CliUnattendedTest, public testing::WithParamInterfac
 
 TEST_P(CliStallTest, ARunWhoseTargetStopsAnsweringEndsAndItsLogMatchesTheTable) {
   MakeSource(20000);
-  CreateTarget(GetParam().rowByRow);
+  CreateTarget(GetParam().binary);
   SetNetworkTimeout(5);
   const bool tunnel = GetParam().tunnel;
   const testsupport::SshServer ssh = testsupport::Ssh();

@@ -62,7 +62,7 @@ protected:
   }
 
   /// dst with a UNIQUE code already holding the colliding codes; blob adds a binary column that
-  /// makes the writer go row by row.
+  /// no source column fills.
   void CreateTarget(bool blob) {
     target_.Exec("create table dst (id int not null, code varchar(20) not null, qty int, name varchar(50)" +
                  std::string(blob ? ", pic longblob" : "") + ", unique key (code)) engine=InnoDB");
@@ -150,14 +150,14 @@ protected:
 
 TEST_F(GridDataConverterMysqlTest, EveryOtherRowIsStoredOnceAndTheRejectedOnesAreCountedTextedAndFiled) {
   for (const bool blob : {false, true}) {
-    SCOPED_TRACE(blob ? "one by one (blob column)" : "batch");
+    SCOPED_TRACE(blob ? "batch with a blob column" : "batch");
     target_.Exec("drop table if exists dst");
     CreateTarget(blob);
     auto source = runner_.Source("src");
     auto dest = Dest();
     const ItemOutcome outcome = runner_.Run(*source, *dest);
     ASSERT_FALSE(outcome.failed) << outcome.error;
-    EXPECT_EQ(static_cast<TUniDBWriter*>(dest->DataWriter)->GetWriteMethod(), blob ? "one_by_one" : "batch_operate");
+    EXPECT_EQ(static_cast<TUniDBWriter*>(dest->DataWriter)->GetWriteMethod(), "batch_operate");
     EXPECT_EQ(outcome.rejected, 3);
     EXPECT_EQ(outcome.converted, kRows - 3);
     EXPECT_EQ(Count(), kRows - 3);
@@ -165,13 +165,17 @@ TEST_F(GridDataConverterMysqlTest, EveryOtherRowIsStoredOnceAndTheRejectedOnesAr
     EXPECT_EQ(outcome.errorText, "On record index 3000, Please see the Bad File: " + BadFile() + ".");
     ASSERT_EQ(outcome.errors.size(), 4u);
     EXPECT_THAT(outcome.errors[0], HasSubstr("Duplicate entry 'c5'"));
-    EXPECT_EQ(outcome.errors[1], "Set Value Error, at  Row 1700, Col: 2 [qty], Value: abc\r\n" +
-                                     std::string(blob ? "TOneByOneExecutor" : "TBatchOperateExecutor") +
-                                     ".SetValue qty\r\nColumn qty of table " +
+    EXPECT_EQ(outcome.errors[1], "Set Value Error, at  Row 1700, Col: 2 [qty], Value: abc\r\n"
+                                 "TBatchOperateExecutor.SetValue qty\r\nColumn qty of table " +
                                      testsupport::MysqlName(target_.Schema()) + ".`dst`: 'abc' is not a number");
     EXPECT_THAT(outcome.errors[2], HasSubstr("Duplicate entry 'c2500'"));
-    EXPECT_EQ(ReadFile(BadFile()), "\xEF\xBB\xBF\"id\",\"code\",\"qty\",\"name\"\r\n" + SourceLine(5) +
-                                       SourceLine(kNonNumberId) + SourceLine(2500));
+    // A failed batch hands back its rows as the writer holds them: the blob column left NULL too.
+    const auto batchLine = [&](int id) {
+      const std::string line = SourceLine(id);
+      return blob ? line.substr(0, line.size() - 2) + ",\"\"\r\n" : line;
+    };
+    EXPECT_EQ(ReadFile(BadFile()), "\xEF\xBB\xBF\"id\",\"code\",\"qty\",\"name\"\r\n" + batchLine(5) +
+                                       SourceLine(kNonNumberId) + batchLine(2500));
     if (blob) {
       EXPECT_EQ(Count("name <> 'seed' and pic is null"), kRows - 3);
     }

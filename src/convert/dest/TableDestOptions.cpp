@@ -81,6 +81,7 @@ const rtl::StringList& TTableDestOptions::GetDestFieldDBTypes() const { return F
 
 void TTableDestOptions::PrepareDataWriter() {
   CheckUpsertKey();
+  FDBTableStruct->UpdateKeyUnique = GetLoadType() == TLoadType::Update && IsUpdateKeyUnique();
   if (WritesSqlFile()) {
     FSqlWriter->SetFileName(GetSaveToSqlFile());
     FSqlWriter->SetEncoding(GetSqlToSqlEncoding());
@@ -95,12 +96,18 @@ void TTableDestOptions::PrepareDataWriter() {
 
 void TTableDestOptions::CheckUpsertKey() const {
   if (GetLoadType() != TLoadType::Upsert || FDBObjectFactory->GetDBType() != DBTypeMysql) return;
-  if (rtl::Trim(GetTableName()).empty()) return;
+  if (rtl::Trim(GetTableName()).empty() || IsUpdateKeyUnique()) return;
   const std::string& key = GetUpdateKey();
-  for (const rtl::StringList& columns : FDBObjectFactory->GetDictionary().GetUniqueKeys(GetSchema(), GetTableName()))
-    if (columns.Count() == 1 && rtl::SameText(columns[0], key)) return;
   throw rtl::EUserError("Upsert into table " + GetSchema() + "." + GetTableName() + " needs its update key \"" + key +
                         "\" to be the table's primary key or a unique index of exactly that column.");
+}
+
+bool TTableDestOptions::IsUpdateKeyUnique() const {
+  if (FDBObjectFactory->GetDBType() != DBTypeMysql || rtl::Trim(GetTableName()).empty()) return false;
+  const std::string& key = GetUpdateKey();
+  for (const rtl::StringList& columns : FDBObjectFactory->GetDictionary().GetUniqueKeys(GetSchema(), GetTableName()))
+    if (columns.Count() == 1 && rtl::SameText(columns[0], key)) return true;
+  return false;
 }
 
 rtl::StringList TTableDestOptions::ProtectedFiles() const {

@@ -81,6 +81,8 @@ public:
 
 private:
   void CheckUpsertKey() const;
+  /// The update key is the MySQL table's primary key or a unique index of exactly that column.
+  bool IsUpdateKeyUnique() const;
   /// TaskFiles, the session file and the database files of SQLite sides.
   rtl::StringList ProtectedFiles() const;
 

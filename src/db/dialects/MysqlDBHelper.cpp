@@ -91,7 +91,11 @@ int TMysqlDBHelper::GetCommitCount() const { return kMysqlCommitCount; }
 std::string TMysqlDBHelper::GetUpsertSql(std::string_view schema, std::string_view table, std::string_view keyColumn,
                                          const rtl::StringList& columnNames,
                                          const rtl::StringList& valueExpressions) const {
-  std::string assignments = AssignmentList(columnNames, valueExpressions, keyColumn);
+  // Each column takes the value its row would have inserted, so the statement names every
+  // parameter once, in its values group, and may carry many rows as one multi-row statement.
+  rtl::StringList insertedValues;
+  for (const std::string& column : columnNames) insertedValues.Add("VALUES(" + QuoteName(column) + ")");
+  std::string assignments = AssignmentList(columnNames, insertedValues, keyColumn);
   // A table of only its key has nothing to update; an empty list would make every row fail,
   // so the duplicate is kept as it is by assigning the key to itself.
   if (assignments.empty()) assignments = QuoteName(keyColumn) + "=" + QuoteName(keyColumn);

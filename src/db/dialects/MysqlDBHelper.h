@@ -23,8 +23,8 @@ public:
   /// and may turn CR LF into LF.
   std::string GetScriptLiteral(const dac::Value& value) const override;
   int GetCommitCount() const override;
-  /// INSERT ... ON DUPLICATE KEY UPDATE of every column but the key; the server finds the
-  /// row through the table's primary or unique key.
+  /// INSERT ... ON DUPLICATE KEY UPDATE of every column but the key to the value of its row
+  /// (VALUES(column)); the server finds the row through the table's primary or unique key.
   std::string GetUpsertSql(std::string_view schema, std::string_view table, std::string_view keyColumn,
                            const rtl::StringList& columnNames, const rtl::StringList& valueExpressions) const override;
   bool NeedStringToDateFunction() const override;

@@ -11,6 +11,7 @@
 #include "platform/dac/Transaction.h"
 #include "platform/rtl/Convert.h"
 #include "platform/rtl/Exception.h"
+#include "rows/DataWriter.h"
 
 #include <limits>
 #include <optional>
@@ -38,6 +39,10 @@ constexpr int kOtherColumnWeight = 1;
 /// The replay commits once at its end, so that a replay which cannot finish leaves none of
 /// the batch's rows behind while they are all reported as rejected.
 constexpr int kReplayCommitCount = std::numeric_limits<int>::max();
+
+/// A batch goes out before it is full once its values hold this many bytes, so that rows of
+/// large objects keep the buffered batch (its texts and its array elements) within a bounded size.
+constexpr std::size_t kBatchByteBudget = std::size_t{16} << 20;
 
 FieldType ArrayParamType(FieldType type) {
   if (IsIntegerKind(type)) return FieldType::ftInteger;
@@ -68,13 +73,17 @@ int TBatchOperateExecutor::CalcBatchSize(const std::vector<FieldType>& types) {
 
 void TBatchOperateExecutor::Prepare() {
   ReadUseUnicode();
-  FQuery->SetSQL(FSqlCreator->GetPlainInsertSql());
+  // Updates and upserts send the statement their replay sends too; each names every parameter once.
+  FUpdatesRows = FSqlCreator->GetLoadType() == TLoadType::Update;
+  const bool insertsOnly = !FUpdatesRows && FSqlCreator->GetLoadType() != TLoadType::Upsert;
+  FQuery->SetSQL(insertsOnly ? FSqlCreator->GetPlainInsertSql() : FSqlCreator->BuildSql());
   SetParamTypes();
   FBatchSize = CalcBatchSize(FParamTypes);
   FQuery->SetArraySize(static_cast<std::size_t>(FBatchSize));
   FRecordList.SetColumnCount(FieldCount());
   FRecordList.Clear();
   FRowsInBatch = 0;
+  FBatchBytes = 0;
   FReplayQuery.SetConnection(*FConnection);
   FRowByRowExecutor.SetSqlCreator(*FSqlCreator);
   FRowByRowExecutor.SetFieldNames(*FFieldNames);
@@ -92,9 +101,9 @@ void TBatchOperateExecutor::SetParamTypes() {
   FBindKinds.clear();
   for (int i = 0; i < FieldCount(); ++i) {
     FParamTypes.push_back(FSqlCreator->GetFieldType(i));
-    FParams.push_back(&params[i]);
+    FParams.push_back(&FQuery->ParamByName(FSqlCreator->GetParamName(i)));
     FBindKinds.push_back(BindKindOf(FParamTypes.back()));
-    params[i].SetDataType(ArrayParamType(FParamTypes.back()));
+    FParams.back()->SetDataType(ArrayParamType(FParamTypes.back()));
   }
 }
 
@@ -108,7 +117,11 @@ void TBatchOperateExecutor::BeginRow() {
   // A record that was begun but never written (the converter abandoned it) is not a row of
   // the batch: its slot and its array element are taken by the next record.
   FRecordList.StartRecordAfter(FRowsInBatch);
-  for (dac::Param* param : FParams) param->SetNull(static_cast<std::size_t>(FRowsInBatch));
+  // A column the record never gets a value for is NULL, in the array element and in a replay.
+  for (int c = 0; c < FieldCount(); ++c) {
+    FRecordList.SetNull(c);
+    FParams[c]->SetNull(static_cast<std::size_t>(FRowsInBatch));
+  }
 }
 
 void TBatchOperateExecutor::SetValue(int rowIndex, int column, std::string value) {
@@ -118,6 +131,7 @@ void TBatchOperateExecutor::SetValue(int rowIndex, int column, std::string value
 void TBatchOperateExecutor::SetReadValue(int, int column, std::string_view value, const dac::StoredNumber& number) {
   try {
     // The buffer keeps the text for a replay; the array element gets the column's form of it.
+    FBatchBytes += value.size();
     BindElement(column, static_cast<std::size_t>(FRowsInBatch), FRecordList.AssignValue(column, value), number);
   } catch (const std::exception&) {
     RaiseSetValueError("TBatchOperateExecutor", column);
@@ -138,8 +152,8 @@ void TBatchOperateExecutor::BindElement(int column, std::size_t element, const s
 void TBatchOperateExecutor::WriteRow(int rowIndex) {
   FRowIndex = rowIndex;
   ++FRowsInBatch;
-  if (FRowsInBatch == FBatchSize)
-    ExecureBatch(FBatchSize);
+  if (FRowsInBatch == FBatchSize || FBatchBytes >= kBatchByteBudget)
+    ExecureBatch(FRowsInBatch);
   else
     FQuery->ArrayRowsFilled(static_cast<std::size_t>(FRowsInBatch));
 }
@@ -150,8 +164,15 @@ void TBatchOperateExecutor::WriteRest() {
 }
 
 bool TBatchOperateExecutor::NeedTransaction() const {
+  // A batch of updates that matched fewer rows than it holds is undone and replayed row by row.
   const std::string& kind = FConnection->ProviderName();
-  return kind == DBTypeSqlServer || kind == DBTypeOracle;
+  return kind == DBTypeSqlServer || kind == DBTypeOracle || FUpdatesRows;
+}
+
+bool TBatchOperateExecutor::EveryRowMatched(int rows) const {
+  // The connection counts the rows an update matched, changed or not. The update key is unique
+  // (else the writer sends updates row by row), so each row matches one row at most.
+  return !FUpdatesRows || FQuery->RowsAffected() == rows;
 }
 
 void TBatchOperateExecutor::ExecureBatch(int rows) {
@@ -161,15 +182,21 @@ void TBatchOperateExecutor::ExecureBatch(int rows) {
     ~ResetBatch() {
       executor.FRecordList.Clear();
       executor.FRowsInBatch = 0;
+      executor.FBatchBytes = 0;
       executor.FQuery->GetParams().Clear();
     }
   } reset{*this};
   ClearFailedRows();
   std::optional<dac::Transaction> transaction;
+  bool replay = false;
   try {
     if (NeedTransaction()) transaction.emplace(*FConnection, "TBatchOperateExecutor");
     FQuery->ExecuteArray(static_cast<std::size_t>(rows));
-    if (transaction) transaction->Commit();
+    replay = !EveryRowMatched(rows);
+    if (replay)
+      transaction->Rollback();
+    else if (transaction)
+      transaction->Commit();
   } catch (rtl::EConnectionLost& loss) {
     CountLostRows(loss, FRecordList, rows);
     throw;
@@ -177,15 +204,16 @@ void TBatchOperateExecutor::ExecureBatch(int rows) {
     TLog::GetDefaultLogger().Debug(std::string("TBatchOperateExecutor.ExecureBatch ") + rtl::CRLF + e.what());
     TLog::GetDefaultLogger().Debug(FQuery->SQL());
     if (transaction) RollbackBeside(*transaction, e);
-    WriteRowByRow(rows);
+    replay = true;
   }
+  if (replay) WriteRowByRow(rows);
 }
 
 void TBatchOperateExecutor::WriteRowByRow(int rows) {
   ClearFailedRows();
   FErrors.Clear();
   std::string failedIndexes;
-  std::vector<bool> failed(static_cast<std::size_t>(rows), false);
+  std::vector<TReplayedRow> outcome(static_cast<std::size_t>(rows), TReplayedRow::Written);
   const int firstRow = FRowIndex + 1 - rows;
   try {
     FRowByRowExecutor.Prepare();
@@ -202,8 +230,11 @@ void TBatchOperateExecutor::WriteRowByRow(int rows) {
         FRowByRowExecutor.WriteRow(j);
       } catch (const rtl::EConnectionLost&) {
         throw;
+      } catch (const ENoRowMatched& unmatched) {
+        outcome[static_cast<std::size_t>(j)] = TReplayedRow::Unmatched;
+        AddUnmatchedRow(j, unmatched);
       } catch (const std::exception& e) {
-        failed[static_cast<std::size_t>(j)] = true;
+        outcome[static_cast<std::size_t>(j)] = TReplayedRow::Failed;
         ++FFailedRowCount;
         FFailedRowsText += RejectedRowLine(FRecordList.GetRecord(j));
         AddError(firstRow + j, e.what(), {});
@@ -212,24 +243,36 @@ void TBatchOperateExecutor::WriteRowByRow(int rows) {
     }
     FRowByRowExecutor.Finish();
   } catch (rtl::EConnectionLost& loss) {
-    LoseReplayedBatch(loss, rows, failed);
+    LoseReplayedBatch(loss, rows, outcome);
     throw;
   } catch (const std::exception& e) {
     RejectBatch(rows, e.what());
     rtl::RethrowWithContext("");
   }
   if (!failedIndexes.empty()) throw rtl::EUserError("Write error at index: " + failedIndexes);
+  if (FUnmatchedRowCount > 0) throw ENoRowMatched();
+}
+
+void TBatchOperateExecutor::AddUnmatchedRow(int record, const ENoRowMatched& unmatched) {
+  std::vector<std::string> line = FRecordList.GetRecord(record);
+  line.push_back(unmatched.Message());
+  ++FUnmatchedRowCount;
+  FUnmatchedRowsText += RejectedRowLine(line);
 }
 
 void TBatchOperateExecutor::LoseReplayedBatch(const rtl::EConnectionLost& loss, int rows,
-                                              const std::vector<bool>& failed) {
+                                              const std::vector<TReplayedRow>& outcome) {
   // The replay commits once at its end: lost before, none of its rows is stored; lost during that
-  // commit, the rows it wrote are in doubt. Rows that failed in the replay stay rejected.
+  // commit, the rows it wrote are in doubt. Rows that failed in the replay stay rejected, and
+  // rows whose update matched nothing wrote nothing either way.
   const bool inDoubt = dynamic_cast<const rtl::ECommitInDoubt*>(&loss) != nullptr;
-  ClearFailedRows();
+  FFailedRowCount = 0;
+  FFailedRowsText.clear();
   for (int j = 0; j < rows; ++j) {
+    const TReplayedRow row = outcome[static_cast<std::size_t>(j)];
+    if (row == TReplayedRow::Unmatched) continue;
     const std::string line = RejectedRowLine(FRecordList.GetRecord(j));
-    if (inDoubt && !failed[static_cast<std::size_t>(j)]) {
+    if (inDoubt && row == TReplayedRow::Written) {
       ++FInDoubtRowCount;
       FInDoubtRowsText += line;
     } else {
@@ -242,6 +285,9 @@ void TBatchOperateExecutor::LoseReplayedBatch(const rtl::EConnectionLost& loss, 
 }
 
 void TBatchOperateExecutor::RejectBatch(int rows, const std::string& message) {
+  // Every row is rejected, also those whose update the replay found matching nothing.
+  FUnmatchedRowCount = 0;
+  FUnmatchedRowsText.clear();
   FFailedRowCount = rows;
   FFailedRowsText.clear();
   for (int j = 0; j < rows; ++j) FFailedRowsText += RejectedRowLine(FRecordList.GetRecord(j));

@@ -79,6 +79,8 @@ void TDBWriteExecutor::ClearFailedRows() {
   FFailedRowsText.clear();
   FInDoubtRowCount = 0;
   FInDoubtRowsText.clear();
+  FUnmatchedRowCount = 0;
+  FUnmatchedRowsText.clear();
 }
 
 void TDBWriteExecutor::RollbackBeside(dac::Transaction& transaction, const std::exception& original) {

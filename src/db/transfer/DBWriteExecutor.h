@@ -66,6 +66,10 @@ public:
   /// Rows of the last lost connection whose commit was on its way.
   int GetInDoubtRowCount() const noexcept { return FInDoubtRowCount; }
   const std::string& GetInDoubtRowsText() const noexcept { return FInDoubtRowsText; }
+  /// Rows of the last batch whose update matched no row of the target: nothing was written for
+  /// them and nothing failed. Their lines end with the reason.
+  int GetUnmatchedRowCount() const noexcept { return FUnmatchedRowCount; }
+  const std::string& GetUnmatchedRowsText() const noexcept { return FUnmatchedRowsText; }
 
   /// Most error entries a strategy keeps; one more entry says that the count was exceeded.
   static constexpr int kMaxErrorEntries = 50;
@@ -105,6 +109,8 @@ protected:
   int FFailedRowCount = 0;
   int FInDoubtRowCount = 0;
   std::string FInDoubtRowsText;
+  int FUnmatchedRowCount = 0;
+  std::string FUnmatchedRowsText;
   int FErrorCount = 0;
   bool FUseUnicode = false;
   const rtl::StringList* FFieldNames = nullptr;

@@ -2,6 +2,7 @@
 
 #include "db/sql/SqlCreator.h"
 #include "db/transfer/MysqlStrictMode.h"
+#include "formats/TableStruct.h"
 #include "platform/dac/Query.h"
 
 #include <exception>
@@ -53,7 +54,11 @@ void TMysqlWriter::RestoreSqlModeAfterFailure() noexcept {
 }
 
 void TMysqlWriter::InitWriteMethod() {
-  FSqlCreator->ClassifyColumns();
-  const bool insertsOnly = GetLoadType() == TLoadType::Append || GetLoadType() == TLoadType::Replace;
-  FWriteMethod = insertsOnly && !FSqlCreator->HasBlobColumns() ? WriteMethodBatchOperate : WriteMethodOneByOne;
+  // Array statements carry binary values byte for byte, so large objects batch as well. Updates
+  // batch only by a unique key: a batch tells how many rows its updates matched, not which.
+  const TLoadType loadType = GetLoadType();
+  const bool batches = loadType == TLoadType::Append || loadType == TLoadType::Replace ||
+                       loadType == TLoadType::Upsert ||
+                       (loadType == TLoadType::Update && FTableStruct && FTableStruct->UpdateKeyUnique);
+  FWriteMethod = batches ? WriteMethodBatchOperate : WriteMethodOneByOne;
 }

@@ -5,8 +5,8 @@
 #include <optional>
 #include <string>
 
-/// The MySQL destination: rows are sent in batches for "Append" and "Replace" unless a
-/// column holds binary large objects; row by row otherwise.
+/// The MySQL destination: rows are sent in batches for "Append", "Replace" and "Upsert", and for
+/// "Update" by a unique key (TTableStruct::UpdateKeyUnique); row by row otherwise.
 ///
 /// While it writes, its session runs in strict mode, so the server refuses a value that it
 /// would otherwise cut or change with a mere warning; the session's own mode comes back when

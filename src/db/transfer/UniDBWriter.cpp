@@ -100,12 +100,15 @@ void TUniDBWriter::EndExecutor() {
   try {
     executor->Finish();
   } catch (rtl::EConnectionLost& loss) {
-    FFinishFailedRows = {executor->GetFailedRowCount(), executor->GetFailedRowsText(), executor->GetErrorText(),
-                         executor->GetInDoubtRowCount(), executor->GetInDoubtRowsText()};
+    FFinishFailedRows = {executor->GetFailedRowCount(),   executor->GetFailedRowsText(),
+                         executor->GetErrorText(),        executor->GetInDoubtRowCount(),
+                         executor->GetInDoubtRowsText(),  executor->GetUnmatchedRowCount(),
+                         executor->GetUnmatchedRowsText()};
     TellLostRows(loss);
     throw;
   } catch (...) {
-    FFinishFailedRows = {executor->GetFailedRowCount(), executor->GetFailedRowsText(), executor->GetErrorText(), 0, {}};
+    FFinishFailedRows = {executor->GetFailedRowCount(),  executor->GetFailedRowsText(),    executor->GetErrorText(), 0, {},
+                         executor->GetUnmatchedRowCount(), executor->GetUnmatchedRowsText()};
     throw;
   }
   // Nothing was left to commit, but the rows before were lost with the connection: the writer
@@ -184,6 +187,14 @@ std::int64_t TUniDBWriter::GetInDoubtRowCount() const {
 
 std::string TUniDBWriter::GetInDoubtRowsText() const {
   return FExecutor ? FExecutor->GetInDoubtRowsText() : FFinishFailedRows.InDoubtRowsText;
+}
+
+std::int64_t TUniDBWriter::GetUnmatchedRowCount() const {
+  return FExecutor ? FExecutor->GetUnmatchedRowCount() : FFinishFailedRows.UnmatchedCount;
+}
+
+std::string TUniDBWriter::GetUnmatchedRowsText() const {
+  return FExecutor ? FExecutor->GetUnmatchedRowsText() : FFinishFailedRows.UnmatchedRowsText;
 }
 
 void TUniDBWriter::WriteRest() {

@@ -38,6 +38,8 @@ public:
   std::int64_t GetFailedRowCount() const override;
   std::int64_t GetInDoubtRowCount() const override;
   std::string GetInDoubtRowsText() const override;
+  std::int64_t GetUnmatchedRowCount() const override;
+  std::string GetUnmatchedRowsText() const override;
   void WriteRest() override;
   /// "To Table: " + the qualified table name.
   std::string GetDescription() const override;
@@ -89,6 +91,8 @@ private:
     std::string ErrorText;
     std::int64_t InDoubtCount = 0;
     std::string InDoubtRowsText;
+    std::int64_t UnmatchedCount = 0;
+    std::string UnmatchedRowsText;
   };
   TFailedRows FFinishFailedRows;
   /// The first lost connection of the current run as the connection raised it, with its code

@@ -17,6 +17,8 @@
 
 namespace dac::detail {
 
+class MysqlSession;
+
 struct CloseMysql {
   void operator()(MYSQL* mysql) const { mysql_close(mysql); }
 };
@@ -39,6 +41,17 @@ int ConnectTimeoutSeconds(int networkTimeout);
 /// The client library's message, led by what a network wait of that connection noted when it
 /// gave up.
 std::string MessageWithLossNote(MYSQL* mysql, const char* message);
+
+/// Whether the server runs a prepared statement over arrays of parameters in one command
+/// (MariaDB's bulk execution) and each parameter's first count elements are of one kind, NULLs
+/// aside, as the arrays the client library sends must be.
+bool CanRunBulk(MysqlSession& session, const std::vector<std::size_t>& placeholders, const Params& params,
+                std::size_t count);
+/// Runs stmt once over elements first..first+count-1 of the parameter arrays, in one round trip;
+/// gives the rows affected by all of them together. CanRunBulk must hold for them.
+std::int64_t RunBulk(MysqlSession& session, MYSQL_STMT* stmt, const std::string& sql,
+                     const std::vector<std::size_t>& placeholders, const Params& params, std::size_t first,
+                     std::size_t count);
 
 /// Feeds LOAD DATA LOCAL INFILE from a MemTable, turning rows into text a chunk at a time
 /// as the server reads. Whatever file the server names, it serves only the table offered;

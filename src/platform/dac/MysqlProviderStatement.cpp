@@ -124,7 +124,7 @@ public:
 
   std::int64_t RunArray(const std::vector<std::size_t>& placeholders, const Params& params,
                         std::size_t count) override {
-    if (!group_) return Statement::RunArray(placeholders, params, count);
+    if (!group_) return RunUngrouped(placeholders, params, count);
     if (ahead_.open) return FinishAhead(placeholders, params, count);
     ahead_ = {};
     const auto chunks = Chunks(placeholders, params, 0, count);
@@ -173,6 +173,23 @@ private:
     MysqlPartInFlight part;
     std::exception_ptr failure;
   };
+
+  /// A statement without a values group to repeat (an update, say) runs over the array in bulk
+  /// commands, each as large as the packet allows, where the server takes them; else row after
+  /// row. All or nothing either way.
+  std::int64_t RunUngrouped(const std::vector<std::size_t>& placeholders, const Params& params, std::size_t count) {
+    if (!prepared_ || !CanRunBulk(session_, placeholders, params, count))
+      return Statement::RunArray(placeholders, params, count);
+    AtomicScope scope(session_);
+    std::int64_t affected = 0;
+    std::size_t first = 0;
+    for (const std::size_t rows : Chunks(placeholders, params, 0, count)) {
+      affected += RunBulk(session_, prepared_.get(), native_, placeholders, params, first, rows);
+      first += rows;
+    }
+    scope.Commit();
+    return affected;
+  }
 
   MysqlStatementHandle PrepareNative(const std::string& sql, bool allowUnsupported) {
     session_.DropAbandoned();

@@ -165,7 +165,7 @@ TEST(DBHelper, UpsertTextOfEveryKind) {
   const UpsertCase cases[] = {
       {DBTypeMysql, "INSERT INTO `s`.`t` (`a`,`b`,`k`)\r\n"
                     "VALUES (:p_a_0,:p_b_0,:p_k_0)\r\n"
-                    "ON DUPLICATE KEY UPDATE `a`=:p_a_0,`b`=:p_b_0"},
+                    "ON DUPLICATE KEY UPDATE `a`=VALUES(`a`),`b`=VALUES(`b`)"},
       {DBTypeSqlite, "INSERT OR REPLACE INTO [t] ([a],[b],[k])\r\n"
                      "VALUES (:p_a_0,:p_b_0,:p_k_0)"},
       {DBTypeDB2, "MERGE INTO \"s\".\"t\" AS tab\r\n"
@@ -201,9 +201,9 @@ TEST(DBHelper, MysqlUpsertLeavesOutOnlyTheKeyAssignmentWithoutStrayCommas) {
     const std::string sql = helper.GetUpsertSql("", "t", key, columns, values);
     return sql.substr(sql.find("UPDATE ") + 7);
   };
-  EXPECT_EQ(assignments("a"), "`b`=2,`k`=3");
-  EXPECT_EQ(assignments("k"), "`a`=1,`b`=2");
-  EXPECT_EQ(assignments("A"), "`a`=1,`b`=2,`k`=3") << "the key is compared case-sensitively";
+  EXPECT_EQ(assignments("a"), "`b`=VALUES(`b`),`k`=VALUES(`k`)");
+  EXPECT_EQ(assignments("k"), "`a`=VALUES(`a`),`b`=VALUES(`b`)");
+  EXPECT_EQ(assignments("A"), "`a`=VALUES(`a`),`b`=VALUES(`b`),`k`=VALUES(`k`)") << "the key is compared case-sensitively";
 }
 
 TEST(DBHelper, SqliteUpsertIgnoresTheKey) {

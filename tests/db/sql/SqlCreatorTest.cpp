@@ -48,7 +48,7 @@ TEST(SqlCreator, StatementTextsForPlainNames) {
       {"SQLite", TLoadType::Update, "update [t] set [name]=:p_name_0,[qty]=:p_qty_0\r\nwhere [id]=:p_id_0 "},
       {"MySQL", TLoadType::Upsert,
        "INSERT INTO `t` (`id`,`name`,`qty`)\r\nVALUES (:p_id_0,:p_name_0,:p_qty_0)\r\n"
-       "ON DUPLICATE KEY UPDATE `name`=:p_name_0,`qty`=:p_qty_0",
+       "ON DUPLICATE KEY UPDATE `name`=VALUES(`name`),`qty`=VALUES(`qty`)",
        "id"},
       {"SQLite", TLoadType::Upsert,
        "INSERT OR REPLACE INTO [t] ([id],[name],[qty])\r\nVALUES (:p_id_0,:p_name_0,:p_qty_0)"},

@@ -23,6 +23,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -52,6 +53,19 @@ constexpr int kSeeds = 10;
 constexpr auto kHelperBound = std::chrono::minutes(5);
 
 using MysqlMethodWriter = dbtest::WriterOfMethodOn<TMysqlWriter>;
+
+/// The write paths the MySQL writer picks itself, by name: batches of binary values, of upserts
+/// and of updates by the primary key.
+struct WritePath {
+  std::string loadType = "Append";
+  bool binary = false;
+};
+const std::map<std::string, WritePath, std::less<>> kChosenBatchPaths = {
+    {"batch_operate", {}},
+    {"batch_operate_binary", {"Append", true}},
+    {"batch_operate_upsert", {"Upsert"}},
+    {"batch_operate_update", {"Update"}},
+};
 
 /// An SQLite file with a table "src" of ids 0..rows-1 and a few columns of the usual kinds.
 dac::Connection MakeSource(const testsupport::TempDir& dir, std::int64_t rows) {
@@ -139,19 +153,28 @@ protected:
                     "created datetime, note text) engine=InnoDB");
   }
 
+  /// A writer of the method; a batch path's writer chooses its method itself, and its target
+  /// already holds the rows an upsert (the even ids) or an update (every id) finds, named "old".
   std::unique_ptr<TMysqlWriter> NewWriter(const std::string& method) {
     std::unique_ptr<TMysqlWriter> writer;
-    if (method == TUniDBWriter::WriteMethodBatchOperate)
-      writer = std::make_unique<TMysqlWriter>(); // "Append" without binary columns: batches
+    const auto chosen = kChosenBatchPaths.find(method);
+    const WritePath path = chosen == kChosenBatchPaths.end() ? WritePath{} : chosen->second;
+    if (chosen != kChosenBatchPaths.end())
+      writer = std::make_unique<TMysqlWriter>();
     else
       writer = std::make_unique<MysqlMethodWriter>(method);
-    dbtest::DescribeTable(tableStruct_, "MySQL", "dst", "Append",
+    dbtest::DescribeTable(tableStruct_, "MySQL", "dst", path.loadType,
                           {{"id", FieldType::ftLargeint},
                            {"name", FieldType::ftString},
                            {"amount", FieldType::ftBCD},
                            {"created", FieldType::ftDateTime},
-                           {"note", FieldType::ftMemo}});
+                           {"note", path.binary ? FieldType::ftBlob : FieldType::ftMemo}});
     tableStruct_.Schema = schema_.Name();
+    tableStruct_.UpdateKey = "id";
+    tableStruct_.UpdateKeyUnique = true; // as the destination finds it for the primary key
+    if (path.loadType != "Append")
+      target_.ExecSQL("insert into dst select seq, 'old', 0, null, null from seq_0_to_" +
+                      std::to_string(kSourceRows - 1) + (path.loadType == "Upsert" ? " where seq % 2 = 0" : ""));
     writer->SetTableStruct(tableStruct_);
     writer->SetConnection(target_);
     return writer;
@@ -193,7 +216,7 @@ protected:
   }
 
   /// Every source row is counted once, and the target, read on a new connection, holds exactly
-  /// the rows counted as written, plus any of those in doubt.
+  /// the rows counted as written (their names are the source's), plus any of those in doubt.
   void ExpectEveryRowAccountedFor(const Outcome& outcome, std::int64_t sourceRows,
                                   const testsupport::MysqlSchema& schema) const {
     SCOPED_TRACE(outcome.message);
@@ -207,7 +230,7 @@ protected:
     EXPECT_EQ(static_cast<std::int64_t>(outcome.inDoubtIds.size()), outcome.inDoubt);
 
     dac::Connection check = schema.Connect();
-    const auto stored = dbtest::SelectRows(check, "select id from dst order by id");
+    const auto stored = dbtest::SelectRows(check, "select id from dst where name like 'name %' order by id");
     std::set<std::int64_t> storedIds;
     for (const auto& row : stored) storedIds.insert(std::stoll(row.at(0)));
     std::int64_t missing = 0, unexpected = 0, inDoubtStored = 0;
@@ -258,7 +281,9 @@ TEST_P(KilledAtRandom, EveryRowIsWrittenRejectedInDoubtOrNotRead) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Strategies, KilledAtRandom,
-                         testing::Combine(testing::Values("one_by_one", "batch_operate", "loader", "values_array"),
+                         testing::Combine(testing::Values("one_by_one", "batch_operate", "loader", "values_array",
+                                                          "batch_operate_binary", "batch_operate_upsert",
+                                                          "batch_operate_update"),
                                           testing::Range(1, kSeeds + 1)),
                          [](const auto& info) {
                            return std::get<0>(info.param) + "_seed" + std::to_string(std::get<1>(info.param));

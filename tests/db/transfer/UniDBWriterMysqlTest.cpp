@@ -672,20 +672,26 @@ TEST_F(MysqlTarget, BatchesOfManyColumnsStayWithinThePlaceholderLimit) {
             (std::vector<Row>{{"250", "31125000", "31299750"}}));
 }
 
-TEST_F(MysqlTarget, WriteMethodFollowsLoadTypeAndBinaryColumns) {
+TEST_F(MysqlTarget, WriteMethodFollowsLoadTypeAndUpdateKey) {
   connection.ExecSQL("create table t (id int, b longblob)");
   struct Case {
     const char* loadType;
     FieldType second;
+    bool uniqueKey;
     const char* method;
   };
-  for (const Case& c :
-       {Case{"Replace", FieldType::ftString, "batch_operate"}, Case{"Append", FieldType::ftMemo, "batch_operate"},
-        Case{"Replace", FieldType::ftBlob, "one_by_one"}, Case{"Update", FieldType::ftString, "one_by_one"}}) {
-    SCOPED_TRACE(std::string(c.loadType) + " " + std::string(dac::FieldTypeName(c.second)));
+  for (const Case& c : {Case{"Replace", FieldType::ftString, false, "batch_operate"},
+                        Case{"Append", FieldType::ftMemo, false, "batch_operate"},
+                        Case{"Replace", FieldType::ftBlob, false, "batch_operate"},
+                        Case{"Upsert", FieldType::ftBlob, true, "batch_operate"},
+                        Case{"Update", FieldType::ftBlob, true, "batch_operate"},
+                        Case{"Update", FieldType::ftString, false, "one_by_one"}}) {
+    SCOPED_TRACE(std::string(c.loadType) + " " + std::string(dac::FieldTypeName(c.second)) +
+                 (c.uniqueKey ? " unique key" : ""));
     TMysqlWriter writer;
     Bind(writer, "t", c.loadType, {{"id", FieldType::ftInteger}, {"b", c.second}});
     tableStruct.UpdateKey = "id";
+    tableStruct.UpdateKeyUnique = c.uniqueKey;
     writer.BeforeWork();
     EXPECT_EQ(writer.GetWriteMethod(), c.method);
     EXPECT_EQ(writer.IsBatchMode(), std::string(c.method) == "batch_operate");
