@@ -1,6 +1,5 @@
 #include "formats/NumberFormatParser.h"
 
-#include "base/DBSettings.h"
 #include "base/text/StringUtils.h"
 #include "platform/rtl/Convert.h"
 #include "platform/rtl/Exception.h"
@@ -94,9 +93,6 @@ std::string_view NumberFormatName(TNumberFormat format) {
   }
   return "nfUndefined";
 }
-
-TNumberFormatParser::TNumberFormatParser()
-    : TNumberFormatParser(rtl::DefaultFormatSettings(), TDBImportSettings::DecimalSeparator) {}
 
 TNumberFormatParser::TNumberFormatParser(char systemSeparator, char configuredSeparator)
     : FSystemSeparator(systemSeparator), FConfiguredSeparator(configuredSeparator) {}

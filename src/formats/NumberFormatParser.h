@@ -29,8 +29,6 @@ public:
   /// Target name that selects the bound-parameter form in Render.
   static constexpr std::string_view kDbTarget = "DB";
 
-  /// The process's decimal separator and the one configured in config.ini.
-  TNumberFormatParser();
   /// systemSeparator: the decimal separator that bound parameters are read with;
   /// configuredSeparator: the decimal separator configured for SQL number literals.
   TNumberFormatParser(char systemSeparator, char configuredSeparator);
