@@ -142,10 +142,16 @@ void TOneByOneExecutor::WriteRow(int rowIndex) {
   // not in the target. Nothing was written, so the row joins no commit.
   if (FUpdatesRows && FQuery->RowsAffected() == 0) throw ENoRowMatched();
   FUncommittedRows.push_back(rowIndex);
+  for (const std::string& value : FUncommitted.GetRecord(static_cast<int>(FUncommittedRows.size()) - 1))
+    FUncommittedBytes += value.size();
   if (!UseTransaction())
     ForgetUncommitted(); // the statement committed on its own
-  else if ((FRowIndex + 1) % FBatchSize == 0)
+  else if (CommitDue())
     CommitWritten();
+}
+
+bool TOneByOneExecutor::CommitDue() const {
+  return (FRowIndex + 1) % FBatchSize == 0 || FUncommittedBytes >= kCommitBytes;
 }
 
 void TOneByOneExecutor::CommitWritten() {
@@ -177,8 +183,14 @@ void TOneByOneExecutor::CommitWritten() {
 }
 
 void TOneByOneExecutor::ForgetUncommitted() {
+  if (FUncommittedBytes >= kCommitBytes) {
+    // The buffer keeps its values for reuse; large ones are given back instead.
+    FUncommitted = TRecordList();
+    FUncommitted.SetColumnCount(FieldCount());
+  }
   FUncommitted.Clear();
   FUncommittedRows.clear();
+  FUncommittedBytes = 0;
 }
 
 void TOneByOneExecutor::LogDateTrace() {

@@ -6,6 +6,7 @@
 #include "platform/dac/FieldType.h"
 #include "platform/dac/Transaction.h"
 
+#include <cstddef>
 #include <memory>
 #include <optional>
 #include <string>
@@ -20,7 +21,9 @@ class TDBHelper;
 class TValueConverter;
 
 /// Writes row after row through one parameterised statement (insert, update or upsert by
-/// the load type), committing every commit count rows when the dialect uses transactions.
+/// the load type), committing every commit count rows when the dialect uses transactions, and
+/// earlier once the rows held since the last commit reach kCommitBytes: the values of those
+/// rows are kept until their commit, so large values would otherwise pile up in memory.
 ///
 /// A commit that fails loses the rows written since the previous one. They are then the
 /// failed rows (GetFailedRowCount, GetFailedRowsText, GetErrorText), the transaction is
@@ -50,6 +53,9 @@ public:
   void SetCommitCount(int rows) noexcept { FBatchSize = rows; }
   int GetCommitCount() const noexcept { return FBatchSize; }
 
+  /// Bytes of values held for the rows since the last commit at which the next commit is due.
+  static constexpr std::size_t kCommitBytes = 64 * 1024 * 1024;
+
 private:
   void ResetConnectionState();
   void BindParams();
@@ -60,6 +66,7 @@ private:
   /// Commits; when that fails, rolls back, makes the uncommitted rows the failed rows and raises.
   void CommitWritten();
   void ForgetUncommitted();
+  bool CommitDue() const;
 
   std::string FDateTrace;
   std::string FProviderName;
@@ -74,6 +81,8 @@ private:
   TRecordList FUncommitted;
   /// Row indexes of the rows written since the last commit.
   std::vector<int> FUncommittedRows;
+  /// Bytes of the values in FUncommitted of the rows written since the last commit.
+  std::size_t FUncommittedBytes = 0;
   /// The transaction of the rows since the last commit; begun by the first row after it.
   std::optional<dac::Transaction> FTransaction;
 };

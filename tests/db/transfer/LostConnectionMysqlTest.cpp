@@ -1,4 +1,5 @@
 #include "db/transfer/MysqlWriter.h"
+#include "db/transfer/OneByOneExecutor.h"
 
 #include "base/log/Log.h"
 #include "base/log/MemoryLogAppender.h"
@@ -67,14 +68,15 @@ const std::map<std::string, WritePath, std::less<>> kChosenBatchPaths = {
     {"batch_operate_update", {"Update"}},
 };
 
-/// An SQLite file with a table "src" of ids 0..rows-1 and a few columns of the usual kinds.
-dac::Connection MakeSource(const testsupport::TempDir& dir, std::int64_t rows) {
+/// An SQLite file with a table "src" of ids 0..rows-1 and a few columns of the usual kinds; the
+/// note of row i is the expression note of i.
+dac::Connection MakeSource(const testsupport::TempDir& dir, std::int64_t rows,
+                           const std::string& note = "printf('%.*c', 20 + i % 80, 'x')") {
   dac::Connection source = dbtest::ConnectSqliteFile(dir, "source.db");
   source.ExecSQL("create table src (id integer primary key, name text, amount numeric, created text, note text)");
   source.ExecSQL("insert into src with recursive n(i) as (select 0 union all select i + 1 from n where i < " +
                  std::to_string(rows - 1) +
-                 ") select i, 'name ' || i, i || '.25', '2024-01-02 03:04:05', printf('%.*c', 20 + i % 80, 'x') "
-                 "from n");
+                 ") select i, 'name ' || i, i || '.25', '2024-01-02 03:04:05', " + note + " from n");
   return source;
 }
 
@@ -319,6 +321,41 @@ TEST_F(LostTarget, RowByRowKilledRightAfterOrRightBeforeAPeriodicCommit) {
     EXPECT_EQ(outcome.written, c.written);
     EXPECT_EQ(outcome.rejected, c.rejected);
     EXPECT_EQ(outcome.inDoubt, 0);
+    ExpectEveryRowAccountedFor(outcome, kRows, schema_);
+  }
+}
+
+// Row by row with values of 2 MiB, a 32nd of the bytes held at most before a commit: the 32nd row
+// commits long before the 50th would. Killed right after that commit only the next row is lost;
+// right before it, the 32 rows it would have committed.
+TEST_F(LostTarget, RowByRowWithLargeValuesCommitsOnceTheirBytesReachTheLimit) {
+  constexpr std::size_t kNoteBytes = TOneByOneExecutor::kCommitBytes / 32;
+  const struct {
+    const char* name;
+    std::int64_t killAfter;
+    std::int64_t written;
+    std::int64_t rejected;
+  } cases[] = {{"right after the commit of row 32", 32, 32, 1}, {"right before the commit of row 32", 31, 0, 32}};
+  constexpr std::int64_t kRows = 40;
+  dac::Connection source = MakeSource(dir_, kRows, "hex(zeroblob(" + std::to_string(kNoteBytes / 2) + "))");
+  target_.ExecSQL("alter table dst modify note longtext");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    target_.Disconnect();
+    target_.Connect();
+    target_.ExecSQL("delete from dst");
+    auto writer = NewWriter("one_by_one");
+    testsupport::MysqlKiller killer;
+    const auto victim = testsupport::MysqlKiller::IdOf(target_);
+
+    const Outcome outcome = Copy(source, *writer, [&](std::int64_t record) {
+      if (record == c.killAfter) killer.Kill(victim);
+    });
+
+    EXPECT_FALSE(outcome.commitInDoubt);
+    EXPECT_EQ(outcome.taken, c.killAfter + 1);
+    EXPECT_EQ(outcome.written, c.written);
+    EXPECT_EQ(outcome.rejected, c.rejected);
     ExpectEveryRowAccountedFor(outcome, kRows, schema_);
   }
 }
