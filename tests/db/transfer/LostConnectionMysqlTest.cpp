@@ -291,20 +291,29 @@ INSTANTIATE_TEST_SUITE_P(Strategies, KilledAtRandom,
                            return std::get<0>(info.param) + "_seed" + std::to_string(std::get<1>(info.param));
                          });
 
-// Row by row with a commit every 50 rows (the MySQL dialect's), killed between two rows: right
-// after the 100th periodic commit only the next row is lost; right before it, its 50 rows.
-TEST_F(LostTarget, RowByRowKilledRightAfterOrRightBeforeAPeriodicCommit) {
+// Row by row, killed between two rows: a commit comes every 50 rows (the MySQL dialect's), or
+// sooner once the values held since the last one reach the byte limit (values of 2 MiB: the 32nd
+// row). Killed right after a commit only the next row is lost; right before it, the rows it would
+// have committed.
+TEST_F(LostTarget, RowByRowKilledRightAfterOrRightBeforeACommit) {
+  const std::string smallNotes = "printf('%.*c', 20 + i % 80, 'x')";
+  const std::string largeNotes = "hex(zeroblob(" + std::to_string(TOneByOneExecutor::kCommitBytes / 64) + "))";
   const struct {
     const char* name;
+    std::int64_t rows;
+    const std::string& note;
     std::int64_t killAfter;
     std::int64_t written;
     std::int64_t rejected;
-  } cases[] = {{"right after the commit of row 5000", 5000, 5000, 1},
-               {"right before the commit of row 5000", 4999, 4950, 50}};
-  constexpr std::int64_t kRows = 6000;
-  dac::Connection source = MakeSource(dir_, kRows);
+  } cases[] = {{"right after the periodic commit of row 5000", 6000, smallNotes, 5000, 5000, 1},
+               {"right before the periodic commit of row 5000", 6000, smallNotes, 4999, 4950, 50},
+               {"right after the byte-limit commit of row 32", 40, largeNotes, 32, 32, 1},
+               {"right before the byte-limit commit of row 32", 40, largeNotes, 31, 0, 32}};
+  target_.ExecSQL("alter table dst modify note longtext");
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
+    const testsupport::TempDir dir;
+    dac::Connection source = MakeSource(dir, c.rows, c.note);
     target_.Disconnect();
     target_.Connect();
     target_.ExecSQL("delete from dst");
@@ -321,42 +330,7 @@ TEST_F(LostTarget, RowByRowKilledRightAfterOrRightBeforeAPeriodicCommit) {
     EXPECT_EQ(outcome.written, c.written);
     EXPECT_EQ(outcome.rejected, c.rejected);
     EXPECT_EQ(outcome.inDoubt, 0);
-    ExpectEveryRowAccountedFor(outcome, kRows, schema_);
-  }
-}
-
-// Row by row with values of 2 MiB, a 32nd of the bytes held at most before a commit: the 32nd row
-// commits long before the 50th would. Killed right after that commit only the next row is lost;
-// right before it, the 32 rows it would have committed.
-TEST_F(LostTarget, RowByRowWithLargeValuesCommitsOnceTheirBytesReachTheLimit) {
-  constexpr std::size_t kNoteBytes = TOneByOneExecutor::kCommitBytes / 32;
-  const struct {
-    const char* name;
-    std::int64_t killAfter;
-    std::int64_t written;
-    std::int64_t rejected;
-  } cases[] = {{"right after the commit of row 32", 32, 32, 1}, {"right before the commit of row 32", 31, 0, 32}};
-  constexpr std::int64_t kRows = 40;
-  dac::Connection source = MakeSource(dir_, kRows, "hex(zeroblob(" + std::to_string(kNoteBytes / 2) + "))");
-  target_.ExecSQL("alter table dst modify note longtext");
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    target_.Disconnect();
-    target_.Connect();
-    target_.ExecSQL("delete from dst");
-    auto writer = NewWriter("one_by_one");
-    testsupport::MysqlKiller killer;
-    const auto victim = testsupport::MysqlKiller::IdOf(target_);
-
-    const Outcome outcome = Copy(source, *writer, [&](std::int64_t record) {
-      if (record == c.killAfter) killer.Kill(victim);
-    });
-
-    EXPECT_FALSE(outcome.commitInDoubt);
-    EXPECT_EQ(outcome.taken, c.killAfter + 1);
-    EXPECT_EQ(outcome.written, c.written);
-    EXPECT_EQ(outcome.rejected, c.rejected);
-    ExpectEveryRowAccountedFor(outcome, kRows, schema_);
+    ExpectEveryRowAccountedFor(outcome, c.rows, schema_);
   }
 }
 
