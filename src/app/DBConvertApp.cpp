@@ -56,7 +56,8 @@ void TDBConvertApp::Initialize() {
 }
 
 void TDBConvertApp::CreateSourceDBObjectFactory() {
-  if (!FSourceDBType.empty()) FSourceDBObjectFactory = std::make_unique<TDBObjectFactory>(FSourceDBType);
+  if (!FSourceDBType.empty())
+    FSourceDBObjectFactory = std::make_unique<TDBObjectFactory>(FSourceDBType, GetDBSettings().Import);
 }
 
 void TDBConvertApp::CreateTargetDBObjectFactory() {
@@ -64,14 +65,17 @@ void TDBConvertApp::CreateTargetDBObjectFactory() {
     FTargetDBObjectFactory = FSourceDBObjectFactory.get();
     return;
   }
-  if (!FTargetDBType.empty()) FOwnTargetDBObjectFactory = std::make_unique<TDBObjectFactory>(FTargetDBType);
+  if (!FTargetDBType.empty())
+    FOwnTargetDBObjectFactory = std::make_unique<TDBObjectFactory>(FTargetDBType, GetDBSettings().Import);
   FTargetDBObjectFactory = FOwnTargetDBObjectFactory.get();
 }
 
 void TDBConvertApp::CreateDBConvertObjectFactories() {
-  const TDBReadSettings& read = GetDBSettings().Read;
-  FSourceDBConvertObjectFactory = std::make_unique<TDBConvertObjectFactory>(read, UseStandardDateTimeFormat());
-  FTargetDBConvertObjectFactory = std::make_unique<TDBConvertObjectFactory>(read, UseStandardDateTimeFormat());
+  const TDBSettings& settings = GetDBSettings();
+  FSourceDBConvertObjectFactory =
+      std::make_unique<TDBConvertObjectFactory>(settings.Read, UseStandardDateTimeFormat(), settings.Import);
+  FTargetDBConvertObjectFactory =
+      std::make_unique<TDBConvertObjectFactory>(settings.Read, UseStandardDateTimeFormat(), settings.Import);
   if (FSourceDBObjectFactory) FSourceDBConvertObjectFactory->SetConnection(FSourceDBObjectFactory->GetConnection());
   if (FTargetDBObjectFactory) FTargetDBConvertObjectFactory->SetConnection(FTargetDBObjectFactory->GetConnection());
 }

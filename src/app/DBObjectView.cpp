@@ -307,7 +307,8 @@ void TDBObjectView::TableStructExecute() {
   const std::optional<TDBObjectName> table = SelectedTableOrSay();
   if (!table) return;
   const std::unique_ptr<TTableInfo> info = FDictionary->GetTableInfo(table->Schema, table->Name);
-  std::unique_ptr<TTableCreator> creator = TDBObjectFactory::CreateTableCreator(FFactory->GetDBType());
+  std::unique_ptr<TTableCreator> creator =
+      TDBObjectFactory::CreateTableCreator(FFactory->GetDBType(), FFactory->GetImportSettings());
   FStructureDlg->SetTableCreator(creator.get());
   // The dialog keeps using the creator it was given until it gets the next one.
   FStructureCreator = std::move(creator);

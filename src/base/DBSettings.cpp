@@ -8,9 +8,6 @@
 
 #include <optional>
 
-std::string TDBImportSettings::DefaultFieldType;
-char TDBImportSettings::DecimalSeparator = '.';
-
 namespace {
 
 constexpr std::string_view kConfigFileName = "config.ini";
@@ -26,14 +23,15 @@ std::optional<rtl::IniFile> OpenConfigFile() {
 
 } // namespace
 
-void TDBImportSettings::Load() {
-  DefaultFieldType.clear();
-  DecimalSeparator = rtl::DefaultFormatSettings().DecimalSeparator;
+TDBImportSettings TDBImportSettings::Load() {
+  TDBImportSettings settings;
+  settings.DecimalSeparator = rtl::DefaultFormatSettings().DecimalSeparator;
   const auto ini = OpenConfigFile();
-  if (!ini) return;
-  DefaultFieldType = ini->ReadString("DBImport", "DefaultFieldType", "");
+  if (!ini) return settings;
+  settings.DefaultFieldType = ini->ReadString("DBImport", "DefaultFieldType", "");
   const std::string separator = ini->ReadString("DBImport", "DecimalSeparator", "");
-  if (!separator.empty()) DecimalSeparator = separator.front();
+  if (!separator.empty()) settings.DecimalSeparator = separator.front();
+  return settings;
 }
 
 TDBReadSettings TDBReadSettings::Load() {
@@ -59,7 +57,7 @@ TDBExportSettings TDBExportSettings::Load() {
 TDBSettings TDBSettings::Load() {
   TDBSettings settings;
   try {
-    TDBImportSettings::Load();
+    settings.Import = TDBImportSettings::Load();
     settings.Read = TDBReadSettings::Load();
     settings.Export = TDBExportSettings::Load();
   } catch (const std::exception&) {

@@ -6,12 +6,13 @@
 /// The file is the user's own: the system never writes it.
 struct TDBImportSettings {
   /// Default column type of new tables; empty when not configured.
-  static std::string DefaultFieldType;
+  std::string DefaultFieldType;
   /// Decimal separator of SQL number literals.
-  static char DecimalSeparator;
+  char DecimalSeparator = '.';
 
-  /// [DBImport] "DefaultFieldType" and "DecimalSeparator" (its first character).
-  static void Load();
+  /// [DBImport] "DefaultFieldType" and "DecimalSeparator" (its first character); the separator is
+  /// the run time's own when the file gives none.
+  static TDBImportSettings Load();
 };
 
 struct TDBReadSettings {
@@ -34,6 +35,7 @@ struct TDBExportSettings {
 
 /// The tuning the application object reads first while it is built and hands to what it makes.
 struct TDBSettings {
+  TDBImportSettings Import;
   TDBReadSettings Read;
   TDBExportSettings Export;
 

@@ -10,7 +10,7 @@
 
 TCreateDestTableCommand::TCreateDestTableCommand(TDBObjectFactory& factory)
     : FSqlExecutor(&factory.GetSqlExecutor()),
-      FTableCreator(TDBObjectFactory::CreateTableCreator(factory.GetDBType())) {
+      FTableCreator(TDBObjectFactory::CreateTableCreator(factory.GetDBType(), factory.GetImportSettings())) {
   if (!FTableCreator) throw rtl::EInternalError("TCreateDestTableCommand.Create Error " + factory.GetDBType());
   FTableCreator->SetSqlExecutor(FSqlExecutor);
 }

@@ -12,10 +12,10 @@ namespace {
 
 constexpr int kMaxFetchRows = 65535;
 
-std::unique_ptr<TUniDBWriter> NewDataWriter(const std::string& kind) {
-  if (kind == DBTypeMysql) return std::make_unique<TMysqlWriter>();
-  if (kind == DBTypeSqlite) return std::make_unique<TSqliteWriter>();
-  return std::make_unique<TUniDBWriter>();
+std::unique_ptr<TUniDBWriter> NewDataWriter(const std::string& kind, const TDBImportSettings& settings) {
+  if (kind == DBTypeMysql) return std::make_unique<TMysqlWriter>(settings);
+  if (kind == DBTypeSqlite) return std::make_unique<TSqliteWriter>(settings);
+  return std::make_unique<TUniDBWriter>(settings);
 }
 
 } // namespace
@@ -44,7 +44,7 @@ std::unique_ptr<TDBReader> TDBConvertObjectFactory::CreateDataReader() const {
 }
 
 std::unique_ptr<TUniDBWriter> TDBConvertObjectFactory::CreateDataWriter() const {
-  auto writer = NewDataWriter(Connection().ProviderName());
+  auto writer = NewDataWriter(Connection().ProviderName(), FImportSettings);
   writer->SetConnection(Connection());
   return writer;
 }

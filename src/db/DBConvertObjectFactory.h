@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string_view>
+#include <utility>
 
 namespace dac {
 class Connection;
@@ -18,13 +19,16 @@ class TUniDBWriter;
 /// objects belong to the caller; the connection does not belong to the factory.
 class TDBConvertObjectFactory {
 public:
-  /// The readers it makes fetch as the settings say and read date and time fields in the
-  /// standard forms when standardDateForms is true.
-  explicit TDBConvertObjectFactory(TDBReadSettings settings = {}, bool standardDateForms = true)
-      : FReadSettings(settings), FStandardDateForms(standardDateForms) {}
+  /// The readers it makes fetch as the read settings say and read date and time fields in the
+  /// standard forms when standardDateForms is true; the writers spell values as the import
+  /// settings say.
+  explicit TDBConvertObjectFactory(TDBReadSettings settings = {}, bool standardDateForms = true,
+                                   TDBImportSettings importSettings = {})
+      : FReadSettings(settings), FStandardDateForms(standardDateForms), FImportSettings(std::move(importSettings)) {}
   virtual ~TDBConvertObjectFactory() = default;
 
   void SetConnection(dac::Connection& connection) { FConnection = &connection; }
+  const TDBImportSettings& GetImportSettings() const noexcept { return FImportSettings; }
 
   std::unique_ptr<TUniDBReader> CreateDBReader() const;
   /// A reader fetching "ReadBuffer" rows per round trip when that lies in 1..65535, else 50.
@@ -42,4 +46,5 @@ private:
   dac::Connection* FConnection = nullptr;
   TDBReadSettings FReadSettings;
   bool FStandardDateForms;
+  TDBImportSettings FImportSettings;
 };

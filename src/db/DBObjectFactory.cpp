@@ -20,17 +20,17 @@ namespace {
 }
 
 /// The object of the kind's class: MySQL's or SQLite's; any other kind raises.
-template <class TBase, class TMysql, class TSqlite>
-std::unique_ptr<TBase> ForMysqlOrSqlite(std::string_view function, std::string_view kind) {
-  if (kind == DBTypeMysql) return std::make_unique<TMysql>();
-  if (kind == DBTypeSqlite) return std::make_unique<TSqlite>();
+template <class TBase, class TMysql, class TSqlite, class... TArgs>
+std::unique_ptr<TBase> ForMysqlOrSqlite(std::string_view function, std::string_view kind, const TArgs&... args) {
+  if (kind == DBTypeMysql) return std::make_unique<TMysql>(args...);
+  if (kind == DBTypeSqlite) return std::make_unique<TSqlite>(args...);
   UnsupportedKind(function, kind);
 }
 
 } // namespace
 
-TDBObjectFactory::TDBObjectFactory(std::string dbType)
-    : FDBType(std::move(dbType)), FDBLogon(CreateDBLogon(FDBType)),
+TDBObjectFactory::TDBObjectFactory(std::string dbType, TDBImportSettings importSettings)
+    : FDBType(std::move(dbType)), FImportSettings(std::move(importSettings)), FDBLogon(CreateDBLogon(FDBType)),
       FDictionary(CreateDictionary(FDBLogon->GetConnection())),
       FSqlExecutor(CreateSqlExecutor(FDBLogon->GetConnection())) {}
 
@@ -56,8 +56,9 @@ std::unique_ptr<TDBLogonOption> TDBObjectFactory::CreateLogonOption(std::string_
   return CreateKindLogonOption(kind);
 }
 
-std::unique_ptr<TTableCreator> TDBObjectFactory::CreateTableCreator(std::string_view kind) {
-  return ForMysqlOrSqlite<TTableCreator, TMysqlTableCreator, TSqliteTableCreator>("CreateTableCreator", kind);
+std::unique_ptr<TTableCreator> TDBObjectFactory::CreateTableCreator(std::string_view kind,
+                                                                    const TDBImportSettings& settings) {
+  return ForMysqlOrSqlite<TTableCreator, TMysqlTableCreator, TSqliteTableCreator>("CreateTableCreator", kind, settings);
 }
 
 std::unique_ptr<TDBDictionary> TDBObjectFactory::CreateDictionary(dac::Connection& connection) {

@@ -16,6 +16,9 @@ class TTableStruct;
 /// types of its result.
 class TTableCreateHelper {
 public:
+  /// Text fields get the settings' default field type when it is set.
+  explicit TTableCreateHelper(const TDBImportSettings& settings) : TypeMap(settings) {}
+
   /// The schema and the name proposed for the new table.
   std::string Schema;
   std::string TableName;

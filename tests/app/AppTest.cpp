@@ -4,8 +4,18 @@
 #include "convert/session/ConvertSessionObjectFactory.h"
 #include "convert/session/SessionManager.h"
 #include "db/DBConvertObjectFactory.h"
+#include "db/DBObjectFactory.h"
+#include "db/logon/DBLogon.h"
+#include "db/schema/TableCreator.h"
+#include "db/schema/TableInfo.h"
+#include "db/sql/UniSqlExecutor.h"
 #include "db/transfer/DBReader.h"
+#include "db/transfer/UniDBWriter.h"
+#include "formats/TableStruct.h"
+#include "platform/dac/Connection.h"
 #include "support/ConfigHome.h"
+#include "support/TempDir.h"
+#include "support/WriteRows.h"
 #include "ui/published/DBGlobalStore.h"
 #include "ui/published/PublishedSessionObjects.h"
 
@@ -91,6 +101,43 @@ TEST(App, TheSettingsFileReachesTheReadersAndTheSessionsTheInstanceMakes) {
   const TDBSides& sides = app.GetSessionObjectFactory().DBSides();
   EXPECT_EQ(sides.SourceConvert->CreateDataReader()->GetFetchRows(), 7);
   EXPECT_TRUE(app.GetSessionObjectFactory().SkipEmptySources);
+}
+
+// The [DBImport] keys reach what the sides make: a new table's column without a type gets the
+// configured type, and a number written with a comma as its configured decimal separator
+// arrives as that number (without the setting the comma is a thousands mark: 1234).
+TEST(App, TheImportSettingsReachTheTablesAndRowsTheSidesMake) {
+  testsupport::ConfigHome home;
+  testsupport::TempDir dir;
+  std::filesystem::create_directories(home.AppFolder());
+  std::ofstream(home.AppFolder() + "config.ini", std::ios::binary)
+      << "[DBImport]\nDefaultFieldType=varchar(77)\nDecimalSeparator=,\n";
+  dac::Connection check("SQLite");
+  check.SetDatabase(dir.File("t.db"));
+  check.SetSpecificOption("ForceCreateDatabase", "True");
+  check.Connect();
+  TLithomere& app = TLithomere::Instance();
+  TDBObjectFactory& side = *app.GetSourceDBObjectFactory();
+  side.GetDBLogon().LogonFromParams({"sqlite_database=" + dir.File("t.db")});
+
+  const auto creator = TDBObjectFactory::CreateTableCreator(side.GetDBType(), side.GetImportSettings());
+  creator->SetSqlExecutor(&side.GetSqlExecutor());
+  TTableInfo info;
+  info.TableName = "t";
+  info.ColumnNames.Add("n");
+  ASSERT_TRUE(creator->CreateTable(&info));
+  EXPECT_EQ(dbtest::SelectRows(check, "select type from pragma_table_info('t')"),
+            (std::vector<dbtest::Row>{{"varchar(77)"}}));
+
+  const auto writer = app.GetSessionObjectFactory().DBSides().SourceConvert->CreateDataWriter();
+  TTableStruct table;
+  dbtest::DescribeTable(table, "SQLite", "t", "Append", {{"n", dac::FieldType::ftFloat}});
+  writer->SetTableStruct(table);
+  writer->BeforeWork();
+  dbtest::WriteRows(*writer, {{"1,234"}});
+  writer->AfterWork();
+  side.GetDBLogon().Logoff();
+  EXPECT_EQ(dbtest::SelectRows(check, "select n from t"), (std::vector<dbtest::Row>{{"1.234"}}));
 }
 
 /// An application object whose database kinds cannot be set up.

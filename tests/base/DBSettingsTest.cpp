@@ -51,9 +51,9 @@ TEST_F(DBSettingsTest, ReadBufferFallsBackFromDBReadToUnloadToFifty) {
 
 TEST_F(DBSettingsTest, ImportSettingsTakeTheConfiguredTypeAndFirstSeparatorCharacter) {
   WriteConfig("[DBImport]\r\nDefaultFieldType = varchar(100)\r\nDecimalSeparator=,;\r\n");
-  TDBImportSettings::Load();
-  EXPECT_EQ(TDBImportSettings::DefaultFieldType, "varchar(100)");
-  EXPECT_EQ(TDBImportSettings::DecimalSeparator, ',');
+  const TDBImportSettings settings = TDBImportSettings::Load();
+  EXPECT_EQ(settings.DefaultFieldType, "varchar(100)");
+  EXPECT_EQ(settings.DecimalSeparator, ',');
 }
 
 TEST_F(DBSettingsTest, AnEmptySeparatorKeepsTheRunTimeDefault) {
@@ -61,9 +61,9 @@ TEST_F(DBSettingsTest, AnEmptySeparatorKeepsTheRunTimeDefault) {
   german.DecimalSeparator = ',';
   const rtl::ScopedFormatSettings scoped(german);
   WriteConfig("[DBImport]\nDecimalSeparator=\n");
-  TDBImportSettings::Load();
-  EXPECT_EQ(TDBImportSettings::DecimalSeparator, ',');
-  EXPECT_EQ(TDBImportSettings::DefaultFieldType, "");
+  const TDBImportSettings settings = TDBImportSettings::Load();
+  EXPECT_EQ(settings.DecimalSeparator, ',');
+  EXPECT_EQ(settings.DefaultFieldType, "");
 }
 
 TEST_F(DBSettingsTest, WithoutTheFileEverySettingHasItsDefault) {
@@ -71,13 +71,15 @@ TEST_F(DBSettingsTest, WithoutTheFileEverySettingHasItsDefault) {
               "[DBExport]\nNotCreateEmptyExportFile=1\n");
   const TDBSettings configured = LoadAll();
   ASSERT_EQ(configured.Read.ReadBuffer, 9);
+  ASSERT_EQ(configured.Import.DefaultFieldType, "text");
+  ASSERT_EQ(configured.Import.DecimalSeparator, ',');
   ASSERT_TRUE(configured.Export.NotCreateEmptyExportFile);
 
   RemoveConfig();
   const TDBSettings defaults = LoadAll();
   EXPECT_EQ(defaults.Read.ReadBuffer, 50);
-  EXPECT_EQ(TDBImportSettings::DefaultFieldType, "");
-  EXPECT_EQ(TDBImportSettings::DecimalSeparator, '.');
+  EXPECT_EQ(defaults.Import.DefaultFieldType, "");
+  EXPECT_EQ(defaults.Import.DecimalSeparator, '.');
   EXPECT_FALSE(defaults.Export.NotCreateEmptyExportFile);
 }
 

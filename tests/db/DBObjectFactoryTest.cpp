@@ -48,8 +48,8 @@ TEST(DBObjectFactory, MysqlAndSqliteObjectsByExactName) {
   dac::Connection sqlite("SQLite");
   EXPECT_EQ(ClassNameOf(*TDBObjectFactory::CreateLogonOption("MySQL")), "TMysqlDBLogonOption");
   EXPECT_EQ(ClassNameOf(*TDBObjectFactory::CreateLogonOption("SQLite")), "TSqliteDBLogonOption");
-  EXPECT_EQ(ClassNameOf(*TDBObjectFactory::CreateTableCreator("MySQL")), "TMysqlTableCreator");
-  EXPECT_EQ(ClassNameOf(*TDBObjectFactory::CreateTableCreator("SQLite")), "TSqliteTableCreator");
+  EXPECT_EQ(ClassNameOf(*TDBObjectFactory::CreateTableCreator("MySQL", {})), "TMysqlTableCreator");
+  EXPECT_EQ(ClassNameOf(*TDBObjectFactory::CreateTableCreator("SQLite", {})), "TSqliteTableCreator");
   EXPECT_EQ(ClassNameOf(*TDBObjectFactory::CreateDictionary(mysql)), "TMysqlDBDictionary");
   EXPECT_EQ(ClassNameOf(*TDBObjectFactory::CreateDictionary(sqlite)), "TSqliteDBDictionary");
 }
@@ -61,7 +61,7 @@ TEST(DBObjectFactory, KindWithoutAClassIsRefusedByName) {
     dac::Connection connection(kind);
     EXPECT_EQ(ErrorOf([&] { TDBObjectFactory::CreateLogonOption(kind); }),
               "TDBObjectFactory.CreateLogonOption" + suffix);
-    EXPECT_EQ(ErrorOf([&] { TDBObjectFactory::CreateTableCreator(kind); }),
+    EXPECT_EQ(ErrorOf([&] { TDBObjectFactory::CreateTableCreator(kind, {}); }),
               "TDBObjectFactory.CreateTableCreator" + suffix);
     EXPECT_EQ(ErrorOf([&] { TDBObjectFactory::CreateDictionary(connection); }),
               "TDBObjectFactory.CreateDictionary" + suffix);

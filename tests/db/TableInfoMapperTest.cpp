@@ -75,7 +75,7 @@ TEST_F(SqliteSourceTest, FieldListTablesAreCreatedWithCleanedNamesAndDefaultType
 }
 
 TEST(TableCreateHelper, SizedFieldsGetColumnsOfTheirOwnSize) {
-  TTableCreateHelper helper;
+  TTableCreateHelper helper({});
   helper.BuildFieldTypes({"name=ftString", "code=ftString", NameValueLine("a=b", "ftInteger")}, "MySQL", {"name=30"});
   EXPECT_EQ(helper.FieldTypes.Items(),
             (std::vector<std::string>{"name=varchar(30)", "code=varchar(255)", "\"a=b\"=bigint"}));

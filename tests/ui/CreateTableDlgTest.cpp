@@ -262,8 +262,8 @@ TEST(CreateTableCommand, BuildFieldListFromSourceNamesWhenThereAreNoFieldTypes) 
   testsupport::ScriptedPrompter prompter;
   testsupport::TempDir dir;
   auto side = SqliteSide(dir.File("t.db"));
-  auto creator = TDBObjectFactory::CreateTableCreator("SQLite");
-  TTableCreateHelper helper;
+  auto creator = TDBObjectFactory::CreateTableCreator("SQLite", {});
+  TTableCreateHelper helper({});
   helper.TableName = "t";
   helper.SourceFieldNames = {"", "a", "A", ""};
   TCreateTableCommand command;
@@ -353,7 +353,7 @@ TEST(NewTableCreator, SqliteHasNoSchemaListAndNamesIndexesAfterTheTable) {
 /// A dialog over a SQLite side, shown without a modal loop, so that OK is clicked as in use.
 struct ShownDialog {
   explicit ShownDialog(const std::string& file) : side(SqliteSide(file)) {
-    creator = TDBObjectFactory::CreateTableCreator("SQLite");
+    creator = TDBObjectFactory::CreateTableCreator("SQLite", {});
     creator->SetSqlExecutor(&side->GetSqlExecutor());
     dialog.SetTableCreator(creator.get());
     dialog.SetDictionary(side->GetDictionary());
@@ -575,7 +575,7 @@ TEST(CreateTableDlg, AFailureWhileFillingIsShownAndTheDialogNotOpened) {
 
 void ExpectReadOnlyStructure(TDBObjectFactory& side, const std::string& schema, const std::string& table,
                              const Strings& names, const Strings& keys) {
-  auto creator = TDBObjectFactory::CreateTableCreator(side.GetDBType());
+  auto creator = TDBObjectFactory::CreateTableCreator(side.GetDBType(), {});
   creator->SetSqlExecutor(&side.GetSqlExecutor());
   const auto info = side.GetDictionary().GetTableInfo(schema, table);
   TCreateTableDlg dialog;

@@ -259,7 +259,7 @@ void CreateTable(const std::filesystem::path& work, const testsupport::MysqlSche
   mysql->GetConnection().ExecSQL(
       "create table structure (id int auto_increment, code varchar(20) not null default 'none', note text, "
       "primary key (id), unique key ux_code (code))");
-  auto tableCreator = TDBObjectFactory::CreateTableCreator("MySQL");
+  auto tableCreator = TDBObjectFactory::CreateTableCreator("MySQL", {});
   TCreateTableDlg dialog;
   dialog.SetTableCreator(tableCreator.get());
   dialog.SetDictionary(mysql->GetDictionary());

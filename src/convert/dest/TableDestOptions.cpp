@@ -19,7 +19,8 @@
 TTableDestOptions::TTableDestOptions(const TDBSides& sides)
     : SchemaOptions(sides.TargetObjects()), FDBObjectFactory(&sides.TargetObjects()),
       FSourceDBObjectFactory(sides.Source), FDBTableStruct(std::make_unique<TDBTableStruct>()),
-      FDBWriter(sides.TargetConversion().CreateDataWriter()), FSqlWriter(std::make_unique<TSqlWriter>()) {
+      FDBWriter(sides.TargetConversion().CreateDataWriter()),
+      FSqlWriter(std::make_unique<TSqlWriter>(sides.TargetConversion().GetImportSettings())) {
   TableOptions.Schema = SchemaOptions.DestSchema;
   FDBTableStruct->SetDBObjectFactory(*FDBObjectFactory);
   DateFormatMatcher = std::make_unique<TTableDateFormatMatcher>(*FDBTableStruct);

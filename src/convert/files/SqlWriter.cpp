@@ -30,7 +30,7 @@ std::string TSqlWriter::ClientNotice(std::string_view kind, std::string_view enc
   return std::string(kUtf16Notice);
 }
 
-TSqlWriter::TSqlWriter() : FSqlCreator(std::make_unique<TSqlCreator>()) {}
+TSqlWriter::TSqlWriter(const TDBImportSettings& settings) : FSqlCreator(std::make_unique<TSqlCreator>(settings)) {}
 
 TSqlWriter::~TSqlWriter() = default;
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/DBSettings.h"
 #include "convert/files/FlatFileWriter.h"
 
 #include "db/transfer/ColumnCapacity.h"
@@ -30,7 +31,8 @@ public:
   /// it: the MySQL client reads no UTF-16. Empty otherwise.
   static std::string ClientNotice(std::string_view kind, std::string_view encoding);
 
-  TSqlWriter();
+  /// The script spells values as the settings say.
+  explicit TSqlWriter(const TDBImportSettings& settings = {});
   ~TSqlWriter() override;
 
   /// Keeps the destination's structure (not owned) and binds the statement builder to it.

@@ -47,9 +47,10 @@ rtl::StringList ParseFieldsMaps(std::string text, const std::string& fileName) {
 
 TTableItemMapDestColumnOptions::TTableItemMapDestColumnOptions(const TDBSides& sides)
     : FDBObjectFactory(&sides.TargetObjects()), FSourceDBObjectFactory(&sides.SourceObjects()),
-      FTableCreateHelper(std::make_unique<TTableCreateHelper>()),
+      FTableCreateHelper(std::make_unique<TTableCreateHelper>(FDBObjectFactory->GetImportSettings())),
       FCreateDestTableCommand(std::make_unique<TCreateDestTableCommand>(*FDBObjectFactory)),
-      FTableCreator(TDBObjectFactory::CreateTableCreator(FDBObjectFactory->GetDBType())) {}
+      FTableCreator(
+          TDBObjectFactory::CreateTableCreator(FDBObjectFactory->GetDBType(), FDBObjectFactory->GetImportSettings())) {}
 
 TTableItemMapDestColumnOptions::~TTableItemMapDestColumnOptions() {
   try {

@@ -1,7 +1,6 @@
 #include "db/schema/DataSetFieldTypeMap.h"
 
 #include "base/DBKind.h"
-#include "base/DBSettings.h"
 #include "db/schema/DBFieldTypeMapLists.h"
 #include "platform/rtl/Convert.h"
 #include "platform/rtl/StringReplace.h"
@@ -20,7 +19,8 @@ bool IsTextKey(const std::string& key) {
 
 } // namespace
 
-TDataSetFieldTypeMap::TDataSetFieldTypeMap() {
+TDataSetFieldTypeMap::TDataSetFieldTypeMap(const TDBImportSettings& settings)
+    : FDefaultFieldType(settings.DefaultFieldType) {
   for (std::size_t kind = 0; kind < kTypeMapKinds.size(); ++kind) {
     for (const auto& [name, value] : DataSetTypeLists()[kind]) FLists[kind].SetValues(name, value);
   }
@@ -45,8 +45,8 @@ std::string TDataSetFieldTypeMap::GetType(std::string_view fieldTypeName, int si
   if (FList == nullptr) return {};
   const std::string key = rtl::StringReplace(rtl::LowerCase(fieldTypeName), "ft", "");
   std::string result;
-  if (key == kStringKey && !TDBImportSettings::DefaultFieldType.empty()) {
-    result = TDBImportSettings::DefaultFieldType;
+  if (key == kStringKey && !FDefaultFieldType.empty()) {
+    result = FDefaultFieldType;
   } else if (FDBType == DBTypeMysql) {
     result = SizedMysqlType(key, size);
   }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/DBSettings.h"
 #include "platform/rtl/StringList.h"
 
 #include <string>
@@ -9,7 +10,8 @@
 /// texts of a destination kind.
 class TDataSetFieldTypeMap {
 public:
-  TDataSetFieldTypeMap();
+  /// Text fields get the settings' default field type when it is set.
+  explicit TDataSetFieldTypeMap(const TDBImportSettings& settings = {});
 
   /// Selects the kind's list; a kind without one leaves the previous selection.
   void SelectDBType(std::string_view kind);
@@ -24,4 +26,5 @@ private:
   rtl::StringList FLists[8];
   const rtl::StringList* FList = nullptr;
   std::string FDBType;
+  std::string FDefaultFieldType;
 };

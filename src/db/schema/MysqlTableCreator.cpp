@@ -23,7 +23,7 @@ bool IsOneOf(const std::string& text, std::initializer_list<std::string_view> na
 
 } // namespace
 
-TMysqlTableCreator::TMysqlTableCreator() { Initialize(); }
+TMysqlTableCreator::TMysqlTableCreator(const TDBImportSettings& settings) { Initialize(settings); }
 
 int TMysqlTableCreator::GetMaxTableNameLength() const { return kMysqlMaxNameLength; }
 

@@ -6,7 +6,7 @@
 /// compared byte for byte as the source compared it.
 class TMysqlTableCreator final : public TTableCreator {
 public:
-  TMysqlTableCreator();
+  explicit TMysqlTableCreator(const TDBImportSettings& settings = {});
 
   int GetMaxTableNameLength() const override;
   int GetMaxFieldNameLength() const override;

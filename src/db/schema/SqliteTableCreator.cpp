@@ -2,7 +2,7 @@
 
 #include "db/dialects/SqliteDBHelper.h"
 
-TSqliteTableCreator::TSqliteTableCreator() { Initialize(); }
+TSqliteTableCreator::TSqliteTableCreator(const TDBImportSettings& settings) { Initialize(settings); }
 
 bool TSqliteTableCreator::SupportsAutoIncrement() const { return true; }
 

@@ -6,7 +6,7 @@
 /// table name appended.
 class TSqliteTableCreator final : public TTableCreator {
 public:
-  TSqliteTableCreator();
+  explicit TSqliteTableCreator(const TDBImportSettings& settings = {});
 
   bool SupportsAutoIncrement() const override;
 

@@ -1,6 +1,5 @@
 #include "db/schema/TableCreator.h"
 
-#include "base/DBSettings.h"
 #include "base/log/Log.h"
 #include "base/text/ListText.h"
 #include "base/text/StringUtils.h"
@@ -54,7 +53,7 @@ std::vector<std::string> SupplementaryChars(std::string_view text) {
 
 TTableCreator::~TTableCreator() = default;
 
-void TTableCreator::Initialize() {
+void TTableCreator::Initialize(const TDBImportSettings& settings) {
   LoadDataTypes();
   LoadLobTypes();
   FDroppedChars = {"\"", "[", "]"};
@@ -64,7 +63,7 @@ void TTableCreator::Initialize() {
   FDBHelper = CreateDBHelper();
   FDefaultTypes.Add(rtl::LowerCase(FDefaultFieldType));
   FDefaultTypes.Add(rtl::LowerCase(FDBHelper->GetWideClobTypeName()));
-  if (!TDBImportSettings::DefaultFieldType.empty()) FDefaultFieldType = TDBImportSettings::DefaultFieldType;
+  if (!settings.DefaultFieldType.empty()) FDefaultFieldType = settings.DefaultFieldType;
 }
 
 void TTableCreator::SetSqlExecutor(TSqlExecutor* executor) {

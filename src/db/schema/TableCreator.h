@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/DBSettings.h"
 #include "db/dialects/DBHelper.h"
 #include "db/schema/FieldInfo.h"
 #include "db/schema/TableInfo.h"
@@ -73,8 +74,8 @@ public:
 protected:
   TTableCreator() = default;
   /// Completes construction; each kind's constructor calls it last, since it reaches the
-  /// kind's overrides.
-  void Initialize();
+  /// kind's overrides. The settings' default field type, when set, replaces the kind's own.
+  void Initialize(const TDBImportSettings& settings);
 
   virtual void BeforeExecute();
   virtual void AfterExecute();

@@ -72,9 +72,8 @@ bool IsNumericLiteral(std::string_view text) {
 
 } // namespace
 
-TSqlCreator::TSqlCreator()
-    : FNumberParser(
-          std::make_unique<TNumberFormatParser>(GetDefaultDecimalSeparator(), TDBImportSettings::DecimalSeparator)) {}
+TSqlCreator::TSqlCreator(const TDBImportSettings& settings)
+    : FNumberParser(std::make_unique<TNumberFormatParser>(GetDefaultDecimalSeparator(), settings.DecimalSeparator)) {}
 
 TSqlCreator::~TSqlCreator() = default;
 

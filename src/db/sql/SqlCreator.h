@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/DBSettings.h"
 #include "db/sql/SqlLiteralTemplate.h"
 #include "db/sql/ValueConverter.h"
 #include "formats/LoadType.h"
@@ -29,7 +30,8 @@ class Connection;
 /// over the same converters. The structure is not owned and must outlive the builder's use of it.
 class TSqlCreator {
 public:
-  TSqlCreator();
+  /// Number literals take the settings' decimal separator.
+  explicit TSqlCreator(const TDBImportSettings& settings = {});
   virtual ~TSqlCreator();
   TSqlCreator(const TSqlCreator&) = delete;
   TSqlCreator& operator=(const TSqlCreator&) = delete;

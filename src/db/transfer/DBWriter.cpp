@@ -3,7 +3,7 @@
 #include "db/sql/SqlCreator.h"
 #include "formats/TableStruct.h"
 
-TDBWriter::TDBWriter() : FSqlCreator(std::make_unique<TSqlCreator>()) {}
+TDBWriter::TDBWriter(const TDBImportSettings& settings) : FSqlCreator(std::make_unique<TSqlCreator>(settings)) {}
 
 TDBWriter::~TDBWriter() = default;
 

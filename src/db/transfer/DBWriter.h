@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/DBSettings.h"
 #include "formats/LoadType.h"
 #include "rows/DataWriter.h"
 
@@ -13,7 +14,8 @@ class TTableStruct;
 /// structure, whose fields are the writer's field names.
 class TDBWriter : public TDataWriter {
 public:
-  TDBWriter();
+  /// The statement builder spells values as the settings say.
+  explicit TDBWriter(const TDBImportSettings& settings = {});
   ~TDBWriter() override;
 
   /// Keeps the structure (not owned) and binds the statement builder to it.

@@ -13,6 +13,8 @@
 /// the writer ends.
 class TMysqlWriter : public TUniDBWriter {
 public:
+  using TUniDBWriter::TUniDBWriter;
+
   void BeforeWork() override;
   void AfterWork() override;
 

@@ -4,6 +4,9 @@
 
 /// The SQLite destination: always row by row.
 class TSqliteWriter : public TUniDBWriter {
+public:
+  using TUniDBWriter::TUniDBWriter;
+
 protected:
   void InitWriteMethod() override;
 };

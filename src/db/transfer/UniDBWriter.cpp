@@ -22,7 +22,7 @@ std::unique_ptr<TDBWriteExecutor> NewWriteExecutor(const std::string& writeMetho
 
 } // namespace
 
-TUniDBWriter::TUniDBWriter() = default;
+TUniDBWriter::TUniDBWriter(const TDBImportSettings& settings) : TDBWriter(settings) {}
 
 TUniDBWriter::~TUniDBWriter() = default;
 

@@ -18,7 +18,7 @@ class Connection;
 /// write strategy of its write method and hands every row operation to it.
 class TUniDBWriter : public TDBWriter {
 public:
-  TUniDBWriter();
+  explicit TUniDBWriter(const TDBImportSettings& settings = {});
   ~TUniDBWriter() override;
 
   /// The target connection; not owned.

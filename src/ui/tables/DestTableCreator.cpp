@@ -31,13 +31,14 @@ TDBObjectFactory& SourceFactory() {
 } // namespace
 
 TDestTableCreator::TDestTableCreator()
-    : FCommand(std::make_unique<TCreateTableCommand>()), FHelper(std::make_unique<TTableCreateHelper>()) {
+    : FCommand(std::make_unique<TCreateTableCommand>()),
+      FHelper(std::make_unique<TTableCreateHelper>(TargetFactory().GetImportSettings())) {
   TDBObjectFactory& factory = TargetFactory();
   FCommand->Dictionary = &factory.GetDictionary();
   FCommand->Helper = FHelper.get();
   FDestKind = factory.GetDBType();
   FSqlExecutor = &factory.GetSqlExecutor();
-  FTableCreator = TDBObjectFactory::CreateTableCreator(FDestKind);
+  FTableCreator = TDBObjectFactory::CreateTableCreator(FDestKind, factory.GetImportSettings());
   if (!FTableCreator) throw rtl::EInternalError("TDestTableCreator: no table creator for " + FDestKind);
   FTableCreator->SetSqlExecutor(FSqlExecutor);
   FCommand->SetTableCreator(FTableCreator.get());

@@ -11,14 +11,14 @@
 bool TNewTableCreator::Execute() {
   std::unique_ptr<TTableCreator> creator;
   try {
-    creator = TDBObjectFactory::CreateTableCreator(FFactory.GetDBType());
+    creator = TDBObjectFactory::CreateTableCreator(FFactory.GetDBType(), FFactory.GetImportSettings());
     if (!creator) throw rtl::EInternalError("TNewTableCreator: no table creator for " + FFactory.GetDBType());
     creator->SetSqlExecutor(&FFactory.GetSqlExecutor());
   } catch (const std::exception& e) {
     GetPrompter().ShowMessage(TMessageKind::Error, e.what());
     return false;
   }
-  TTableCreateHelper helper;
+  TTableCreateHelper helper(FFactory.GetImportSettings());
   TCreateTableCommand command;
   command.Dictionary = &FFactory.GetDictionary();
   command.Helper = &helper;

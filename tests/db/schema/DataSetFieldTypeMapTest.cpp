@@ -59,12 +59,10 @@ TEST(DataSetFieldTypeMap, KindsKeepTheirOwnLists) {
 }
 
 TEST(DataSetFieldTypeMap, ConfiguredDefaultTypeServesStringFields) {
-  TDBImportSettings::DefaultFieldType = "text";
-  TDataSetFieldTypeMap map;
+  TDataSetFieldTypeMap map(TDBImportSettings{.DefaultFieldType = "text"});
   map.SelectDBType("MySQL");
   EXPECT_EQ(map.GetType("ftString", 40), "text");
   EXPECT_EQ(map.GetType("ftWideString", 40), "varchar(40)");
-  TDBImportSettings::DefaultFieldType.clear();
 }
 
 } // namespace
