@@ -1,7 +1,5 @@
 #include "base/ProcessMessages.h"
 
-#include "base/log/Clock.h"
-
 #include <cstdint>
 
 #include <utility>
@@ -23,9 +21,9 @@ void ProcessMessages() {
   if (Hook()) Hook()();
 }
 
-void ProcessMessagesEverySecond() {
+void ProcessMessagesEverySecond(TClock& clock) {
   static std::int64_t lastPump = 0;
-  const std::int64_t now = GetTickCount64();
+  const std::int64_t now = clock.TickCount();
   // A clock that was set back (another clock installed) does not hold the pump off.
   if (now >= lastPump && now - lastPump < kPumpIntervalMs) return;
   lastPump = now;

@@ -1,7 +1,5 @@
 #include "rows/ConvertStatus.h"
 
-#include "base/log/Clock.h"
-
 void TConvertStatus::Start() {
   ConvertedRows = 0;
   ErrorRows = 0;
@@ -9,16 +7,16 @@ void TConvertStatus::Start() {
   UnmatchedRows = 0;
   Message.clear();
   ErrorText.clear();
-  StartTime = GetTickCount64();
+  StartTime = FClock->TickCount();
   Fire(OnStart);
 }
 
 void TConvertStatus::Finish() {
-  EndTime = GetTickCount64();
+  EndTime = FClock->TickCount();
   Fire(OnFinish);
 }
 
-std::int64_t TConvertStatus::GetElapsed() const { return GetTickCount64() - StartTime; }
+std::int64_t TConvertStatus::GetElapsed() const { return FClock->TickCount() - StartTime; }
 
 void TConvertStatus::NotifyError() { Fire(OnError); }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/log/Clock.h"
+
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -11,6 +13,9 @@ class TConvertStatus {
 public:
   /// Every event receives the status as its sender; an empty event is skipped.
   using TStatusEvent = std::function<void(TConvertStatus& sender)>;
+
+  /// Times are read from clock (not owned), which outlives the status.
+  explicit TConvertStatus(TClock& clock = SystemClock()) : FClock(&clock) {}
 
   TStatusEvent OnStart;
   TStatusEvent OnFinish;
@@ -57,4 +62,6 @@ public:
 
 private:
   void Fire(const TStatusEvent& event);
+
+  TClock* FClock;
 };

@@ -1,7 +1,6 @@
 #include "rows/IterativeConverter.h"
 
 #include "base/ProcessMessages.h"
-#include "base/log/Clock.h"
 #include "base/log/Log.h"
 #include "platform/rtl/Convert.h"
 
@@ -14,7 +13,8 @@ constexpr int kMaxLoggedErrors = 5;
 
 } // namespace
 
-TIterativeConverter::TIterativeConverter() : FStatus(std::make_unique<TConvertStatus>()) {}
+TIterativeConverter::TIterativeConverter(TClock& clock)
+    : FClock(clock), FStatus(std::make_unique<TConvertStatus>(clock)) {}
 
 TIterativeConverter::~TIterativeConverter() { FStopped = true; }
 
@@ -58,7 +58,7 @@ bool TIterativeConverter::IsTotalUnknown() { return FStatus->TotalRows == -1; }
 
 void TIterativeConverter::ConvertRecords() {
   FRecordCount = 0;
-  FLastPumpTime = GetTickCount64();
+  FLastPumpTime = FClock.TickCount();
   FStep = "HasNext";
   bool taken = false; // the current record came from the reader and is not in FRecordCount yet
   try {
@@ -110,10 +110,10 @@ bool TIterativeConverter::ShouldStop() {
 void TIterativeConverter::DoAfterConvertSome(bool final) {
   UpdateConvertedRows(final);
   FStatus->NotifyProgress();
-  const std::int64_t now = GetTickCount64();
+  const std::int64_t now = FClock.TickCount();
   if (now - FLastPumpTime > kPumpIntervalMs) {
     ProcessMessages();
-    FLastPumpTime = GetTickCount64();
+    FLastPumpTime = FClock.TickCount();
   }
 }
 

@@ -25,7 +25,9 @@
 /// the item fails with the connection's message and how many rows were not read.
 class TIterativeConverter {
 public:
-  TIterativeConverter();
+  /// Times and the message-pump rhythm are read from clock (not owned), which outlives the
+  /// converter.
+  explicit TIterativeConverter(TClock& clock = SystemClock());
   virtual ~TIterativeConverter();
   TIterativeConverter(const TIterativeConverter&) = delete;
   TIterativeConverter& operator=(const TIterativeConverter&) = delete;
@@ -87,6 +89,7 @@ protected:
   /// are in x."); empty when there is no such place or nothing was rejected.
   virtual std::string RejectedRowsPlace() const;
 
+  TClock& FClock;
   std::int64_t FLastPumpTime = 0;
   bool FStopped = false;
   /// Rejected rows allowed before the loop stops; 0 means no limit.

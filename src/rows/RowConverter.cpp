@@ -17,11 +17,11 @@ void LogDebug(std::string_view text) { TLog::GetDefaultLogger().Debug(text); }
 
 } // namespace
 
-TRowConverter::TRowConverter() = default;
+TRowConverter::TRowConverter(TClock& clock) : TIterativeConverter(clock) {}
 
 TRowConverter::TRowConverter(TDataReader& reader, TDataWriter& writer, TRejectedRows* rejectedRows,
-                             std::int64_t errorsToAllow)
-    : FDataReader(&reader), FDataWriter(&writer), FRejectedRows(rejectedRows) {
+                             std::int64_t errorsToAllow, TClock& clock)
+    : TIterativeConverter(clock), FDataReader(&reader), FDataWriter(&writer), FRejectedRows(rejectedRows) {
   FMaxErrorCount = errorsToAllow;
 }
 

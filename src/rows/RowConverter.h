@@ -34,7 +34,7 @@ public:
   /// Copies reader to writer and the rejected rows to rejectedRows when given; none is owned.
   /// More rejected rows than errorsToAllow stop the loop (0 = no limit).
   TRowConverter(TDataReader& reader, TDataWriter& writer, TRejectedRows* rejectedRows = nullptr,
-                std::int64_t errorsToAllow = 0);
+                std::int64_t errorsToAllow = 0, TClock& clock = SystemClock());
   ~TRowConverter() override;
 
   /// What ending the shared writer at the end of a run reported: the rows it lost.
@@ -54,7 +54,7 @@ public:
 
 protected:
   /// For a subclass that sets the reader, the writer and the rejected-rows place in its Init.
-  TRowConverter();
+  explicit TRowConverter(TClock& clock);
 
   /// The item begins, then the reader opens.
   void Init() override;

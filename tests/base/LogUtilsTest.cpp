@@ -19,7 +19,7 @@ TEST(LogUtils, FileLineIsByteExactAndAppendedAfterExistingLines) {
   testsupport::FakeClock clock(rtl::EncodeDateTime({2024, 1, 31}, {14, 5, 9, 123}));
   const std::string file = dir.File("run.log");
   TLogger logger;
-  TFileLogAppender appender(file);
+  TFileLogAppender appender(file, clock);
   appender.SetLevelInfo();
   logger.AddAppender(appender);
 

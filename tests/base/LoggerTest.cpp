@@ -31,7 +31,7 @@ TEST(Logger, FormatLinePrefixesTheLevelAndATab) {
 TEST(Logger, EachAppenderReceivesLinesOfItsLevelAndAbove) {
   testsupport::FakeClock clock;
   TLogger logger;
-  TMemoryLogAppender debug, info, error;
+  TMemoryLogAppender debug(clock), info(clock), error(clock);
   debug.SetLevelDebug();
   info.SetLevelInfo();
   error.SetLevelError();

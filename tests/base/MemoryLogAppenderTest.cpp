@@ -25,7 +25,7 @@ TEST(MemoryLogAppender, EntryIsLocalTimeWithTimeSeparatorsTabAndLine) {
     rtl::FormatSettings settings;
     settings.TimeSeparator = c.separator;
     rtl::ScopedFormatSettings scoped(settings);
-    TMemoryLogAppender appender;
+    TMemoryLogAppender appender(clock);
     appender.Append("[error]\tdisk full");
     EXPECT_EQ(appender.GetText(), c.expected);
   }
@@ -33,7 +33,7 @@ TEST(MemoryLogAppender, EntryIsLocalTimeWithTimeSeparatorsTabAndLine) {
 
 TEST(MemoryLogAppender, CapIsEnforcedOnlyOnEvery1001stAppend) {
   testsupport::FakeClock clock(SampleTime());
-  TMemoryLogAppender appender;
+  TMemoryLogAppender appender(clock);
   appender.SetMaxLength(20);
   for (int i = 1; i <= 1000; ++i) appender.Append("line " + std::to_string(i));
   const std::string before = appender.GetText();

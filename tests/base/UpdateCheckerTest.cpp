@@ -47,7 +47,7 @@ protected:
 TEST_F(UpdateCheckerTest, RequestCarriesProductOsVersionAndUserAgent) {
   Configure(server.Url(kCheckPath));
   Reply("4.2");
-  Checker().Check();
+  Checker().Check(clock);
 
   const auto requests = server.Requests();
   ASSERT_EQ(requests.size(), 1u);
@@ -86,7 +86,7 @@ TEST_F(UpdateCheckerTest, RepliesCountAsUpdateOnlyWhenAboveOwnVersionInAnyLocale
     for (const Case& c : cases) {
       SCOPED_TRACE(std::string(locale) + " reply '" + c.Reply + "'");
       Reply(c.Reply);
-      Checker().Check();
+      Checker().Check(clock);
       EXPECT_EQ(Checker().GetUpdateAvailable(), c.Update);
       EXPECT_EQ(Checker().GetFailure().empty(), c.Answered) << Checker().GetFailure();
       if (!c.Answered) {
@@ -127,7 +127,7 @@ TEST_F(UpdateCheckerTest, DueRulesFollowTheSettingsAndTheClock) {
     WriteAppSetting("NotNotifyUpdate", c.NotNotify);
     WriteAppSetting("CheckUpdateDate", c.Date);
     clock.SetNow(c.Now);
-    EXPECT_EQ(Checker().IsCheckDue(), c.Due);
+    EXPECT_EQ(Checker().IsCheckDue(clock), c.Due);
     EXPECT_FALSE(Checker().GetFirstRun());
   }
 }
@@ -135,7 +135,7 @@ TEST_F(UpdateCheckerTest, DueRulesFollowTheSettingsAndTheClock) {
 TEST_F(UpdateCheckerTest, FirstRunWritesFalseChecksAndWritesTheDate) {
   Configure(server.Url(kCheckPath));
   Reply("4.3");
-  Checker().AutoCheck();
+  Checker().AutoCheck(clock);
 
   EXPECT_TRUE(Checker().GetFirstRun());
   EXPECT_EQ(ReadAppSetting("NotNotifyUpdate"), "False");
@@ -178,7 +178,7 @@ TEST_F(UpdateCheckerTest, FailuresNameTheirReasonCountAsNoUpdateAndStillWriteThe
     SCOPED_TRACE(c.Url);
     Configure(c.Url);
     WriteAppSetting("CheckUpdateDate", "20000101");
-    Checker().Check();
+    Checker().Check(clock);
     EXPECT_NE(Checker().GetFailure().find(c.Reason), std::string::npos) << Checker().GetFailure();
     EXPECT_FALSE(Checker().GetUpdateAvailable());
     EXPECT_EQ(Checker().GetLatestVersion(), "4.2");
@@ -194,7 +194,7 @@ TEST_F(UpdateCheckerTest, FailedAutomaticCheckLeavesOneLogLineAndTheDate) {
   WriteAppSetting("NotNotifyUpdate", "0");
   WriteAppSetting("CheckUpdateDate", "20240101");
   TDebugHelper::Init();
-  Checker().AutoCheck();
+  Checker().AutoCheck(clock);
   const std::string log = TDebugHelper::GetText();
   TDebugHelper::Done();
 
@@ -210,8 +210,8 @@ TEST_F(UpdateCheckerTest, WithoutAnAddressNothingIsAskedReadOrWritten) {
     return std::string("9");
   };
   EXPECT_FALSE(TUpdateChecker::IsConfigured());
-  Checker().AutoCheck();
-  Checker().Check();
+  Checker().AutoCheck(clock);
+  Checker().Check(clock);
   EXPECT_EQ(calls, 0);
   EXPECT_FALSE(std::filesystem::exists(GetConfFileName()));
   EXPECT_EQ(TUpdateChecker::GetUpdateNewsUrl(), "");

@@ -75,7 +75,7 @@ protected:
   FakeBar bar;
   FakeLabel status, message, percent;
   FakeMemo memo;
-  TConvertStatus convertStatus;
+  TConvertStatus convertStatus{clock};
   TProgressConvertOutputer outputer;
 };
 
@@ -143,7 +143,7 @@ TEST_F(ProgressOutputerTest, FinishedItemWithRejectedRowsTellsThemInMemoAndBlueL
 TEST(LogConvertOutputer, FinishedItemWritesBothDescriptionsThenTheCounts) {
   testsupport::FakeClock clock;
   testsupport::TempDir dir;
-  TConvertStatus status;
+  TConvertStatus status{clock};
   TLogConvertOutputer outputer;
   outputer.SetLogFile(dir.File("run.log"));
   outputer.SetStatus(&status);
@@ -308,7 +308,7 @@ TEST(TerminalOutput, EveryRedrawReachesTheScreenBeforeWhatEndsTheItem) {
     PseudoTerminal terminal;
     Drain drain(terminal.master);
     try {
-      TConvertStatus status;
+      TConvertStatus status{clock};
       TLogConvertOutputer outputer;
       outputer.SetTerminal(terminal.slave);
       outputer.SetStatus(&status);

@@ -159,7 +159,7 @@ TEST_F(IterativeConverterTest, PumpRunsAtMostOncePerSecond) {
     int pumps = 0;
     PumpHook hook([&] { ++pumps; });
     MemoryDataWriter target({"id", "name"});
-    TRowConverter converter(reader, target);
+    TRowConverter converter(reader, target, nullptr, 0, clock);
     StatusTrace trace(converter.GetStatus(), [&] { clock.Advance(c.msPerRecord); });
     converter.Execute();
     EXPECT_EQ(pumps, c.expectedPumps);
@@ -168,7 +168,7 @@ TEST_F(IterativeConverterTest, PumpRunsAtMostOncePerSecond) {
 }
 
 TEST_F(IterativeConverterTest, StopPressedInThePumpEndsTheItemAfterTheCurrentRecord) {
-  TRowConverter converter(reader, writer);
+  TRowConverter converter(reader, writer, nullptr, 0, clock);
   StatusTrace trace(converter.GetStatus(), [&] { clock.Advance(400); });
   PumpHook hook([&] { converter.Stop(); });
 

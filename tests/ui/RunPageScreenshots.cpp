@@ -113,10 +113,10 @@ void SaveRunPageScreenshots(const std::function<void(const QPixmap&, const char*
   dynamic_cast<TSchemaChoiceOptions&>(*dynamic_cast<TNItemSourceSetOptions&>(*tables->SourceSetOptions).ChoiceOptions)
       .SetSelectedItems(rtl::StringList{"orders", "customers", "products"});
   PointAt(*tables, "all_rows");
-  TOutputAllDlg page;
   // The window's events pass at every check of the run, so that the second table is seen under
   // way however fast it goes.
   SteppingClock clock;
+  TOutputAllDlg page;
   bool taken = false;
   SetProcessMessagesHook([&] {
     QCoreApplication::processEvents();

@@ -80,8 +80,8 @@ TEST(ProgressWidgets, CountsBeyondTheBarsRangeAreScaledNotCutAndTheMemoKeepsTheL
 
 TEST_F(RunPagesTest, OneToOneRunAsksFirstShowsTheRunAndViewsTheTableAfterwards) {
   auto session = TaskWithThreeCollidingRows();
-  TOutputDlg page;
   SteppingClock clock;
+  TOutputDlg page;
   TestPump pump;
 
   // Cancel leaves the page idle with nothing to view; Back and Next ask again.
@@ -170,8 +170,8 @@ TEST_F(RunPagesTest, AnUpdateShowsTheRowsThatMatchedNoRowApartFromTheRowsWritten
 
 TEST_F(RunPagesTest, SeveralTablesShowEachResultTheTablesDoneAndTheTotals) {
   auto session = FiveTablesOneGoneOneColliding();
-  TOutputAllDlg page;
   SteppingClock clock;
+  TOutputAllDlg page;
   TestPump pump;
   prompter_.PlanAnswer(true);
   Enter(page, *session);
@@ -224,8 +224,8 @@ TEST_F(RunPagesTest, StopInTheSecondItemEndsItPartlyAndLeavesTheThirdAlone) {
                         Case{"in its loop", "TGridDataConverter.StartConvert Done"}}) {
     SCOPED_TRACE(c.when);
     target_.Exec("delete from all_rows");
-    TOutputAllDlg page;
     SteppingClock clock;
+    TOutputAllDlg page;
     TestPump pump;
     StepWatch reached(c.step, 2);
     bool clicked = false;
@@ -287,8 +287,8 @@ TEST_F(RunPagesTest, ClosingDuringARunStopsItAndEndsTheWizardOnceTheRunReturned)
     SCOPED_TRACE(name);
     target_.Exec("delete from dst");
     closes_ = 0;
-    TOutputDlg page;
     SteppingClock clock;
+    TOutputDlg page;
     TestPump pump;
     int closesDuringRun = -1;
     pump.OnPump = [&] {
@@ -355,9 +355,9 @@ TEST_F(RunPagesTest, ClosingALongRunOfEachWizardAsksFirstNoRunsOnToTheEndAndYesS
       auto session = task.make();
       closes_ = 0;
       prompter_.Clear();
+      SteppingClock clock;
       std::unique_ptr<TOutputDlg> page =
           task.convertType.starts_with("TableSet") ? std::make_unique<TOutputAllDlg>() : std::make_unique<TOutputDlg>();
-      SteppingClock clock;
       TestPump pump;
       // The closes come while rows are copied.
       StepWatch copying("TGridDataConverter.StartConvert Done", 1);

@@ -21,6 +21,8 @@ TClock*& CurrentClock() {
 
 } // namespace
 
+TClock& SystemClock() { return *CurrentClock(); }
+
 std::int64_t GetTickCount64() { return CurrentClock()->TickCount(); }
 
 rtl::TDateTime GetLocalNow() { return CurrentClock()->Now(); }

@@ -16,6 +16,10 @@ public:
   virtual rtl::TDateTime Now() = 0;
 };
 
+/// The machine's clock: the steady tick and the local time. Engine classes take a clock in their
+/// constructors and use this one when their caller gives none.
+TClock& SystemClock();
+
 /// Milliseconds on the process-wide clock.
 std::int64_t GetTickCount64();
 /// Local wall-clock time on the process-wide clock.

@@ -4,8 +4,9 @@
 
 #include <utility>
 
-TFileLogAppender::TFileLogAppender(std::string fileName) : FFileName(std::move(fileName)) {}
+TFileLogAppender::TFileLogAppender(std::string fileName, TClock& clock)
+    : FFileName(std::move(fileName)), FClock(clock) {}
 
 void TFileLogAppender::Append(const std::string& line) {
-  if (!FFileName.empty()) WriteLogLine(FFileName, line);
+  if (!FFileName.empty()) WriteLogLine(FFileName, line, FClock);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/log/Clock.h"
 #include "base/log/LogAppender.h"
 
 #include <string>
@@ -8,11 +9,13 @@
 /// file is complete at every moment. An empty file name drops lines.
 class TFileLogAppender : public TLogAppender {
 public:
-  explicit TFileLogAppender(std::string fileName);
+  /// Lines are stamped with clock's local time (not owned), which outlives the appender.
+  explicit TFileLogAppender(std::string fileName, TClock& clock = SystemClock());
 
   void Append(const std::string& line) override;
   const std::string& GetFileName() const noexcept { return FFileName; }
 
 private:
   std::string FFileName;
+  TClock& FClock;
 };

@@ -1,7 +1,5 @@
 #include "base/log/LogUtils.h"
 
-#include "base/log/Clock.h"
-
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/Files.h"
@@ -26,8 +24,8 @@ struct TFileCloser {
 
 } // namespace
 
-void WriteLogLine(std::string_view fileName, std::string_view text) {
-  std::string line = "[" + rtl::FormatDateTime(kLogFileTimeFormat, GetLocalNow()) + "] ";
+void WriteLogLine(std::string_view fileName, std::string_view text, TClock& clock) {
+  std::string line = "[" + rtl::FormatDateTime(kLogFileTimeFormat, clock.Now()) + "] ";
   line += text;
   line += '\n';
   const std::string name(fileName);

@@ -1,7 +1,5 @@
 #include "base/log/MemoryLogAppender.h"
 
-#include "base/log/Clock.h"
-
 #include "platform/rtl/DateTime.h"
 
 #include <algorithm>
@@ -16,7 +14,7 @@ constexpr std::string_view kEntryTimeFormat = "yyyy-mm-dd hh:nn:ss:zzz";
 } // namespace
 
 void TMemoryLogAppender::Append(const std::string& line) {
-  FLines.Add(rtl::FormatDateTime(kEntryTimeFormat, GetLocalNow()) + "\t" + line);
+  FLines.Add(rtl::FormatDateTime(kEntryTimeFormat, FClock.Now()) + "\t" + line);
   TrimToMaxLength();
 }
 

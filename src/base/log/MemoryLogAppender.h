@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/log/Clock.h"
 #include "base/log/LogAppender.h"
 
 #include "platform/rtl/StringList.h"
@@ -11,6 +12,9 @@
 /// on every 1001st append only, to keep appends cheap; in between it may grow past the cap.
 class TMemoryLogAppender : public TLogAppender {
 public:
+  /// Entries are stamped with clock's local time (not owned), which outlives the appender.
+  explicit TMemoryLogAppender(TClock& clock = SystemClock()) : FClock(clock) {}
+
   void Append(const std::string& line) override;
 
   /// Every entry followed by a line break.
@@ -22,6 +26,7 @@ public:
 private:
   void TrimToMaxLength();
 
+  TClock& FClock;
   std::int32_t FAppendCount = 0;
   rtl::StringList FLines;
   std::int32_t FMaxLength = 0;

@@ -3,7 +3,6 @@
 #include "base/AppConfigUtils.h"
 #include "base/AppVersion.h"
 #include "base/VersionNumber.h"
-#include "base/log/Clock.h"
 #include "base/log/Log.h"
 #include "base/log/LogUtils.h"
 #include "platform/rtl/Convert.h"
@@ -49,18 +48,18 @@ std::string TUpdateChecker::GetUpdateNewsUrl() {
   return url.substr(0, url.size() - ExtractUrlFileName(url).size()) + std::string(kNewsPage) + UrlEncode(kProductName);
 }
 
-void TUpdateChecker::AutoCheck() {
+void TUpdateChecker::AutoCheck(TClock& clock) {
   if (!IsConfigured()) return;
   try {
-    if (!IsCheckDue()) return;
-    Check();
+    if (!IsCheckDue(clock)) return;
+    Check(clock);
     if (!FFailure.empty()) TLog::GetDefaultLogger().Info("TUpdateChecker.AutoCheck " + FFailure);
   } catch (const std::exception& error) {
     TLog::GetDefaultLogger().Info(std::string("TUpdateChecker.AutoCheck ") + error.what());
   }
 }
 
-bool TUpdateChecker::IsCheckDue() {
+bool TUpdateChecker::IsCheckDue(TClock& clock) {
   const std::string notNotify = ReadAppSetting(kNotNotifyUpdate);
   FFirstRun = notNotify.empty();
   FNotNotify = FFirstRun ? false : rtl::StrToBoolDef(notNotify, false);
@@ -71,14 +70,14 @@ bool TUpdateChecker::IsCheckDue() {
   if (FNotNotify) return false;
   const std::string lastCheck = ReadAppSetting(kCheckUpdateDate);
   if (lastCheck.empty()) return false;
-  const rtl::TDateTime now = GetLocalNow();
+  const rtl::TDateTime now = clock.Now();
   const std::optional<rtl::TDateTime> day = DayOf(lastCheck);
   // A date that names no day, or one still to come, would otherwise stop checks for good.
   if (!day || *day > std::floor(now)) return true;
   return now - *day > 1.0;
 }
 
-void TUpdateChecker::Check() {
+void TUpdateChecker::Check(TClock& clock) {
   const std::string url = CheckUrl();
   if (url.empty()) return;
   FCurrentVersion = GetAppVersion();
@@ -98,16 +97,16 @@ void TUpdateChecker::Check() {
   } catch (const std::exception& error) {
     FFailure = error.what();
   }
-  WriteCheckDate();
+  WriteCheckDate(clock);
 }
 
 std::string TUpdateChecker::Fetch(const std::string& url) const {
   return Getter ? Getter(url) : HttpGetText(url, Limits);
 }
 
-void TUpdateChecker::WriteCheckDate() {
+void TUpdateChecker::WriteCheckDate(TClock& clock) {
   try {
-    WriteAppSetting(kCheckUpdateDate, rtl::FormatDateTime("yyyymmdd", GetLocalNow()));
+    WriteAppSetting(kCheckUpdateDate, rtl::FormatDateTime("yyyymmdd", clock.Now()));
   } catch (const std::exception& error) {
     TLog::GetDefaultLogger().Info(std::string("TUpdateChecker.Check ") + error.what());
   }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/log/Clock.h"
 #include "base/web/WebUtils.h"
 
 #include <functional>
@@ -18,14 +19,15 @@ public:
   /// The update-news page beside the version check; empty when not configured.
   static std::string GetUpdateNewsUrl();
 
-  /// Checks when configured and due. Never raises: failures go to the "Global" log.
-  void AutoCheck();
-  /// Reads (and on a first run writes) the settings; raises when a setting cannot be written.
-  bool IsCheckDue();
+  /// Checks when configured and due by clock's date. Never raises: failures go to the "Global" log.
+  void AutoCheck(TClock& clock = SystemClock());
+  /// Reads (and on a first run writes) the settings; due when the last check is more than a day
+  /// before clock's time. Raises when a setting cannot be written.
+  bool IsCheckDue(TClock& clock = SystemClock());
   /// Asks the server whatever the settings say, then writes today's date as the last check.
   /// A failure is kept as GetFailure and counts as no update; a date that cannot be written is
-  /// logged. Does nothing when not configured.
-  void Check();
+  /// logged. Does nothing when not configured. Today is clock's date.
+  void Check(TClock& clock = SystemClock());
 
   bool GetUpdateAvailable() const { return FUpdateAvailable; }
   bool GetFirstRun() const { return FFirstRun; }
@@ -42,7 +44,7 @@ public:
 private:
   TUpdateChecker() = default;
   std::string Fetch(const std::string& url) const;
-  void WriteCheckDate();
+  void WriteCheckDate(TClock& clock);
 
   bool FUpdateAvailable = false;
   bool FNotNotify = false;

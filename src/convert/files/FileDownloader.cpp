@@ -1,7 +1,6 @@
 #include "convert/files/FileDownloader.h"
 
 #include "base/ProcessMessages.h"
-#include "base/log/Clock.h"
 #include "base/log/Log.h"
 #include "convert/progress/ProgressMonitor.h"
 #include "platform/net/HttpClient.h"
@@ -26,7 +25,7 @@ void RequireOk(const net::HttpResponse& response, const std::string& url) {
 
 } // namespace
 
-TFileDownloader::TFileDownloader() : WebClient(std::make_unique<net::HttpClient>()) {
+TFileDownloader::TFileDownloader(TClock& clock) : Clock(clock), WebClient(std::make_unique<net::HttpClient>()) {
   // The client ticks also while the server sends nothing, so a stall never freezes the window.
   WebClient->OnTick = [this] { LetMessagesThrough(); };
 }
@@ -39,9 +38,9 @@ void TFileDownloader::Stop() {
 }
 
 void TFileDownloader::LetMessagesThrough() {
-  if (GetTickCount64() - LastRefresh <= kRefreshMilliseconds) return;
+  if (Clock.TickCount() - LastRefresh <= kRefreshMilliseconds) return;
   ProcessMessages();
-  LastRefresh = GetTickCount64();
+  LastRefresh = Clock.TickCount();
 }
 
 void TFileDownloader::ReadContentLength(const std::string& url) {
@@ -68,7 +67,7 @@ bool TFileDownloader::Download(const std::string& url, const std::string& fileNa
   bool complete = false;
   try {
     net::CheckHttpUrl(url);
-    LastRefresh = GetTickCount64();
+    LastRefresh = Clock.TickCount();
     ReadContentLength(url);
     // A Stop during the HEAD request ends the download before the GET starts.
     if (!Stopped) complete = Fetch(url, fileName);
@@ -89,7 +88,7 @@ bool TFileDownloader::Fetch(const std::string& url, const std::string& fileName)
   const net::HttpResponse response = WebClient->Get(url, [&](std::string_view piece) {
     file.Write(piece);
     written += static_cast<std::int64_t>(piece.size());
-    const std::int64_t now = GetTickCount64();
+    const std::int64_t now = Clock.TickCount();
     if (now - LastShown >= kShowMilliseconds) {
       Monitor->Progress(written);
       LastShown = now;

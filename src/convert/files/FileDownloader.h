@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/log/Clock.h"
+
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -16,7 +18,9 @@ class HttpClient;
 /// beside it.
 class TFileDownloader {
 public:
-  TFileDownloader();
+  /// The pump rhythm and the progress steps are read from clock (not owned), which outlives the
+  /// downloader.
+  explicit TFileDownloader(TClock& clock = SystemClock());
   ~TFileDownloader();
   TFileDownloader(const TFileDownloader&) = delete;
   TFileDownloader& operator=(const TFileDownloader&) = delete;
@@ -43,6 +47,7 @@ private:
   /// Handles pending window messages when more than a second has passed since they last were.
   void LetMessagesThrough();
 
+  TClock& Clock;
   std::unique_ptr<net::HttpClient> WebClient;
   TProgressMonitor* Monitor = nullptr;
   std::int64_t LastRefresh = 0;

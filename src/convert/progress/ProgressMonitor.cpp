@@ -1,14 +1,13 @@
 #include "convert/progress/ProgressMonitor.h"
 
-#include "base/log/Clock.h"
 #include "base/text/DateTimeTexts.h"
 
 #include <algorithm>
 #include <cstdio>
 
-void TProgressMonitor::StartClock() { FStartTick = GetTickCount64(); }
+void TProgressMonitor::StartClock() { FStartTick = FClock->TickCount(); }
 
-std::int64_t TProgressMonitor::Elapsed() const { return GetTickCount64() - FStartTick; }
+std::int64_t TProgressMonitor::Elapsed() const { return FClock->TickCount() - FStartTick; }
 
 std::string TProgressMonitor::StatusText(std::int64_t done, std::int64_t total) const {
   std::string totalText = total < 1 ? "> " + std::to_string(done) : std::to_string(total);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/log/Clock.h"
+
 #include <cstdint>
 #include <string>
 
@@ -7,6 +9,8 @@
 /// and a message. Redraws happen only every FInterval rows.
 class TProgressMonitor {
 public:
+  /// Elapsed times are read from clock (not owned), which outlives the monitor.
+  explicit TProgressMonitor(TClock& clock = SystemClock()) : FClock(&clock) {}
   virtual ~TProgressMonitor() = default;
 
   /// -1: the total is not known.
@@ -32,6 +36,7 @@ protected:
   /// "    Remaining: " + the estimate; an unknown total reads "> " + done.
   std::string StatusText(std::int64_t done, std::int64_t total) const;
 
+  TClock* FClock;
   std::int64_t FStartTick = 0;
   std::int64_t FInterval = 1;
   std::string FUnit;

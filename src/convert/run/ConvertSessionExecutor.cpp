@@ -40,7 +40,7 @@ std::unique_ptr<TReadOnlySpan> ReadOnlySource(const TDBSides& sides) {
 
 } // namespace
 
-TConvertSessionExecutor::TConvertSessionExecutor() = default;
+TConvertSessionExecutor::TConvertSessionExecutor(TClock& clock) : FClock(clock) {}
 
 TConvertSessionExecutor::~TConvertSessionExecutor() = default;
 
@@ -54,7 +54,7 @@ void TConvertSessionExecutor::SetSession(TTaskSession* session) {
   if (FConverter)
     FConverter->SetConvertItem(*convertSession->ConvertItem);
   else
-    FConverter = std::make_unique<TGridDataConverter>(*convertSession->ConvertItem);
+    FConverter = std::make_unique<TGridDataConverter>(*convertSession->ConvertItem, FClock);
   FConverter->SetSkipEmptySources(convertSession->SkipEmptySources);
 }
 
@@ -151,7 +151,7 @@ void TConvertSessionExecutor::Convert() {
   Output("Start Convert");
   for (int i = 0; i < FItemCount; ++i) {
     // Between items the window answers too, so that Stop keeps the next item from starting.
-    ProcessMessagesEverySecond();
+    ProcessMessagesEverySecond(FClock);
     if (FStopped) break;
     ++attempted;
     TItemRun item;
@@ -183,7 +183,7 @@ bool TConvertSessionExecutor::ConvertItem(int index, TItemRun& item) {
     FConvertSession->ConfigOne(index);
     WriteItemNotices();
     item.Name = FConvertSession->SourceSetOptions->SourceOptions->GetCaption();
-    ProcessMessagesEverySecond();
+    ProcessMessagesEverySecond(FClock);
   } catch (const std::exception& error) {
     WriteItemNotices();
     HandleConvertException(error, "ConvertSession.ConfigOne(" + std::to_string(index) + ")", item);

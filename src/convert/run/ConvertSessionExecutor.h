@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/log/Clock.h"
 #include "convert/run/ItemResult.h"
 #include "convert/run/SessionExecutor.h"
 
@@ -24,7 +25,9 @@ class TGridDataConverter;
 /// items of an N-to-1 run share is ended before the totals, however the loop ended.
 class TConvertSessionExecutor : public TSessionExecutor {
 public:
-  TConvertSessionExecutor();
+  /// Its converter and the message pump between items read clock (not owned), which outlives
+  /// the executor.
+  explicit TConvertSessionExecutor(TClock& clock = SystemClock());
   ~TConvertSessionExecutor() override;
 
   /// Raises rtl::EInvalidCast for a session that is not a conversion session.
@@ -88,6 +91,7 @@ private:
   std::vector<std::string> FFailed;
   std::vector<std::string> FSucceeded;
   TConvertSession* FConvertSession = nullptr;
+  TClock& FClock;
   std::unique_ptr<TGridDataConverter> FConverter;
   TConvertOutputer* FConvertOutputer = nullptr;
   TBatchOutputer* FBatchOutputer = nullptr;

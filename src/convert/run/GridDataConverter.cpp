@@ -16,14 +16,15 @@ void LogDebug(std::string_view text) { TLog::GetDefaultLogger().Debug(text); }
 
 /// Preparing an item can take long (opening a query, counting rows): each step lets the window
 /// answer, so that Stop ends the item before its first record.
-void LogInitStep(std::string_view step) {
+void LogInitStep(std::string_view step, TClock& clock) {
   LogDebug("TGridDataConverter.Init " + std::string(step));
-  ProcessMessagesEverySecond();
+  ProcessMessagesEverySecond(clock);
 }
 
 } // namespace
 
-TGridDataConverter::TGridDataConverter(TConvertItem& convertItem) : FConvertItem(&convertItem) {}
+TGridDataConverter::TGridDataConverter(TConvertItem& convertItem, TClock& clock)
+    : TRowConverter(clock), FConvertItem(&convertItem) {}
 
 void TGridDataConverter::SetConvertItem(TConvertItem& convertItem) { FConvertItem = &convertItem; }
 
@@ -39,26 +40,26 @@ void TGridDataConverter::Init() {
   FDataReader = nullptr;
   FDataWriter = nullptr;
   FRejectedRows = nullptr;
-  LogInitStep("ConvertItem.Prepare");
+  LogInitStep("ConvertItem.Prepare", FClock);
   FConvertItem->Prepare();
-  LogInitStep("DataReader");
+  LogInitStep("DataReader", FClock);
   FDataReader = FConvertItem->DataReader();
-  LogInitStep("DataWriter");
+  LogInitStep("DataWriter", FClock);
   FDataWriter = FConvertItem->DataWriter();
-  LogInitStep("BadFileCreator");
+  LogInitStep("BadFileCreator", FClock);
   TBadFileCreator& badFileCreator = FConvertItem->BadFileCreator();
   FMaxErrorCount = FConvertItem->GetErrorsToAllow();
   FStatus->SourceDesc = FDataReader->GetDescription();
   FStatus->DestDesc = FDataWriter->GetDescription();
   SetupNeedDebugOnRecordLevel();
-  LogInitStep("DataReader.Open");
+  LogInitStep("DataReader.Open", FClock);
   FDataReader->Open();
-  LogInitStep("ConvertItem.DoAfterDataReaderOpen");
+  LogInitStep("ConvertItem.DoAfterDataReaderOpen", FClock);
   FConvertItem->DoAfterDataReaderOpen();
   // Only a file set up for this item's reader is finished by this item: the creator still
   // names the previous item's file until then.
   FRejectedRows = &badFileCreator;
-  LogInitStep("BadFileCreator.StartCreate");
+  LogInitStep("BadFileCreator.StartCreate", FClock);
   badFileCreator.StartCreate();
   FColumnCount = FDataReader->GetColumnCount();
 }

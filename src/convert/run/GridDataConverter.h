@@ -10,7 +10,8 @@ class TConvertItem;
 class TGridDataConverter : public TRowConverter {
 public:
   /// The session's convert item; not owned.
-  explicit TGridDataConverter(TConvertItem& convertItem);
+  /// Times are read from clock (not owned), which outlives the converter.
+  explicit TGridDataConverter(TConvertItem& convertItem, TClock& clock = SystemClock());
   ~TGridDataConverter() override;
 
   /// Converts the items of another session from now on; not owned. Counters and the stop flag

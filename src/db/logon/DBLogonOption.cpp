@@ -3,7 +3,6 @@
 #include "base/AppConfigUtils.h"
 #include "base/ConnectionText.h"
 #include "base/DBKind.h"
-#include "base/log/Clock.h"
 #include "base/mru/StoreInfoDesc.h"
 #include "base/mru/StoreInfoMRUList.h"
 #include "db/logon/LogonSection.h"
@@ -96,8 +95,8 @@ void TDBLogonOption::LoadFromRecent(const std::string& name) {
   LoadFromIni(RecentList->FindFileName(name), ShortName());
 }
 
-void TDBLogonOption::SaveToRecent(const std::string& name) {
-  const rtl::TDateTime now = GetLocalNow();
+void TDBLogonOption::SaveToRecent(const std::string& name, TClock& clock) {
+  const rtl::TDateTime now = clock.Now();
   const std::string fileName =
       UnusedFileName(rtl::AppDataFolder() + ShortName() + "_" + rtl::FormatDateTime("yyyy_mm_dd_hh_nn_ss", now));
   SaveToIni(fileName, ShortName());

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/log/Clock.h"
 #include "db/logon/LogonOption.h"
 
 #include <memory>
@@ -60,8 +61,9 @@ public:
   void FillRecentList(rtl::StringList& names) const;
   /// Loads the logon stored under name.
   void LoadFromRecent(const std::string& name);
-  /// Stores the logon in a file of its own and puts it on top of the recent list under name.
-  void SaveToRecent(const std::string& name);
+  /// Stores the logon in a file of its own and puts it on top of the recent list under name; the
+  /// file name and the list's date text tell clock's local time.
+  void SaveToRecent(const std::string& name, TClock& clock = SystemClock());
 
 protected:
   /// "Mysql", "Sqlite": names the per-logon files, their section and the recent list.

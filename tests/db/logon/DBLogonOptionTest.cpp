@@ -36,7 +36,7 @@ TEST_F(RecentLogons, SavedLogonGoesToATimeNamedFileAndOnTopOfThePrefixedList) {
   option.Server = "srv";
   option.SavePassword = true;
   option.Password = "s3cret";
-  option.SaveToRecent("joe@srv:3306:shop");
+  option.SaveToRecent("joe@srv:3306:shop", clock);
 
   const std::string file = home.AppFolder() + "Mysql_2024_03_03_14_05_09.ini";
   ASSERT_TRUE(rtl::FileExists(file));
@@ -60,7 +60,7 @@ TEST_F(RecentLogons, ListKeepsTheNewestTwentyAndDeletesTheFilesOfThoseItPushesOu
   for (int i = 0; i < TDBLogonOption::kRecentLogonCount + 2; ++i) {
     clock.SetNow(At(14, 5, i));
     option.Database = "/data/" + std::to_string(i) + ".db";
-    option.SaveToRecent(option.Database);
+    option.SaveToRecent(option.Database, clock);
     files.push_back(option.StoreInfo->FileName);
   }
 
@@ -80,11 +80,11 @@ TEST_F(RecentLogons, SavingUnderAListedNameReplacesItAndDeletesItsOldFile) {
   TSqliteDBLogonOption option;
   option.InitRecentList("Source");
   option.Database = "/data/old.db";
-  option.SaveToRecent("mine");
+  option.SaveToRecent("mine", clock);
   const std::string oldFile = option.StoreInfo->FileName;
   clock.SetNow(At(14, 6, 0));
   option.Database = "/data/new.db";
-  option.SaveToRecent("mine");
+  option.SaveToRecent("mine", clock);
 
   rtl::StringList names;
   option.FillRecentList(names);
@@ -103,7 +103,7 @@ TEST_F(RecentLogons, SavesWithinOneSecondKeepTheirOwnFiles) {
   option.InitRecentList("");
   for (const char* name : {"a", "b", "b"}) {
     option.Database = std::string("/data/") + name + ".db";
-    option.SaveToRecent(name);
+    option.SaveToRecent(name, clock);
   }
   TSqliteDBLogonOption loaded;
   loaded.InitRecentList("");
