@@ -156,19 +156,26 @@ void TRowConverter::ConvertOneRecord() {
       return;
     }
   }
+  WriteCounted([this] { FDataWriter->Write(); }, [this](const std::exception& error) {
+    if (FStatus->ErrorRows < kLoggedWriteErrors)
+      LogDebug("TGridDataConverter.ConvertOneRecord DataWriter.Write " + FDataReader->GetPositionText() + ": " +
+               error.what());
+    else if (FStatus->ErrorRows == kLoggedWriteErrors)
+      LogDebug("TGridDataConverter.ConvertOneRecord DataWriter.Write Error Count>20");
+  });
+}
+
+template <typename Write, typename LogFailure>
+void TRowConverter::WriteCounted(Write write, LogFailure logFailure) {
   try {
-    FDataWriter->Write();
+    write();
   } catch (const ENoRowMatched& unmatched) {
     HandleUnmatchedRow(unmatched);
   } catch (const rtl::EConnectionLost&) {
     CountLostConnectionRows(*FDataWriter);
     throw;
   } catch (const std::exception& error) {
-    if (FStatus->ErrorRows < kLoggedWriteErrors)
-      LogDebug("TGridDataConverter.ConvertOneRecord DataWriter.Write " + FDataReader->GetPositionText() + ": " +
-               error.what());
-    else if (FStatus->ErrorRows == kLoggedWriteErrors)
-      LogDebug("TGridDataConverter.ConvertOneRecord DataWriter.Write Error Count>20");
+    logFailure(error);
     HandleWriteError(error);
   }
 }
@@ -231,16 +238,7 @@ void TRowConverter::AfterConvertAll() {
 
 void TRowConverter::WriteRestAndCount() {
   FStage = TItemStage::Copied;
-  try {
-    FDataWriter->WriteRest();
-  } catch (const ENoRowMatched& unmatched) {
-    HandleUnmatchedRow(unmatched);
-  } catch (const rtl::EConnectionLost&) {
-    CountLostConnectionRows(*FDataWriter);
-    throw;
-  } catch (const std::exception& error) {
-    HandleWriteError(error);
-  }
+  WriteCounted([this] { FDataWriter->WriteRest(); }, [](const std::exception&) {});
 }
 
 void TRowConverter::EndConvert() {

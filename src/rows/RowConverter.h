@@ -111,6 +111,9 @@ private:
   /// The record's update found no row: counted apart, and its line goes to the rejected-rows
   /// place with the reason.
   void HandleUnmatchedRow(const ENoRowMatched& unmatched);
+  /// Runs a write of the writer: an unmatched row is counted apart, a lost connection counts the
+  /// rows on their way and goes on up, any other failure is logged by logFailure and counted.
+  template <typename Write, typename LogFailure> void WriteCounted(Write write, LogFailure logFailure);
   /// Counts the rows of a batch the writer reports unmatched, and sends their lines on.
   void CountUnmatchedRows(const TDataWriter& writer);
   /// Tells in the run log, once per output the writer began, what its notice says.
