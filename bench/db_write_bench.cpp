@@ -9,7 +9,7 @@
 // engine, engine, reference on emptied tables, and the better time of each counts, so that load
 // on the shared server at one moment does not decide a ratio. Prints rows per second, the
 // ratios and the peak memory. It also times the measuring that creating a MySQL table from the
-// source table spends before creating it (one aggregate pass over the rows; the better of a run
+// source table spends before creating it (one pass over the rows; the better of a run
 // before and one after the copies) against the batch copy of the same rows.
 //
 // Usage: db_write_bench [rows [method...]]; named methods (batch_operate, loader, values_array,

@@ -46,12 +46,12 @@ using TMeasureProgress = std::function<void(std::int64_t measured, std::int64_t 
 /// The rows a table's measure reads between two reports of its progress.
 constexpr std::int64_t kMeasureStepRows = 100000;
 
-/// The profile of each column for the room its type gives it, measured by aggregate queries that
-/// read each row of the table once, in steps of stepRows rows in the order of their row keys
-/// (one step for a view or a table without them), telling progress after each step; a table with
-/// very many columns takes one query per group of columns in each step. columns and rooms go
-/// together, in the same order; names are quoted as whole identifiers. When no room asks about
-/// its values nothing is read and nothing told.
+/// The profile of each column for the room its type gives it, folded value by value from a query
+/// that reads each row of the table once, in the order of their row keys, telling progress after
+/// each stepRows rows and after the last (only after the last for a view or a table without row
+/// keys); a table with very many columns is read once per group of columns, progress told by the
+/// last. columns and rooms go together, in the same order; names are quoted as whole identifiers.
+/// When no room asks about its values nothing is read and nothing told.
 ///
 /// Values no MySQL number holds are left out of the measure in a numeric room (Integer, Decimal,
 /// Floating, Measured): an infinite real, and in the typed rooms a text spelling an infinity or
@@ -62,7 +62,7 @@ std::vector<TSqliteColumnProfile> MeasureSqliteColumns(dac::Connection& connecti
                                                        const std::vector<TMysqlColumnRoom>& rooms,
                                                        const TMeasureProgress& progress,
                                                        std::int64_t stepRows = kMeasureStepRows);
-/// The same over the result of a query, columns named as the query names them, in one step.
+/// The same over the result of a query, columns named as the query names them, telling nothing.
 std::vector<TSqliteColumnProfile> MeasureSqliteQueryColumns(dac::Connection& connection, const std::string& sql,
                                                             const std::vector<std::string>& columns,
                                                             const std::vector<TMysqlColumnRoom>& rooms);

@@ -38,7 +38,7 @@ std::optional<std::string> GetKeyTextType(const TSqliteColumnProfile& profile, s
 
 /// Widens the declared types of a SQLite table's description where the table holds values the
 /// MySQL types made of them could not: SQLite enforces neither declared sizes nor types. One
-/// pass of aggregate queries over the source table measures what each column stores (storage
+/// pass over the rows of the source table measures what each column stores (storage
 /// classes, longest text, integer digits and scale of numbers), logging "Measuring <table>: n of N
 /// rows" on the "Global" logger after each step of stepRows rows; a column that needs more gets a declared
 /// type that map turns into one that holds its values, through the same length and row-size

@@ -4,6 +4,7 @@
 // works with Connection, Query, Script, MetaData and Loader.
 
 #include "platform/dac/FieldDef.h"
+#include "platform/dac/FieldTypeMap.h"
 #include "platform/dac/Params.h"
 #include "platform/dac/SqlLexer.h"
 #include "platform/dac/StatementCheck.h"
@@ -58,6 +59,11 @@ public:
   virtual std::string_view Text(std::size_t field) const = 0;
   /// The number the engine stored for the value, where it tells; none by default.
   virtual StoredNumber Number(std::size_t) const { return {}; }
+  /// The storage class the engine keeps the value in, where it tells (SQLite does); None by default.
+  virtual SqliteStorage Storage(std::size_t) const { return SqliteStorage::None; }
+  /// The value as the engine reads it as a real number: a stored real as it is, infinities
+  /// included, a text by the engine's own reading of it. SQLite tells; 0 by default.
+  virtual double Real(std::size_t) const { return 0; }
   /// Ends the result now, read to its end or not: a provider may stop its statement on the
   /// server and read the rest, which waits on the network. Destroying a result waits for
   /// nothing; what is left of it is the connection's to drop before its next statement.

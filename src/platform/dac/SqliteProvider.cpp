@@ -186,6 +186,13 @@ public:
     return numbers_[field];
   }
 
+  SqliteStorage Storage(std::size_t field) const override { return static_cast<SqliteStorage>(types_[field]); }
+
+  double Real(std::size_t field) const override {
+    if (types_[field] == SQLITE_FLOAT) return numbers_[field].real;
+    return sqlite3_column_double(stmt_, static_cast<int>(field));
+  }
+
 private:
   /// Reads the storage class of every value of the row just stepped to, and the number of those
   /// stored as numbers, once: a value's type read after its text was asked for is not reliable,
