@@ -210,4 +210,26 @@ TEST_F(SqliteColumnProfileTest, HostileValuesGiveTheProfileOfTheirStorage) {
   }
 }
 
+// A table whose reals need their texts in more fields than one query reads: each column still
+// gets the decimals of its own reals.
+TEST_F(SqliteColumnProfileTest, TheRealsOfEveryColumnOfAVeryWideTableAreMeasured) {
+  constexpr int kColumns = 600;
+  std::string definitions;
+  std::string values;
+  std::vector<std::string> columns;
+  for (int i = 0; i < kColumns; ++i) {
+    columns.push_back("c" + std::to_string(i));
+    definitions += (i > 0 ? ", " : "") + columns.back();
+    values += (i > 0 ? ", 1." : "1.") + std::string(static_cast<std::size_t>(i % 7), '0') + "5";
+  }
+  sqlite_.ExecSQL("create table wide (" + definitions + ")");
+  sqlite_.ExecSQL("insert into wide values (" + values + "), (" + values + ")");
+  const std::vector<TMysqlColumnRoom> rooms(kColumns, TMysqlColumnRoom::Of("decimal(10,2)"));
+  const auto profiles = MeasureSqliteColumns(sqlite_, "wide", columns, rooms, [](std::int64_t, std::int64_t) {});
+  for (int i = 0; i < kColumns; ++i) {
+    SCOPED_TRACE(columns[static_cast<std::size_t>(i)]);
+    EXPECT_EQ(profiles[static_cast<std::size_t>(i)].MaxRealScale, i % 7 + 1);
+  }
+}
+
 } // namespace
