@@ -1,5 +1,7 @@
 #include "formats/DateFormatParserFactory.h"
 
+#include "base/log/Clock.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -17,7 +19,7 @@ void PrintTo(const KindCase& c, std::ostream* os) { *os << c.kind << " " << c.va
 class KindValueCases : public testing::TestWithParam<KindCase> {};
 
 TEST_P(KindValueCases, ValuesReachTheShapeTheKindReads) {
-  auto parser = CreateDateFormatParser(GetParam().kind);
+  auto parser = CreateDateFormatParser(GetParam().kind, SystemClock());
   EXPECT_EQ(parser->ConvertValue(GetParam().value, GetParam().format), GetParam().converted);
 }
 
@@ -56,7 +58,7 @@ void PrintTo(const SpellingCase& c, std::ostream* os) { *os << c.kind << " " << 
 class KindSpellingCases : public testing::TestWithParam<SpellingCase> {};
 
 TEST_P(KindSpellingCases, FormatsAreSpelledTheKindsWay) {
-  auto parser = CreateDateFormatParser(GetParam().kind);
+  auto parser = CreateDateFormatParser(GetParam().kind, SystemClock());
   EXPECT_EQ(parser->ToDBFormat(GetParam().format), GetParam().dbFormat);
   EXPECT_EQ(parser->GetSqlDateFormat(GetParam().format, dac::FieldType::ftDateTime), GetParam().sqlFormat);
 }
@@ -84,7 +86,7 @@ INSTANTIATE_TEST_SUITE_P(
         SpellingCase{"SQLite", "yyyy-mm-dd hh24:mi:ss", "yyyy-mm-dd hh24:mi:ss", "yyyy-mm-dd hh24:mi:ss"}));
 
 TEST(KindDateFormatParsers, OracleSysdateBecomesTheTimeOfConversionInTheSetting) {
-  auto parser = CreateDateFormatParser("Oracle");
+  auto parser = CreateDateFormatParser("Oracle", SystemClock());
   const std::string now = parser->ConvertValue("SYSDATE", "YYYY-MM-DD HH24:MI:SS.FF6");
   EXPECT_EQ(now.size(), std::string("2014-01-02 10:11:12.000000").size());
   EXPECT_EQ(now.substr(now.size() - 7), ".000000");
