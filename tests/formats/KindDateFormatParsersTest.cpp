@@ -1,6 +1,7 @@
 #include "formats/DateFormatParserFactory.h"
 
 #include "base/log/Clock.h"
+#include "support/FakeClock.h"
 
 #include <gtest/gtest.h>
 
@@ -90,6 +91,14 @@ TEST(KindDateFormatParsers, OracleSysdateBecomesTheTimeOfConversionInTheSetting)
   const std::string now = parser->ConvertValue("SYSDATE", "YYYY-MM-DD HH24:MI:SS.FF6");
   EXPECT_EQ(now.size(), std::string("2014-01-02 10:11:12.000000").size());
   EXPECT_EQ(now.substr(now.size() - 7), ".000000");
+}
+
+TEST(KindDateFormatParsers, OracleSysdateIsReadFromTheClockTheParserWasGiven) {
+  testsupport::FakeClock clock(rtl::EncodeDateTime({2014, 1, 2}, {10, 11, 12, 0}));
+  auto parser = CreateDateFormatParser("Oracle", clock);
+  EXPECT_EQ(parser->ConvertValue("sysdate", "YYYY-MM-DD HH24:MI:SS"), "2014-01-02 10:11:12");
+  clock.SetNow(rtl::EncodeDateTime({2031, 7, 4}, {23, 59, 58, 0}));
+  EXPECT_EQ(parser->ConvertValue("SysDate", "YYYY-MM-DD HH24:MI:SS"), "2031-07-04 23:59:58");
 }
 
 } // namespace
