@@ -11,6 +11,7 @@
 // Usage: convert_grid_bench [rows]
 
 #include "BenchSupport.h"
+#include "base/log/Clock.h"
 #include "convert/dest/TableDestOptions.h"
 #include "convert/options/ConvertMiscOptions.h"
 #include "convert/options/ConvertRowsSelectOptions.h"
@@ -97,7 +98,7 @@ private:
   TConvertRowsSelectOptions rowsSelect_;
   TConvertMiscOptions misc_;
   TConvertItem item_;
-  TGridDataConverter converter_{item_};
+  TGridDataConverter converter_{item_, SystemClock()};
   long peakAtProbe_ = 0;
 };
 

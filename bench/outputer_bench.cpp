@@ -7,6 +7,7 @@
 // Usage: outputer_bench [rows]
 
 #include "BenchSupport.h"
+#include "base/log/Clock.h"
 #include "convert/run/LogConvertOutputer.h"
 #include "rows/DataReader.h"
 #include "rows/DataWriter.h"
@@ -89,7 +90,7 @@ int main(int argc, char** argv) {
     for (ssize_t n; (n = ::read(master, buffer, sizeof buffer)) > 0;) shown += static_cast<std::size_t>(n);
   });
   testsupport::TempDir dir;
-  TLogConvertOutputer outputer;
+  TLogConvertOutputer outputer(SystemClock());
   outputer.SetLogFile(dir.File("run.log"));
   outputer.SetTerminal(slave);
 

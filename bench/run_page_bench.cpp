@@ -14,6 +14,7 @@
 
 #include "BenchSupport.h"
 #include "base/AppMode.h"
+#include "base/log/Clock.h"
 #include "convert/MysqlTargetSide.h"
 #include "convert/SqliteSourceSide.h"
 #include "convert/TaskSides.h"
@@ -33,6 +34,7 @@
 #include "ui/PublishedSides.h"
 #include "ui/forms/WindowMessagePump.h"
 #include "ui/pages/OutputDlg.h"
+#include "ui/published/PublishedClock.h"
 
 #include <QApplication>
 #include <QTest>
@@ -67,9 +69,9 @@ std::unique_ptr<TConvertSession> TableTask(const std::string& table, const std::
 /// The unattended run: the executor with the command line's outputer and no window.
 void RunFromCommandLine(TConvertSession& session) {
   SetGUIMode(false);
-  TLogConvertOutputer outputer;
+  TLogConvertOutputer outputer(SystemClock());
   outputer.SetLogFile(session.MiscOptions->LogFile);
-  TConvertSessionExecutor executor;
+  TConvertSessionExecutor executor(SystemClock());
   executor.SetSession(&session);
   executor.SetOutputer(&outputer);
   if (!executor.Execute()) throw std::runtime_error("the command-line run failed");
@@ -142,6 +144,7 @@ int main(int argc, char** argv) try {
   ::setenv("XDG_CONFIG_HOME", dir.Path().c_str(), 1);
   QApplication app(argc, argv);
   InstallWindowMessagePump();
+  WindowClock = &SystemClock();
 
   converttest::SqliteSourceSide source;
   converttest::MysqlTargetSide target;

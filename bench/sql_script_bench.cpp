@@ -7,6 +7,7 @@
 // Usage: sql_script_bench [rows] (default 1000000)
 
 #include "BenchSupport.h"
+#include "base/log/Clock.h"
 #include "convert/files/SqlWriter.h"
 #include "db/transfer/UniDBReader.h"
 #include "formats/TableStruct.h"
@@ -80,7 +81,7 @@ int main(int argc, char** argv) {
   DescribeTarget(target);
   TSqlWriter writer;
   writer.SetEncoding("UTF-8");
-  writer.SetFileName((folder / "target.sql").string());
+  writer.SetFileName((folder / "target.sql").string(), SystemClock());
   writer.SetTableStruct(target);
   long long scripted = 0;
   const double scriptSeconds = bench::Seconds([&] {

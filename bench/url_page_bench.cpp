@@ -7,12 +7,14 @@
 // Runs on Qt's offscreen platform unless QT_QPA_PLATFORM says otherwise.
 
 #include "BenchSupport.h"
+#include "base/log/Clock.h"
 #include "convert/files/FileDownloader.h"
 #include "convert/progress/SilentProgressMonitor.h"
 #include "platform/rtl/Files.h"
 #include "support/LocalHttpServer.h"
 #include "ui/forms/WindowMessagePump.h"
 #include "ui/pages/OpenUrlDlg.h"
+#include "ui/published/PublishedClock.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -109,6 +111,7 @@ int main(int argc, char** argv) {
   int qtArgc = 1;
   QApplication application(qtArgc, argv);
   InstallWindowMessagePump();
+  WindowClock = &SystemClock();
   const auto folder = std::filesystem::temp_directory_path() / ("url_page_bench_" + std::to_string(::getpid()));
   std::filesystem::create_directories(folder);
   ::setenv("XDG_CONFIG_HOME", (folder / "config").c_str(), 1);
@@ -122,7 +125,7 @@ int main(int argc, char** argv) {
   };
 
   TSilentProgressMonitor silent;
-  TFileDownloader downloader;
+  TFileDownloader downloader(SystemClock());
   downloader.SetProgressMonitor(&silent);
   const auto reference = [&] { Require(downloader.Download(server.Url(), file), "the download did not complete"); };
 

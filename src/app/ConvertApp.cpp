@@ -1,8 +1,10 @@
 #include "app/ConvertApp.h"
 
+#include "base/log/Clock.h"
 #include "convert/session/BatchFileCreator.h"
 #include "convert/session/ConvertSessionObjectFactory.h"
 #include "convert/session/SessionManager.h"
+#include "ui/published/PublishedClock.h"
 #include "ui/published/PublishedSessionObjects.h"
 
 TConvertApp::TConvertApp() = default;
@@ -26,6 +28,7 @@ void TConvertApp::Create(std::unique_ptr<TConvertApp> app) {
 }
 
 void TConvertApp::Build() {
+  WindowClock = &SystemClock();
   FDBSettings = TDBSettings::Load();
   Initialize();
   CreateSessionObjectFactory();
@@ -50,6 +53,7 @@ void TConvertApp::Shutdown() {
   Finalize();
   FSessionManager.reset();
   FBatchFileCreator.reset();
+  WindowClock = nullptr;
 }
 
 int TConvertApp::Run() {

@@ -30,10 +30,10 @@ public:
 protected:
   TConvertApp();
 
-  /// Reads the settings, builds the factories and publishes them; called once the object is
-  /// whole, so every level's operations take part. A failure is reported (TApp::ReportError),
-  /// what was built is freed, and the silent abort follows: no half-built application object is
-  /// ever used.
+  /// Publishes the machine's clock, reads the settings, builds the factories on that clock and
+  /// publishes them; called once the object is whole, so every level's operations take part. A
+  /// failure is reported (TApp::ReportError), what was built is freed, and the silent abort
+  /// follows: no half-built application object is ever used.
   static void Create(std::unique_ptr<TConvertApp> app);
 
   /// Called after Initialize, so the factory is made on the sides that made.

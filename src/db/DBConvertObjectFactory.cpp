@@ -49,6 +49,7 @@ std::unique_ptr<TUniDBWriter> TDBConvertObjectFactory::CreateDataWriter() const 
   return writer;
 }
 
-std::unique_ptr<TDateFormatParser> TDBConvertObjectFactory::CreateDateFormatParser(std::string_view kind) {
-  return ::CreateDateFormatParser(kind);
+std::unique_ptr<TDateFormatParser> TDBConvertObjectFactory::CreateDateFormatParser(std::string_view kind,
+                                                                                   TClock& clock) {
+  return ::CreateDateFormatParser(kind, clock);
 }

@@ -10,6 +10,7 @@ namespace dac {
 class Connection;
 } // namespace dac
 
+class TClock;
 class TDateFormatParser;
 class TDBReader;
 class TUniDBReader;
@@ -36,8 +37,9 @@ public:
   /// The row writer of the connection's kind ("MySQL", "SQLite", else the general one), bound
   /// to the connection.
   std::unique_ptr<TUniDBWriter> CreateDataWriter() const;
-  /// The date format parser of the kind; any other kind, "Azure SQL" included, the base one.
-  static std::unique_ptr<TDateFormatParser> CreateDateFormatParser(std::string_view kind);
+  /// The date format parser of the kind; any other kind, "Azure SQL" included, the base one. A
+  /// kind that writes the time of conversion reads it from clock (not owned).
+  static std::unique_ptr<TDateFormatParser> CreateDateFormatParser(std::string_view kind, TClock& clock);
 
 private:
   dac::Connection& Connection() const;

@@ -60,9 +60,11 @@ protected:
 public:
   /// A parser of class TParser with its maps built; settings give the locale's designators and
   /// month names to the translator.
-  template <class TParser = TDateFormatParser>
-  static std::unique_ptr<TParser> Create(const rtl::FormatSettings& settings = rtl::DefaultFormatSettings()) {
-    auto parser = std::make_unique<TParser>(ConstructionKey{}, settings);
+  /// A kind's own constructor arguments follow the settings.
+  template <class TParser = TDateFormatParser, class... TArgs>
+  static std::unique_ptr<TParser> Create(const rtl::FormatSettings& settings = rtl::DefaultFormatSettings(),
+                                         TArgs&... args) {
+    auto parser = std::make_unique<TParser>(ConstructionKey{}, settings, args...);
     static_cast<TDateFormatParser&>(*parser).AfterConstruction();
     return parser;
   }

@@ -9,12 +9,13 @@
 #include "formats/PostgresDateFormatParser.h"
 #include "formats/SqliteDateFormatParser.h"
 
-std::unique_ptr<TDateFormatParser> CreateDateFormatParser(std::string_view kind) {
+std::unique_ptr<TDateFormatParser> CreateDateFormatParser(std::string_view kind, TClock& clock) {
   if (kind == DBTypeAccess) return TDateFormatParser::Create<TAccessDateFormatParser>();
   if (kind == DBTypeDB2) return TDateFormatParser::Create<TDB2DateFormatParser>();
   if (kind == DBTypeDBF) return TDateFormatParser::Create<TDBFDateFormatParser>();
   if (kind == DBTypeMysql) return TDateFormatParser::Create<TMysqlDateFormatParser>();
-  if (kind == DBTypeOracle) return TDateFormatParser::Create<TOracleDateFormatParser>();
+  if (kind == DBTypeOracle)
+    return TDateFormatParser::Create<TOracleDateFormatParser>(rtl::DefaultFormatSettings(), clock);
   if (kind == DBTypePostgres) return TDateFormatParser::Create<TPostgresDateFormatParser>();
   if (kind == DBTypeSqlServer) return TDateFormatParser::Create<TMsSqlDateFormatParser>();
   if (kind == DBTypeSqlite) return TDateFormatParser::Create<TSqliteDateFormatParser>();

@@ -77,5 +77,5 @@ void TOracleDateFormatParser::ReplaceSysdate() {
   std::string pattern(kSysdatePattern);
   if (!FFormatSetting.empty())
     pattern = ReplaceEach(FFormatSetting, {{"MI", "NN"}, {"mi", "NN"}, {"24", ""}, {"FF6", "\"000000\""}});
-  FCurrentValue = rtl::FormatDateTime(pattern, GetLocalNow(), rtl::FormatSettings::Invariant());
+  FCurrentValue = rtl::FormatDateTime(pattern, FClock.Now(), rtl::FormatSettings::Invariant());
 }

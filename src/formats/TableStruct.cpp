@@ -31,7 +31,7 @@ void CheckColumn(const TSampleRows& samples, const std::string& name, int column
 
 } // namespace
 
-TTableStruct::TTableStruct() : FDateFormatParser(CreateDateFormatParser(FDBType)) {}
+TTableStruct::TTableStruct(TClock& clock) : FClock(clock), FDateFormatParser(CreateDateFormatParser(FDBType, clock)) {}
 
 TTableStruct::~TTableStruct() = default;
 
@@ -54,7 +54,7 @@ void TTableStruct::Clear() {
 void TTableStruct::SetDBType(std::string_view kind) {
   if (kind == FDBType) return;
   FDBType = std::string(kind);
-  FDateFormatParser = CreateDateFormatParser(FDBType);
+  FDateFormatParser = CreateDateFormatParser(FDBType, FClock);
 }
 
 rtl::StringList TTableStruct::GetFieldTypes() const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/log/Clock.h"
 #include "formats/DateFormatParser.h"
 #include "formats/FieldTypeDictionary.h"
 #include "formats/LoadType.h"
@@ -18,7 +19,9 @@
 /// Name lists match names ignoring letter case.
 class TTableStruct {
 public:
-  TTableStruct();
+  /// Every date format parser it makes reads the time of conversion from clock (not owned),
+  /// which outlives the structure.
+  explicit TTableStruct(TClock& clock = SystemClock());
   virtual ~TTableStruct();
   TTableStruct(const TTableStruct&) = delete;
   TTableStruct& operator=(const TTableStruct&) = delete;
@@ -78,6 +81,7 @@ private:
   /// The generic format that the samples of a column show, when it is one a date column takes.
   std::optional<std::string> DetectDateColumnFormat(const TSampleRows& samples, int column);
 
+  TClock& FClock;
   std::string FDBType;
   std::unique_ptr<TDateFormatParser> FDateFormatParser;
 };

@@ -82,7 +82,7 @@ TEST(DateTimeTexts, ExpandDateMacrosReplacesEveryMacroIgnoringCase) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Text);
     EXPECT_EQ(ExpandDateMacros(c.Text, now), c.Expected);
-    EXPECT_EQ(ExpandDateMacros(c.Text), c.Expected) << "the current time of the process-wide clock";
+    EXPECT_EQ(ExpandDateMacros(c.Text, clock), c.Expected) << "the current time of the given clock";
   }
 }
 

@@ -34,7 +34,7 @@ TEST(LogUtils, FileLineIsByteExactAndAppendedAfterExistingLines) {
 
 TEST(LogUtils, WriteLogLineRaisesIOErrorWhenTheFolderIsMissing) {
   testsupport::TempDir dir;
-  EXPECT_THROW(WriteLogLine(dir.File("missing/run.log"), "x"), rtl::EIOError);
+  EXPECT_THROW(WriteLogLine(dir.File("missing/run.log"), "x", SystemClock()), rtl::EIOError);
 }
 
 TEST(LogUtils, FileAppenderWithoutFileNameDropsLines) {

@@ -73,6 +73,7 @@ private:
 /// The command line's outputer that also calls an action at each progress event.
 class ProgressHookOutputer : public TLogConvertOutputer {
 public:
+  using TLogConvertOutputer::TLogConvertOutputer;
   std::function<void(TConvertStatus&)> OnProgress;
   void DoProgress(TConvertStatus& sender) override {
     TLogConvertOutputer::DoProgress(sender);
@@ -194,7 +195,7 @@ protected:
   testsupport::ConfigHome home_;
   converttest::SqliteSourceSide source_;
   converttest::MysqlTargetSide target_;
-  TDBToDBSessionObjectFactory sessionFactory_{converttest::SidesOf(source_, target_)};
+  TDBToDBSessionObjectFactory sessionFactory_{converttest::SidesOf(source_, target_), clock_};
 };
 
 TEST_F(ConvertSessionExecutorMysqlTest, FourTableTaskFromItsFileRunsCleanCollidingWithoutASourceAndCleanAgain) {
@@ -269,9 +270,9 @@ TEST_F(ConvertSessionExecutorMysqlTest, TablesDifferingOnlyInLetterCaseKeepTheir
   contain.SetLoadType(TLoadType::Append);
   session->SaveToFile(source_.File("dup.ula"));
   session = sessionFactory_.NewSessionFromFile(source_.File("dup.ula"));
-  TLogConvertOutputer outputer;
+  TLogConvertOutputer outputer(clock_);
   outputer.SetLogFile(source_.File("dup.log"));
-  TConvertSessionExecutor executor;
+  TConvertSessionExecutor executor(clock_);
   converttest::RecordingBatchOutputer batch;
   executor.SetSession(session.get());
   executor.SetOutputer(&outputer);
@@ -311,9 +312,9 @@ TEST_F(ConvertSessionExecutorMysqlTest, StopDuringTheSecondItemEndsItPartlyAndSt
     SCOPED_TRACE(c.when);
     target_.Exec("delete from all_rows");
     const std::string logFile = source_.File("stop.log");
-    ProgressHookOutputer outputer;
+    ProgressHookOutputer outputer(clock_);
     outputer.SetLogFile(logFile);
-    TConvertSessionExecutor executor;
+    TConvertSessionExecutor executor(clock_);
     converttest::RecordingBatchOutputer batch;
     executor.SetSession(session.get());
     executor.SetOutputer(&outputer);
@@ -353,10 +354,10 @@ TEST_F(ConvertSessionExecutorMysqlTest, QueryFailingInTheDatabaseAtRow3001Counts
   dest.Refresh();
   dest.AddAllFieldsAutoDetect();
   const std::string logFile = source_.File("query.log");
-  TLogConvertOutputer outputer;
+  TLogConvertOutputer outputer(clock_);
   outputer.SetLogFile(logFile);
   // A one-item run reports its result in run lines only.
-  TConvertSessionExecutor executor;
+  TConvertSessionExecutor executor(clock_);
   executor.SetSession(session.get());
   executor.SetOutputer(&outputer);
 
@@ -381,14 +382,14 @@ TEST_F(ConvertSessionExecutorMysqlTest, ALostTargetConnectionEndsTheItemWithItsW
   auto session = NewSession("TableToTable");
   testsupport::SetTableCopy(*session, "src", "dst");
   const std::string logFile = source_.File("lost.log");
-  ProgressHookOutputer outputer;
+  ProgressHookOutputer outputer(clock_);
   outputer.SetLogFile(logFile);
   testsupport::MysqlKiller killer;
   const std::int64_t writer = testsupport::MysqlKiller::IdOf(target_.Factory().GetConnection());
   outputer.OnProgress = [&](TConvertStatus& status) {
     if (status.ConvertedRows == 1500) killer.Kill(writer);
   };
-  TConvertSessionExecutor executor;
+  TConvertSessionExecutor executor(clock_);
   executor.SetSession(session.get());
   executor.SetOutputer(&outputer);
 
@@ -419,12 +420,12 @@ TEST_F(ConvertSessionExecutorMysqlTest, ATunnelDroppedMidCopySaysTheSshConnectio
   auto session = NewSession("TableToTable");
   testsupport::SetTableCopy(*session, "src", "dst");
   const std::string logFile = source_.File("dropped.log");
-  ProgressHookOutputer outputer;
+  ProgressHookOutputer outputer(clock_);
   outputer.SetLogFile(logFile);
   outputer.OnProgress = [&](TConvertStatus& status) {
     if (status.ConvertedRows == 1500) sshd.DropSessions();
   };
-  TConvertSessionExecutor executor;
+  TConvertSessionExecutor executor(clock_);
   executor.SetSession(session.get());
   executor.SetOutputer(&outputer);
 

@@ -72,10 +72,10 @@ protected:
   testsupport::FakeClock clock_;
   converttest::SqliteSourceSide source_;
   converttest::SqliteSourceSide target_{converttest::SqliteSourceSide::Role::Target};
-  TDBToDBSessionObjectFactory sessionFactory_{converttest::SidesOf(source_, target_)};
-  TLogConvertOutputer outputer_;
+  TDBToDBSessionObjectFactory sessionFactory_{converttest::SidesOf(source_, target_), clock_};
+  TLogConvertOutputer outputer_{clock_};
   converttest::RecordingBatchOutputer batch_;
-  TConvertSessionExecutor executor_;
+  TConvertSessionExecutor executor_{clock_};
 };
 
 TEST_F(ConvertSessionExecutorTest, AnItemFailingInItsSetUpIsReportedAndTheNextOneRuns) {

@@ -13,6 +13,7 @@
 #include "MysqlTargetSide.h"
 #include "SqliteSourceSide.h"
 #include "TaskSides.h"
+#include "base/log/Clock.h"
 #include "convert/session/ConvertSessionObjectFactory.h"
 #include "platform/dac/Connection.h"
 #include "platform/dac/Query.h"
@@ -66,7 +67,7 @@ protected:
   }
   /// Runs every item of the session as the session executor does.
   std::vector<converttest::ItemOutcome> RunAll(TConvertSession& session) {
-    TGridDataConverter converter(*session.ConvertItem);
+    TGridDataConverter converter(*session.ConvertItem, SystemClock());
     std::vector<converttest::ItemOutcome> outcomes;
     converter.StartRun();
     for (int i = 0; i < session.GetItemCount(); ++i) {

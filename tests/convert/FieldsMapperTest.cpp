@@ -30,7 +30,7 @@ public:
   rtl::StringList GetDestFieldNames() const override { return names; }
   void SaveToFile(const std::string&, const std::string&) const override {}
   void LoadFromFile(const std::string&, const std::string&) override {}
-  void PrepareDataWriter() override {}
+  void PrepareDataWriter(TClock&) override {}
   std::string GetCaption() const override { return {}; }
   std::string GetItemName() const override { return {}; }
   void AddAllFieldsAutoDetect() override {}

@@ -24,6 +24,8 @@ using testsupport::HttpRoute;
 /// Keeps what the downloader showed; may stop it at the first progress.
 class TRecordingMonitor : public TProgressMonitor {
 public:
+  TRecordingMonitor() : TProgressMonitor(SystemClock()) {}
+
   std::function<void()> OnFirstProgress;
   std::vector<std::int64_t> Counts;
   std::string Status;
@@ -66,7 +68,7 @@ protected:
   testsupport::TempDir dir;
   const std::string target = dir.File("in.csv");
   TRecordingMonitor monitor;
-  TFileDownloader downloader;
+  TFileDownloader downloader{SystemClock()};
 };
 
 TEST_F(FileDownloaderTest, ACompleteDownloadReplacesTheFileCountingBytes) {

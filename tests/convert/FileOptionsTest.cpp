@@ -6,6 +6,7 @@
 #include "convert/files/TxtWriter.h"
 #include "convert/source/FileSourceOptions.h"
 
+#include "base/log/Clock.h"
 #include "formats/TableStruct.h"
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/Files.h"
@@ -389,7 +390,7 @@ TEST(FileDestOptions, TheHelpersWriterTakesFileEncodingAndFields) {
   options->AddDestItemRaw({"amount", "", "0", false});
   options->FlaggedFields.Add("amount");
   options->IsNToNItem = true;
-  options->PrepareDataWriter();
+  options->PrepareDataWriter(SystemClock());
   TTxtDestFileHelper& helper = HelperOf(*options);
   ASSERT_NE(helper.Writer(), nullptr);
   EXPECT_EQ(options->DataWriter, helper.Writer());

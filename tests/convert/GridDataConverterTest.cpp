@@ -41,7 +41,7 @@ public:
   testsupport::MemoryDataWriter Writer;
   int Prepared = 0;
 
-  void PrepareDataWriter() override {
+  void PrepareDataWriter(TClock&) override {
     ++Prepared;
     DataWriter = &Writer;
   }

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "base/log/Clock.h"
 #include "convert/options/ConvertMiscOptions.h"
 #include "convert/options/ConvertRowsSelectOptions.h"
 #include "convert/options/ConvertTypeOptions.h"
@@ -50,7 +51,7 @@ public:
   TConvertRowsSelectOptions RowsSelect;
   TConvertMiscOptions Misc;
   TConvertItem Item;
-  TGridDataConverter Converter{Item};
+  TGridDataConverter Converter{Item, SystemClock()};
 
   std::unique_ptr<TTableSourceOptions> Source(const std::string& table) const;
   /// Configures the item with source and dest and runs it.

@@ -13,6 +13,7 @@
 #include "MysqlTargetSide.h"
 #include "SqliteSourceSide.h"
 #include "TaskSides.h"
+#include "base/log/Clock.h"
 #include "base/log/Log.h"
 #include "base/log/MemoryLogAppender.h"
 #include "convert/session/ConvertSessionObjectFactory.h"
@@ -117,7 +118,7 @@ protected:
   /// before its AfterConvertOne. An item whose ConfigOne fails is failed and not converted.
   std::vector<converttest::ItemOutcome> RunAll(TConvertSession& session,
                                                const std::function<void(int)>& between = nullptr) {
-    TGridDataConverter converter(*session.ConvertItem);
+    TGridDataConverter converter(*session.ConvertItem, SystemClock());
     std::vector<converttest::ItemOutcome> outcomes;
     converter.StartRun();
     for (int i = 0; i < session.GetItemCount(); ++i) {

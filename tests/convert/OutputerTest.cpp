@@ -76,7 +76,7 @@ protected:
   FakeLabel status, message, percent;
   FakeMemo memo;
   TConvertStatus convertStatus{clock};
-  TProgressConvertOutputer outputer;
+  TProgressConvertOutputer outputer{clock};
 };
 
 TEST_F(ProgressOutputerTest, RedrawIntervalFollowsTheTotalUpToTheMaximum) {
@@ -144,7 +144,7 @@ TEST(LogConvertOutputer, FinishedItemWritesBothDescriptionsThenTheCounts) {
   testsupport::FakeClock clock;
   testsupport::TempDir dir;
   TConvertStatus status{clock};
-  TLogConvertOutputer outputer;
+  TLogConvertOutputer outputer(clock);
   outputer.SetLogFile(dir.File("run.log"));
   outputer.SetStatus(&status);
   outputer.Bind();
@@ -162,7 +162,7 @@ TEST(LogConvertOutputer, FinishedItemWritesBothDescriptionsThenTheCounts) {
 TEST(ProgressBatchOutputer, FailedItemsAreNotDoneAndTheTotalFollowsTheStatus) {
   FakeBar bar;
   FakeLabel status, message, percent;
-  TProgressBatchOutputer batch;
+  TProgressBatchOutputer batch(SystemClock());
   batch.SetControls(&bar, &status, &message, &percent, "tables");
   batch.Start();
   batch.SetItemCount(3);
@@ -206,16 +206,16 @@ struct TerminalRun {
   Lines log;
 };
 
-/// 250000 rows copied with the command line's outputer writing to writeFd.
-TerminalRun CopyWithTerminal(int writeFd, int readFd) {
+/// 250000 rows copied with the command line's outputer writing to writeFd, timed by clock.
+TerminalRun CopyWithTerminal(int writeFd, int readFd, TClock& clock) {
   testsupport::TempDir dir;
   testsupport::Rows rows(250000, {"1", "x"});
   testsupport::MemoryDataReader reader({"id", "name"}, std::move(rows));
   testsupport::MemoryDataWriter writer({"id", "name"});
-  TRowConverter converter(reader, writer);
+  TRowConverter converter(reader, writer, nullptr, 0, clock);
   Drain drain(readFd);
   {
-    TLogConvertOutputer outputer;
+    TLogConvertOutputer outputer(clock);
     outputer.SetLogFile(dir.File("run.log"));
     outputer.SetTerminal(writeFd);
     outputer.SetStatus(&converter.GetStatus());
@@ -256,7 +256,7 @@ Lines SplitAtCarriageReturns(const std::string& screen) {
 TEST(TerminalOutput, PseudoTerminalShowsOneProgressLineRedrawnEveryThousandRows) {
   testsupport::FakeClock clock;
   PseudoTerminal terminal;
-  TerminalRun run = CopyWithTerminal(terminal.slave, terminal.master);
+  TerminalRun run = CopyWithTerminal(terminal.slave, terminal.master, clock);
   ::close(terminal.master);
 
   EXPECT_EQ(run.log, (Lines{"Start Convert", "250000 records    Elapsed: 00:00:00.000", "End Convert"}));
@@ -309,7 +309,7 @@ TEST(TerminalOutput, EveryRedrawReachesTheScreenBeforeWhatEndsTheItem) {
     Drain drain(terminal.master);
     try {
       TConvertStatus status{clock};
-      TLogConvertOutputer outputer;
+      TLogConvertOutputer outputer(clock);
       outputer.SetTerminal(terminal.slave);
       outputer.SetStatus(&status);
       outputer.Bind();
@@ -344,7 +344,7 @@ TEST(TerminalOutput, PipeGetsTheLogLinesOnly) {
   testsupport::FakeClock clock;
   int ends[2];
   ASSERT_EQ(::pipe(ends), 0);
-  TerminalRun run = CopyWithTerminal(ends[1], ends[0]);
+  TerminalRun run = CopyWithTerminal(ends[1], ends[0], clock);
   ::close(ends[0]);
   EXPECT_EQ(run.screen, "Start Convert\n250000 records    Elapsed: 00:00:00.000\nEnd Convert\n");
   EXPECT_EQ(run.log, (Lines{"Start Convert", "250000 records    Elapsed: 00:00:00.000", "End Convert"}));

@@ -2,6 +2,7 @@
 #include "convert/files/SqlWriter.h"
 
 #include "SqliteSourceSide.h"
+#include "base/log/Clock.h"
 #include "db/DBConvertObjectFactory.h"
 #include "db/DBObjectFactory.h"
 #include "db/DBSides.h"
@@ -38,7 +39,7 @@ protected:
     options.TableOptions.SaveTo = TSaveTo::SqlFile;
     options.TableOptions.SaveToSqlFile = file;
     options.TableOptions.SqlToSqlEncoding = "UTF-8";
-    options.PrepareConvert();
+    options.PrepareConvert(SystemClock());
     options.DataWriter->BeforeWork();
   }
 

@@ -1,5 +1,6 @@
 #include "convert/files/SqlWriter.h"
 
+#include "base/log/Clock.h"
 #include "formats/TableStruct.h"
 #include "platform/rtl/Encoding.h"
 #include "platform/rtl/Exception.h"
@@ -25,7 +26,7 @@ protected:
                           {{"a", dac::FieldType::ftString}, {"b", dac::FieldType::ftInteger}});
     TSqlWriter writer;
     writer.SetEncoding(encoding);
-    writer.SetFileName(file_);
+    writer.SetFileName(file_, SystemClock());
     writer.SetTableStruct(structure_);
     writer.BeforeWork();
     for (const std::string& value : rows) {
@@ -83,7 +84,7 @@ TEST_F(SqlWriterTest, ChosenDateFormatsStayAndOnlyAutoDetectIsDetectedFromTheSam
   structure_.DateFormats.Add("e=auto detect");
   TSqlWriter writer;
   writer.SetEncoding("UTF-8");
-  writer.SetFileName(file_);
+  writer.SetFileName(file_, SystemClock());
   writer.SetTableStruct(structure_);
   ASSERT_TRUE(writer.NeedReadSourceSample());
   // Both parts of these days could be months: detection would be free to read them either way.
@@ -109,7 +110,7 @@ TEST_F(SqlWriterTest, AValueTheScriptCannotHoldRejectsItsRowAndWritesNothingOfIt
     SCOPED_TRACE(encoding);
     TSqlWriter writer;
     writer.SetEncoding(encoding);
-    writer.SetFileName(file_);
+    writer.SetFileName(file_, SystemClock());
     writer.SetTableStruct(structure_);
     writer.BeforeWork();
     writer.BeginRecord();

@@ -5,6 +5,7 @@
 #include "MysqlTargetSide.h"
 #include "SqliteSourceSide.h"
 #include "TaskSides.h"
+#include "base/log/Clock.h"
 #include "db/dialects/MysqlDBHelper.h"
 #include "db/transfer/UniDBReader.h"
 #include "db/transfer/UniDBWriter.h"
@@ -165,7 +166,7 @@ protected:
 
   /// Copies the source table through the destination's writer; the run's status.
   TConvertStatus Copy(TTableDestOptions& options) {
-    options.PrepareConvert();
+    options.PrepareConvert(SystemClock());
     TDataWriter& writer = *options.DataWriter;
     if (writer.NeedReadSourceSample()) writer.ReadSourceSample(Samples());
     TUniDBReader reader;

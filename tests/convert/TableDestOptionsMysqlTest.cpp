@@ -2,6 +2,7 @@
 
 #include "MysqlTargetSide.h"
 #include "TaskSides.h"
+#include "base/log/Clock.h"
 #include "convert/files/SqlWriter.h"
 #include "db/DBTableStruct.h"
 #include "db/dialects/MysqlDBHelper.h"
@@ -126,7 +127,7 @@ TEST_F(TableDestOptionsMysqlTest, TheScriptWriterIsTakenOnlyForSqlFileWithAName)
     options.TableOptions.SaveTo = c.saveTo;
     options.TableOptions.SaveToSqlFile = c.file;
     options.TableOptions.SqlToSqlEncoding = "UTF-8";
-    options.PrepareConvert();
+    options.PrepareConvert(SystemClock());
     if (c.script) {
       EXPECT_EQ(options.DataWriter, &options.SqlWriter());
       EXPECT_EQ(options.GetCaption(), c.file);
@@ -173,11 +174,11 @@ TEST(TableDestOptionsUpsertKey, UpsertIsPreparedOnlyOnThePrimaryKeyOrAUniqueInde
     options.SetLoadType(LoadTypeOfText(c.loadType).value());
     options.TableOptions.UpdateKey = c.key;
     if (c.prepared) {
-      EXPECT_NO_THROW(options.PrepareConvert());
+      EXPECT_NO_THROW(options.PrepareConvert(SystemClock()));
       continue;
     }
     try {
-      options.PrepareConvert();
+      options.PrepareConvert(SystemClock());
       ADD_FAILURE() << "prepared";
     } catch (const rtl::Exception& e) {
       EXPECT_EQ(std::string(e.what()),

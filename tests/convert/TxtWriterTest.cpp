@@ -19,7 +19,7 @@ using namespace std::string_literals;
 std::string WriteSample(const std::string& fileName, const std::string& encoding) {
   TTxtWriter writer;
   writer.SetEncoding(encoding);
-  writer.SetFileName(fileName);
+  writer.SetFileName(fileName, SystemClock());
   writer.SetDelimiter(",");
   writer.SetQuote('"');
   writer.SetHasHeader(true);
@@ -81,7 +81,7 @@ TEST(TxtWriter, DateMacrosInTheNameAreExpandedWhenTheNameIsSet) {
   testsupport::FakeClock clock(rtl::EncodeDate(2031, 7, 4));
   testsupport::TempDir dir;
   TTxtWriter writer;
-  writer.SetFileName(dir.File("out_#yyyy##mm##dd#.csv"));
+  writer.SetFileName(dir.File("out_#yyyy##mm##dd#.csv"), clock);
   EXPECT_EQ(writer.GetFileName(), dir.File("out_20310704.csv"));
   EXPECT_EQ(writer.GetDescription(), "To File: " + dir.File("out_20310704.csv"));
   writer.SetEncoding("UTF-8");
@@ -94,7 +94,7 @@ TEST(TxtWriter, ValueUtf16CannotHoldIsRefusedAndNothingOfItsLineIsWritten) {
   testsupport::TempDir dir;
   TTxtWriter writer;
   writer.SetEncoding("Unicode");
-  writer.SetFileName(dir.File("out.csv"));
+  writer.SetFileName(dir.File("out.csv"), SystemClock());
   writer.SetQuote('"');
   rtl::StringList names;
   names.Add("a");

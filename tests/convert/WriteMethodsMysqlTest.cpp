@@ -78,10 +78,10 @@ public:
       : TTableDestOptions(sides), method_(method), writer_(method) {
     writer_.SetConnection(connection);
   }
-  void PrepareDataWriter() override {
+  void PrepareDataWriter(TClock& clock) override {
     // The destination's demand for a unique update key guards the upsert statement of the other
     // methods; "simple_upsert" finds its rows with an UPDATE and needs none.
-    if (method_ != "simple_upsert") TTableDestOptions::PrepareDataWriter();
+    if (method_ != "simple_upsert") TTableDestOptions::PrepareDataWriter(clock);
     writer_.SetTableStruct(DBTableStruct());
     DataWriter = &writer_;
   }

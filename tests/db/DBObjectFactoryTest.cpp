@@ -2,6 +2,7 @@
 
 #include "base/ClassName.h"
 #include "base/DBSettings.h"
+#include "base/log/Clock.h"
 #include "db/DBConvertObjectFactory.h"
 #include "db/dialects/DBHelper.h"
 #include "db/logon/DBLogon.h"
@@ -108,7 +109,7 @@ TEST(DBConvertObjectFactory, DateParserOfEveryKindAndTheBaseOtherwise) {
                                         {"", "TDateFormatParser"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.kind);
-    EXPECT_EQ(ClassNameOf(*TDBConvertObjectFactory::CreateDateFormatParser(c.kind)), c.className);
+    EXPECT_EQ(ClassNameOf(*TDBConvertObjectFactory::CreateDateFormatParser(c.kind, SystemClock())), c.className);
   }
 }
 

@@ -1,5 +1,8 @@
 #include "formats/DateFormatParserFactory.h"
 
+#include "base/log/Clock.h"
+#include "support/FakeClock.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -17,7 +20,7 @@ void PrintTo(const KindCase& c, std::ostream* os) { *os << c.kind << " " << c.va
 class KindValueCases : public testing::TestWithParam<KindCase> {};
 
 TEST_P(KindValueCases, ValuesReachTheShapeTheKindReads) {
-  auto parser = CreateDateFormatParser(GetParam().kind);
+  auto parser = CreateDateFormatParser(GetParam().kind, SystemClock());
   EXPECT_EQ(parser->ConvertValue(GetParam().value, GetParam().format), GetParam().converted);
 }
 
@@ -56,7 +59,7 @@ void PrintTo(const SpellingCase& c, std::ostream* os) { *os << c.kind << " " << 
 class KindSpellingCases : public testing::TestWithParam<SpellingCase> {};
 
 TEST_P(KindSpellingCases, FormatsAreSpelledTheKindsWay) {
-  auto parser = CreateDateFormatParser(GetParam().kind);
+  auto parser = CreateDateFormatParser(GetParam().kind, SystemClock());
   EXPECT_EQ(parser->ToDBFormat(GetParam().format), GetParam().dbFormat);
   EXPECT_EQ(parser->GetSqlDateFormat(GetParam().format, dac::FieldType::ftDateTime), GetParam().sqlFormat);
 }
@@ -84,10 +87,18 @@ INSTANTIATE_TEST_SUITE_P(
         SpellingCase{"SQLite", "yyyy-mm-dd hh24:mi:ss", "yyyy-mm-dd hh24:mi:ss", "yyyy-mm-dd hh24:mi:ss"}));
 
 TEST(KindDateFormatParsers, OracleSysdateBecomesTheTimeOfConversionInTheSetting) {
-  auto parser = CreateDateFormatParser("Oracle");
+  auto parser = CreateDateFormatParser("Oracle", SystemClock());
   const std::string now = parser->ConvertValue("SYSDATE", "YYYY-MM-DD HH24:MI:SS.FF6");
   EXPECT_EQ(now.size(), std::string("2014-01-02 10:11:12.000000").size());
   EXPECT_EQ(now.substr(now.size() - 7), ".000000");
+}
+
+TEST(KindDateFormatParsers, OracleSysdateIsReadFromTheClockTheParserWasGiven) {
+  testsupport::FakeClock clock(rtl::EncodeDateTime({2014, 1, 2}, {10, 11, 12, 0}));
+  auto parser = CreateDateFormatParser("Oracle", clock);
+  EXPECT_EQ(parser->ConvertValue("sysdate", "YYYY-MM-DD HH24:MI:SS"), "2014-01-02 10:11:12");
+  clock.SetNow(rtl::EncodeDateTime({2031, 7, 4}, {23, 59, 58, 0}));
+  EXPECT_EQ(parser->ConvertValue("SysDate", "YYYY-MM-DD HH24:MI:SS"), "2031-07-04 23:59:58");
 }
 
 } // namespace

@@ -6,10 +6,10 @@
 
 namespace testsupport {
 
-/// A clock that moves only when the test moves it; installed process-wide while alive.
+/// A clock that moves only when the test moves it; the test gives it to what it tests.
 class FakeClock : public TClock {
 public:
-  explicit FakeClock(rtl::TDateTime now = 0) : now_(now), scope_(*this) {}
+  explicit FakeClock(rtl::TDateTime now = 0) : now_(now) {}
 
   std::int64_t TickCount() override { return ticks_; }
   rtl::TDateTime Now() override { return now_; }
@@ -20,7 +20,6 @@ public:
 private:
   std::int64_t ticks_ = 0;
   rtl::TDateTime now_;
-  TScopedClock scope_;
 };
 
 } // namespace testsupport

@@ -1,6 +1,9 @@
 // The main of the window tests. The QApplication is made only when tests run, so that listing
 // them (as CTest does at build time) needs no display.
 
+#include "base/log/Clock.h"
+#include "ui/published/PublishedClock.h"
+
 #include <QApplication>
 
 #include <gtest/gtest.h>
@@ -37,12 +40,19 @@ class FreshHomePerTest : public testing::EmptyTestEventListener {
   std::filesystem::path folder_;
 };
 
+/// Publishes the machine's clock at the start of every test, as the application does at its
+/// start; a test that wants another publishes its own.
+class SystemClockPerTest : public testing::EmptyTestEventListener {
+  void OnTestStart(const testing::TestInfo&) override { WindowClock = &SystemClock(); }
+};
+
 } // namespace
 
 int main(int argc, char** argv) {
   testing::InitGoogleTest(&argc, argv);
   if (GTEST_FLAG_GET(list_tests)) return RUN_ALL_TESTS();
   testing::UnitTest::GetInstance()->listeners().Append(new FreshHomePerTest);
+  testing::UnitTest::GetInstance()->listeners().Append(new SystemClockPerTest);
   QApplication application(argc, argv);
   return RUN_ALL_TESTS();
 }

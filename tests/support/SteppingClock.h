@@ -7,7 +7,7 @@
 namespace testsupport {
 
 /// A clock whose ticks move a second and a bit at every reading, so that every "once a second"
-/// check lets the window's events through; installed process-wide while alive.
+/// check lets the window's events through.
 class SteppingClock : public TClock {
 public:
   std::int64_t TickCount() override { return ticks_ += 1001; }
@@ -15,7 +15,6 @@ public:
 
 private:
   std::int64_t ticks_ = 0;
-  TScopedClock scope_{*this};
 };
 
 } // namespace testsupport

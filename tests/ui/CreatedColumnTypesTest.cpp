@@ -110,9 +110,9 @@ TEST_F(CreatedColumnTypesTest, AJoinsColumnsAreProposedAsTheirTablesAndTheRunSto
   Strings proposed;
   PlanNewTable(join, proposed);
   driver_.Then([this] {
-    TLogConvertOutputer outputer;
+    TLogConvertOutputer outputer(SystemClock());
     outputer.SetLogFile(dir_.File("run.log"));
-    TConvertSessionExecutor executor;
+    TConvertSessionExecutor executor(SystemClock());
     executor.SetOutputer(&outputer);
     executor.SetSession(WizardDriver::Page().Session);
     EXPECT_TRUE(executor.Execute());

@@ -4,6 +4,7 @@
 #include "base/web/UpdateChecker.h"
 #include "support/FakeClock.h"
 #include "support/LocalHttpsServer.h"
+#include "support/PublishedTestClock.h"
 #include "support/ScriptedPrompter.h"
 #include "ui/dialogs/NotifyUpdateDlg.h"
 #include "ui/forms/WebAddress.h"
@@ -56,6 +57,7 @@ protected:
   }
 
   testsupport::FakeClock clock{rtl::EncodeDateTime({2024, 3, 10}, {15, 0, 0, 0})};
+  testsupport::PublishedTestClock published{clock};
   testsupport::TestCertificateAuthority ca;
   testsupport::LocalHttpsServer server{ca};
   net::ScopedTrustedCaFile trust{ca.CaFile()};

@@ -35,7 +35,7 @@ TEST(ProgressWidgets, EveryReportedStepIsOnTheScreenAtOnce) {
 
   TProgressBarWidget barControl(*bar);
   TLabelWidget statusControl(*status), messageControl(*message), percentControl(*percent);
-  TGUIProgressMonitor monitor;
+  TGUIProgressMonitor monitor(SystemClock());
   monitor.SetControls(&barControl, &statusControl, &messageControl, &percentControl);
   struct Case {
     std::int64_t total;

@@ -118,8 +118,8 @@ TEST_F(ReportPasswordTest, PasswordsOfLogonsRightAndWrongReachNoByteOfTheSentRep
   dest.SetLoadType(TLoadType::Append);
   dest.Refresh();
   dest.AddAllFieldsAutoDetect();
-  TLogConvertOutputer outputer;
-  TConvertSessionExecutor executor;
+  TLogConvertOutputer outputer(SystemClock());
+  TConvertSessionExecutor executor(SystemClock());
   executor.SetOutputer(&outputer);
   executor.SetSession(session.get());
   std::string reportMessage;

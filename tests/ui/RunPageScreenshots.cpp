@@ -15,6 +15,7 @@
 #include "convert/source/SourceSetOptions.h"
 #include "convert/source/TableSourceOptions.h"
 #include "convert/task/ConvertSession.h"
+#include "support/PublishedTestClock.h"
 #include "support/SteppingClock.h"
 #include "ui/pages/OutputAllDlg.h"
 #include "ui/pages/OutputDlg.h"
@@ -116,6 +117,7 @@ void SaveRunPageScreenshots(const std::function<void(const QPixmap&, const char*
   // The window's events pass at every check of the run, so that the second table is seen under
   // way however fast it goes.
   SteppingClock clock;
+  testsupport::PublishedTestClock published(clock);
   TOutputAllDlg page;
   bool taken = false;
   SetProcessMessagesHook([&] {

@@ -6,6 +6,7 @@
 #include "platform/rtl/Files.h"
 #include "support/FakeClock.h"
 #include "support/GuiMode.h"
+#include "support/PublishedTestClock.h"
 #include "support/TcpRelay.h"
 #include "support/TestServices.h"
 #include "ui/pages/OutputAllDlg.h"
@@ -81,6 +82,7 @@ protected:
   }
 
   testsupport::FakeClock clock_{kRunStart};
+  testsupport::PublishedTestClock published_{clock_};
   StepWatch itemStarted_{"TGridDataConverter.StartConvert Done", 1};
   testsupport::GuiMode windowed_;
 };

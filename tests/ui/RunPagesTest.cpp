@@ -8,6 +8,7 @@
 #include "convert/source/SourceSetOptions.h"
 #include "convert/source/TableSourceOptions.h"
 #include "platform/dac/Connection.h"
+#include "support/PublishedTestClock.h"
 #include "support/SteppingClock.h"
 #include "support/TcpRelay.h"
 #include "support/TestServices.h"
@@ -50,7 +51,7 @@ TEST(ProgressWidgets, CountsBeyondTheBarsRangeAreScaledNotCutAndTheMemoKeepsTheL
   QLabel status, message, percent;
   TProgressBarWidget barControl(bar);
   TLabelWidget statusControl(status), messageControl(message), percentControl(percent);
-  TGUIProgressMonitor monitor;
+  TGUIProgressMonitor monitor(SystemClock());
   monitor.SetControls(&barControl, &statusControl, &messageControl, &percentControl);
   struct Case {
     std::int64_t done, total;
@@ -81,6 +82,7 @@ TEST(ProgressWidgets, CountsBeyondTheBarsRangeAreScaledNotCutAndTheMemoKeepsTheL
 TEST_F(RunPagesTest, OneToOneRunAsksFirstShowsTheRunAndViewsTheTableAfterwards) {
   auto session = TaskWithThreeCollidingRows();
   SteppingClock clock;
+  testsupport::PublishedTestClock published(clock);
   TOutputDlg page;
   TestPump pump;
 
@@ -171,6 +173,7 @@ TEST_F(RunPagesTest, AnUpdateShowsTheRowsThatMatchedNoRowApartFromTheRowsWritten
 TEST_F(RunPagesTest, SeveralTablesShowEachResultTheTablesDoneAndTheTotals) {
   auto session = FiveTablesOneGoneOneColliding();
   SteppingClock clock;
+  testsupport::PublishedTestClock published(clock);
   TOutputAllDlg page;
   TestPump pump;
   prompter_.PlanAnswer(true);
@@ -225,6 +228,7 @@ TEST_F(RunPagesTest, StopInTheSecondItemEndsItPartlyAndLeavesTheThirdAlone) {
     SCOPED_TRACE(c.when);
     target_.Exec("delete from all_rows");
     SteppingClock clock;
+    testsupport::PublishedTestClock published(clock);
     TOutputAllDlg page;
     TestPump pump;
     StepWatch reached(c.step, 2);
@@ -288,6 +292,7 @@ TEST_F(RunPagesTest, ClosingDuringARunStopsItAndEndsTheWizardOnceTheRunReturned)
     target_.Exec("delete from dst");
     closes_ = 0;
     SteppingClock clock;
+    testsupport::PublishedTestClock published(clock);
     TOutputDlg page;
     TestPump pump;
     int closesDuringRun = -1;
@@ -356,6 +361,7 @@ TEST_F(RunPagesTest, ClosingALongRunOfEachWizardAsksFirstNoRunsOnToTheEndAndYesS
       closes_ = 0;
       prompter_.Clear();
       SteppingClock clock;
+      testsupport::PublishedTestClock published(clock);
       std::unique_ptr<TOutputDlg> page =
           task.convertType.starts_with("TableSet") ? std::make_unique<TOutputAllDlg>() : std::make_unique<TOutputDlg>();
       TestPump pump;

@@ -1,5 +1,8 @@
 #include "ScreenshotMain.h"
 
+#include "base/log/Clock.h"
+#include "ui/published/PublishedClock.h"
+
 #include <QApplication>
 #include <QScreen>
 #include <QWidget>
@@ -18,6 +21,7 @@ int ScreenshotMain(int argc, char** argv, const std::function<void(const std::fi
   const std::filesystem::path output = argv[1];
   std::filesystem::create_directories(output);
   QApplication application(argc, argv);
+  WindowClock = &SystemClock();
   try {
     shoot(output);
   } catch (const std::exception& e) {

@@ -9,8 +9,8 @@
 class QWidget;
 
 /// The main of a screenshot program: takes the pictures' folder as the only argument, creates
-/// it, makes the QApplication and runs shoot on the folder. 0 when shoot returned, 1 when it
-/// raised (the reason on stderr), 2 for a wrong call.
+/// it, makes the QApplication, publishes the machine's clock and runs shoot on the folder. 0
+/// when shoot returned, 1 when it raised (the reason on stderr), 2 for a wrong call.
 int ScreenshotMain(int argc, char** argv, const std::function<void(const std::filesystem::path&)>& shoot);
 
 /// Points XDG_CONFIG_HOME at a new temporary folder, so that the pictures show no user's settings

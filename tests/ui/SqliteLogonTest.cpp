@@ -6,6 +6,7 @@
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Files.h"
 #include "support/FakeClock.h"
+#include "support/PublishedTestClock.h"
 #include "support/SqliteFile.h"
 #include "support/TempDir.h"
 #include "ui/forms/FileNameEdit.h"
@@ -54,6 +55,7 @@ TEST_F(SqliteLogonTest, ConnectedFileIsReadAndRemembered) {
   const std::string first = MakeDatabase(dir, "first.db", "apple");
   const std::string second = MakeDatabase(dir, "second.db", "pear");
   testsupport::FakeClock clock(At(14, 5, 9));
+  testsupport::PublishedTestClock published(clock);
   Open();
 
   Type(*Sqlite().edtSqliteFile, first);

@@ -15,6 +15,7 @@
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Files.h"
 #include "support/FakeClock.h"
+#include "support/PublishedTestClock.h"
 #include "support/ScriptedPrompter.h"
 #include "ui/pages/PreviewSummaryDlg.h"
 #include "ui/pages/SimpleSummaryDlg.h"
@@ -122,6 +123,7 @@ TEST_F(SummaryPagesTest, StoredRunOptionsShowAndSaveBackUnchanged) {
 
 TEST_F(SummaryPagesTest, NewTaskProposesTodaysLogFileInTheSettingsFolder) {
   testsupport::FakeClock clock(rtl::EncodeDate(2026, 12, 31) + 0.99);
+  testsupport::PublishedTestClock published(clock);
   TSimpleSummaryDlg page;
   Enter(page, false);
   EXPECT_EQ(page.findChild<QLineEdit*>("edtLogFile")->text().toStdString(), GetAppConfigFolder() + "20261231.log");

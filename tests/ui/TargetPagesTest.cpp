@@ -659,9 +659,9 @@ TEST_F(TargetPagesTest, ViewShowsTheScriptOnlyWhenTheRunWroteOne) {
     dest.Refresh();
     dest.AddDestItem({"id", "", "", false});
     dest.AddDestItem({"note", "", "", false});
-    TLogConvertOutputer outputer;
+    TLogConvertOutputer outputer(SystemClock());
     outputer.SetLogFile(File("run.log"));
-    TConvertSessionExecutor executor;
+    TConvertSessionExecutor executor(SystemClock());
     executor.SetOutputer(&outputer);
     executor.SetSession(session.get());
     ASSERT_TRUE(executor.Execute());

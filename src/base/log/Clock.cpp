@@ -13,20 +13,9 @@ public:
   rtl::TDateTime Now() override { return rtl::Now(); }
 };
 
-TClock*& CurrentClock() {
-  static TSystemClock systemClock;
-  static TClock* current = &systemClock;
-  return current;
-}
-
 } // namespace
 
-TClock& SystemClock() { return *CurrentClock(); }
-
-std::int64_t GetTickCount64() { return CurrentClock()->TickCount(); }
-
-rtl::TDateTime GetLocalNow() { return CurrentClock()->Now(); }
-
-TScopedClock::TScopedClock(TClock& clock) : FPrevious(CurrentClock()) { CurrentClock() = &clock; }
-
-TScopedClock::~TScopedClock() { CurrentClock() = FPrevious; }
+TClock& SystemClock() {
+  static TSystemClock systemClock;
+  return systemClock;
+}

@@ -85,9 +85,9 @@ std::string ExpandDateMacros(std::string_view text, rtl::TDateTime now) {
   return result;
 }
 
-std::string ExpandDateMacros(std::string_view text) {
+std::string ExpandDateMacros(std::string_view text, TClock& clock) {
   if (text.find('#') == std::string_view::npos) return std::string(text);
-  return ExpandDateMacros(text, GetLocalNow());
+  return ExpandDateMacros(text, clock.Now());
 }
 
 std::string FormatFileStamp(rtl::TDateTime value) { return rtl::FormatDateTime("yyyy_mm_dd_hh_nn_ss", value); }

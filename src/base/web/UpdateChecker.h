@@ -20,14 +20,14 @@ public:
   static std::string GetUpdateNewsUrl();
 
   /// Checks when configured and due by clock's date. Never raises: failures go to the "Global" log.
-  void AutoCheck(TClock& clock = SystemClock());
+  void AutoCheck(TClock& clock);
   /// Reads (and on a first run writes) the settings; due when the last check is more than a day
   /// before clock's time. Raises when a setting cannot be written.
-  bool IsCheckDue(TClock& clock = SystemClock());
+  bool IsCheckDue(TClock& clock);
   /// Asks the server whatever the settings say, then writes today's date as the last check.
   /// A failure is kept as GetFailure and counts as no update; a date that cannot be written is
   /// logged. Does nothing when not configured. Today is clock's date.
-  void Check(TClock& clock = SystemClock());
+  void Check(TClock& clock);
 
   bool GetUpdateAvailable() const { return FUpdateAvailable; }
   bool GetFirstRun() const { return FFirstRun; }

@@ -13,9 +13,9 @@ rtl::StringList TDestOptions::GetDestFieldNames() const { return {}; }
 
 void TDestOptions::RefreshAfterNTo1First(const rtl::StringList&) {}
 
-void TDestOptions::PrepareConvert() {
+void TDestOptions::PrepareConvert(TClock& clock) {
   Refresh();
-  PrepareDataWriter();
+  PrepareDataWriter(clock);
 }
 
 void TDestOptions::ClearDestItems() {

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+class TClock;
 class TDataWriter;
 
 /// One destination item of a task: the destination fields in output order (reader column i goes
@@ -35,8 +36,9 @@ public:
   bool IsSame(const TDataConvertModel& other) const override;
   /// The field names the destination offers; none in the base.
   virtual rtl::StringList GetDestFieldNames() const;
-  /// Chooses the writer and keeps it in DataWriter.
-  virtual void PrepareDataWriter() = 0;
+  /// Chooses the writer and keeps it in DataWriter; a file name's date macros are expanded at the
+  /// time clock reads.
+  virtual void PrepareDataWriter(TClock& clock) = 0;
   virtual bool NeedRefreshAfterNTo1First() const { return false; }
   /// Column names of a later item of an N-to-1 run; nothing in the base.
   virtual void RefreshAfterNTo1First(const rtl::StringList& columnNames);
@@ -52,7 +54,7 @@ public:
   virtual void SetSessionFileName(const std::string&) {}
 
   /// Refresh, then PrepareDataWriter.
-  void PrepareConvert();
+  void PrepareConvert(TClock& clock);
   void ClearDestItems();
   /// Appends the field; its date format is kept only when the matcher takes one for the field.
   void AddDestItem(const TDestItemInfo& item);

@@ -62,11 +62,11 @@ bool TFileDestOptions::IsSame(const TDataConvertModel& other) const {
          TDestOptions::IsSame(other);
 }
 
-void TFileDestOptions::PrepareDataWriter() {
+void TFileDestOptions::PrepareDataWriter(TClock& clock) {
   TDestFileHelper& helper = *FDestFileHelper;
   helper.FileName = DestFileOptions.DestFile;
   TFileWriter& writer = helper.CreateFileWriter();
-  writer.SetFileName(DestFileOptions.DestFile);
+  writer.SetFileName(DestFileOptions.DestFile, clock);
   writer.SetEncoding(DestFileOptions.Encoding);
   TTableStruct& tableStruct = helper.TableStruct();
   tableStruct.SetFieldNames(DestFieldNames);

@@ -31,7 +31,7 @@ public:
   /// Nothing depends on a database.
   void Refresh() override {}
   /// The helper makes its writer for the file and takes the fields; that writer is DataWriter.
-  void PrepareDataWriter() override;
+  void PrepareDataWriter(TClock& clock) override;
   bool NeedRefreshAfterNTo1First() const override;
   void RefreshAfterNTo1First(const rtl::StringList& columnNames) override;
   /// "File: " + the file + " " + the helper's description.

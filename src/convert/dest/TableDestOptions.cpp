@@ -80,11 +80,11 @@ rtl::StringList TTableDestOptions::GetDestFieldNames() const { return FDBTableSt
 
 const rtl::StringList& TTableDestOptions::GetDestFieldDBTypes() const { return FDBTableStruct->FieldDBTypes; }
 
-void TTableDestOptions::PrepareDataWriter() {
+void TTableDestOptions::PrepareDataWriter(TClock& clock) {
   CheckUpsertKey();
   FDBTableStruct->UpdateKeyUnique = GetLoadType() == TLoadType::Update && IsUpdateKeyUnique();
   if (WritesSqlFile()) {
-    FSqlWriter->SetFileName(GetSaveToSqlFile());
+    FSqlWriter->SetFileName(GetSaveToSqlFile(), clock);
     FSqlWriter->SetEncoding(GetSqlToSqlEncoding());
     FSqlWriter->SetTableStruct(*FDBTableStruct);
     FSqlWriter->SetProtectedFiles(ProtectedFiles());

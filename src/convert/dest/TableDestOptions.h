@@ -40,7 +40,7 @@ public:
   /// MySQL table raises naming table and key unless the update key is the primary key or a
   /// unique index of that column alone: the server matches any unique key, so with another key
   /// every row would be inserted again.
-  void PrepareDataWriter() override;
+  void PrepareDataWriter(TClock& clock) override;
   /// False for Struct Only.
   bool NeedConvertData() const override;
   /// The script file, or "DB: " + the target logon's description + ", Table: " + [schema + "."] + table.

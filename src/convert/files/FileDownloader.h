@@ -20,7 +20,7 @@ class TFileDownloader {
 public:
   /// The pump rhythm and the progress steps are read from clock (not owned), which outlives the
   /// downloader.
-  explicit TFileDownloader(TClock& clock = SystemClock());
+  explicit TFileDownloader(TClock& clock);
   ~TFileDownloader();
   TFileDownloader(const TFileDownloader&) = delete;
   TFileDownloader& operator=(const TFileDownloader&) = delete;

@@ -24,9 +24,9 @@ void TFileWriter::SetEncoding(std::string_view encoding) {
   FEncoding = std::string(WriteEncodingOfName(encoding).Name);
 }
 
-void TFileWriter::SetFileName(std::string_view fileName) {
+void TFileWriter::SetFileName(std::string_view fileName, TClock& clock) {
   FFileNameTemplate = fileName;
-  FFileName = ExpandDateMacros(fileName);
+  FFileName = ExpandDateMacros(fileName, clock);
 }
 
 void TFileWriter::SetFileNameAsIs(std::string_view fileName) {

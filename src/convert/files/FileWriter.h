@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+class TClock;
 class TTableStruct;
 
 /// Base of the writers that write rows into a file: the file name with its date macros
@@ -27,8 +28,9 @@ public:
   /// Raises rtl::EConvertError naming the encoding when it is not one a file writer writes.
   void SetEncoding(std::string_view encoding);
   const std::string& GetEncoding() const noexcept { return FEncoding; }
-  /// The name as given; the file is written under the name with "#yyyy#"-style macros expanded now.
-  void SetFileName(std::string_view fileName);
+  /// The name as given; the file is written under the name with "#yyyy#"-style macros expanded
+  /// at the time clock reads now.
+  void SetFileName(std::string_view fileName, TClock& clock);
   /// A file name used exactly as given, for names built from data such as a table name.
   void SetFileNameAsIs(std::string_view fileName);
   const std::string& GetFileName() const noexcept { return FFileName; }

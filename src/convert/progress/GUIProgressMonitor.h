@@ -13,6 +13,8 @@ class TGUIProgressMonitor : public TProgressMonitor {
 public:
   static constexpr std::uint32_t kMessageColor = 0xFF0000;
 
+  using TProgressMonitor::TProgressMonitor;
+
   /// Not owned; they must outlive the monitor's use.
   void SetControls(TProgressBarControl* progressBar, TLabelControl* statusLabel, TLabelControl* messageLabel,
                    TLabelControl* percentLabel);

@@ -10,7 +10,7 @@
 class TProgressMonitor {
 public:
   /// Elapsed times are read from clock (not owned), which outlives the monitor.
-  explicit TProgressMonitor(TClock& clock = SystemClock()) : FClock(&clock) {}
+  explicit TProgressMonitor(TClock& clock) : FClock(&clock) {}
   virtual ~TProgressMonitor() = default;
 
   /// -1: the total is not known.

@@ -5,6 +5,9 @@
 /// A display that shows nothing.
 class TSilentProgressMonitor : public TProgressMonitor {
 public:
+  /// Nothing it would time is ever shown, so it keeps the machine's clock.
+  TSilentProgressMonitor() : TProgressMonitor(SystemClock()) {}
+
   void SetTotal(std::int64_t) override {}
   void Progress(std::int64_t) override {}
   void Complete(std::int64_t) override {}

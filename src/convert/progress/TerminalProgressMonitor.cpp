@@ -10,7 +10,8 @@ constexpr std::size_t kDefaultWidth = 80;
 
 } // namespace
 
-TTerminalProgressMonitor::TTerminalProgressMonitor(int fd) : FFd(fd), FIsTerminal(::isatty(fd) == 1), FWriter(fd) {
+TTerminalProgressMonitor::TTerminalProgressMonitor(int fd, TClock& clock)
+    : TProgressMonitor(clock), FFd(fd), FIsTerminal(::isatty(fd) == 1), FWriter(fd) {
   FUnit = "records";
   if (!FIsTerminal) FNextDraw = std::numeric_limits<std::int64_t>::max();
 }

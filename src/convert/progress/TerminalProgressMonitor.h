@@ -15,8 +15,9 @@
 /// monitor is destroyed.
 class TTerminalProgressMonitor : public TProgressMonitor {
 public:
-  /// fd stays the caller's.
-  explicit TTerminalProgressMonitor(int fd);
+  /// fd stays the caller's; elapsed times are read from clock (not owned), which outlives the
+  /// monitor.
+  TTerminalProgressMonitor(int fd, TClock& clock);
 
   /// Writes text as a line above the progress line, which the next redraw brings back.
   void WriteLine(const std::string& text);

@@ -7,6 +7,8 @@ class TConvertStatus;
 /// An outputer that listens to the five events of a converter's status.
 class TConvertOutputer : public TOutputer {
 public:
+  using TOutputer::TOutputer;
+
   /// Not owned; it must outlive the binding.
   void SetStatus(TConvertStatus* status) noexcept { FStatus = status; }
   /// Points the status's events at this outputer's handlers; raises without a status.

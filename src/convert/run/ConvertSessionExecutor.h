@@ -27,7 +27,7 @@ class TConvertSessionExecutor : public TSessionExecutor {
 public:
   /// Its converter and the message pump between items read clock (not owned), which outlives
   /// the executor.
-  explicit TConvertSessionExecutor(TClock& clock = SystemClock());
+  explicit TConvertSessionExecutor(TClock& clock);
   ~TConvertSessionExecutor() override;
 
   /// Raises rtl::EInvalidCast for a session that is not a conversion session.

@@ -41,7 +41,7 @@ void TGridDataConverter::Init() {
   FDataWriter = nullptr;
   FRejectedRows = nullptr;
   LogInitStep("ConvertItem.Prepare", FClock);
-  FConvertItem->Prepare();
+  FConvertItem->Prepare(FClock);
   LogInitStep("DataReader", FClock);
   FDataReader = FConvertItem->DataReader();
   LogInitStep("DataWriter", FClock);

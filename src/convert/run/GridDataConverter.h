@@ -11,7 +11,7 @@ class TGridDataConverter : public TRowConverter {
 public:
   /// The session's convert item; not owned.
   /// Times are read from clock (not owned), which outlives the converter.
-  explicit TGridDataConverter(TConvertItem& convertItem, TClock& clock = SystemClock());
+  TGridDataConverter(TConvertItem& convertItem, TClock& clock);
   ~TGridDataConverter() override;
 
   /// Converts the items of another session from now on; not owned. Counters and the stop flag

@@ -4,11 +4,11 @@
 #include "convert/progress/TerminalProgressMonitor.h"
 #include "rows/ConvertStatus.h"
 
-TLogConvertOutputer::TLogConvertOutputer() = default;
+TLogConvertOutputer::TLogConvertOutputer(TClock& clock) : TConvertOutputer(clock) {}
 
 TLogConvertOutputer::~TLogConvertOutputer() = default;
 
-void TLogConvertOutputer::SetTerminal(int fd) { FTerminal = std::make_unique<TTerminalProgressMonitor>(fd); }
+void TLogConvertOutputer::SetTerminal(int fd) { FTerminal = std::make_unique<TTerminalProgressMonitor>(fd, FClock); }
 
 void TLogConvertOutputer::WriteLine(const std::string& text) {
   if (FTerminal) FTerminal->WriteLine(text);

@@ -10,7 +10,9 @@ class TTerminalProgressMonitor;
 /// stream too, where a terminal also shows one progress line under them.
 class TLogConvertOutputer : public TConvertOutputer {
 public:
-  TLogConvertOutputer();
+  /// Log lines are stamped, and the progress line timed, by clock (not owned), which outlives
+  /// the outputer.
+  explicit TLogConvertOutputer(TClock& clock);
   ~TLogConvertOutputer() override;
 
   /// Every run line also goes to fd; when fd is a terminal a progress line (status text and

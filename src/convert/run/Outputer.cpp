@@ -3,5 +3,5 @@
 #include "base/log/LogUtils.h"
 
 void TOutputer::WriteLine(const std::string& text) {
-  if (!FLogFile.empty()) WriteLogLine(FLogFile, text);
+  if (!FLogFile.empty()) WriteLogLine(FLogFile, text, FClock);
 }

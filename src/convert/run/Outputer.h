@@ -2,10 +2,14 @@
 
 #include <string>
 
+class TClock;
+
 /// A sink of run lines. With a run log file, every line is also appended to it, stamped with
 /// the time.
 class TOutputer {
 public:
+  /// Log lines are stamped by clock (not owned), which outlives the outputer.
+  explicit TOutputer(TClock& clock) : FClock(clock) {}
   virtual ~TOutputer() = default;
 
   /// Connects the outputer to what it reports on.
@@ -18,6 +22,9 @@ public:
   /// Empty: no log file.
   void SetLogFile(std::string fileName) { FLogFile = std::move(fileName); }
   const std::string& GetLogFile() const noexcept { return FLogFile; }
+
+protected:
+  TClock& FClock;
 
 private:
   std::string FLogFile;

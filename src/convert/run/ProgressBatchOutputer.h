@@ -9,6 +9,9 @@
 /// Shows the items done of a multi-item run on a second progress display.
 class TProgressBatchOutputer : public TBatchOutputer {
 public:
+  /// The run is timed by clock (not owned), which outlives the outputer.
+  explicit TProgressBatchOutputer(TClock& clock) : FMonitor(clock) {}
+
   /// Not owned. unit names the items ("tables").
   void SetControls(TProgressBarControl* progressBar, TLabelControl* statusLabel, TLabelControl* messageLabel,
                    TLabelControl* percentLabel, const std::string& unit);

@@ -13,6 +13,9 @@ class TProgressBarControl;
 /// display, redrawn at most every kMaxProgressInterval rows.
 class TProgressConvertOutputer : public TConvertOutputer {
 public:
+  /// Log lines are stamped, and items timed, by clock (not owned), which outlives the outputer.
+  explicit TProgressConvertOutputer(TClock& clock) : TConvertOutputer(clock), FMonitor(clock) {}
+
   /// Not owned; the memo may be null.
   void SetControls(TProgressBarControl* progressBar, TLabelControl* statusLabel, TLabelControl* messageLabel,
                    TLabelControl* percentLabel, TMemoControl* memo);

@@ -77,12 +77,12 @@ std::unique_ptr<TConvertSession> TConvertSessionObjectFactory::NewSessionFromFil
 }
 
 std::unique_ptr<TConvertSessionExecutor> TConvertSessionObjectFactory::NewSessionExecutor(const std::string&) const {
-  return std::make_unique<TConvertSessionExecutor>();
+  return std::make_unique<TConvertSessionExecutor>(FClock);
 }
 
 std::unique_ptr<TLogConvertOutputer> TConvertSessionObjectFactory::NewOutputer(const std::string&,
                                                                                const std::string& logFile) const {
-  auto outputer = std::make_unique<TLogConvertOutputer>();
+  auto outputer = std::make_unique<TLogConvertOutputer>(FClock);
   outputer->SetLogFile(logFile);
   outputer->SetTerminal(STDERR_FILENO);
   return outputer;
@@ -124,7 +124,8 @@ TConvertSessionObjectFactory::NewItemMapOptions(const TConvertTypeOptions& optio
                         options.AsString());
 }
 
-TDBToDBSessionObjectFactory::TDBToDBSessionObjectFactory(const TDBSides& sides) : TConvertSessionObjectFactory(sides) {
+TDBToDBSessionObjectFactory::TDBToDBSessionObjectFactory(const TDBSides& sides, TClock& clock)
+    : TConvertSessionObjectFactory(sides, clock) {
   Register();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/log/Clock.h"
 #include "convert/options/OptionsFactory.h"
 #include "convert/task/SessionFileSetting.h"
 #include "platform/rtl/StringList.h"
@@ -47,7 +48,8 @@ public:
 /// hold. Session kinds are registered by file extension, each with its file setting.
 class TConvertSessionObjectFactory : public TSessionObjectFactory, public TOptionsFactory {
 public:
-  using TOptionsFactory::TOptionsFactory;
+  /// The executors and outputers it makes read clock (not owned), which outlives them.
+  TConvertSessionObjectFactory(const TDBSides& sides, TClock& clock) : TOptionsFactory(sides), FClock(clock) {}
 
   bool IsSessionFile(const std::string& fileName) const override;
   std::unique_ptr<TConvertSession> NewSessionFromFile(const std::string& fileName) const override;
@@ -87,13 +89,17 @@ protected:
   void Register();
   virtual void RegisterSessionTypes() = 0;
   virtual void RegisterSessionFileFilters() = 0;
+
+private:
+  TClock& FClock;
 };
 
 /// The factory of database-to-database tasks: tables and queries.
 class TDBToDBSessionObjectFactory : public TConvertSessionObjectFactory {
 public:
-  /// The models read from and write to the given sides (not owned), which outlive the factory.
-  explicit TDBToDBSessionObjectFactory(const TDBSides& sides);
+  /// The models read from and write to the given sides (not owned), which outlive the factory;
+  /// its runs read clock (not owned), which outlives them too.
+  explicit TDBToDBSessionObjectFactory(const TDBSides& sides, TClock& clock = SystemClock());
 
   /// "Table" or "Query".
   std::unique_ptr<TSourceOptions> NewSourceOptions(const std::string& itemType) const override;

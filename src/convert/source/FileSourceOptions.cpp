@@ -92,7 +92,7 @@ void TFileSourceOptions::DownloadSourceFile() {
   std::string failure;
   {
     TSilentProgressMonitor monitor;
-    TFileDownloader downloader;
+    TFileDownloader downloader(SystemClock());
     downloader.SetProgressMonitor(&monitor);
     try {
       downloader.Download(SourceUrl, SourceFile);

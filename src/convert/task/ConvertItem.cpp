@@ -35,7 +35,7 @@ void TConvertItem::Config(TConvertTypeOptions& convertTypeOptions, TSourceOption
   FMulti = multi;
 }
 
-void TConvertItem::Prepare() {
+void TConvertItem::Prepare(TClock& clock) {
   if (!FSourceOptions || !FDestOptions) throw rtl::EUsageError("TConvertItem.Prepare", "the item has no options.");
   FDataReader = nullptr;
   FWindowedReader = nullptr;
@@ -45,7 +45,7 @@ void TConvertItem::Prepare() {
   FSourceOptions->PrepareConvert();
   LogStep("SourceOptions.DataReader");
   FDataReader = &FSourceOptions->GetDataReader();
-  PrepareDataWriter();
+  PrepareDataWriter(clock);
   LogStep("ConfigDataReaderWithConvertRowsSelectOptions");
   ConfigDataReaderWithConvertRowsSelectOptions();
   if (FDataWriter->NeedInitBySourceTableStruct()) {
@@ -60,12 +60,12 @@ void TConvertItem::Prepare() {
   LogDescriptions();
 }
 
-void TConvertItem::PrepareDataWriter() {
+void TConvertItem::PrepareDataWriter(TClock& clock) {
   // The shared writer of an N-to-1 run is prepared by whichever item gets here first, so a
   // first item that failed earlier does not leave the others an unprepared writer.
   if (!FDestOptions->IsNTo1Item || !FNTo1DestPrepared || !FDataWriter) {
     LogStep("DestOptions.PrepareConvert");
-    FDestOptions->PrepareConvert();
+    FDestOptions->PrepareConvert(clock);
     LogStep("DestOptions.DataWriter");
     FDataWriter = FDestOptions->DataWriter;
     if (!FDataWriter) throw rtl::EUsageError("TConvertItem.Prepare", "the destination has no writer.");

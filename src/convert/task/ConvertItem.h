@@ -4,6 +4,7 @@
 
 #include <memory>
 
+class TClock;
 class TConvertMiscOptions;
 class TConvertRowsSelectOptions;
 class TConvertTypeOptions;
@@ -39,8 +40,9 @@ public:
   }
 
   /// Prepares the source, the writer, the rows window and the writer's view of the source,
-  /// logging each step; any failure leaves at once and fails the item.
-  void Prepare();
+  /// logging each step; any failure leaves at once and fails the item. A destination file
+  /// name's date macros are expanded at the time clock reads.
+  void Prepare(TClock& clock);
   /// Points the rejected-rows file at the opened reader, then checks the column counts.
   void DoAfterDataReaderOpen();
   /// Raises when the writer has fewer fields than the reader delivers columns.
@@ -58,7 +60,7 @@ public:
   TSourceOptions* SourceOptions() const noexcept { return FSourceOptions; }
 
 private:
-  void PrepareDataWriter();
+  void PrepareDataWriter(TClock& clock);
   /// Wraps the reader in a rows window when the task copies a part of each source.
   void ConfigDataReaderWithConvertRowsSelectOptions();
   /// Raises when the rows window starts after the last row of a reader whose count is known.

@@ -63,7 +63,7 @@ public:
   void LoadFromRecent(const std::string& name);
   /// Stores the logon in a file of its own and puts it on top of the recent list under name; the
   /// file name and the list's date text tell clock's local time.
-  void SaveToRecent(const std::string& name, TClock& clock = SystemClock());
+  void SaveToRecent(const std::string& name, TClock& clock);
 
 protected:
   /// "Mysql", "Sqlite": names the per-logon files, their section and the recent list.

@@ -5,6 +5,7 @@
 #include "base/log/LogUtils.h"
 #include "platform/rtl/DateTime.h"
 #include "ui/forms/WebAddress.h"
+#include "ui/published/PublishedClock.h"
 #include "ui_AboutBoxDialog.h"
 
 #include <QApplication>
@@ -25,7 +26,7 @@ TAboutBoxDialog::TAboutBoxDialog(QWidget* parent) : QDialog(parent), ui(std::mak
                                 .arg(QString::fromUtf8(kVersionMinor.data(), kVersionMinor.size()))
                                 .arg(QString::fromUtf8(kVersionRelease.data(), kVersionRelease.size()))
                                 .arg(QString::fromUtf8(kVersionBuild.data(), kVersionBuild.size())));
-  ui->lblNotice->setText(QString::fromStdString("Copyright (C) " + rtl::FormatDateTime("yyyy", GetLocalNow()) +
+  ui->lblNotice->setText(QString::fromStdString("Copyright (C) " + rtl::FormatDateTime("yyyy", PublishedClock().Now()) +
                                                 " The Lithomere developers"));
   const std::string homePage = GetHelpAddress();
   ui->HyperLink->setText(QString::fromStdString(homePage));

@@ -6,6 +6,7 @@
 #include "platform/rtl/Convert.h"
 #include "ui/forms/GuardedSlot.h"
 #include "ui/forms/WebAddress.h"
+#include "ui/published/PublishedClock.h"
 #include "ui_NotifyUpdateDlg.h"
 
 namespace {
@@ -24,7 +25,7 @@ TNotifyUpdateDlg::~TNotifyUpdateDlg() = default;
 void TNotifyUpdateDlg::AutoCheck(QWidget* parent) {
   if (!TUpdateChecker::IsConfigured()) return;
   TUpdateChecker& checker = TUpdateChecker::Instance();
-  checker.AutoCheck();
+  checker.AutoCheck(PublishedClock());
   if (!checker.GetUpdateAvailable()) return;
   TNotifyUpdateDlg dialog(parent);
   dialog.setWindowTitle("Upgrade Notify");
@@ -34,7 +35,7 @@ void TNotifyUpdateDlg::AutoCheck(QWidget* parent) {
 void TNotifyUpdateDlg::ManualCheck(QWidget* parent) {
   if (!TUpdateChecker::IsConfigured()) return;
   TUpdateChecker& checker = TUpdateChecker::Instance();
-  checker.Check();
+  checker.Check(PublishedClock());
   TNotifyUpdateDlg dialog(parent);
   dialog.setWindowTitle("Check Update");
   if (!checker.GetFailure().empty())

@@ -14,6 +14,7 @@
 #include "ui/forms/WaitCursor.h"
 #include "ui/forms/WebAddress.h"
 #include "ui/published/DBGlobalStore.h"
+#include "ui/published/PublishedClock.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -205,7 +206,7 @@ void TDBLogonForm::DoConnect() {
 }
 
 void TDBLogonForm::RememberLogon() {
-  LogonOption->SaveToRecent(LogonOption->GetDescription(*Connection));
+  LogonOption->SaveToRecent(LogonOption->GetDescription(*Connection), PublishedClock());
   // The list shows the new logon at once, without loading it again.
   if (cbbRecentDatabases) FillRecentCombo();
   TLog::GetDefaultLogger().Debug(LogonOption->GetLogText());

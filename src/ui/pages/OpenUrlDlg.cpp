@@ -17,6 +17,7 @@
 #include "ui/forms/FileNameEdit.h"
 #include "ui/forms/Prompter.h"
 #include "ui/pages/ProgressWidgets.h"
+#include "ui/published/PublishedClock.h"
 #include "ui_OpenUrlDlg.h"
 #include "ui_WizardDlg.h"
 
@@ -52,7 +53,8 @@ std::string HideUrlPassword(const std::string& message, const std::string& url) 
 
 TOpenUrlDlg::TOpenUrlDlg(std::string sourceType)
     : SourceType(std::move(sourceType)), ui(std::make_unique<Ui::TOpenUrlDlg>()),
-      FMonitor(std::make_unique<TGUIProgressMonitor>()), FDownloader(std::make_unique<TFileDownloader>()) {
+      FMonitor(std::make_unique<TGUIProgressMonitor>(PublishedClock())),
+      FDownloader(std::make_unique<TFileDownloader>(PublishedClock())) {
   ui->setupUi(&WorkPanel());
   FDisplay = std::make_unique<TProgressDisplay>(*ui->pgSaveFile, *ui->lblMessage, *ui->lblNotify, *ui->lblPercent);
   FMonitor->SetControls(&FDisplay->Bar, &FDisplay->Status, &FDisplay->Message, &FDisplay->Percent);

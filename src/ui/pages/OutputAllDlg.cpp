@@ -5,6 +5,7 @@
 #include "convert/run/ProgressBatchOutputer.h"
 #include "convert/task/ConvertSession.h"
 #include "ui/pages/ProgressWidgets.h"
+#include "ui/published/PublishedClock.h"
 #include "ui/published/PublishedSessionObjects.h"
 #include "ui_OutputAllDlg.h"
 
@@ -16,7 +17,7 @@ std::string ItemNoun(const TConvertTypeOptions* options) { return GetItemNoun(op
 
 TOutputAllDlg::TOutputAllDlg()
     : TOutputDlg(TOwnForm{}), ui(std::make_unique<Ui::TOutputAllDlg>()),
-      FBatchOutputer(std::make_unique<TProgressBatchOutputer>()) {
+      FBatchOutputer(std::make_unique<TProgressBatchOutputer>(PublishedClock())) {
   ui->setupUi(&WorkPanel());
   BindControls({ui->pbConvert, ui->lblMessage, ui->lblNotify, ui->lblPercent, ui->memOutput});
   FBatchDisplay =

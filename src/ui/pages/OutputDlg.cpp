@@ -11,6 +11,7 @@
 #include "ui/pages/DestDataViewer.h"
 #include "ui/pages/ProgressWidgets.h"
 #include "ui/pages/SessionPageFactory.h"
+#include "ui/published/PublishedClock.h"
 #include "ui/published/PublishedSessionObjects.h"
 #include "ui_OutputDlg.h"
 #include "ui_WizardDlg.h"
@@ -24,7 +25,8 @@ TOutputDlg::TOutputDlg() : TOutputDlg(TOwnForm{}) {
 }
 
 TOutputDlg::TOutputDlg(TOwnForm)
-    : FExecutor(std::make_unique<TConvertSessionExecutor>()), FOutputer(std::make_unique<TProgressConvertOutputer>()) {
+    : FExecutor(std::make_unique<TConvertSessionExecutor>(PublishedClock())),
+      FOutputer(std::make_unique<TProgressConvertOutputer>(PublishedClock())) {
   FExecutor->SetOutputer(FOutputer.get());
   AddButtons();
 }

@@ -19,6 +19,7 @@
 #include "ui/forms/FileNameEdit.h"
 #include "ui/forms/Prompter.h"
 #include "ui/published/DBGlobalStore.h"
+#include "ui/published/PublishedClock.h"
 #include "ui_SimpleSummaryDlg.h"
 
 #include <QComboBox>
@@ -70,7 +71,7 @@ void TSimpleSummaryDlg::BindControls(const TSummaryControls& controls) {
   FControls.LogFile->MustExist = false;
   FControls.LogFile->InitialDir = GetDocumentsFolder();
   FControls.LogFile->setText(
-      QString::fromStdString(GetAppConfigFolder() + rtl::FormatDateTime("yyyymmdd", GetLocalNow()) + ".log"));
+      QString::fromStdString(GetAppConfigFolder() + rtl::FormatDateTime("yyyymmdd", PublishedClock().Now()) + ".log"));
   FControls.Rows->hide();
   connect(FControls.ConvertRows, &QComboBox::currentTextChanged, this, [this] { ConvertRowsChange(); });
 }
