@@ -45,6 +45,11 @@ std::string EscapeTxtValue(std::string_view value, char quote) {
 }
 
 std::string TxtLine(const std::vector<std::string>& values) {
+  const std::vector<std::string_view> views(values.begin(), values.end());
+  return TxtLineOfViews(views);
+}
+
+std::string TxtLineOfViews(std::span<const std::string_view> values) {
   std::string line;
   for (std::size_t c = 0; c < values.size(); ++c) {
     if (c > 0) line += ',';
