@@ -17,7 +17,6 @@
 
 #include <algorithm>
 #include <limits>
-#include <utility>
 
 namespace {
 
@@ -58,7 +57,6 @@ void TUniDBReader::Open() {
   RequireNoPreviewStatement("Open");
   RequireLobFolder();
   CloseQuery();
-  FUncutSql.clear();
   LogDebug("TUniDBReader.Open");
   LogDebug(FSql);
   FRecordIndex = 0;
@@ -100,10 +98,7 @@ void TUniDBReader::OpenFirst(std::int64_t rowLimit) {
   if (!FConnection) throw rtl::EUsageError("TUniDBReader.OpenFirst", "no connection");
   FRecordIndex = 0;
   const int limit = static_cast<int>(std::min<std::int64_t>(rowLimit, std::numeric_limits<int>::max()));
-  std::string cut = FDBHelper ? FDBHelper->GetLimitRowsSql(FSql, limit) : FSql;
-  FUncutSql = cut == FSql ? std::string() : FSql;
-  FRowLimit = limit;
-  FSql = std::move(cut);
+  FSql = FDBHelper ? FDBHelper->GetLimitRowsSql(FSql, limit) : FSql;
   FPreviewSql = FSql;
   LogDebug("TUniDBReader.OpenFirst");
   LogDebug(FSql);
@@ -185,13 +180,6 @@ void TUniDBReader::ReadRecordCount() {
 }
 
 std::int64_t TUniDBReader::CountOpenStatement() const {
-  // A statement cut to its first rows has as many as the whole statement up to the cut. Counted
-  // itself, the cut statement would have every column of those rows read, large objects and all:
-  // SQLite does not fold a subquery with a limit into the count.
-  if (!FUncutSql.empty()) {
-    const std::int64_t whole = QueryCountStatement(FUncutSql);
-    return whole < 0 ? -1 : std::min(whole, FRowLimit);
-  }
   try {
     return FQuery->CountRecords();
   } catch (const std::exception& e) {

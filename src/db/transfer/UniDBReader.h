@@ -144,8 +144,4 @@ private:
   /// The query still stands on the record Next made current.
   bool FOnTakenRecord = false;
   std::string FPreviewSql;
-  /// The statement OpenFirst cut to its first FRowLimit rows, while that cut statement is the one
-  /// open; empty otherwise.
-  std::string FUncutSql;
-  std::int64_t FRowLimit = 0;
 };
