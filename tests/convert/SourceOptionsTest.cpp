@@ -314,6 +314,21 @@ TEST(SourceOptionsRefresh, SamplesEndWithTheRowsWhateverTheCountSays) {
   }
 }
 
+// A sample keeps the start of a large value, up to a character boundary, and every small value
+// whole: the run does not hold large objects for the preview.
+TEST(SourceOptionsRefresh, SamplesKeepTheStartOfALargeValue) {
+  const std::string large = "\xC3\xA9" + std::string(20000, 'x');
+  const std::string boundary = std::string(16383, 'y') + "\xE2\x82\xAC" + "tail";
+  auto reader = std::make_unique<testsupport::MemoryDataReader>(std::vector<std::string>{"a", "b", "c"},
+                                                                testsupport::Rows{{large, boundary, "small"}});
+  MemorySourceOptions options(std::move(reader));
+  options.Refresh();
+  ASSERT_EQ(options.Samples.size(), 1u);
+  EXPECT_EQ(options.Samples[0][0], large.substr(0, 2 + 16383));
+  EXPECT_EQ(options.Samples[0][1], boundary.substr(0, 16383 + 3));
+  EXPECT_EQ(options.Samples[0][2], "small");
+}
+
 // Two tables whose names the usual quoting takes for one another, with columns whose names look
 // quoted, hold the list separator, begin with a blank, hold "=" or lie beyond ASCII.
 const std::string kEmoji = "\xF0\x9F\x98\x80";

@@ -27,32 +27,46 @@ std::size_t CutLength(std::string_view text, std::size_t limit) {
   return cut;
 }
 
+/// EscapeTxtValue of value appended to out, so that a large value is not copied once more.
+void AppendEscapedTxtValue(std::string& out, std::string_view value, char quote) {
+  for (char ch : value) {
+    if (ch == '\n') continue;
+    if (ch == '\r') {
+      out += ' ';
+      continue;
+    }
+    if (ch == '"' && quote == '"') out += '"';
+    out += ch;
+  }
+}
+
 } // namespace
 
 std::string EscapeTxtValue(std::string_view value, char quote) {
   std::string escaped;
   escaped.reserve(value.size());
-  for (char ch : value) {
-    if (ch == '\n') continue;
-    if (ch == '\r') {
-      escaped += ' ';
-      continue;
-    }
-    if (ch == '"' && quote == '"') escaped += '"';
-    escaped += ch;
-  }
+  AppendEscapedTxtValue(escaped, value, quote);
   return escaped;
 }
 
 std::string TxtLine(const std::vector<std::string>& values) {
+  const std::vector<std::string_view> views(values.begin(), values.end());
+  return TxtLineOfViews(views);
+}
+
+std::string TxtLineOfViews(std::span<const std::string_view> values) {
+  std::size_t bytes = 2;
+  for (std::string_view value : values) bytes += value.size() + 3;
   std::string line;
+  line.reserve(bytes);
   for (std::size_t c = 0; c < values.size(); ++c) {
     if (c > 0) line += ',';
     line += '"';
-    line += EscapeTxtValue(values[c], '"');
+    AppendEscapedTxtValue(line, values[c], '"');
     line += '"';
   }
-  return line + "\r\n";
+  line += "\r\n";
+  return line;
 }
 
 std::string EscapedFileNamePart(std::string_view text, std::size_t maxBytes) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,6 +13,8 @@
 std::string EscapeTxtValue(std::string_view value, char quote);
 /// The values, each escaped and in double quotes, joined by "," and ended by CR LF.
 std::string TxtLine(const std::vector<std::string>& values);
+/// TxtLine of values held elsewhere.
+std::string TxtLineOfViews(std::span<const std::string_view> values);
 
 /// The longest file-name component the file systems in use take, in bytes.
 constexpr std::size_t kMaxFileNameBytes = 255;

@@ -5,6 +5,7 @@
 #include "convert/options/SessionValues.h"
 #include "formats/TableStruct.h"
 #include "platform/rtl/Convert.h"
+#include "platform/rtl/Encoding.h"
 #include "rows/DataReader.h"
 
 #include <algorithm>
@@ -15,6 +16,9 @@ namespace {
 
 constexpr char kListSeparator = '|';
 constexpr int kSampleRowCount = 10;
+/// A sample keeps at most this many characters of a value: plenty for the preview and for the
+/// date and number tests that read samples, while a large object is not held whole for a run.
+constexpr std::size_t kSampleValueChars = 16384;
 constexpr int kNoColumn = -1;
 
 /// The column index an entry of Columns holds, when it holds one.
@@ -76,7 +80,8 @@ void TSourceOptions::Refresh() {
       rtl::StringList values;
       std::vector<bool> nulls;
       for (int i = 0; i < columns; ++i) {
-        values.Add(std::string(reader.GetValue(i)));
+        const std::string_view value = reader.GetValue(i);
+        values.Add(std::string(value.substr(0, rtl::Utf8PrefixBytes(value, kSampleValueChars))));
         nulls.push_back(reader.IsNullValue(i));
       }
       Samples.push_back(std::move(values));

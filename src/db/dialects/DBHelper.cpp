@@ -201,9 +201,9 @@ std::string TDBHelper::GetScriptLiteral(const dac::Value& value) const {
     return std::string(digits.data(), end);
   }
   case dac::Value::Kind::Bytes:
-    return "X'" + rtl::ToHex(value.text) + "'";
+    return "X'" + rtl::ToHex(value.Bytes()) + "'";
   case dac::Value::Kind::Text:
-    return "'" + TDBHelper::EscapeStringLiteral(value.text) + "'";
+    return "'" + TDBHelper::EscapeStringLiteral(value.Bytes()) + "'";
   }
   return "null";
 }

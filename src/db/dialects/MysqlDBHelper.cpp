@@ -137,7 +137,7 @@ void TMysqlDBHelper::AdjustColumnTypes(rtl::StringList& columns) const {
 
 std::string TMysqlDBHelper::GetScriptLiteral(const dac::Value& value) const {
   if (value.kind == dac::Value::Kind::Text &&
-      value.text.find_first_of(std::string_view("\\\0\r\n", 4)) != std::string::npos)
-    return "_utf8mb4 X'" + rtl::ToHex(value.text) + "'";
+      value.Bytes().find_first_of(std::string_view("\\\0\r\n", 4)) != std::string::npos)
+    return "_utf8mb4 X'" + rtl::ToHex(value.Bytes()) + "'";
   return TDBHelper::GetScriptLiteral(value);
 }

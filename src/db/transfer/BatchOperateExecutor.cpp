@@ -5,6 +5,7 @@
 #include "base/log/Log.h"
 #include "db/sql/SqlCreator.h"
 #include "db/sql/ValueConverter.h"
+#include "db/transfer/LargeValues.h"
 #include "db/transfer/NumberBinding.h"
 #include "db/transfer/ValueBinding.h"
 #include "platform/dac/Connection.h"
@@ -88,6 +89,7 @@ void TBatchOperateExecutor::Prepare() {
   FRowByRowExecutor.SetSqlCreator(*FSqlCreator);
   FRowByRowExecutor.SetFieldNames(*FFieldNames);
   FRowByRowExecutor.SetQuery(FReplayQuery, *FConnection);
+  FRowByRowExecutor.ReferToReadValues();
 }
 
 void TBatchOperateExecutor::SetParamTypes() {
@@ -124,15 +126,22 @@ void TBatchOperateExecutor::BeginRow() {
   }
 }
 
-void TBatchOperateExecutor::SetValue(int rowIndex, int column, std::string value) {
-  SetReadValue(rowIndex, column, value, {});
+void TBatchOperateExecutor::SetValue(int, int column, std::string value) {
+  try {
+    FBatchBytes += value.size();
+    BindElement(column, static_cast<std::size_t>(FRowsInBatch), FRecordList.SetValue(column, std::move(value)), {});
+  } catch (const std::exception&) {
+    RaiseSetValueError("TBatchOperateExecutor", column);
+  }
 }
 
 void TBatchOperateExecutor::SetReadValue(int, int column, std::string_view value, const dac::StoredNumber& number) {
   try {
-    // The buffer keeps the text for a replay; the array element gets the column's form of it.
-    FBatchBytes += value.size();
-    BindElement(column, static_cast<std::size_t>(FRowsInBatch), FRecordList.AssignValue(column, value), number);
+    // The buffer keeps the text for a replay; the array element gets the column's form of it. A
+    // value the buffer borrows from the reader fills the batch, so that this row's WriteRow sends
+    // the batch before the reader moves on.
+    FBatchBytes += IsBorrowedValue(value) ? kBatchByteBudget : value.size();
+    BindElement(column, static_cast<std::size_t>(FRowsInBatch), KeepReadValue(FRecordList, column, value), number);
   } catch (const std::exception&) {
     RaiseSetValueError("TBatchOperateExecutor", column);
   }
@@ -143,10 +152,10 @@ void TBatchOperateExecutor::SetNull(int, int column) {
   FParams[column]->SetNull(static_cast<std::size_t>(FRowsInBatch));
 }
 
-void TBatchOperateExecutor::BindElement(int column, std::size_t element, const std::string& value,
+void TBatchOperateExecutor::BindElement(int column, std::size_t element, std::string_view value,
                                         const dac::StoredNumber& number) {
   BindColumnValue(FSqlCreator->GetConverter(column), FBindKinds[column], FParamTypes[column], value,
-                  FParams[column]->Element(element), number);
+                  FParams[column]->Element(element), number, IsReferredValue(value));
 }
 
 void TBatchOperateExecutor::WriteRow(int rowIndex) {
@@ -225,7 +234,7 @@ void TBatchOperateExecutor::WriteRowByRow(int rows) {
           if (FRecordList.IsNull(j, c))
             FRowByRowExecutor.SetNull(j, c);
           else
-            FRowByRowExecutor.SetValue(j, c, FRecordList.GetValue(j, c));
+            FRowByRowExecutor.SetReadValue(j, c, FRecordList.GetValue(j, c), {});
         }
         FRowByRowExecutor.WriteRow(j);
       } catch (const rtl::EConnectionLost&) {
@@ -254,7 +263,7 @@ void TBatchOperateExecutor::WriteRowByRow(int rows) {
 }
 
 void TBatchOperateExecutor::AddUnmatchedRow(int record, const ENoRowMatched& unmatched) {
-  std::vector<std::string> line = FRecordList.GetRecord(record);
+  std::vector<std::string_view> line = FRecordList.GetRecord(record);
   line.push_back(unmatched.Message());
   ++FUnmatchedRowCount;
   FUnmatchedRowsText += RejectedRowLine(line);

@@ -55,7 +55,7 @@ private:
   void LoseReplayedBatch(const rtl::EConnectionLost& loss, int rows, const std::vector<TReplayedRow>& outcome);
   /// The buffered record's update matched no row: its line, with the reason, joins the unmatched.
   void AddUnmatchedRow(int record, const ENoRowMatched& unmatched);
-  void BindElement(int column, std::size_t element, const std::string& value, const dac::StoredNumber& number);
+  void BindElement(int column, std::size_t element, std::string_view value, const dac::StoredNumber& number);
 
   std::vector<dac::FieldType> FParamTypes;
   /// The statement's parameter and the bind kind of every column, in column order.

@@ -121,7 +121,7 @@ bool IntegerFits(const TColumnCapacity& capacity, const dac::Value& bound) {
   case dac::Value::Kind::Int64:
     return bound.int64 >= capacity.Least && bound.int64 <= capacity.Largest;
   case dac::Value::Kind::Text:
-    return WideIntegerFits(capacity, bound.text);
+    return WideIntegerFits(capacity, bound.Bytes());
   default:
     return true;
   }
@@ -148,7 +148,7 @@ bool NumberFits(const TColumnCapacity& capacity, const dac::Value& bound) {
   case dac::Value::Kind::Int64:
     return !capacity.Unsigned || bound.int64 >= 0;
   case dac::Value::Kind::Text:
-    return !capacity.Unsigned || !IsNegativeNumberText(bound.text);
+    return !capacity.Unsigned || !IsNegativeNumberText(bound.Bytes());
   default:
     return true;
   }
@@ -156,9 +156,9 @@ bool NumberFits(const TColumnCapacity& capacity, const dac::Value& bound) {
 
 std::string InvalidTextRefusal(const dac::Value& bound, const TColumnPlace& place) {
   if (bound.kind != dac::Value::Kind::Text) return {};
-  const std::size_t invalid = rtl::FirstInvalidUtf8(bound.text);
+  const std::size_t invalid = rtl::FirstInvalidUtf8(bound.Bytes());
   if (invalid == std::string_view::npos) return {};
-  return IncorrectString(std::string_view(bound.text).substr(invalid), place);
+  return IncorrectString(bound.Bytes().substr(invalid), place);
 }
 
 std::string TextRefusal(const TColumnCapacity& capacity, const dac::Value& bound, const TColumnPlace& place) {
@@ -167,7 +167,7 @@ std::string TextRefusal(const TColumnCapacity& capacity, const dac::Value& bound
     std::string refusal = InvalidTextRefusal(bound, place);
     if (!refusal.empty()) return refusal;
   }
-  return LengthFits(capacity, bound.text) ? std::string() : TooLong(place);
+  return LengthFits(capacity, bound.Bytes()) ? std::string() : TooLong(place);
 }
 
 } // namespace

@@ -58,6 +58,10 @@ void TDBWriteExecutor::RequireInsertLoadType(std::string_view method) const {
 
 std::string TDBWriteExecutor::RejectedRowLine(const std::vector<std::string>& values) { return TxtLine(values); }
 
+std::string TDBWriteExecutor::RejectedRowLine(const std::vector<std::string_view>& values) {
+  return TxtLineOfViews(values);
+}
+
 void TDBWriteExecutor::CountLostRows(const rtl::EConnectionLost& loss, const TRecordList& records, int count) {
   ClearFailedRows();
   const bool inDoubt = dynamic_cast<const rtl::ECommitInDoubt*>(&loss) != nullptr;

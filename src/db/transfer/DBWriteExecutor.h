@@ -87,6 +87,7 @@ protected:
   void RequireInsertLoadType(std::string_view method) const;
   /// Values in rejected-rows form (TxtLine), as the rejected-rows file writes its own lines.
   static std::string RejectedRowLine(const std::vector<std::string>& values);
+  static std::string RejectedRowLine(const std::vector<std::string_view>& values);
   /// The first count records were handed to the server since the last commit that succeeded and
   /// went with the connection: they become the failed rows, or the rows in doubt when the loss
   /// left a commit unknown. The error entries then hold the loss alone.

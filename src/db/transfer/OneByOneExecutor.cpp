@@ -5,6 +5,7 @@
 #include "db/dialects/DBHelperFactory.h"
 #include "db/sql/SqlCreator.h"
 #include "db/sql/ValueConverter.h"
+#include "db/transfer/LargeValues.h"
 #include "db/transfer/NumberBinding.h"
 #include "db/transfer/ValueBinding.h"
 #include "platform/dac/Connection.h"
@@ -93,7 +94,18 @@ void TOneByOneExecutor::BeginRow() { FUncommitted.StartRecordAfter(static_cast<i
 
 void TOneByOneExecutor::SetValue(int, int column, std::string value) {
   try {
-    BindValue(column, FUncommitted.SetValue(column, std::move(value)));
+    const std::string& kept = FUncommitted.SetValue(column, std::move(value));
+    BindValue(column, kept, IsReferredValue(kept));
+  } catch (const std::exception&) {
+    RaiseSetValueError("TOneByOneExecutor", column);
+  }
+}
+
+void TOneByOneExecutor::SetReadValue(int rowIndex, int column, std::string_view value,
+                                     const dac::StoredNumber& number) {
+  if (!FRefersToReadValues) return TDBWriteExecutor::SetReadValue(rowIndex, column, value, number);
+  try {
+    BindValue(column, FUncommitted.BorrowValue(column, value), true);
   } catch (const std::exception&) {
     RaiseSetValueError("TOneByOneExecutor", column);
   }
@@ -104,18 +116,19 @@ void TOneByOneExecutor::SetNull(int, int column) {
   FParams[column]->SetNull();
 }
 
-void TOneByOneExecutor::BindValue(int column, const std::string& value) {
+void TOneByOneExecutor::BindValue(int column, std::string_view value, bool refer) {
   dac::Param& param = *FParams[column];
   TValueConverter& converter = FSqlCreator->GetConverter(column);
   const TBindKind kind = FBindKinds[column];
   // Row indexes only grow, so past the traced rows the trace would never be logged: build none.
   if (kind == TBindKind::Date && FRowIndex < kDateTraceRows)
     FDateTrace += converter.Name() + "=>\"" + std::string(rtl::TrimmedView(value)) + "\"    ";
-  BindColumnValue(converter, kind, FFieldTypes[column], value, param.Element(0));
+  BindColumnValue(converter, kind, FFieldTypes[column], value, param.Element(0), {}, refer);
   if (param.IsNull()) return;
   const bool isLob = kind == TBindKind::BinaryLob || kind == TBindKind::CharacterLob;
   if (FProviderName == "dbf" && isLob && value.empty()) return param.SetNull();
-  if (FProviderName == "sql server" && kind == TBindKind::Text) param.SetString(CutUtf8(value, kSqlServerTextLimit));
+  if (FProviderName == "sql server" && kind == TBindKind::Text)
+    param.SetString(CutUtf8(std::string(value), kSqlServerTextLimit));
 }
 
 void TOneByOneExecutor::WriteRow(int rowIndex) {
@@ -142,8 +155,7 @@ void TOneByOneExecutor::WriteRow(int rowIndex) {
   // not in the target. Nothing was written, so the row joins no commit.
   if (FUpdatesRows && FQuery->RowsAffected() == 0) throw ENoRowMatched();
   FUncommittedRows.push_back(rowIndex);
-  for (const std::string& value : FUncommitted.GetRecord(static_cast<int>(FUncommittedRows.size()) - 1))
-    FUncommittedBytes += value.size();
+  FUncommittedBytes += FUncommitted.GetRecordBytes(static_cast<int>(FUncommittedRows.size()) - 1);
   if (!UseTransaction())
     ForgetUncommitted(); // the statement committed on its own
   else if (CommitDue())

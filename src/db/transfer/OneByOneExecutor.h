@@ -44,6 +44,7 @@ public:
   void Finish() override;
   void WriteRow(int rowIndex) override;
   void SetValue(int rowIndex, int column, std::string value) override;
+  void SetReadValue(int rowIndex, int column, std::string_view value, const dac::StoredNumber& number) override;
   void SetNull(int rowIndex, int column) override;
   void BeginRow() override;
   /// Also takes the dialect of the connection's kind.
@@ -52,6 +53,9 @@ public:
   /// Rows per commit; Prepare sets the dialect's commit count, a caller may change it after.
   void SetCommitCount(int rows) noexcept { FBatchSize = rows; }
   int GetCommitCount() const noexcept { return FBatchSize; }
+  /// The caller keeps every value it gives to SetReadValue valid and unchanged until Finish (it
+  /// replays rows it holds itself): they are bound and kept by reference, not copied.
+  void ReferToReadValues() noexcept { FRefersToReadValues = true; }
 
   /// Bytes of values held for the rows since the last commit at which the next commit is due.
   static constexpr std::size_t kCommitBytes = 64 * 1024 * 1024;
@@ -60,7 +64,8 @@ private:
   void ResetConnectionState();
   void BindParams();
   void ReadFieldTypes();
-  void BindValue(int column, const std::string& value);
+  /// With refer, a text or bytes value is bound by reference to value's bytes (see BindColumnValue).
+  void BindValue(int column, std::string_view value, bool refer);
   bool UseTransaction() const;
   void LogDateTrace();
   /// Commits; when that fails, rolls back, makes the uncommitted rows the failed rows and raises.
@@ -72,6 +77,7 @@ private:
   std::string FProviderName;
   /// The statement is an update: a row it matches nowhere raises ENoRowMatched.
   bool FUpdatesRows = false;
+  bool FRefersToReadValues = false;
   std::unique_ptr<TDBHelper> FDBHelper;
   std::vector<dac::Param*> FParams;
   std::vector<dac::FieldType> FFieldTypes;

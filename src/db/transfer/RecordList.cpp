@@ -9,7 +9,8 @@ void TRecordList::Append() {
   ++FIndex;
   if (static_cast<int>(FRecords.size()) < FIndex + 1) {
     FRecords.emplace_back();
-    FNulls.emplace_back();
+    FStates.emplace_back();
+    FBorrowed.emplace_back();
   }
   ResetRecord();
 }
@@ -18,7 +19,8 @@ void TRecordList::DropFirst(int count) {
   count = std::min(count, GetCount());
   if (count <= 0) return;
   std::rotate(FRecords.begin(), FRecords.begin() + count, FRecords.begin() + GetCount());
-  std::rotate(FNulls.begin(), FNulls.begin() + count, FNulls.begin() + GetCount());
+  std::rotate(FStates.begin(), FStates.begin() + count, FStates.begin() + GetCount());
+  std::rotate(FBorrowed.begin(), FBorrowed.begin() + count, FBorrowed.begin() + GetCount());
   FIndex -= count;
 }
 
@@ -27,7 +29,7 @@ void TRecordList::ResetRecord() {
   auto& record = FRecords[FIndex];
   record.resize(FColumnCount);
   for (auto& value : record) value.clear();
-  FNulls[FIndex].assign(static_cast<std::size_t>(FColumnCount), 0);
+  FStates[FIndex].assign(static_cast<std::size_t>(FColumnCount), vsHeld);
 }
 
 void TRecordList::StartRecordAfter(int finished) {
@@ -39,13 +41,13 @@ void TRecordList::StartRecordAfter(int finished) {
 
 const std::string& TRecordList::SetValue(int column, std::string value) {
   CheckColumn(column);
-  FNulls[FIndex][column] = 0;
+  FStates[FIndex][column] = vsHeld;
   return FRecords[FIndex][column] = std::move(value);
 }
 
 const std::string& TRecordList::AssignValue(int column, std::string_view value) {
   CheckColumn(column);
-  FNulls[FIndex][column] = 0;
+  FStates[FIndex][column] = vsHeld;
   std::string& kept = FRecords[FIndex][column];
   // One large value does not stay held by the record for the rest of a run.
   if (kept.capacity() > dac::Value::kKeptCapacity)
@@ -55,15 +57,24 @@ const std::string& TRecordList::AssignValue(int column, std::string_view value) 
   return kept;
 }
 
+std::string_view TRecordList::BorrowValue(int column, std::string_view value) {
+  CheckColumn(column);
+  FStates[FIndex][column] = vsBorrowed;
+  FRecords[FIndex][column].clear();
+  auto& borrowed = FBorrowed[FIndex];
+  if (borrowed.size() < FRecords[FIndex].size()) borrowed.resize(FRecords[FIndex].size());
+  return borrowed[column] = value;
+}
+
 void TRecordList::SetNull(int column) {
   CheckColumn(column);
-  FNulls[FIndex][column] = 1;
+  FStates[FIndex][column] = vsNull;
   FRecords[FIndex][column].clear();
 }
 
 bool TRecordList::IsNull(int record, int column) const {
   GetValue(record, column); // checks both indexes
-  return FNulls[record][column] != 0;
+  return FStates[record][column] == vsNull;
 }
 
 void TRecordList::CheckColumn(int column) const {
@@ -72,16 +83,30 @@ void TRecordList::CheckColumn(int column) const {
     throw rtl::EInternalError("TRecordList FieldIndex out of range");
 }
 
-const std::string& TRecordList::GetValue(int record, int column) const {
-  const auto& values = GetRecord(record);
+std::string_view TRecordList::GetValue(int record, int column) const {
+  CheckRecord(record);
+  const auto& values = FRecords[record];
   if (column < 0 || column >= static_cast<int>(values.size()))
     throw rtl::EInternalError("TRecordList FieldIndex out of range");
+  if (FStates[record][column] == vsBorrowed) return FBorrowed[record][column];
   return values[column];
 }
 
-const std::vector<std::string>& TRecordList::GetRecord(int record) const {
+std::vector<std::string_view> TRecordList::GetRecord(int record) const {
   CheckRecord(record);
-  return FRecords[record];
+  std::vector<std::string_view> values;
+  values.reserve(FRecords[record].size());
+  for (int column = 0; column < static_cast<int>(FRecords[record].size()); ++column)
+    values.push_back(GetValue(record, column));
+  return values;
+}
+
+std::size_t TRecordList::GetRecordBytes(int record) const {
+  CheckRecord(record);
+  std::size_t bytes = 0;
+  for (int column = 0; column < static_cast<int>(FRecords[record].size()); ++column)
+    bytes += GetValue(record, column).size();
+  return bytes;
 }
 
 void TRecordList::CheckRecord(int record) const {

@@ -64,12 +64,12 @@ void BindDateValue(const TValueConverter& converter, dac::Value& bound, std::str
 }
 
 void BindColumnValue(TValueConverter& converter, TBindKind kind, dac::FieldType type, std::string_view value,
-                     dac::Value& bound, const dac::StoredNumber& stored) {
+                     dac::Value& bound, const dac::StoredNumber& stored, bool refer) {
   bound.SetNull();
   if (converter.IsNullIfValue(value) || IsNullMarker(kind, value)) return;
   switch (kind) {
   case TBindKind::BinaryLob:
-    return bound.SetBytes(value);
+    return refer ? bound.ReferBytes(value) : bound.SetBytes(value);
   case TBindKind::Boolean:
     return BindBooleanValue(bound, value);
   case TBindKind::Number:
@@ -78,6 +78,6 @@ void BindColumnValue(TValueConverter& converter, TBindKind kind, dac::FieldType 
     return BindDateValue(converter, bound, rtl::TrimmedView(value));
   case TBindKind::CharacterLob:
   case TBindKind::Text:
-    return bound.SetText(value);
+    return refer ? bound.ReferText(value) : bound.SetText(value);
   }
 }

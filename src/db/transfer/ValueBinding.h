@@ -35,6 +35,8 @@ void BindDateValue(const TValueConverter& converter, dac::Value& bound, std::str
 /// for null markers where they cannot be data, bytes for binary columns, the number, Boolean or
 /// date the column's converter reads, else the text as it stands. A value the column cannot hold
 /// raises EConvertError naming column, value and reason. stored is what the source stored for
-/// value, for number columns to bind without reading the text again (see BindNumberValue).
+/// value, for number columns to bind without reading the text again (see BindNumberValue). With
+/// refer, a text or bytes value bound as it stands refers to value's bytes instead of a copy: the
+/// caller keeps them valid and unchanged while bound is used.
 void BindColumnValue(TValueConverter& converter, TBindKind kind, dac::FieldType type, std::string_view value,
-                     dac::Value& bound, const dac::StoredNumber& stored = {});
+                     dac::Value& bound, const dac::StoredNumber& stored = {}, bool refer = false);

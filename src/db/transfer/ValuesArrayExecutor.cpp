@@ -165,7 +165,8 @@ void TValuesArrayExecutor::WriteRow(int rowIndex) {
 void TValuesArrayExecutor::SendBatchBefore(int record) {
   // Large rows: the rows before are committed at once, so that no more than a batch of them is
   // held uncommitted.
-  std::vector<std::string> values = FRecordList.GetRecord(record);
+  const std::vector<std::string_view> held = FRecordList.GetRecord(record);
+  std::vector<std::string> values(held.begin(), held.end());
   std::vector<bool> nulls;
   for (int c = 0; c < FieldCount(); ++c) nulls.push_back(FRecordList.IsNull(record, c));
   try {

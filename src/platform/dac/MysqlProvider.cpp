@@ -533,10 +533,10 @@ void MysqlSession::AppendLiteral(const Value& value, std::string& out) const {
   }
   // Escaping at most doubles each byte; the quotes go around.
   const std::size_t at = out.size();
-  out.resize(at + value.text.size() * 2 + 2);
+  out.resize(at + value.Bytes().size() * 2 + 2);
   out[at] = '\'';
-  const auto length = mysql_real_escape_string(mysql_.get(), out.data() + at + 1, value.text.data(),
-                                               static_cast<unsigned long>(value.text.size()));
+  const auto length = mysql_real_escape_string(mysql_.get(), out.data() + at + 1, value.Bytes().data(),
+                                               static_cast<unsigned long>(value.Bytes().size()));
   out[at + 1 + length] = '\'';
   out.resize(at + length + 2);
 }

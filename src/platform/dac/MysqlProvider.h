@@ -53,6 +53,15 @@ std::int64_t RunBulk(MysqlSession& session, MYSQL_STMT* stmt, const std::string&
                      const std::vector<std::size_t>& placeholders, const Params& params, std::size_t first,
                      std::size_t count);
 
+/// Sends each large text or bytes value among the bound parameters of stmt to the server in parts,
+/// ahead of the statement, so that no packet the client library builds holds one whole. Called
+/// between mysql_stmt_bind_param and mysql_stmt_execute; binds are the ones bound.
+void SendLongValues(MysqlSession& session, MYSQL_STMT* stmt, const std::vector<MYSQL_BIND>& binds,
+                    const std::string& sql);
+/// Whether one of the first count elements of param is such a large value: a bulk array, which
+/// goes as one packet, cannot carry it.
+bool HoldsLongValue(const Param& param, std::size_t count);
+
 /// Feeds LOAD DATA LOCAL INFILE from a MemTable, turning rows into text a chunk at a time
 /// as the server reads. Whatever file the server names, it serves only the table offered;
 /// with none offered it refuses, so a server can never read a file of this machine.

@@ -65,8 +65,8 @@ struct ColumnArrays {
         continue;
       }
       if (!pointers.empty()) {
-        pointers[i] = value.text.data();
-        lengths[i] = static_cast<unsigned long>(value.text.size());
+        pointers[i] = value.Bytes().data();
+        lengths[i] = static_cast<unsigned long>(value.Bytes().size());
       }
       if (!integers.empty()) integers[i] = value.int64;
       if (!numbers.empty()) numbers[i] = value.number;
@@ -101,7 +101,7 @@ bool CanRunBulk(MysqlSession& session, const std::vector<std::size_t>& placehold
   mariadb_get_infov(session.Handle(), MARIADB_CONNECTION_EXTENDED_SERVER_CAPABILITIES, &extended);
   if ((capabilities & CLIENT_MYSQL) || !(extended & (MARIADB_CLIENT_STMT_BULK_OPERATIONS >> 32))) return false;
   for (std::size_t p : placeholders)
-    if (!ColumnTypeOf(params[p], 0, count)) return false;
+    if (!ColumnTypeOf(params[p], 0, count) || HoldsLongValue(params[p], count)) return false;
   return true;
 }
 

@@ -41,7 +41,7 @@ void AppendField(std::string& out, const Value& value) {
     return;
   case Value::Kind::Text:
   case Value::Kind::Bytes:
-    for (char c : value.text) {
+    for (char c : value.Bytes()) {
       switch (c) {
       case '\\':
         out += "\\\\";

@@ -29,7 +29,7 @@ constexpr std::size_t kMinAheadRows = 16;
 
 MYSQL_BIND BindOf(const Value& value) {
   MYSQL_BIND bind{};
-  auto* data = const_cast<Value&>(value).text.data();
+  auto* data = const_cast<char*>(value.Bytes().data());
   switch (value.kind) {
   case Value::Kind::Null:
     bind.buffer_type = MYSQL_TYPE_NULL;
@@ -38,7 +38,7 @@ MYSQL_BIND BindOf(const Value& value) {
   case Value::Kind::Bytes:
     bind.buffer_type = value.kind == Value::Kind::Text ? MYSQL_TYPE_STRING : MYSQL_TYPE_BLOB;
     bind.buffer = data;
-    bind.buffer_length = value.text.size();
+    bind.buffer_length = value.Bytes().size();
     break;
   case Value::Kind::Int64:
     bind.buffer_type = MYSQL_TYPE_LONGLONG;
@@ -58,7 +58,7 @@ MYSQL_BIND BindOf(const Value& value) {
 
 std::size_t WireSize(const Value& value) {
   const bool sized = value.kind == Value::Kind::Text || value.kind == Value::Kind::Bytes;
-  return kValueOverhead + (sized ? value.text.size() : sizeof(double));
+  return kValueOverhead + (sized ? value.Bytes().size() : sizeof(double));
 }
 
 /// Where the "?" placeholders of a native statement stand, outside literals and comments.
@@ -204,6 +204,7 @@ private:
   std::int64_t Execute(MYSQL_STMT* stmt, const std::string& sql) {
     session_.EnsureIdle();
     if (mysql_stmt_bind_param(stmt, binds_.data()) != 0) RaiseMysqlStatement(stmt, sql);
+    SendLongValues(session_, stmt, binds_, sql);
     const bool commits = session_.NextCommandCommits();
     if (mysql_stmt_execute(stmt) != 0) RaiseMysqlStatement(stmt, sql, commits);
     const auto affected = static_cast<std::int64_t>(mysql_stmt_affected_rows(stmt));

@@ -51,7 +51,7 @@ std::optional<std::string> CommonLiteral(const Value& value) {
     return std::string(buffer, end);
   }
   case Value::Kind::Bytes:
-    return "X'" + rtl::ToHex(value.text) + "'";
+    return "X'" + rtl::ToHex(value.Bytes()) + "'";
   case Value::Kind::Text:
     return std::nullopt;
   }

@@ -79,10 +79,10 @@ void Bind(sqlite3_stmt* stmt, int index, const Value& value, sqlite3_destructor_
     sqlite3_bind_null(stmt, index);
     break;
   case Value::Kind::Text:
-    sqlite3_bind_text64(stmt, index, value.text.data(), value.text.size(), lifetime, SQLITE_UTF8);
+    sqlite3_bind_text64(stmt, index, value.Bytes().data(), value.Bytes().size(), lifetime, SQLITE_UTF8);
     break;
   case Value::Kind::Bytes:
-    sqlite3_bind_blob64(stmt, index, value.text.data(), value.text.size(), lifetime);
+    sqlite3_bind_blob64(stmt, index, value.Bytes().data(), value.Bytes().size(), lifetime);
     break;
   case Value::Kind::Int64:
     sqlite3_bind_int64(stmt, index, value.int64);
@@ -410,9 +410,9 @@ public:
   std::string Literal(const Value& value) const override {
     if (auto common = CommonLiteral(value)) return std::move(*common);
     // A string literal ends at a NUL; such a text goes as its bytes, read back as text.
-    if (value.text.find('\0') != std::string::npos) return "CAST(X'" + rtl::ToHex(value.text) + "' AS TEXT)";
+    if (value.Bytes().find('\0') != std::string::npos) return "CAST(X'" + rtl::ToHex(value.Bytes()) + "' AS TEXT)";
     std::string quoted = "'";
-    for (char c : value.text) quoted += c == '\'' ? std::string("''") : std::string(1, c);
+    for (char c : value.Bytes()) quoted += c == '\'' ? std::string("''") : std::string(1, c);
     return quoted + "'";
   }
 

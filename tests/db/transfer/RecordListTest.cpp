@@ -55,7 +55,7 @@ TEST(RecordList, DropFirstKeepsTheRestInOrder) {
   EXPECT_EQ(list.GetValue(0, 0), "c");
   EXPECT_TRUE(list.IsNull(0, 1));
   list.Append();
-  EXPECT_EQ(list.GetRecord(1), (std::vector<std::string>{"", ""}));
+  EXPECT_EQ(list.GetRecord(1), (std::vector<std::string_view>{"", ""}));
   EXPECT_FALSE(list.IsNull(1, 1));
   list.DropFirst(5);
   EXPECT_EQ(list.GetCount(), 0);
@@ -73,10 +73,10 @@ TEST(RecordList, ReusedRecordsStartEmpty) {
   list.Clear();
   EXPECT_EQ(list.GetCount(), 0);
   list.Append();
-  EXPECT_EQ(list.GetRecord(0), (std::vector<std::string>{"", ""}));
+  EXPECT_EQ(list.GetRecord(0), (std::vector<std::string_view>{"", ""}));
   list.SetValue(0, "d");
   list.ResetRecord();
-  EXPECT_EQ(list.GetRecord(0), (std::vector<std::string>{"", ""}));
+  EXPECT_EQ(list.GetRecord(0), (std::vector<std::string_view>{"", ""}));
   EXPECT_EQ(list.GetCount(), 1);
 }
 
@@ -98,6 +98,29 @@ TEST(RecordList, NullIsKeptApartFromTheEmptyTextAndForgottenWhenARecordIsReused)
   EXPECT_FALSE(list.IsNull(0, 1));
   ExpectMessage([&] { list.SetNull(2); }, "TRecordList FieldIndex out of range");
   ExpectMessage([&] { list.IsNull(1, 0); }, "TRecordList RecordIndex out of range");
+}
+
+// A borrowed value is read where its caller holds it, in every way a held value is read, and is
+// forgotten like one when its record is reused.
+TEST(RecordList, BorrowedValueIsReadInPlaceAndForgottenOnReuse) {
+  const std::string held("large\0value", 11);
+  TRecordList list;
+  list.SetColumnCount(2);
+  list.Append();
+  list.SetValue(0, "x");
+  EXPECT_EQ(list.BorrowValue(1, held).data(), held.data());
+  EXPECT_EQ(list.GetValue(0, 1).data(), held.data());
+  EXPECT_FALSE(list.IsNull(0, 1));
+  EXPECT_EQ(list.GetRecord(0), (std::vector<std::string_view>{"x", held}));
+  EXPECT_EQ(list.GetRecordBytes(0), 1 + held.size());
+  list.SetNull(1);
+  EXPECT_TRUE(list.IsNull(0, 1));
+  EXPECT_EQ(list.GetValue(0, 1), "");
+  list.BorrowValue(1, held);
+  list.Clear();
+  list.Append();
+  EXPECT_EQ(list.GetRecord(0), (std::vector<std::string_view>{"", ""}));
+  ExpectMessage([&] { list.BorrowValue(2, held); }, "TRecordList FieldIndex out of range");
 }
 
 } // namespace
