@@ -1,5 +1,6 @@
 #include "platform/dac/FloatText.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -35,15 +36,6 @@ bool FindDecimal(double magnitude, std::uint64_t& digits, int& decimals) {
   return false;
 }
 
-int Length(std::uint64_t n) {
-  int length = 1;
-  while (n >= 10) {
-    n /= 10;
-    ++length;
-  }
-  return length;
-}
-
 /// The length of the scientific text of a decimal of significant digits with a two-digit
 /// exponent: "de+XX" or "d.ddde+XX".
 int ScientificLength(int significant) { return (significant == 1 ? 1 : significant + 1) + 4; }
@@ -51,30 +43,29 @@ int ScientificLength(int significant) { return (significant == 1 ? 1 : significa
 /// Writes digits / 10^decimals in the fixed form into out when std::to_chars would choose that
 /// form (it takes the shorter, fixed on a tie); returns the end, or nullptr for the scientific form.
 char* WriteFixed(char* out, std::uint64_t digits, int decimals) {
-  const int length = Length(digits);
+  char written[kTextCapacity];
+  const int length = static_cast<int>(std::to_chars(written, written + sizeof written, digits).ptr - written);
   if (decimals == 0) {
     int significant = length;
-    for (std::uint64_t n = digits; n % 10 == 0; n /= 10) --significant;
+    while (significant > 1 && written[significant - 1] == '0') --significant;
     if (length > ScientificLength(significant)) return nullptr;
-    out = std::to_chars(out, out + length, digits).ptr;
+    out = std::copy_n(written, length, out);
     *out++ = '.';
     *out++ = '0';
     return out;
   }
   if (length > decimals) {
-    char* end = std::to_chars(out + 1, out + 1 + length, digits).ptr;
     const int whole = length - decimals;
-    for (int i = 0; i < whole; ++i) out[i] = out[i + 1];
-    out[whole] = '.';
-    return end;
+    out = std::copy_n(written, whole, out);
+    *out++ = '.';
+    return std::copy_n(written + whole, decimals, out);
   }
   // "0." and the leading zeros: at most three of them, where the scientific form is no shorter.
-  const int zeros = decimals - length;
   if (decimals + 2 > ScientificLength(length)) return nullptr;
   *out++ = '0';
   *out++ = '.';
-  for (int i = 0; i < zeros; ++i) *out++ = '0';
-  return std::to_chars(out, out + length, digits).ptr;
+  out = std::fill_n(out, decimals - length, '0');
+  return std::copy_n(written, length, out);
 }
 
 /// The fast path: false for values it does not write (zero, the sign of zero, huge, tiny, not
