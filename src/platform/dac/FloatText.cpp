@@ -26,9 +26,10 @@ bool FindDecimal(double magnitude, std::uint64_t& digits, int& decimals) {
   for (int k = 0; k <= kMostDecimals; ++k) {
     const double product = magnitude * kPowersOfTen[k] + 0.5;
     if (product >= kLargestDigits) return false;
-    const auto rounded = static_cast<std::uint64_t>(product);
+    // Signed: both conversions are then single instructions.
+    const auto rounded = static_cast<std::int64_t>(product);
     if (static_cast<double>(rounded) / kPowersOfTen[k] == magnitude) {
-      digits = rounded;
+      digits = static_cast<std::uint64_t>(rounded);
       decimals = k;
       return true;
     }
