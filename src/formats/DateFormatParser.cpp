@@ -184,6 +184,10 @@ void TDateFormatParser::RewriteValue() {}
 
 void TDateFormatParser::NormalizeValue() {}
 
+bool TDateFormatParser::WriteOneFormAsGiven(std::string_view, std::string_view) { return false; }
+
+bool TDateFormatParser::OnlyTrimsValuesOf(std::string_view) const { return false; }
+
 std::string TDateFormatParser::ToDBFormat(const std::string& format) { return format; }
 
 std::string TDateFormatParser::GetSqlDateFormat(const std::string& format, dac::FieldType) { return format; }
@@ -249,6 +253,8 @@ TDateFormatParser::TConversion TDateFormatParser::ResolveConversion(std::string_
     }
     conversion.Rewrite = NeedsRewrite(conversion.Format);
     conversion.Excel = IsExcelFormat(conversion.Format);
+    conversion.OnlyTrimmed =
+        !conversion.OneForm && !conversion.Rewrite && !conversion.Excel && OnlyTrimsValuesOf(conversion.Format);
   }
   return conversion;
 }
@@ -279,6 +285,15 @@ const std::string& TDateFormatParser::ReadingFormat(std::string_view value, cons
 }
 
 const std::string& TDateFormatParser::ConvertValue(std::string_view value, const TConversion& conversion) {
+  // Most values need no reading: their format's values go as written, or, read by one format,
+  // they are written in the one form already.
+  if (conversion.OnlyTrimmed) {
+    FCurrentValue.assign(rtl::TrimmedView(value));
+    return FCurrentValue;
+  }
+  if (conversion.OneForm && conversion.ReadFormats.size() == 1 &&
+      WriteOneFormAsGiven(value, conversion.ReadFormats.front()))
+    return FCurrentValue;
   FCurrentValue.assign(value);
   FGivenValue.assign(value);
   if (FCurrentValue.empty()) return FCurrentValue;

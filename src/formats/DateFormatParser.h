@@ -112,6 +112,8 @@ public:
     std::vector<std::string> ReadFormats;
     bool Rewrite = false;
     bool Excel = false;
+    /// Values are written as given, only trimmed: the kind reshapes nothing of this format.
+    bool OnlyTrimmed = false;
   };
   /// How ConvertValue reads values under formatSetting: a generic format, a DB format of this
   /// kind (any letter case) or "detect per record". A format this side can read is written in
@@ -144,6 +146,11 @@ protected:
   virtual void InitRewriteFormats();
   /// Reshapes the current value of a format in the rewrite list; base: nothing.
   virtual void RewriteValue();
+  /// Under the one form, puts value into the current value when format reads it as it stands
+  /// and it is written in the one form already, with no reading; base: no such value.
+  virtual bool WriteOneFormAsGiven(std::string_view value, std::string_view format);
+  /// NormalizeValue, given a value that needs no rewriting, only trims it under format; base: no.
+  virtual bool OnlyTrimsValuesOf(std::string_view format) const;
   /// The kind's chain of value helpers, run on every non-empty value; base: nothing.
   virtual void NormalizeValue();
 

@@ -166,7 +166,7 @@ void TMysqlDateFormatParser::RewriteValue() {
 
 void TMysqlDateFormatParser::NormalizeValue() {
   if (FWriteOneForm) {
-    FCurrentValue = PerRecordText();
+    if (!WriteOneFormAsGiven(FGivenValue, FCurrentFormat)) FCurrentValue = PerRecordText();
     return;
   }
   TranslateMonthNames();
@@ -180,9 +180,23 @@ void TMysqlDateFormatParser::NormalizeValue() {
   TrimCurrentValue();
 }
 
+bool TMysqlDateFormatParser::WriteOneFormAsGiven(std::string_view value, std::string_view format) {
+  if (!IsOneFormFamily(format) || !IsOneFormText(value)) return false;
+  FCurrentValue.assign(value);
+  if (value.size() == kOneFormDate) FCurrentValue += " 00:00:00";
+  return true;
+}
+
+bool TMysqlDateFormatParser::OnlyTrimsValuesOf(std::string_view format) const {
+  // Each step of NormalizeValue but the trim needs one of these in the format; the locale
+  // caches match formats in any letter case, so they are looked for so too.
+  const std::string lower = rtl::LowerCase(format);
+  for (std::string_view marker : {"mon", "am", "tzr", "isodate", "dy"})
+    if (ContainsString(lower, marker)) return false;
+  return true;
+}
+
 std::string TMysqlDateFormatParser::PerRecordText() {
-  if (IsOneFormFamily(FCurrentFormat) && IsOneFormText(FGivenValue))
-    return FGivenValue.size() == kOneFormDate ? FGivenValue + " 00:00:00" : FGivenValue;
   std::string value = FGivenValue;
   std::string format = FCurrentFormat;
   if (IsISODate()) {

@@ -25,6 +25,12 @@ protected:
   /// Under "detect per record" the value as given is read by its own format, under a format
   /// read here by that format, and written in the one fixed form.
   void NormalizeValue() override;
+  /// A value of the formats written with every zero ("yyyy-mm-dd", "yyyy-mm-dd hh24:mi:ss" and
+  /// its fractions) that is "yyyy-mm-dd", or "yyyy-mm-dd hh:nn:ss" with up to six fraction digits,
+  /// naming a real day and time, is the one form already; a day alone gets midnight.
+  bool WriteOneFormAsGiven(std::string_view value, std::string_view format) override;
+  /// A format without month names, designators, zones, ISODate wrappers and day names.
+  bool OnlyTrimsValuesOf(std::string_view format) const override;
 
 private:
   /// FGivenValue read by the current (column's or detected) format as "yyyy-mm-dd hh:nn:ss" and its

@@ -105,7 +105,10 @@ INSTANTIATE_TEST_SUITE_P(
         ConvertCase{"12:30:45 PM", "hh24:mi:ss AM", "1900-01-01 12:30:45.000", "%Y-%m-%d %H:%i:%s.%f"},
         ConvertCase{"40000", "Excel Date", "2009-07-06 00:00:00.000", "%Y-%m-%d %H:%i:%s.%f"},
         // A user's own str_to_date text, which no format here spells, reads the value as written.
-        ConvertCase{"2/1/2014", "%e/%c/%Y", "2/1/2014", "%e/%c/%Y"}));
+        ConvertCase{"2/1/2014", "%e/%c/%Y", "2/1/2014", "%e/%c/%Y"},
+        // Such a text, or none, reshapes nothing: the value goes as written, without its blanks.
+        ConvertCase{" 2/1/2014 ", "%e/%c/%Y", "2/1/2014", "%e/%c/%Y"},
+        ConvertCase{" 2014-01-02T10:11:12 ", "", "2014-01-02T10:11:12", ""}));
 
 TEST(MysqlDateFormatParser, ValueThatFitsNoFormatOrNoCalendarIsAConversionError) {
   auto parser = TDateFormatParser::Create<TMysqlDateFormatParser>();

@@ -53,12 +53,11 @@ std::string TemporalExcess(std::string_view dateTime, const TTemporalColumn& col
   if (!fraction.empty() && fraction.front() == '.') fraction.remove_prefix(1);
   const std::size_t last = fraction.find_last_not_of('0');
   const int digits = last == std::string_view::npos ? 0 : static_cast<int>(last) + 1;
-  const std::string name = KindName(column.Kind);
   if (column.Kind == TTemporalColumn::TKind::Date && (time != kMidnight || digits > 0))
     return "has a time of day, the date column holds none";
   if (column.Kind == TTemporalColumn::TKind::Time && !IsNoDay(date)) return "has a day, the time column holds none";
   if (column.Kind != TTemporalColumn::TKind::Date && digits > column.FractionDigits)
-    return "has a second's fraction of " + std::to_string(digits) + " digits, the " + name + " column holds " +
-           std::to_string(column.FractionDigits);
+    return "has a second's fraction of " + std::to_string(digits) + " digits, the " + KindName(column.Kind) +
+           " column holds " + std::to_string(column.FractionDigits);
   return {};
 }

@@ -82,12 +82,22 @@ bool TValueConverter::TakesNumberAsItStands(std::string_view value) {
   return !FDecimalDigits && FNumberParser->RendersUnchanged(value, TNumberFormatParser::kDbTarget);
 }
 
+bool TValueConverter::KeepsNumberAsItStands(std::string_view value) {
+  ClassifyNumbers(value);
+  if (!FNumberParser->RendersUnchanged(value, TNumberFormatParser::kDbTarget)) return false;
+  RequireDecimalDigits(value, value);
+  return true;
+}
+
+void TValueConverter::RequireDecimalDigits(std::string_view value, std::string_view number) const {
+  if (!FDecimalDigits) return;
+  const std::string excess = DecimalExcess(number, *FDecimalDigits);
+  if (!excess.empty()) throw rtl::EConvertError("Column " + FName + ": '" + std::string(value) + "' " + excess);
+}
+
 std::string TValueConverter::ParseNumber(std::string_view value, std::string_view target) {
   ClassifyNumbers(value);
   std::string rendered = FNumberParser->Render(value, FNumberFormat, target);
-  if (FDecimalDigits) {
-    const std::string excess = DecimalExcess(rendered, *FDecimalDigits);
-    if (!excess.empty()) throw rtl::EConvertError("Column " + FName + ": '" + std::string(value) + "' " + excess);
-  }
+  RequireDecimalDigits(value, rendered);
   return rendered;
 }

@@ -62,10 +62,16 @@ public:
   /// source stored for it may be bound in its place. The column's class is decided as ParseNumber
   /// decides it.
   bool TakesNumberAsItStands(std::string_view value);
+  /// ParseNumber(value, "DB") would give value as it stands, and the column holds its digits
+  /// (raising as ParseNumber does when it does not): a decimal column may take the text itself.
+  bool KeepsNumberAsItStands(std::string_view value);
 
 private:
   /// Decides the column's number class by value when no value decided it yet.
   void ClassifyNumbers(std::string_view value);
+  /// Raises EConvertError naming the column and value when a fixed-point column does not hold
+  /// the digits of number, the text value renders as.
+  void RequireDecimalDigits(std::string_view value, std::string_view number) const;
   /// Reads the column's date format setting from the structure.
   void ReadDateFormat();
   /// The column's value in the one form, read by its column's format or else by its own.

@@ -113,6 +113,16 @@ bool BindStoredNumber(TValueConverter& converter, dac::Value& bound, FieldType t
   return true;
 }
 
+/// Binds a decimal kind's plain number text that the column's converter keeps as it stands:
+/// read with "." as point, it is its own exact text.
+bool BindPlainDecimal(TValueConverter& converter, dac::Value& bound, FieldType type, std::string_view number) {
+  if (!IsDecimalKind(type) || rtl::DefaultFormatSettings().DecimalSeparator != '.' ||
+      !converter.KeepsNumberAsItStands(number))
+    return false;
+  bound.SetText(number);
+  return true;
+}
+
 [[noreturn]] void RaiseNotANumber(std::string_view column, std::string_view table, std::string_view original) {
   throw rtl::EConvertError(ColumnLabel(column, table) + ": '" + std::string(original) + "' is not a number");
 }
@@ -164,7 +174,8 @@ void BindNumberValue(TValueConverter& converter, dac::Value& bound, FieldType ty
                      const dac::StoredNumber& stored) {
   const std::string_view number = rtl::TrimmedView(value);
   if (IsNotAvailableText(number)) return;
-  if (BindStoredNumber(converter, bound, type, number, stored)) return;
+  if (BindStoredNumber(converter, bound, type, number, stored) || BindPlainDecimal(converter, bound, type, number))
+    return;
   const std::string rendered = number.find('(') != std::string_view::npos
                                    ? converter.ParseNumber(TextBetween(number, "(", ")"), "DB")
                                    : converter.ParseNumber(number, "DB");

@@ -252,11 +252,14 @@ void TUniDBReader::RequireLobFolder() const {
 void TUniDBReader::PrepareUnloading() {
   const bool unloads = FLobOptions && FLobOptions->ToSeparateFile;
   std::vector<std::string> names;
-  FUnloadsColumn.clear();
+  FRoutes.clear();
   for (std::size_t column = 0; column < FFieldForms.size(); ++column) {
     const dac::FieldDef& field = FQuery->Fields()[column];
+    const bool stored = FFieldForms[column] == TFieldForm::Stored;
     // Binary columns read as hex are no stored values and stay in the row.
-    FUnloadsColumn.push_back(unloads && FFieldForms[column] == TFieldForm::Stored && IsLobFieldType(field.DataType));
+    FRoutes.push_back(!stored                                     ? TValueRoute::Made
+                      : unloads && IsLobFieldType(field.DataType) ? TValueRoute::Unloaded
+                                                                  : TValueRoute::InPlace);
     names.push_back(field.Name);
   }
   FBlobNameParts = unloads ? BlobFileNameParts(names) : std::vector<std::string>();
@@ -318,20 +321,21 @@ std::string TUniDBReader::GetFieldName(int column) const {
 
 std::string_view TUniDBReader::GetValue(int column) {
   const auto index = static_cast<std::size_t>(column);
-  if (index < FFieldForms.size() && FFieldForms[index] != TFieldForm::Stored) return FValues[index];
+  if (index < FRoutes.size() && FRoutes[index] == TValueRoute::Made) return FValues[index];
   return FQuery->Value(index);
 }
 
 std::string_view TUniDBReader::FilteredValue(int column) {
   const auto index = static_cast<std::size_t>(column);
   // A NULL writes no file and is handed on as it is.
-  if (index < FUnloadsColumn.size() && FUnloadsColumn[index] && !FQuery->IsNull(index)) return UnloadedValue(index);
+  if (index < FRoutes.size() && FRoutes[index] == TValueRoute::Unloaded && !FQuery->IsNull(index))
+    return UnloadedValue(index);
   return GetValue(column);
 }
 
 dac::StoredNumber TUniDBReader::FilteredNumber(int column) {
   const auto index = static_cast<std::size_t>(column);
-  if (index >= FFieldForms.size() || FFieldForms[index] != TFieldForm::Stored || FUnloadsColumn[index]) return {};
+  if (index >= FRoutes.size() || FRoutes[index] != TValueRoute::InPlace) return {};
   return FQuery->Number(index);
 }
 

@@ -114,8 +114,12 @@ private:
   std::vector<TFieldForm> FFieldForms;
   /// The columns whose form is not Stored.
   std::vector<std::size_t> FMadeColumns;
-  /// Whether values of a column go to files, and the column's part of their names.
-  std::vector<bool> FUnloadsColumn;
+  /// How the values of each column are handed on, looked at for every value: read in place
+  /// (with the number the source stored), made into FValues, or, through FilteredValue,
+  /// unloaded to files.
+  enum class TValueRoute : unsigned char { InPlace, Made, Unloaded };
+  std::vector<TValueRoute> FRoutes;
+  /// The column's part of the names of its values' files.
   std::vector<std::string> FBlobNameParts;
   /// For the current record, by column: how far unloading went, and the file's path or the
   /// error that refused it.

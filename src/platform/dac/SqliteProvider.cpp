@@ -1,6 +1,7 @@
 #include "platform/dac/Session.h"
 
 #include "platform/dac/FieldTypeMap.h"
+#include "platform/dac/FloatText.h"
 #include "platform/dac/MemTable.h"
 #include "platform/rtl/Convert.h"
 #include "platform/rtl/Exception.h"
@@ -55,15 +56,6 @@ FirstStatement PrepareFirst(sqlite3* db, const std::string& sql) {
 
 bool OptionIsTrue(const std::string& value) {
   return value == "1" || value == "-1" || value == "True" || value == "true" || value == "TRUE";
-}
-
-/// Puts into text the shortest text that reads back as the same double, in SQLite's own style
-/// ("1.0"), in the storage text already has.
-void AssignFloatText(std::string& text, double value) {
-  char buffer[64];
-  const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
-  text.assign(buffer, end);
-  if (text.find_first_of(".enN") == std::string::npos) text += ".0";
 }
 
 /// Puts into text an integer's decimal digits, as SQLite writes them.

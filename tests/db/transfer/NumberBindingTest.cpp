@@ -168,6 +168,30 @@ TEST(NumberBinding, ANumberSQLiteStoredBindsExactlyWhatItsTextBinds) {
   EXPECT_EQ(stored, 14);
 }
 
+TEST(NumberBinding, ADecimalColumnTakesAPlainNumberAsItIsWrittenAndCountsItsDigits) {
+  struct DecimalCase {
+    const char* dbType;
+    const char* text;
+    BindOutcome expected;
+  };
+  const DecimalCase cases[] = {
+      {"decimal(18,4)", "7919.0001", {"", Kind::Text, 0, 0, "7919.0001"}},
+      {"decimal(18,4)", "-0.0", {"", Kind::Text, 0, 0, "-0.0"}},
+      {"decimal(18,4)", "+3.", {"", Kind::Text, 0, 0, "+3."}},
+      {"decimal(18,4)", " .5 ", {"", Kind::Text, 0, 0, ".5"}},
+      {"decimal(18,4)", "1e-04", {"", Kind::Text, 0, 0, "1e-04"}},
+      {"decimal(18,4)", "12,5", {"", Kind::Text, 0, 0, "12.5"}},
+      {"decimal(5,2)", "1.239", {"Column c: '1.239' has 3 digits after the decimal point, the column (5,2) holds 2"}},
+      {"decimal(5,2)", "1234", {"Column c: '1234' has 4 digits before the decimal point, the column (5,2) holds 3"}},
+      {"", "123456789012345678901234567890.5", {"", Kind::Text, 0, 0, "123456789012345678901234567890.5"}},
+      {"", "1.2.3", {"Column c of table t: '1.2.3' is not a number"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.dbType) + " '" + c.text + "'");
+    EXPECT_EQ(BindThrough(FieldType::ftFMTBcd, c.dbType, c.text, {}), c.expected);
+  }
+}
+
 TEST(NumberBinding, AStoredNumberIsBoundInPlaceOfItsTextOnlyWhereTheColumnTakesItAsItIs) {
   using Stored = dac::StoredNumber;
   // The stored numbers differ from their texts here only to show which of the two was bound.

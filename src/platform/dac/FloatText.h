@@ -1,0 +1,13 @@
+#pragma once
+
+#include <string>
+
+namespace dac {
+
+/// Puts into text the shortest text that reads back as value, as std::to_chars writes it (fixed
+/// or scientific, whichever is shorter), with ".0" added where that text has neither a point
+/// nor an exponent ("1.0"), in the storage text already has. Values of a few decimal digits,
+/// most values of a table, are written without the general shortest-digits search.
+void AssignFloatText(std::string& text, double value);
+
+} // namespace dac
