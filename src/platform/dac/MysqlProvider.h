@@ -53,6 +53,26 @@ std::int64_t RunBulk(MysqlSession& session, MYSQL_STMT* stmt, const std::string&
                      const std::vector<std::size_t>& placeholders, const Params& params, std::size_t first,
                      std::size_t count);
 
+/// The column arrays of a bulk command, which the client library reads until the command is sent.
+class BulkArrays {
+public:
+  BulkArrays();
+  ~BulkArrays();
+  BulkArrays(const BulkArrays&) = delete;
+  BulkArrays& operator=(const BulkArrays&) = delete;
+
+  /// Binds elements first..first+count-1 of the parameter arrays to stmt as arrays, CanRunBulk
+  /// holding for them; stmt runs over all of them at its next execution, until EndBulk.
+  void Bind(MYSQL_STMT* stmt, const std::string& sql, const std::vector<std::size_t>& placeholders,
+            const Params& params, std::size_t first, std::size_t count);
+
+private:
+  struct Columns;
+  std::unique_ptr<Columns> columns_;
+};
+/// Makes stmt an ordinary statement again after a bulk command.
+void EndBulk(MYSQL_STMT* stmt) noexcept;
+
 /// Feeds LOAD DATA LOCAL INFILE from a MemTable, turning rows into text a chunk at a time
 /// as the server reads. Whatever file the server names, it serves only the table offered;
 /// with none offered it refuses, so a server can never read a file of this machine.
@@ -85,6 +105,8 @@ struct MysqlPartInFlight {
   int result = 0;
   /// A loss of the connection before the reply leaves its commit in doubt.
   bool commits = false;
+  /// Sent as a bulk command: the statement is an ordinary one again once the reply is read.
+  bool bulk = false;
 };
 
 /// A statement whose array was sent and whose reply is still to be read (see

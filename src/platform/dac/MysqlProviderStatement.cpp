@@ -196,14 +196,21 @@ private:
     return affected;
   }
 
-  /// Sends the array as one statement, whole, and leaves its reply to be read by ReadAnswer; the
-  /// rows it affected are known then.
+  /// Sends the array as one command, whole, and leaves its reply to be read by ReadAnswer; the
+  /// rows it affected are known then. Where the server takes arrays, it runs the statement over
+  /// them in bulk, which it does faster than a statement of many values groups.
   std::int64_t StartArray(const std::vector<std::size_t>& placeholders, const Params& params, std::size_t count) {
     session_.EnsureIdle();
-    MYSQL_STMT* stmt = MultiRow(*group_, count);
-    BindRows(placeholders, params, 0, count);
-    if (mysql_stmt_bind_param(stmt, binds_.data()) != 0) RaiseMysqlStatement(stmt, native_);
-    part_ = {stmt, 0, 0, session_.NextCommandCommits()};
+    const bool bulk = CanRunBulk(session_, placeholders, params, count);
+    BulkArrays arrays;
+    MYSQL_STMT* stmt = bulk ? prepared_.get() : MultiRow(*group_, count);
+    if (bulk) {
+      arrays.Bind(stmt, native_, placeholders, params, 0, count);
+    } else {
+      BindRows(placeholders, params, 0, count);
+      if (mysql_stmt_bind_param(stmt, binds_.data()) != 0) RaiseMysqlStatement(stmt, native_);
+    }
+    part_ = {stmt, 0, 0, session_.NextCommandCommits(), bulk};
     part_.status = mysql_stmt_execute_start(&part_.result, stmt);
     session_.SetSentArray(this);
     // The server starts on a statement only when all of it has arrived.
@@ -217,6 +224,12 @@ private:
     if (!part_.stmt) return;
     session_.SetSentArray(nullptr);
     MysqlPartInFlight part = std::exchange(part_, {});
+    struct SingleAgain {
+      const MysqlPartInFlight& part;
+      ~SingleAgain() {
+        if (part.bulk) EndBulk(part.stmt);
+      }
+    } singleAgain{part};
     try {
       session_.AwaitReply(part);
       if (part.result != 0) RaiseMysqlStatement(part.stmt, native_, part.commits);
