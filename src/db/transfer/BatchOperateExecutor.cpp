@@ -266,10 +266,7 @@ void TBatchOperateExecutor::ExecuteHeld() {
     if (transaction) RollbackBeside(*transaction, e);
     replay = true;
   }
-  FRowsWritten += replay ? ReplayRows(rows) : rows;
-  FRowsHeld = 0;
-  FHeldBytes = 0;
-  DropRecords(rows);
+  Conclude(FRowsHeld, FHeldBytes, replay);
 }
 
 void TBatchOperateExecutor::SendHeld() {
@@ -295,13 +292,14 @@ void TBatchOperateExecutor::ReceiveSent() {
     LogBatchFailure(e);
     replay = true;
   }
-  FRowsWritten += replay ? ReplayRows(rows) : rows;
-  FRowsSent = 0;
-  FSentBytes = 0;
-  DropRecords(rows);
+  Conclude(FRowsSent, FSentBytes, replay);
 }
 
-void TBatchOperateExecutor::DropRecords(int rows) { FRecordList.DropFirst(rows); }
+void TBatchOperateExecutor::Conclude(int& rows, std::size_t& bytes, bool replay) {
+  FRowsWritten += replay ? ReplayRows(rows) : rows;
+  FRecordList.DropFirst(std::exchange(rows, 0));
+  bytes = 0;
+}
 
 void TBatchOperateExecutor::LogBatchFailure(const std::exception& failure) const {
   TLog::GetDefaultLogger().Debug(std::string("TBatchOperateExecutor.ExecureBatch ") + rtl::CRLF + failure.what());

@@ -93,8 +93,9 @@ private:
   void SendHeld();
   /// Learns the outcome of the statement sent, replaying its rows when it failed.
   void ReceiveSent();
-  /// Forgets the first rows records, whose outcome is known.
-  void DropRecords(int rows);
+  /// The first rows records (those sent, or those held, of bytes) have their outcome: replayed
+  /// row by row when their statement failed, they are forgotten and rows and bytes become 0.
+  void Conclude(int& rows, std::size_t& bytes, bool replay);
   /// The connection was lost: the first sent records went with it (in doubt when the loss caught
   /// their commit), every other buffered record is failed; the error entries hold the loss alone.
   void LoseBufferedRows(const rtl::EConnectionLost& loss, int sent);

@@ -39,6 +39,8 @@ struct InFlightCase {
   std::vector<std::pair<int, int>> refusedRanges;
   /// Source ids whose u repeats that of the row a thousand ids before.
   std::vector<int> repeatedU;
+  /// Source ids whose u is a text no integer reads: the writer refuses the value itself.
+  std::vector<int> textU;
   std::int64_t errorsToAllow;
   /// Killed after this record; 0: not killed.
   std::int64_t killAfter;
@@ -67,11 +69,12 @@ protected:
     std::string refused = "0";
     for (const auto& [first, last] : c.refusedRanges)
       refused += " or i between " + std::to_string(first) + " and " + std::to_string(last);
-    std::string repeated = "-2";
+    std::string repeated = "-2", texts = "-2";
     for (const int id : c.repeatedU) repeated += ", " + std::to_string(id);
+    for (const int id : c.textU) texts += ", " + std::to_string(id);
     source.ExecSQL("insert into src with recursive n(i) as (select 0 union all select i + 1 from n where i < " +
                    std::to_string(kRows - 1) + ") select i, case when " + refused + " then -1 when i in (" +
-                   repeated + ") then i - 1000 else i end, 'new ' || i from n");
+                   repeated + ") then i - 1000 when i in (" + texts + ") then 'x' || i else i end, 'new ' || i from n");
     return source;
   }
 
@@ -141,7 +144,8 @@ TEST_P(BatchesInFlight, CountAndRejectRowsAsBatchesEachWaitedFor) {
     for (int id = 0; id < c.taken; ++id) {
       const bool inRange = std::any_of(c.refusedRanges.begin(), c.refusedRanges.end(),
                                        [id](const auto& range) { return id >= range.first && id <= range.second; });
-      if (inRange || std::find(c.repeatedU.begin(), c.repeatedU.end(), id) != c.repeatedU.end()) refused.push_back(id);
+      const auto among = [id](const std::vector<int>& ids) { return std::find(ids.begin(), ids.end(), id) != ids.end(); };
+      if (inRange || among(c.repeatedU) || among(c.textU)) refused.push_back(id);
     }
     EXPECT_EQ(rejected, refused);
   }
@@ -163,18 +167,19 @@ TEST_P(BatchesInFlight, CountAndRejectRowsAsBatchesEachWaitedFor) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, BatchesInFlight,
     testing::Values(
-        // Refused rows spread over batches that go out together, and a row repeating the unique
-        // value of one written a thousand rows before, in the batch after it.
-        InFlightCase{"Refused", "Append", {{2500, 2500}, {9100, 9100}, {9200, 9200}, {15050, 15060}}, {12000},
-                     0, 0, kRows, kRows - 15},
+        // Refused rows spread over batches that go out together, a row repeating the unique value
+        // of one written a thousand rows before, in the batch after it, and a value the writer
+        // refuses while the batch before it, holding refused rows, waits for its outcome.
+        InFlightCase{"Refused", "Append", {{2500, 2500}, {9100, 9100}, {9200, 9200}, {12100, 12100}, {15050, 15060}},
+                     {12000}, {13500}, 0, 0, kRows, kRows - 17},
         // Upserts of rows that are there (the odd ids), refused as their new u is taken.
-        InFlightCase{"RefusedUpserts", "Upsert", {{9101, 9101}, {15051, 15051}}, {12001}, 0, 0, kRows, kRows - 3},
+        InFlightCase{"RefusedUpserts", "Upsert", {{9101, 9101}, {15051, 15051}}, {12001}, {}, 0, 0, kRows, kRows - 3},
         // Batches 8 to 10 are refused whole: the third pushes the count over 2500, and nothing after
         // it is read.
-        InFlightCase{"ErrorLimit", "Append", {{8000, 10999}}, {}, 2500, 0, 11000, 8000},
+        InFlightCase{"ErrorLimit", "Append", {{8000, 10999}}, {}, {}, 2500, 0, 11000, 8000},
         // Just within the limit: the item reads on to its end.
-        InFlightCase{"WithinTheErrorLimit", "Append", {{8000, 10999}}, {}, 3000, 0, kRows, kRows - 3000},
-        InFlightCase{"Killed", "Append", {{9100, 9100}}, {}, 0, 14500, 0, 0}),
+        InFlightCase{"WithinTheErrorLimit", "Append", {{8000, 10999}}, {}, {}, 3000, 0, kRows, kRows - 3000},
+        InFlightCase{"Killed", "Append", {{9100, 9100}}, {}, {}, 0, 14500, 0, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
