@@ -39,6 +39,10 @@ std::string TDataWriter::GetBeforeWorkNotice() const { return {}; }
 
 void TDataWriter::WriteRest() {}
 
+std::int64_t TDataWriter::GetRowsAwaitingOutcome() const { return 0; }
+
+void TDataWriter::SettleRows() {}
+
 std::string TDataWriter::GetDescription() const { return {}; }
 
 bool TDataWriter::NeedInitBySourceTableStruct() const { return true; }

@@ -73,6 +73,12 @@ public:
   virtual std::string GetUnmatchedRowsText() const;
   /// Writes the records still buffered after the last record.
   virtual void WriteRest();
+  /// In batch mode, rows given to Write whose outcome is not known yet: sent without waiting for
+  /// the server, or held to go with later ones. None by default.
+  virtual std::int64_t GetRowsAwaitingOutcome() const;
+  /// Learns the outcome of those rows: raises as a failing Write does for the rows of theirs it
+  /// could not write. Nothing by default.
+  virtual void SettleRows();
   /// One line naming the destination.
   virtual std::string GetDescription() const;
   /// What the user must know once BeforeWork has begun the destination (such as that it emptied

@@ -124,11 +124,18 @@ void TIterativeConverter::UpdateConvertedRows(bool final) {
 }
 
 bool TIterativeConverter::CheckMaxErrorCount() {
+  // Were every row that is still on its way rejected, the count could pass the limit: their
+  // outcome is learnt first, so the loop stops at the record where waiting for each would stop it.
+  if (FMaxErrorCount > 0 && FStatus->ErrorRows + RowsAwaitingOutcome() > FMaxErrorCount) SettleRows();
   const bool exceeded = FMaxErrorCount > 0 && FStatus->ErrorRows > FMaxErrorCount;
   if (exceeded) ReportMaxErrorCount();
   FErrorLimitReached = exceeded;
   return exceeded;
 }
+
+std::int64_t TIterativeConverter::RowsAwaitingOutcome() { return 0; }
+
+void TIterativeConverter::SettleRows() {}
 
 void TIterativeConverter::ReportMaxErrorCount() {
   FStatus->Message = "Maxinum error count (" + std::to_string(FMaxErrorCount) + ") exceeded. ";

@@ -71,7 +71,13 @@ protected:
   /// Not final: called for a record that is not yet counted in FRecordCount.
   void DoAfterConvertSome(bool final);
   void UpdateConvertedRows(bool final);
+  /// More rows rejected than the error limit allows, counting the rows whose outcome is still to
+  /// come as soon as they could reach it.
   bool CheckMaxErrorCount();
+  /// Rows handed on whose outcome is still to come; none by default.
+  virtual std::int64_t RowsAwaitingOutcome();
+  /// Learns the outcome of those rows and counts it; nothing by default.
+  virtual void SettleRows();
   void ReportMaxErrorCount();
   /// After an item the error limit stopped, with its final counts: one message telling the
   /// records taken, written, rejected and not read, which add up to the total.

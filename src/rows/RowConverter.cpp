@@ -186,12 +186,29 @@ void TRowConverter::HandleReadError(const std::exception& error) {
 }
 
 void TRowConverter::HandleSetValueError(const std::exception& error, int column, std::string_view value) {
-  ++FStatus->ErrorRows;
   const std::string text = "Set Value Error, at " + FDataReader->GetPositionText() +
                            ", Col: " + std::to_string(column) + " [" + FDataReader->GetFieldName(column) + "]" +
                            ", Value: " + std::string(value);
+  // The rows written before the record come first, in the counts and in the rejected-rows place.
+  try {
+    SettleRows();
+  } catch (const rtl::EConnectionLost&) {
+    RejectCurrentRow(text, error);
+    throw;
+  }
+  RejectCurrentRow(text, error);
+}
+
+void TRowConverter::RejectCurrentRow(const std::string& text, const std::exception& error) {
+  ++FStatus->ErrorRows;
   if (FRejectedRows) FRejectedRows->WriteCurrentRow();
   ReportError(text, error);
+}
+
+std::int64_t TRowConverter::RowsAwaitingOutcome() { return FDataWriter->GetRowsAwaitingOutcome(); }
+
+void TRowConverter::SettleRows() {
+  WriteCounted([this] { FDataWriter->SettleRows(); }, [](const std::exception&) {});
 }
 
 void TRowConverter::HandleUnmatchedRow(const ENoRowMatched& unmatched) {

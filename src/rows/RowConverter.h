@@ -68,6 +68,8 @@ protected:
   void ConvertOneRecord() override;
   bool IsTotalUnknown() override;
   void CalcTotalRows() override;
+  std::int64_t RowsAwaitingOutcome() override;
+  void SettleRows() override;
 
   /// The item writes through the writer all items of its run share.
   virtual bool SharesWriter() const;
@@ -107,6 +109,8 @@ private:
 
   void HandleReadError(const std::exception& error);
   void HandleSetValueError(const std::exception& error, int column, std::string_view value);
+  /// Counts the current record as rejected, with its line in the rejected-rows place.
+  void RejectCurrentRow(const std::string& text, const std::exception& error);
   void HandleWriteError(const std::exception& error);
   /// The record's update found no row: counted apart, and its line goes to the rejected-rows
   /// place with the reason.

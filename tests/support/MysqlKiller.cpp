@@ -44,7 +44,7 @@ bool MysqlKiller::WaitUntilRunning(std::int64_t connectionId, const std::string&
                                    const std::string& statePart) {
   dac::Query query(admin_);
   query.SetSQL("select count(*) from information_schema.processlist where id = :id and command in ('Query', "
-               "'Execute') and info like :part and state like :state");
+               "'Execute', 'Bulk_execute') and info like :part and state like :state");
   query.ParamByName("id").SetInt64(connectionId);
   query.ParamByName("part").SetString("%" + statementPart + "%");
   query.ParamByName("state").SetString("%" + statePart + "%");

@@ -14,6 +14,8 @@
 #include "platform/rtl/Exception.h"
 #include "rows/DataWriter.h"
 
+#include <algorithm>
+#include <exception>
 #include <limits>
 #include <optional>
 #include <utility>
@@ -44,6 +46,9 @@ constexpr int kReplayCommitCount = std::numeric_limits<int>::max();
 /// A batch goes out before it is full once its values hold this many bytes, so that rows of
 /// large objects keep the buffered batch (its texts and its array elements) within a bounded size.
 constexpr std::size_t kBatchByteBudget = std::size_t{16} << 20;
+
+/// The most values one statement carries: the protocol numbers its parameters in 16 bits.
+constexpr int kMaxStatementValues = 65535;
 
 FieldType ArrayParamType(FieldType type) {
   if (IsIntegerKind(type)) return FieldType::ftInteger;
@@ -80,11 +85,16 @@ void TBatchOperateExecutor::Prepare() {
   FQuery->SetSQL(insertsOnly ? FSqlCreator->GetPlainInsertSql() : FSqlCreator->BuildSql());
   SetParamTypes();
   FBatchSize = CalcBatchSize(FParamTypes);
-  FQuery->SetArraySize(static_cast<std::size_t>(FBatchSize));
+  FSendsAhead = !NeedTransaction();
+  FStatementRows = FSendsAhead ? std::max(FBatchSize, kMaxStatementValues / FieldCount() / FBatchSize * FBatchSize)
+                               : FBatchSize;
+  FQuery->SetArraySize(static_cast<std::size_t>(FStatementRows));
   FRecordList.SetColumnCount(FieldCount());
   FRecordList.Clear();
-  FRowsInBatch = 0;
-  FBatchBytes = 0;
+  FRowsSent = FRowsHeld = FRowsInBatch = 0;
+  FSentBytes = FHeldBytes = FBatchBytes = 0;
+  FBatchBorrows = false;
+  FRowsWritten = 0;
   FReplayQuery.SetConnection(*FConnection);
   FRowByRowExecutor.SetSqlCreator(*FSqlCreator);
   FRowByRowExecutor.SetFieldNames(*FFieldNames);
@@ -118,11 +128,12 @@ void TBatchOperateExecutor::Finish() {
 void TBatchOperateExecutor::BeginRow() {
   // A record that was begun but never written (the converter abandoned it) is not a row of
   // the batch: its slot and its array element are taken by the next record.
-  FRecordList.StartRecordAfter(FRowsInBatch);
+  FRecordList.StartRecordAfter(BufferedRows());
   // A column the record never gets a value for is NULL, in the array element and in a replay.
+  const std::size_t element = FillingElement();
   for (int c = 0; c < FieldCount(); ++c) {
     FRecordList.SetNull(c);
-    FParams[c]->SetNull(static_cast<std::size_t>(FRowsInBatch));
+    FParams[c]->SetNull(element);
   }
 }
 
@@ -138,10 +149,15 @@ void TBatchOperateExecutor::SetValue(int, int column, std::string value) {
 void TBatchOperateExecutor::SetReadValue(int, int column, std::string_view value, const dac::StoredNumber& number) {
   try {
     // The buffer keeps the text for a replay; the array element gets the column's form of it. A
-    // value the buffer borrows from the reader fills the batch, so that this row's WriteRow sends
-    // the batch before the reader moves on.
-    FBatchBytes += IsBorrowedValue(value) ? kBatchByteBudget : value.size();
-    BindElement(column, static_cast<std::size_t>(FRowsInBatch), KeepReadValue(FRecordList, column, value), number);
+    // value the buffer borrows from the reader fills the batch, and its row's WriteRow waits for
+    // the batch's outcome, so that nothing refers to the value once the reader moves on.
+    if (IsBorrowedValue(value)) {
+      FBatchBytes += kBatchByteBudget;
+      FBatchBorrows = true;
+    } else {
+      FBatchBytes += value.size();
+    }
+    BindElement(column, FillingElement(), KeepReadValue(FRecordList, column, value), number);
   } catch (const std::exception&) {
     RaiseSetValueError("TBatchOperateExecutor", column);
   }
@@ -149,7 +165,7 @@ void TBatchOperateExecutor::SetReadValue(int, int column, std::string_view value
 
 void TBatchOperateExecutor::SetNull(int, int column) {
   FRecordList.SetNull(column);
-  FParams[column]->SetNull(static_cast<std::size_t>(FRowsInBatch));
+  FParams[column]->SetNull(FillingElement());
 }
 
 void TBatchOperateExecutor::BindElement(int column, std::size_t element, std::string_view value,
@@ -161,15 +177,64 @@ void TBatchOperateExecutor::BindElement(int column, std::size_t element, std::st
 void TBatchOperateExecutor::WriteRow(int rowIndex) {
   FRowIndex = rowIndex;
   ++FRowsInBatch;
-  if (FRowsInBatch == FBatchSize || FBatchBytes >= kBatchByteBudget)
-    ExecureBatch(FRowsInBatch);
-  else
-    FQuery->ArrayRowsFilled(static_cast<std::size_t>(FRowsInBatch));
+  if (FRowsInBatch == FBatchSize || FBatchBytes >= kBatchByteBudget) {
+    HoldBatch();
+    const bool borrows = std::exchange(FBatchBorrows, false);
+    if (!FSendsAhead) {
+      BeginOutcome();
+      ExecuteHeld();
+      return RaiseOutcome();
+    }
+    if (borrows || RowsAwaitingOutcome() > FRowsWritten) return SettleRows();
+    if (HeldBatchesDue()) {
+      BeginOutcome();
+      SendHeld();
+      return RaiseOutcome();
+    }
+  }
+  if (OverByteBudget()) {
+    BeginOutcome();
+    ReceiveSent();
+    RaiseOutcome();
+  }
 }
 
 void TBatchOperateExecutor::WriteRest() {
-  if (FRowsInBatch > 0) ExecureBatch(FRowsInBatch);
+  BeginOutcome();
+  if (FRowsInBatch > 0) HoldBatch();
+  if (FSendsAhead) {
+    SendHeld();
+    ReceiveSent();
+  } else if (FRowsHeld > 0) {
+    ExecuteHeld();
+  }
   FRecordList.Clear();
+  RaiseOutcome();
+}
+
+std::int64_t TBatchOperateExecutor::RowsAwaitingOutcome() const { return FRowsSent + FRowsHeld; }
+
+void TBatchOperateExecutor::SettleRows() {
+  if (RowsAwaitingOutcome() == 0) return;
+  BeginOutcome();
+  SendHeld();
+  ReceiveSent();
+  RaiseOutcome();
+}
+
+void TBatchOperateExecutor::HoldBatch() {
+  FRowsHeld += std::exchange(FRowsInBatch, 0);
+  FHeldBytes += std::exchange(FBatchBytes, 0);
+}
+
+bool TBatchOperateExecutor::HeldBatchesDue() const {
+  // With nothing on its way the server would wait; else the held batches go out together, while
+  // another batch still fits the statement and half the byte budget is left for the next.
+  return FRowsSent == 0 || FRowsHeld + FBatchSize > FStatementRows || FHeldBytes >= kBatchByteBudget / 2;
+}
+
+bool TBatchOperateExecutor::OverByteBudget() const {
+  return FRowsSent > 0 && FSentBytes + FHeldBytes + FBatchBytes >= kBatchByteBudget;
 }
 
 bool TBatchOperateExecutor::NeedTransaction() const {
@@ -184,18 +249,21 @@ bool TBatchOperateExecutor::EveryRowMatched(int rows) const {
   return !FUpdatesRows || FQuery->RowsAffected() == rows;
 }
 
-void TBatchOperateExecutor::ExecureBatch(int rows) {
-  // Whatever happens, the next batch starts from an empty buffer and arrays without values.
-  struct ResetBatch {
-    TBatchOperateExecutor& executor;
-    ~ResetBatch() {
-      executor.FRecordList.Clear();
-      executor.FRowsInBatch = 0;
-      executor.FBatchBytes = 0;
-      executor.FQuery->GetParams().Clear();
-    }
-  } reset{*this};
+void TBatchOperateExecutor::BeginOutcome() {
   ClearFailedRows();
+  FErrors.Clear();
+  FFailedIndexes.clear();
+  FReplayFailure = nullptr;
+}
+
+void TBatchOperateExecutor::RaiseOutcome() {
+  if (FReplayFailure) std::rethrow_exception(std::exchange(FReplayFailure, nullptr));
+  if (!FFailedIndexes.empty()) throw rtl::EUserError("Write error at index: " + FFailedIndexes);
+  if (FUnmatchedRowCount > 0) throw ENoRowMatched();
+}
+
+void TBatchOperateExecutor::ExecuteHeld() {
+  const int rows = FRowsHeld;
   std::optional<dac::Transaction> transaction;
   bool replay = false;
   try {
@@ -207,23 +275,76 @@ void TBatchOperateExecutor::ExecureBatch(int rows) {
     else if (transaction)
       transaction->Commit();
   } catch (rtl::EConnectionLost& loss) {
-    CountLostRows(loss, FRecordList, rows);
+    LoseBufferedRows(loss, rows);
     throw;
   } catch (const std::exception& e) {
-    TLog::GetDefaultLogger().Debug(std::string("TBatchOperateExecutor.ExecureBatch ") + rtl::CRLF + e.what());
-    TLog::GetDefaultLogger().Debug(FQuery->SQL());
+    LogBatchFailure(e);
     if (transaction) RollbackBeside(*transaction, e);
     replay = true;
   }
-  if (replay) WriteRowByRow(rows);
+  Conclude(FRowsHeld, FHeldBytes, replay);
 }
 
-void TBatchOperateExecutor::WriteRowByRow(int rows) {
-  ClearFailedRows();
+void TBatchOperateExecutor::SendHeld() {
+  ReceiveSent();
+  if (FRowsHeld == 0) return;
+  FQuery->SendArray(static_cast<std::size_t>(FRowsHeld));
+  // The rows of the batch being filled move to the front of the array.
+  if (FRowsInBatch > 0) FQuery->GetParams().DropFirst(static_cast<std::size_t>(FRowsHeld));
+  FRowsSent = std::exchange(FRowsHeld, 0);
+  FSentBytes = std::exchange(FHeldBytes, 0);
+}
+
+void TBatchOperateExecutor::ReceiveSent() {
+  if (FRowsSent == 0) return;
+  const int rows = FRowsSent;
+  bool replay = false;
+  try {
+    FQuery->ReceiveArray();
+  } catch (rtl::EConnectionLost& loss) {
+    LoseBufferedRows(loss, rows);
+    throw;
+  } catch (const std::exception& e) {
+    LogBatchFailure(e);
+    replay = true;
+  }
+  Conclude(FRowsSent, FSentBytes, replay);
+}
+
+void TBatchOperateExecutor::Conclude(int& rows, std::size_t& bytes, bool replay) {
+  FRowsWritten += replay ? ReplayRows(rows) : rows;
+  FRecordList.DropFirst(std::exchange(rows, 0));
+  bytes = 0;
+}
+
+void TBatchOperateExecutor::LogBatchFailure(const std::exception& failure) const {
+  TLog::GetDefaultLogger().Debug(std::string("TBatchOperateExecutor.ExecureBatch ") + rtl::CRLF + failure.what());
+  TLog::GetDefaultLogger().Debug(FQuery->SQL());
+}
+
+void TBatchOperateExecutor::LoseBufferedRows(const rtl::EConnectionLost& loss, int sent) {
+  AddUnwrittenRows(FRecordList, 0, sent, dynamic_cast<const rtl::ECommitInDoubt*>(&loss) != nullptr);
+  LoseRowsFrom(loss, sent);
+}
+
+void TBatchOperateExecutor::LoseRowsFrom(const rtl::EConnectionLost& loss, int first) {
+  AddUnwrittenRows(FRecordList, first, BufferedRows(), false);
   FErrors.Clear();
-  std::string failedIndexes;
+  AddError(FRowIndex, loss.what(), {});
+  FRecordList.Clear();
+  FRowsSent = FRowsHeld = FRowsInBatch = 0;
+  FSentBytes = FHeldBytes = FBatchBytes = 0;
+  FBatchBorrows = false;
+  FQuery->GetParams().Clear();
+}
+
+TBatchOperateExecutor::TOutcomeMark TBatchOperateExecutor::Mark() const {
+  return {FFailedRowCount, FFailedRowsText.size(), FUnmatchedRowCount, FUnmatchedRowsText.size()};
+}
+
+int TBatchOperateExecutor::ReplayRows(int rows) {
+  const TOutcomeMark mark = Mark();
   std::vector<TReplayedRow> outcome(static_cast<std::size_t>(rows), TReplayedRow::Written);
-  const int firstRow = FRowIndex + 1 - rows;
   try {
     FRowByRowExecutor.Prepare();
     FRowByRowExecutor.SetCommitCount(kReplayCommitCount);
@@ -246,20 +367,24 @@ void TBatchOperateExecutor::WriteRowByRow(int rows) {
         outcome[static_cast<std::size_t>(j)] = TReplayedRow::Failed;
         ++FFailedRowCount;
         FFailedRowsText += RejectedRowLine(FRecordList.GetRecord(j));
-        AddError(firstRow + j, e.what(), {});
-        failedIndexes += " " + std::to_string(firstRow + j);
+        AddError(RowIndexOf(j), e.what(), {});
+        FFailedIndexes += " " + std::to_string(RowIndexOf(j));
       }
     }
     FRowByRowExecutor.Finish();
   } catch (rtl::EConnectionLost& loss) {
-    LoseReplayedBatch(loss, rows, outcome);
+    LoseReplay(loss, mark, rows, outcome);
     throw;
   } catch (const std::exception& e) {
-    RejectBatch(rows, e.what());
-    rtl::RethrowWithContext("");
+    RejectReplay(mark, rows, e.what());
+    try {
+      rtl::RethrowWithContext("");
+    } catch (...) {
+      if (!FReplayFailure) FReplayFailure = std::current_exception();
+    }
+    return 0;
   }
-  if (!failedIndexes.empty()) throw rtl::EUserError("Write error at index: " + failedIndexes);
-  if (FUnmatchedRowCount > 0) throw ENoRowMatched();
+  return static_cast<int>(std::count(outcome.begin(), outcome.end(), TReplayedRow::Written));
 }
 
 void TBatchOperateExecutor::AddUnmatchedRow(int record, const ENoRowMatched& unmatched) {
@@ -269,36 +394,29 @@ void TBatchOperateExecutor::AddUnmatchedRow(int record, const ENoRowMatched& unm
   FUnmatchedRowsText += RejectedRowLine(line);
 }
 
-void TBatchOperateExecutor::LoseReplayedBatch(const rtl::EConnectionLost& loss, int rows,
-                                              const std::vector<TReplayedRow>& outcome) {
+void TBatchOperateExecutor::LoseReplay(const rtl::EConnectionLost& loss, const TOutcomeMark& mark, int rows,
+                                       const std::vector<TReplayedRow>& outcome) {
   // The replay commits once at its end: lost before, none of its rows is stored; lost during that
   // commit, the rows it wrote are in doubt. Rows that failed in the replay stay rejected, and
-  // rows whose update matched nothing wrote nothing either way.
+  // rows whose update matched nothing wrote nothing either way. Rows buffered after the replayed
+  // ones never left.
   const bool inDoubt = dynamic_cast<const rtl::ECommitInDoubt*>(&loss) != nullptr;
-  FFailedRowCount = 0;
-  FFailedRowsText.clear();
+  FFailedRowCount = mark.failed;
+  FFailedRowsText.resize(mark.failedText);
   for (int j = 0; j < rows; ++j) {
     const TReplayedRow row = outcome[static_cast<std::size_t>(j)];
     if (row == TReplayedRow::Unmatched) continue;
-    const std::string line = RejectedRowLine(FRecordList.GetRecord(j));
-    if (inDoubt && row == TReplayedRow::Written) {
-      ++FInDoubtRowCount;
-      FInDoubtRowsText += line;
-    } else {
-      ++FFailedRowCount;
-      FFailedRowsText += line;
-    }
+    AddUnwrittenRows(FRecordList, j, j + 1, inDoubt && row == TReplayedRow::Written);
   }
-  FErrors.Clear();
-  AddError(FRowIndex, loss.what(), {});
+  LoseRowsFrom(loss, rows);
 }
 
-void TBatchOperateExecutor::RejectBatch(int rows, const std::string& message) {
+void TBatchOperateExecutor::RejectReplay(const TOutcomeMark& mark, int rows, const std::string& message) {
   // Every row is rejected, also those whose update the replay found matching nothing.
-  FUnmatchedRowCount = 0;
-  FUnmatchedRowsText.clear();
-  FFailedRowCount = rows;
-  FFailedRowsText.clear();
-  for (int j = 0; j < rows; ++j) FFailedRowsText += RejectedRowLine(FRecordList.GetRecord(j));
-  AddError(FRowIndex + 1 - rows, message, {});
+  FUnmatchedRowCount = mark.unmatched;
+  FUnmatchedRowsText.resize(mark.unmatchedText);
+  FFailedRowCount = mark.failed;
+  FFailedRowsText.resize(mark.failedText);
+  AddUnwrittenRows(FRecordList, 0, rows, false);
+  AddError(RowIndexOf(0), message, {});
 }

@@ -7,6 +7,9 @@
 #include "platform/dac/FieldType.h"
 #include "platform/dac/Query.h"
 
+#include <cstddef>
+#include <cstdint>
+#include <exception>
 #include <string>
 #include <vector>
 
@@ -17,6 +20,16 @@
 /// match nothing are the unmatched rows (WriteRow raises ENoRowMatched when no row failed). A
 /// batch whose connection is lost is not replayed: its rows are the failed rows, or the rows in
 /// doubt when the loss caught their commit on its way.
+///
+/// Inserts and upserts do not wait for the server batch by batch: full batches are held and sent
+/// together as one statement without waiting for its reply, which is read when the next one goes
+/// out, so the server works while the rows of the next are bound; everything buffered stays
+/// within the byte budget, and no more rows wait for their outcome than the server has answered
+/// written, so the first batches are waited for. A statement that fails wrote none of its rows; they are replayed row by
+/// row, which rejects exactly the rows that their batches, sent one after the other, would have.
+/// A failure is raised by the call that learns of it (WriteRow, SettleRows or WriteRest), with
+/// every row it concerns; a lost connection takes every row buffered, those sent being in doubt
+/// when the statement commits on its own.
 class ENoRowMatched;
 
 class TBatchOperateExecutor : public TDBWriteExecutor {
@@ -34,6 +47,10 @@ public:
   void SetNull(int rowIndex, int column) override;
   void BeginRow() override;
   void WriteRest() override;
+  /// The rows of full batches held or sent without their reply.
+  std::int64_t RowsAwaitingOutcome() const override;
+  /// Sends the full batches held and waits for the outcome of every row sent.
+  void SettleRows() override;
 
   /// Rows per batch for columns of these types: fewer as date and large-object columns
   /// make a row heavier.
@@ -42,17 +59,60 @@ public:
 private:
   /// What the replay of a batch made of a row.
   enum class TReplayedRow { Written, Failed, Unmatched };
+  /// Where the counts and lines of rejected and unmatched rows stood when a replay began.
+  struct TOutcomeMark {
+    int failed = 0;
+    std::size_t failedText = 0;
+    int unmatched = 0;
+    std::size_t unmatchedText = 0;
+  };
 
   void SetParamTypes();
   bool NeedTransaction() const;
   /// The batch just executed wrote every one of its rows: an update batch matched as many.
   bool EveryRowMatched(int rows) const;
-  void ExecureBatch(int rows);
-  void WriteRowByRow(int rows);
-  /// Every buffered row of the batch is rejected: the replay itself could not be done.
-  void RejectBatch(int rows, const std::string& message);
+  /// Rows buffered: sent, held and of the batch being filled.
+  int BufferedRows() const { return FRowsSent + FRowsHeld + FRowsInBatch; }
+  /// The row index WriteRow was given for a buffered record.
+  int RowIndexOf(int record) const { return FRowIndex - (BufferedRows() - 1 - record); }
+  /// The array element of the row being filled.
+  std::size_t FillingElement() const { return static_cast<std::size_t>(FRowsHeld + FRowsInBatch); }
+  /// The batch being filled is held with the full ones.
+  void HoldBatch();
+  /// Whether the held batches go out now rather than wait for another.
+  bool HeldBatchesDue() const;
+  /// Everything buffered is above the byte budget while a statement is on its way.
+  bool OverByteBudget() const;
+  /// Starts learning the outcome of a call: no row of it failed so far.
+  void BeginOutcome();
+  /// Raises for the rows the call found failed or unmatched, as a failed batch raises.
+  void RaiseOutcome();
+  /// Runs the held batches and waits for them (statements not sent ahead).
+  void ExecuteHeld();
+  /// Sends the held batches as one statement, once the one sent before is answered.
+  void SendHeld();
+  /// Learns the outcome of the statement sent, replaying its rows when it failed.
+  void ReceiveSent();
+  /// The first rows records (those sent, or those held, of bytes) have their outcome: replayed
+  /// row by row when their statement failed, they are forgotten and rows and bytes become 0.
+  void Conclude(int& rows, std::size_t& bytes, bool replay);
+  /// The connection was lost: the first sent records went with it (in doubt when the loss caught
+  /// their commit), every other buffered record is failed; the error entries hold the loss alone.
+  void LoseBufferedRows(const rtl::EConnectionLost& loss, int sent);
+  /// The buffered records from first on are failed, the error entries hold the loss alone, and
+  /// the buffer starts afresh.
+  void LoseRowsFrom(const rtl::EConnectionLost& loss, int first);
+  /// Logs why a batch statement failed, before its rows are replayed.
+  void LogBatchFailure(const std::exception& failure) const;
+  /// Replays the first rows records row by row; their failures join those of the call. Gives the
+  /// rows it wrote.
+  int ReplayRows(int rows);
+  TOutcomeMark Mark() const;
+  /// Every replayed row is rejected: the replay itself could not be done.
+  void RejectReplay(const TOutcomeMark& mark, int rows, const std::string& message);
   /// The replay's connection was lost: its rows that had not failed already are lost with it.
-  void LoseReplayedBatch(const rtl::EConnectionLost& loss, int rows, const std::vector<TReplayedRow>& outcome);
+  void LoseReplay(const rtl::EConnectionLost& loss, const TOutcomeMark& mark, int rows,
+                  const std::vector<TReplayedRow>& outcome);
   /// The buffered record's update matched no row: its line, with the reason, joins the unmatched.
   void AddUnmatchedRow(int record, const ENoRowMatched& unmatched);
   void BindElement(int column, std::size_t element, std::string_view value, const dac::StoredNumber& number);
@@ -62,13 +122,32 @@ private:
   std::vector<dac::Param*> FParams;
   std::vector<TBindKind> FBindKinds;
   dac::Query FReplayQuery;
+  /// The buffered records: those sent, those held, then those of the batch being filled.
   TRecordList FRecordList;
   TOneByOneExecutor FRowByRowExecutor;
-  /// Rows given to WriteRow since the last executed batch; also the array element of the
-  /// row being filled.
+  /// Rows of the statement sent whose reply is still to be read; its values' bytes.
+  int FRowsSent = 0;
+  std::size_t FSentBytes = 0;
+  /// Rows of full batches held to go out together; their values' bytes. They fill the first
+  /// array elements.
+  int FRowsHeld = 0;
+  std::size_t FHeldBytes = 0;
+  /// Rows given to WriteRow since the last full batch; the values' bytes given since.
   int FRowsInBatch = 0;
-  /// Bytes of the values given since the last executed batch.
   std::size_t FBatchBytes = 0;
+  /// The batch being filled holds a value borrowed from the reader.
+  bool FBatchBorrows = false;
+  /// Most rows of full batches one statement carries.
+  int FStatementRows = 0;
+  /// Rows the server answered written. No more rows than these wait for their outcome: the first
+  /// batches are waited for, so that a statement that fails from the start, or a connection lost
+  /// early, takes no more rows with it than came through.
+  std::int64_t FRowsWritten = 0;
+  /// Full batches are sent ahead: the statement inserts, needing no transaction.
+  bool FSendsAhead = false;
   /// The statement is an update: a batch must match as many rows as it holds.
   bool FUpdatesRows = false;
+  /// The rows the call's replays rejected, as " index" each; the first replay that could not be done.
+  std::string FFailedIndexes;
+  std::exception_ptr FReplayFailure;
 };

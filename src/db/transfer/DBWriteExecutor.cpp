@@ -8,7 +8,13 @@
 #include "platform/rtl/Convert.h"
 #include "platform/rtl/Exception.h"
 
+#include <algorithm>
+
 void TDBWriteExecutor::WriteRest() {}
+
+std::int64_t TDBWriteExecutor::RowsAwaitingOutcome() const { return 0; }
+
+void TDBWriteExecutor::SettleRows() {}
 
 void TDBWriteExecutor::BeginRow() {}
 
@@ -64,18 +70,16 @@ std::string TDBWriteExecutor::RejectedRowLine(const std::vector<std::string_view
 
 void TDBWriteExecutor::CountLostRows(const rtl::EConnectionLost& loss, const TRecordList& records, int count) {
   ClearFailedRows();
-  const bool inDoubt = dynamic_cast<const rtl::ECommitInDoubt*>(&loss) != nullptr;
-  std::string lines;
-  for (int record = 0; record < count; ++record) lines += RejectedRowLine(records.GetRecord(record));
-  if (inDoubt) {
-    FInDoubtRowCount = count;
-    FInDoubtRowsText = std::move(lines);
-  } else {
-    FFailedRowCount = count;
-    FFailedRowsText = std::move(lines);
-  }
+  AddUnwrittenRows(records, 0, count, dynamic_cast<const rtl::ECommitInDoubt*>(&loss) != nullptr);
   FErrors.Clear();
   AddError(FRowIndex, loss.what(), {});
+}
+
+void TDBWriteExecutor::AddUnwrittenRows(const TRecordList& records, int first, int end, bool inDoubt) {
+  int& count = inDoubt ? FInDoubtRowCount : FFailedRowCount;
+  std::string& lines = inDoubt ? FInDoubtRowsText : FFailedRowsText;
+  for (int record = first; record < end; ++record) lines += RejectedRowLine(records.GetRecord(record));
+  count += std::max(end - first, 0);
 }
 
 void TDBWriteExecutor::ClearFailedRows() {

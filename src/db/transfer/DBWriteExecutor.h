@@ -49,6 +49,11 @@ public:
   virtual void SetReadValue(int rowIndex, int column, std::string_view value, const dac::StoredNumber& number);
   /// Stores NULL in column, whatever the column's type.
   virtual void SetNull(int rowIndex, int column) = 0;
+  /// Rows given to WriteRow whose outcome is not known yet: sent ahead without waiting for the
+  /// server, or held to go with later ones. None by default.
+  virtual std::int64_t RowsAwaitingOutcome() const;
+  /// Learns the outcome of those rows, raising as WriteRow does for the rows of theirs that failed.
+  virtual void SettleRows();
   virtual void BeginRow();
   /// The writer's statement object and its connection; neither is owned.
   virtual void SetQuery(dac::Query& query, dac::Connection& connection);
@@ -92,6 +97,8 @@ protected:
   /// went with the connection: they become the failed rows, or the rows in doubt when the loss
   /// left a commit unknown. The error entries then hold the loss alone.
   void CountLostRows(const rtl::EConnectionLost& loss, const TRecordList& records, int count);
+  /// Adds records first..end-1 to the failed rows, or to the rows in doubt.
+  void AddUnwrittenRows(const TRecordList& records, int first, int end, bool inDoubt);
   void ClearFailedRows();
   /// Rolls back after the failure original; a rollback that fails too is logged beside it and
   /// never replaces it.

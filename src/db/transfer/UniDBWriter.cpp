@@ -202,6 +202,14 @@ void TUniDBWriter::WriteRest() {
   Forward([this] { FExecutor->WriteRest(); });
 }
 
+std::int64_t TUniDBWriter::GetRowsAwaitingOutcome() const {
+  return FExecutor ? FExecutor->RowsAwaitingOutcome() : 0;
+}
+
+void TUniDBWriter::SettleRows() {
+  if (FExecutor) Forward([this] { FExecutor->SettleRows(); });
+}
+
 std::string TUniDBWriter::GetDescription() const { return "To Table: " + FSqlCreator->GetQualifiedTableName(); }
 
 void TUniDBWriter::InitWriteMethod() { FWriteMethod = WriteMethodOneByOne; }

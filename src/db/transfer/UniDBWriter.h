@@ -41,6 +41,8 @@ public:
   std::int64_t GetUnmatchedRowCount() const override;
   std::string GetUnmatchedRowsText() const override;
   void WriteRest() override;
+  std::int64_t GetRowsAwaitingOutcome() const override;
+  void SettleRows() override;
   /// "To Table: " + the qualified table name.
   std::string GetDescription() const override;
   /// "Table " + the qualified table name + " emptied: N rows deleted" after Replace emptied it.

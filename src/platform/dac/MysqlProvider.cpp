@@ -150,7 +150,7 @@ MysqlSession::MysqlSession(const ConnectionSettings& settings) : mysql_(mysql_in
     const unsigned int tcp = MYSQL_PROTOCOL_TCP;
     mysql_optionsv(m, MYSQL_OPT_PROTOCOL, &tcp);
   }
-  // Lets a statement send its work and read the reply later (see RunArrayAhead); the usual
+  // Lets a statement send its work and read the reply later (see SendArray); the usual
   // calls wait for their reply as before.
   mysql_options(m, MYSQL_OPT_NONBLOCK, nullptr);
   const unsigned int localInfile = 1;
@@ -183,12 +183,12 @@ MysqlSession::MysqlSession(const ConnectionSettings& settings) : mysql_(mysql_in
 }
 
 MysqlSession::~MysqlSession() {
-  if (!abandoned_ && !abandonedAhead_) return;
-  // The rest of a result left before its end and the reply of a part sent ahead are not read:
-  // with the socket shut, the client library's calls end at once, and the server stops the
-  // statement and rolls the parts back as its client went away.
+  if (!abandoned_ && !abandonedReply_) return;
+  // The rest of a result left before its end and the reply of an array sent are not read: with
+  // the socket shut, the client library's calls end at once, and the server stops the statement
+  // as its client went away.
   if (const my_socket socket = mysql_get_socket(mysql_.get()); socket >= 0) shutdown(socket, SHUT_RDWR);
-  if (abandonedAhead_ && abandonedAhead_->part.stmt) AwaitReply(abandonedAhead_->part);
+  if (abandonedReply_ && abandonedReply_->stmt) AwaitReply(*abandonedReply_);
   if (abandoned_) mysql_free_result(abandoned_);
 }
 
@@ -207,22 +207,7 @@ void MysqlSession::Abandon(MYSQL_RES* result) noexcept {
   streaming_ = nullptr;
 }
 
-void MysqlSession::AbandonAhead(const MysqlAheadUndo& undo) noexcept { abandonedAhead_ = undo; }
-
-void MysqlSession::UndoAhead(MysqlAheadUndo undo) noexcept {
-  const std::string savepoint(kAheadSavepoint);
-  try {
-    if (undo.part.stmt) AwaitReply(undo.part);
-    // Sent as they are, without raising: a lost connection leaves what its waits noted to the
-    // next command's error.
-    if (!undo.savepoint)
-      RealQuery("ROLLBACK");
-    else if (RealQuery("ROLLBACK TO SAVEPOINT " + savepoint) == 0)
-      RealQuery("RELEASE SAVEPOINT " + savepoint);
-  } catch (...) {
-    // Raised by a hook run while waiting; the next command meets the connection as it is.
-  }
-}
+void MysqlSession::AbandonReply(const MysqlPartInFlight& part) noexcept { abandonedReply_ = part; }
 
 void MysqlSession::AwaitReply(MysqlPartInFlight& part) {
   while (part.status != 0) part.status = mysql_stmt_execute_cont(&part.result, part.stmt, AwaitSocket(part.status));
@@ -230,7 +215,13 @@ void MysqlSession::AwaitReply(MysqlPartInFlight& part) {
 
 void MysqlSession::DropAbandoned() noexcept {
   if (abandoned_) EndResult(std::exchange(abandoned_, nullptr));
-  if (auto undo = std::exchange(abandonedAhead_, std::nullopt)) UndoAhead(*undo);
+  if (auto reply = std::exchange(abandonedReply_, std::nullopt)) {
+    try {
+      AwaitReply(*reply);
+    } catch (...) {
+      // Raised by a hook run while waiting; the next command meets the connection as it is.
+    }
+  }
   CloseDeferred();
 }
 
@@ -360,7 +351,7 @@ MYSQL_ROW MysqlSession::FetchRow(MYSQL_RES* result) {
 
 void MysqlSession::Settle() noexcept {
   DropAbandoned();
-  if (MysqlAheadWork* ahead = std::exchange(ahead_, nullptr)) ahead->Undo();
+  if (MysqlSentArray* sent = std::exchange(sentArray_, nullptr)) sent->ReadAnswer();
   SettleSentText();
 }
 
@@ -499,8 +490,7 @@ void MysqlSession::RunCommand(const std::string& sql, bool commitInFlight) {
 void MysqlSession::Rollback() { ExecuteDirect("ROLLBACK"); }
 
 bool MysqlSession::InTransaction() {
-  // A transaction begun for work ahead is none of the caller's; a statement sent ahead may have
-  // begun or ended one.
+  // A statement sent ahead may have begun or ended one.
   Settle();
   return (ServerStatus() & SERVER_STATUS_IN_TRANS) != 0;
 }

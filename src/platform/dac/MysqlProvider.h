@@ -61,6 +61,25 @@ void SendLongValues(MysqlSession& session, MYSQL_STMT* stmt, const std::vector<M
 /// Whether one of the first count elements of param is such a large value: a bulk array, which
 /// goes as one packet, cannot carry it.
 bool HoldsLongValue(const Param& param, std::size_t count);
+/// The column arrays of a bulk command, which the client library reads until the command is sent.
+class BulkArrays {
+public:
+  BulkArrays();
+  ~BulkArrays();
+  BulkArrays(const BulkArrays&) = delete;
+  BulkArrays& operator=(const BulkArrays&) = delete;
+
+  /// Binds elements first..first+count-1 of the parameter arrays to stmt as arrays, CanRunBulk
+  /// holding for them; stmt runs over all of them at its next execution, until EndBulk.
+  void Bind(MYSQL_STMT* stmt, const std::string& sql, const std::vector<std::size_t>& placeholders,
+            const Params& params, std::size_t first, std::size_t count);
+
+private:
+  struct Columns;
+  std::unique_ptr<Columns> columns_;
+};
+/// Makes stmt an ordinary statement again after a bulk command.
+void EndBulk(MYSQL_STMT* stmt) noexcept;
 
 /// Feeds LOAD DATA LOCAL INFILE from a MemTable, turning rows into text a chunk at a time
 /// as the server reads. Whatever file the server names, it serves only the table offered;
@@ -86,34 +105,27 @@ private:
   std::string error_;
 };
 
-/// A part of an array sent without waiting for its reply, and the client library's state of the
-/// call; none while stmt is null.
+/// An array sent without waiting for its reply, and the client library's state of the call; none
+/// while stmt is null.
 struct MysqlPartInFlight {
   MYSQL_STMT* stmt = nullptr;
   int status = 0;
   int result = 0;
+  /// A loss of the connection before the reply leaves its commit in doubt.
+  bool commits = false;
+  /// Sent as a bulk command: the statement is an ordinary one again once the reply is read.
+  bool bulk = false;
 };
 
-/// Parts of an array sent ahead that are to be undone: the one whose reply is still to be read,
-/// if any, and whether they began a savepoint inside the caller's transaction or a transaction
-/// of their own.
-struct MysqlAheadUndo {
-  MysqlPartInFlight part;
-  bool savepoint = false;
-};
-
-/// The savepoint of parts sent ahead inside the caller's transaction.
-inline constexpr std::string_view kAheadSavepoint = "dac_ahead";
-
-/// Statements a statement began on the connection before it was asked for them (see
-/// Statement::RunArrayAhead). Any other use of the connection undoes them first, so that
-/// nothing of them is ever seen.
-class MysqlAheadWork {
+/// A statement whose array was sent and whose reply is still to be read (see
+/// Statement::SendArray). Any other use of the connection reads the reply first; the statement
+/// keeps the outcome for ReceiveArray.
+class MysqlSentArray {
 public:
-  virtual void Undo() noexcept = 0;
+  virtual void ReadAnswer() noexcept = 0;
 
 protected:
-  ~MysqlAheadWork() = default;
+  ~MysqlSentArray() = default;
 };
 
 class MysqlSession final : public Session {
@@ -139,11 +151,11 @@ public:
   /// The server's max_allowed_packet: no statement we send may be longer.
   unsigned long MaxPacket() const { return maxPacket_; }
 
-  /// Settles what was begun ahead, if anything; raises while a streamed result still occupies
+  /// Settles what was sent ahead, if anything; raises while a streamed result still occupies
   /// the connection.
   void EnsureIdle();
-  /// Drops a result left before its end, undoes the work begun ahead and reads the reply of a
-  /// statement sent ahead (keeping its outcome for ReceiveText), so that the connection may
+  /// Drops a result left before its end and reads the replies of an array and of a statement sent
+  /// ahead (keeping their outcomes for ReceiveArray and ReceiveText), so that the connection may
   /// serve another command.
   void Settle() noexcept;
   /// Frees a streamed result now; one not read to its end has its statement stopped on the
@@ -153,28 +165,24 @@ public:
   /// use of the connection ends it (DropAbandoned), and closing the session drops it with the
   /// socket.
   void Abandon(MYSQL_RES* result) noexcept;
-  /// Takes parts sent ahead by a statement destroyed before it ran them, waiting for nothing: the
-  /// next use of the connection undoes them before anything else (DropAbandoned), and closing the
-  /// session drops them with the socket, the server rolling them back as its client went away.
-  void AbandonAhead(const MysqlAheadUndo& undo) noexcept;
-  /// Reads the reply still due of parts sent ahead and rolls them back. Failures are dropped, as
-  /// the caller goes on as if nothing had been sent; a lost connection is met again, with what
-  /// its waits noted, by the next command.
-  void UndoAhead(MysqlAheadUndo undo) noexcept;
+  /// Takes the reply still due of an array whose statement is destroyed, waiting for nothing: the
+  /// next use of the connection reads and drops it (DropAbandoned), and closing the session drops
+  /// it with the socket. What the array did stays as the server made it.
+  void AbandonReply(const MysqlPartInFlight& part) noexcept;
   /// Waits until the reply of the part has been read; its outcome is the part's to tell.
   void AwaitReply(MysqlPartInFlight& part);
-  /// Ends the result given up by Abandon and undoes the parts given up by AbandonAhead, if any,
+  /// Ends the result given up by Abandon and reads the reply given up by AbandonReply, if any,
   /// then closes the statements that waited for them.
   void DropAbandoned() noexcept;
   /// Closes a native statement, which is a command of its own that the client library sends only
-  /// once it has read what is due: while a given-up result or parts, or a statement sent ahead,
+  /// once it has read what is due: while a given-up result or reply, or a statement sent ahead,
   /// still hold the connection, once they are settled.
   void CloseStatement(MysqlStatementHandle stmt) noexcept;
   /// Reads the reply of a statement sent ahead, if any, keeping its outcome for ReceiveText.
   void SettleSentText() noexcept;
   bool Streaming() const { return streaming_ != nullptr; }
-  /// The work begun ahead on the connection, or none; not owned.
-  void SetAheadWork(MysqlAheadWork* work) { ahead_ = work; }
+  /// The statement whose array reply is due on the connection, or none; not owned.
+  void SetSentArray(MysqlSentArray* sent) { sentArray_ = sent; }
   /// Whether the next command would commit on its own (autocommit outside a transaction) on a
   /// connection the server has not closed yet: the outcome of such a command whose connection is
   /// lost after it was sent is not known. Asked before the command is sent.
@@ -238,7 +246,7 @@ private:
   /// Reads the reply of the statement SendText sent and keeps its outcome.
   void ReadSentReply() noexcept;
   /// Whether something sent earlier still has a reply or rows to be read before another command.
-  bool Occupied() const { return abandoned_ || abandonedAhead_ || sentText_.pending; }
+  bool Occupied() const { return abandoned_ || abandonedReply_ || sentText_.pending; }
   /// Closes the statements whose close waited, once nothing occupies the connection.
   void CloseDeferred() noexcept;
   /// Whether a network wait should give up now: the stop check has held for kStopGraceMs since
@@ -273,13 +281,13 @@ private:
   std::string lossNote_;
   unsigned long maxPacket_ = 0;
   const ResultSet* streaming_ = nullptr;
-  /// A result destroyed before its end, still to be ended (see Abandon), parts sent ahead by a
-  /// statement destroyed, still to be undone (see AbandonAhead), and the native statements closed
-  /// meanwhile.
+  /// A result destroyed before its end, still to be ended (see Abandon), the reply of an array
+  /// whose statement was destroyed, still to be read (see AbandonReply), and the native statements
+  /// closed meanwhile.
   MYSQL_RES* abandoned_ = nullptr;
-  std::optional<MysqlAheadUndo> abandonedAhead_;
+  std::optional<MysqlPartInFlight> abandonedReply_;
   std::vector<MysqlStatementHandle> closeLater_;
-  MysqlAheadWork* ahead_ = nullptr;
+  MysqlSentArray* sentArray_ = nullptr;
   std::unique_ptr<LocalInfile> infile_;
   StatementWarnings lastWarnings_;
   /// Whether the statement running now was asked to stop already.

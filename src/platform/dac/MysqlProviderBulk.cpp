@@ -2,6 +2,7 @@
 
 #include "platform/dac/Params.h"
 
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -94,6 +95,34 @@ void SetArraySize(MYSQL_STMT* stmt, unsigned int size) {
 
 } // namespace
 
+struct BulkArrays::Columns {
+  std::vector<ColumnArrays> columns;
+  std::vector<MYSQL_BIND> binds;
+};
+
+BulkArrays::BulkArrays() : columns_(std::make_unique<Columns>()) {}
+BulkArrays::~BulkArrays() = default;
+
+void BulkArrays::Bind(MYSQL_STMT* stmt, const std::string& sql, const std::vector<std::size_t>& placeholders,
+                      const Params& params, std::size_t first, std::size_t count) {
+  columns_->columns.assign(placeholders.size(), {});
+  columns_->binds.clear();
+  for (std::size_t i = 0; i < placeholders.size(); ++i) {
+    const Param& param = params[placeholders[i]];
+    ColumnArrays& column = columns_->columns[i];
+    column.type = *ColumnTypeOf(param, first, count);
+    column.Fill(param, first, count);
+    columns_->binds.push_back(column.Bind());
+  }
+  SetArraySize(stmt, static_cast<unsigned int>(count));
+  if (mysql_stmt_bind_param(stmt, columns_->binds.data()) != 0) {
+    SetArraySize(stmt, 0);
+    RaiseMysqlStatement(stmt, sql);
+  }
+}
+
+void EndBulk(MYSQL_STMT* stmt) noexcept { SetArraySize(stmt, 0); }
+
 bool CanRunBulk(MysqlSession& session, const std::vector<std::size_t>& placeholders, const Params& params,
                 std::size_t count) {
   unsigned long capabilities = 0, extended = 0;
@@ -108,22 +137,13 @@ bool CanRunBulk(MysqlSession& session, const std::vector<std::size_t>& placehold
 std::int64_t RunBulk(MysqlSession& session, MYSQL_STMT* stmt, const std::string& sql,
                      const std::vector<std::size_t>& placeholders, const Params& params, std::size_t first,
                      std::size_t count) {
-  std::vector<ColumnArrays> columns(placeholders.size());
-  std::vector<MYSQL_BIND> binds;
-  binds.reserve(placeholders.size());
-  for (std::size_t i = 0; i < placeholders.size(); ++i) {
-    const Param& param = params[placeholders[i]];
-    columns[i].type = *ColumnTypeOf(param, first, count);
-    columns[i].Fill(param, first, count);
-    binds.push_back(columns[i].Bind());
-  }
+  session.EnsureIdle();
+  BulkArrays arrays;
+  arrays.Bind(stmt, sql, placeholders, params, first, count);
   struct SingleAgain {
     MYSQL_STMT* stmt;
-    ~SingleAgain() { SetArraySize(stmt, 0); }
+    ~SingleAgain() { EndBulk(stmt); }
   } singleAgain{stmt};
-  SetArraySize(stmt, static_cast<unsigned int>(count));
-  session.EnsureIdle();
-  if (mysql_stmt_bind_param(stmt, binds.data()) != 0) RaiseMysqlStatement(stmt, sql);
   const bool commits = session.NextCommandCommits();
   if (mysql_stmt_execute(stmt) != 0) RaiseMysqlStatement(stmt, sql, commits);
   const auto affected = static_cast<std::int64_t>(mysql_stmt_affected_rows(stmt));

@@ -21,11 +21,6 @@ constexpr std::size_t kPacketReserve = 4096;
 constexpr std::size_t kValueOverhead = 12;
 /// Multi-row statements kept prepared: the full batch and the remainder.
 constexpr std::size_t kCachedRowCounts = 2;
-/// An array runs ahead in parts of this share of its elements: the server inserts one part
-/// while the caller fills the next, and only the last part is left for ExecuteArray.
-constexpr std::size_t kAheadParts = 8;
-/// A part smaller than this is not worth a statement of its own.
-constexpr std::size_t kMinAheadRows = 16;
 
 MYSQL_BIND BindOf(const Value& value) {
   MYSQL_BIND bind{};
@@ -74,14 +69,11 @@ std::vector<std::size_t> PlaceholderPositions(const std::string& native, SqlSynt
 /// prepared on the server, unless it returns rows: results are always read as the server's
 /// own text, so such a statement gets its values as literals escaped by the client library.
 ///
-/// An insert of one values group runs an array as multi-row statements. Told that elements
-/// are filled (RunArrayAhead), it sends them ahead in parts inside a transaction (a savepoint
-/// within the caller's), reading each part's reply only when the next part goes out, so the
-/// server inserts while the caller fills the rest. RunArray sends the rest and commits, or
-/// rolls every part back and raises the first failure; any other use of the connection rolls
-/// the parts back first, and destroying the statement leaves that to the connection's next use.
-/// What the caller sees is the same as without the head start.
-class MysqlStatement final : public Statement, private MysqlAheadWork {
+/// An insert of one values group runs an array as multi-row statements. An array that one
+/// statement carries is sent by SendArray without waiting for its reply, so that the server
+/// inserts while the caller fills the next; any other use of the connection reads the reply
+/// first, and destroying the statement leaves that to the connection's next use.
+class MysqlStatement final : public Statement, private MysqlSentArray {
 public:
   MysqlStatement(MysqlSession& session, const ParsedSql& sql)
       : Statement(session), session_(session), syntax_(session.Syntax()), native_(sql.native),
@@ -101,9 +93,12 @@ public:
   }
 
   ~MysqlStatement() override {
-    // Undone by the connection's next use, which also closes the statement whose reply is due:
+    // Read by the connection's next use, which also closes the statement whose reply is due:
     // a destructor waits for nothing.
-    if (ahead_.open) session_.AbandonAhead(TakeAhead());
+    if (part_.stmt) {
+      session_.SetSentArray(nullptr);
+      session_.AbandonReply(std::exchange(part_, {}));
+    }
     session_.CloseStatement(std::move(prepared_));
     for (auto& [rows, stmt] : multiRow_) session_.CloseStatement(std::move(stmt));
   }
@@ -125,8 +120,6 @@ public:
   std::int64_t RunArray(const std::vector<std::size_t>& placeholders, const Params& params,
                         std::size_t count) override {
     if (!group_) return RunUngrouped(placeholders, params, count);
-    if (ahead_.open) return FinishAhead(placeholders, params, count);
-    ahead_ = {};
     const auto chunks = Chunks(placeholders, params, 0, count);
     std::optional<AtomicScope> scope;
     if (chunks.size() > 1) scope.emplace(session_);
@@ -135,45 +128,18 @@ public:
     return affected;
   }
 
-  void RunArrayAhead(const std::vector<std::size_t>& placeholders, const Params& params, std::size_t rows) override {
-    if (!group_) return;
-    // Fewer rows than were told before: they are no longer meant, so nothing sent of them counts.
-    if (rows == 0 || rows < ahead_.sent) return Undo();
-    if (ahead_.stopped) return;
-    const std::size_t part = std::max(params[placeholders.front()].ElementCount() / kAheadParts, kMinAheadRows);
-    if (rows < ahead_.sent + part) return;
-    try {
-      if (!ahead_.open && !BeginAhead()) {
-        ahead_.stopped = true;
-        return;
-      }
-      FinishPart();
-      // A part the packet cannot take whole goes with RunArray, which splits it.
-      if (ahead_.failure || Chunks(placeholders, params, ahead_.sent, part).size() != 1) {
-        ahead_.stopped = true;
-        return;
-      }
-      StartPart(placeholders, params, part);
-    } catch (const std::exception&) {
-      // The part never reached the server whole; RunArray meets the failure again.
-      ahead_.failure = std::current_exception();
-      ahead_.stopped = true;
-    }
+  void SendArray(const std::vector<std::size_t>& placeholders, const Params& params, std::size_t count) override {
+    if (!group_ || Chunks(placeholders, params, 0, count).size() != 1)
+      return Statement::SendArray(placeholders, params, count);
+    KeepArrayOutcome([&] { return StartArray(placeholders, params, count); });
+  }
+
+  std::int64_t ReceiveArray() override {
+    ReadAnswer();
+    return Statement::ReceiveArray();
   }
 
 private:
-  /// The parts sent ahead of RunArray and the transaction that holds them.
-  struct Ahead {
-    bool open = false;
-    bool savepoint = false;
-    bool stopped = false;
-    std::size_t sent = 0;
-    std::int64_t affected = 0;
-    /// The part whose reply is still to be read.
-    MysqlPartInFlight part;
-    std::exception_ptr failure;
-  };
-
   /// A statement without a values group to repeat (an update, say) runs over the array in bulk
   /// commands, each as large as the packet allows, where the server takes them; else row after
   /// row. All or nothing either way.
@@ -231,95 +197,49 @@ private:
     return affected;
   }
 
-  /// Opens the transaction (or savepoint) of the parts; false when the connection is busy
-  /// with a result, which RunArray then reports as it would have.
-  bool BeginAhead() {
-    if (session_.Streaming()) return false;
+  /// Sends the array as one command, whole, and leaves its reply to be read by ReadAnswer; the
+  /// rows it affected are known then. Where the server takes arrays, it runs the statement over
+  /// them in bulk, which it does faster than a statement of many values groups.
+  std::int64_t StartArray(const std::vector<std::size_t>& placeholders, const Params& params, std::size_t count) {
     session_.EnsureIdle();
-    ahead_.savepoint = session_.InTransaction();
-    if (ahead_.savepoint)
-      session_.ExecuteDirect("SAVEPOINT " + std::string(kAheadSavepoint));
-    else
-      session_.StartTransaction();
-    ahead_.open = true;
-    session_.SetAheadWork(this);
-    return true;
-  }
-
-  /// Sends the next part whole and leaves its reply to be read later.
-  void StartPart(const std::vector<std::size_t>& placeholders, const Params& params, std::size_t rows) {
-    MYSQL_STMT* stmt = MultiRow(*group_, rows);
-    BindRows(placeholders, params, ahead_.sent, rows);
-    if (mysql_stmt_bind_param(stmt, binds_.data()) != 0) RaiseMysqlStatement(stmt, native_);
-    MysqlPartInFlight& part = ahead_.part;
-    part.stmt = stmt;
-    ahead_.sent += rows;
-    part.status = mysql_stmt_execute_start(&part.result, stmt);
-    // The server starts on a part only when all of it has arrived.
-    while (part.status & MYSQL_WAIT_WRITE)
-      part.status = mysql_stmt_execute_cont(&part.result, stmt, session_.AwaitSocket(part.status));
-    if (part.status == 0) EndPart();
-  }
-
-  /// Waits for the reply of the part in flight, if any.
-  void FinishPart() {
-    if (!ahead_.part.stmt) return;
-    session_.AwaitReply(ahead_.part);
-    EndPart();
-  }
-
-  void EndPart() {
-    MYSQL_STMT* stmt = std::exchange(ahead_.part.stmt, nullptr);
-    if (ahead_.part.result == 0) {
-      ahead_.affected += static_cast<std::int64_t>(mysql_stmt_affected_rows(stmt));
-      return;
+    const bool bulk = CanRunBulk(session_, placeholders, params, count);
+    BulkArrays arrays;
+    MYSQL_STMT* stmt = bulk ? prepared_.get() : MultiRow(*group_, count);
+    if (bulk) {
+      arrays.Bind(stmt, native_, placeholders, params, 0, count);
+    } else {
+      BindRows(placeholders, params, 0, count);
+      if (mysql_stmt_bind_param(stmt, binds_.data()) != 0) RaiseMysqlStatement(stmt, native_);
+      SendLongValues(session_, stmt, binds_, native_);
     }
-    ahead_.stopped = true;
-    if (ahead_.failure) return;
-    try {
-      RaiseMysqlStatement(stmt, native_);
-    } catch (const std::exception&) {
-      ahead_.failure = std::current_exception();
-    }
+    part_ = {stmt, 0, 0, session_.NextCommandCommits(), bulk};
+    part_.status = mysql_stmt_execute_start(&part_.result, stmt);
+    session_.SetSentArray(this);
+    // The server starts on a statement only when all of it has arrived.
+    while (part_.status & MYSQL_WAIT_WRITE)
+      part_.status = mysql_stmt_execute_cont(&part_.result, stmt, session_.AwaitSocket(part_.status));
+    return 0;
   }
 
-  std::int64_t FinishAhead(const std::vector<std::size_t>& placeholders, const Params& params, std::size_t count) {
-    session_.SetAheadWork(nullptr);
-    std::int64_t affected = 0;
-    try {
-      FinishPart();
-      if (ahead_.failure) std::rethrow_exception(ahead_.failure);
-      if (count < ahead_.sent) {
-        // More was sent than is asked for now: none of it counts, the asked elements run anew.
-        Undo();
-        return RunArray(placeholders, params, count);
+  /// Waits for the reply of the array sent, if it is still due, and keeps its outcome.
+  void ReadAnswer() noexcept override {
+    if (!part_.stmt) return;
+    session_.SetSentArray(nullptr);
+    MysqlPartInFlight part = std::exchange(part_, {});
+    struct SingleAgain {
+      const MysqlPartInFlight& part;
+      ~SingleAgain() {
+        if (part.bulk) EndBulk(part.stmt);
       }
-      affected = ahead_.affected + RunChunks(placeholders, params, ahead_.sent,
-                                             Chunks(placeholders, params, ahead_.sent, count - ahead_.sent));
-      if (ahead_.savepoint)
-        session_.ExecuteDirect("RELEASE SAVEPOINT " + std::string(kAheadSavepoint));
-      else
-        session_.Commit();
+    } singleAgain{part};
+    try {
+      session_.AwaitReply(part);
+      if (part.result != 0) RaiseMysqlStatement(part.stmt, native_, part.commits);
+      sentArray_.affected = static_cast<std::int64_t>(mysql_stmt_affected_rows(part.stmt));
+      session_.NoteWarnings();
     } catch (...) {
-      Undo();
-      throw;
+      sentArray_.failure = std::current_exception();
     }
-    ahead_ = {};
-    return affected;
-  }
-
-  /// Reads any reply still due and rolls every part back (see MysqlSession::UndoAhead).
-  void Undo() noexcept override {
-    if (ahead_.open) session_.UndoAhead(TakeAhead());
-    ahead_ = {};
-  }
-
-  /// The parts sent ahead, taken from the statement, which goes on as if none had been sent.
-  MysqlAheadUndo TakeAhead() noexcept {
-    session_.SetAheadWork(nullptr);
-    const MysqlAheadUndo undo{ahead_.part, ahead_.savepoint};
-    ahead_ = {};
-    return undo;
   }
 
   std::string WithLiterals(const Slots& slots) const {
@@ -357,7 +277,7 @@ private:
     return chunks;
   }
 
-  /// The statement of rows values groups; never called while a part is in flight, as it may
+  /// The statement of rows values groups; never called while an array is in flight, as it may
   /// close a statement it no longer keeps.
   MYSQL_STMT* MultiRow(const ValuesGroup& group, std::size_t rows) {
     if (rows == 1) return prepared_.get();
@@ -387,7 +307,8 @@ private:
   std::vector<MYSQL_BIND> binds_;
   std::vector<std::size_t> positions_;
   std::int64_t affected_ = 0;
-  Ahead ahead_;
+  /// The array sent whose reply is still to be read.
+  MysqlPartInFlight part_;
 };
 
 } // namespace

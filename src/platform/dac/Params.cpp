@@ -21,6 +21,12 @@ void Param::Clear() {
   for (auto& element : elements_) element.SetNull();
 }
 
+void Param::DropFirst(std::size_t count) {
+  count = std::min(count, elements_.size());
+  std::rotate(elements_.begin(), elements_.begin() + static_cast<std::ptrdiff_t>(count), elements_.end());
+  for (std::size_t i = elements_.size() - count; i < elements_.size(); ++i) elements_[i].SetNull();
+}
+
 const Value& Param::Element(std::size_t element) const {
   if (element >= elements_.size())
     throw rtl::EDatabaseError("Parameter " + name_ + ": element " + std::to_string(element) + " is out of range");
@@ -76,6 +82,10 @@ void Params::Resize(std::size_t elements) {
 
 void Params::Clear() {
   for (auto& param : items_) param.Clear();
+}
+
+void Params::DropFirst(std::size_t count) {
+  for (auto& param : items_) param.DropFirst(count);
 }
 
 } // namespace dac

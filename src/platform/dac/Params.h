@@ -33,6 +33,9 @@ public:
   void SetNull(std::size_t element = 0) { At(element).SetNull(); }
   /// Every element becomes NULL.
   void Clear();
+  /// Forgets the first count elements: the others move to the front, in order, and as many NULL
+  /// elements follow them.
+  void DropFirst(std::size_t count);
 
   bool IsNull(std::size_t element = 0) const { return Element(element).IsNull(); }
   const Value& Element(std::size_t element) const;
@@ -65,6 +68,8 @@ public:
   void Assign(const std::vector<std::string>& names);
   void Resize(std::size_t elements);
   void Clear();
+  /// Param::DropFirst of every parameter.
+  void DropFirst(std::size_t count);
 
 private:
   std::vector<Param> items_;

@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <exception>
+#include <utility>
 
 namespace dac {
 namespace {
@@ -50,6 +52,8 @@ struct Query::Impl final : detail::Attachment {
   std::int64_t counted = -1;
   std::int64_t rowsAffected = 0;
   detail::StatementWarnings warnings;
+  /// Why SendArray could not send, for ReceiveArray to raise.
+  std::exception_ptr sendFailure;
   int fetchRows = kDefaultFetchRows;
   bool queryRecCount = false;
 
@@ -314,24 +318,32 @@ void Query::ExecuteArray(std::size_t count) {
     Params& params;
     ~ResetElements() { params.Clear(); }
   } reset{impl_->params};
-  if (count == 0) {
-    // Rows told filled are not written after all: whatever was sent of them is undone.
-    if (impl_->statement) impl_->statement->RunArrayAhead(impl_->parsed.placeholders, impl_->params, 0);
-    return;
-  }
+  if (count == 0) return;
   impl_->Session();
   auto& stmt = impl_->Statement();
   impl_->rowsAffected = stmt.RunArray(impl_->parsed.placeholders, impl_->params, count);
 }
 
-void Query::ArrayRowsFilled(std::size_t rows) {
-  if (rows == 0 || rows >= impl_->arraySize || !impl_->core) return;
+void Query::SendArray(std::size_t count) {
+  if (count == 0 || count > impl_->arraySize)
+    throw rtl::EDatabaseError("SendArray: " + std::to_string(count) + " elements asked, the array holds " +
+                              std::to_string(impl_->arraySize));
+  impl_->sendFailure = nullptr;
   try {
+    Close();
     impl_->Session();
-    impl_->Statement().RunArrayAhead(impl_->parsed.placeholders, impl_->params, rows);
-  } catch (const std::exception&) {
-    // Only the head start is lost: ExecuteArray meets the same failure and raises it.
+    impl_->Statement().SendArray(impl_->parsed.placeholders, impl_->params, count);
+  } catch (...) {
+    // The statement could not be made or the connection is gone: the array's outcome is that.
+    impl_->sendFailure = std::current_exception();
   }
+}
+
+void Query::ReceiveArray() {
+  impl_->rowsAffected = 0;
+  if (auto failure = std::exchange(impl_->sendFailure, nullptr)) std::rethrow_exception(failure);
+  if (!impl_->statement) throw rtl::EDatabaseError("No array was sent to receive");
+  impl_->rowsAffected = impl_->statement->ReceiveArray();
 }
 
 } // namespace dac

@@ -110,12 +110,17 @@ public:
   /// succeeds or fails as a whole. Afterwards every element is NULL again, so a value never
   /// carries over into the next round.
   void ExecuteArray(std::size_t count);
-  /// Tells that the first rows elements hold their final values for the next ExecuteArray. The
-  /// query may start running them on the server meanwhile, so that the server works while the
-  /// caller fills the rest. Nothing of it is seen before ExecuteArray: that still succeeds or
-  /// fails for all its elements as one unit and leaves none written when it fails, and any other
-  /// use of the connection first undoes what was started. Never raises.
-  void ArrayRowsFilled(std::size_t rows);
+  /// ExecuteArray in two steps, so that the caller fills the elements of the next round while the
+  /// server runs this one: sends the statement over the first count elements, as one unit, and
+  /// may return before the server has run it. The elements keep their values and are free to be
+  /// filled anew. Raises only for a count the array does not hold: ReceiveArray raises what
+  /// sending or running them raised. Until then the
+  /// connection serves nothing else; any other statement on it first waits for the outcome,
+  /// which ReceiveArray still gives. Destroying the query waits for nothing: the connection's next
+  /// use reads what is due, and what the array did stays as the server made it.
+  void SendArray(std::size_t count);
+  /// The outcome of the array SendArray sent: raises its failure, else RowsAffected tells its rows.
+  void ReceiveArray();
 
 private:
   struct Impl;

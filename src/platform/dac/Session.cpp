@@ -96,7 +96,16 @@ TextOutcome Session::ReceiveText() {
   return sent.outcome;
 }
 
-void Statement::RunArrayAhead(const std::vector<std::size_t>&, const Params&, std::size_t) {}
+void Statement::SendArray(const std::vector<std::size_t>& placeholders, const Params& params, std::size_t count) {
+  KeepArrayOutcome([&] { return RunArray(placeholders, params, count); });
+}
+
+std::int64_t Statement::ReceiveArray() {
+  if (!sentArray_.sent) throw rtl::EDatabaseError("No array was sent to receive");
+  const SentArray sent = std::exchange(sentArray_, {});
+  if (sent.failure) std::rethrow_exception(sent.failure);
+  return sent.affected;
+}
 
 AtomicScope::AtomicScope(Session& session) : session_(session), savepoint_(session.InTransaction()) {
   if (savepoint_)

@@ -104,14 +104,35 @@ public:
   /// Runs over the first count elements of the parameter arrays, all or nothing; returns the
   /// rows affected. By default row after row inside a savepoint or transaction.
   virtual std::int64_t RunArray(const std::vector<std::size_t>& placeholders, const Params& params, std::size_t count);
-  /// The first rows elements hold their final values for the next RunArray. A provider may start
-  /// running them meanwhile, as long as RunArray still succeeds or fails for all its elements as
-  /// one unit and nothing of it is seen before; fewer rows than told before undo what was started.
-  /// By default nothing runs before RunArray.
-  virtual void RunArrayAhead(const std::vector<std::size_t>& placeholders, const Params& params, std::size_t rows);
+  /// RunArray in two steps: sends the statement over the first count elements and may return
+  /// before the server has run it; ReceiveArray gives the outcome. The elements are free for new
+  /// values once this returns. Until ReceiveArray the session serves nothing else: any other use
+  /// of it first reads the outcome and keeps it. Raises nothing: ReceiveArray raises what running
+  /// the array raised. By default it runs at once.
+  virtual void SendArray(const std::vector<std::size_t>& placeholders, const Params& params, std::size_t count);
+  /// The rows affected by the array SendArray sent; raises its failure.
+  virtual std::int64_t ReceiveArray();
 
 protected:
+  /// The outcome of the array SendArray sent, until ReceiveArray takes it.
+  struct SentArray {
+    bool sent = false;
+    std::int64_t affected = 0;
+    std::exception_ptr failure;
+  };
+  /// Runs what sends the array, keeping its outcome or its failure in sentArray_.
+  template <typename Run> void KeepArrayOutcome(Run run) noexcept {
+    sentArray_ = {};
+    sentArray_.sent = true;
+    try {
+      sentArray_.affected = run();
+    } catch (...) {
+      sentArray_.failure = std::current_exception();
+    }
+  }
+
   Session& session_;
+  SentArray sentArray_;
 };
 
 /// Statements of a script one after the other.

@@ -123,10 +123,10 @@ TEST_F(StallingServer, AResultDestroyedBeforeItsEndOpensNoConnection) {
   }
 }
 
-// Parts of an array sent ahead are left to the connection's next use when their query is
-// destroyed, and to the server when the connection closes: on a stalled server neither waits for
-// anything (the wait hook, run while any wait lasts, never runs). The next statement meets the
-// stall within the limit and says so, and nothing of the parts is stored.
+// The reply of an array sent is left to the connection's next use when its query is destroyed,
+// and to the server when the connection closes: on a stalled server neither waits for anything
+// (the wait hook, run while any wait lasts, never runs). The next statement meets the stall
+// within the limit and says so, and nothing of the array, lost on the way, is stored.
 TEST(MysqlNetworkLimit, AQueryDestroyedWithPartsSentAheadWaitsForNothing) {
   const testsupport::MysqlSchema schema;
   dac::Connection owner = schema.Connect();
@@ -143,11 +143,15 @@ TEST(MysqlNetworkLimit, AQueryDestroyedWithPartsSentAheadWaitsForNothing) {
     for (std::size_t i = 0; i < 600; ++i) {
       insert->ParamByName("k").SetInt64(static_cast<std::int64_t>(i), i);
       insert->ParamByName("v").SetString(std::string(i % 300, 'x'), i);
-      insert->ArrayRowsFilled(i + 1);
     }
+    // Sent once through, so that the statement is made; its rows are taken away again.
+    insert->SendArray(600);
+    insert->ReceiveArray();
+    owner.ExecSQL("delete from a");
+    relay.SwallowAfter(0);
+    insert->SendArray(600);
     int waits = 0;
     connection.SetWaitHook([&] { ++waits; });
-    relay.SwallowAfter(0);
     if (withTheConnection) connection.Disconnect();
     insert.reset();
     EXPECT_EQ(waits, 0) << "the parts sent ahead were waited for";

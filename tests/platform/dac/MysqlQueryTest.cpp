@@ -140,28 +140,29 @@ TEST_F(MysqlQuery, FailingArrayElementStoresNothingOfTheRoundEvenWhenSplit) {
   }
 }
 
-// Rows told filled may reach the server before ExecuteArray; what the caller and the table show
-// is the same as without: all rows or none at ExecuteArray, nothing before it.
-TEST_F(MysqlQuery, ArrayRowsFilledAheadShowOnlyThroughExecuteArray) {
+// An array sent runs as ExecuteArray would, while its elements are filled anew: ReceiveArray gives
+// its outcome, whatever else used the connection in between, and a query destroyed before it
+// leaves the reply to the connection's next use, which serves on.
+TEST_F(MysqlQuery, AnArraySentGivesItsOutcomeThroughReceiveArrayWhileItsElementsAreFilledAnew) {
   connection.ExecSQL("create table a (k int primary key, v text)");
   constexpr std::size_t kRows = 1000;
   constexpr std::size_t kNone = kRows;
-  enum class End { Execute, ExecuteNone, DropQuery };
+  enum class Between { Nothing, Count, Rollback };
   struct Case {
     const char* name;
     std::size_t duplicateAt;
     bool inTransaction;
-    bool otherStatementMidway;
-    End end;
+    Between between;
+    bool received;
     std::int64_t stored;
   } cases[] = {
-      {"all rows stored", kNone, false, false, End::Execute, kRows},
-      {"failure in an early part", 130, false, false, End::Execute, 0},
-      {"failure in the last part", 990, false, false, End::Execute, 0},
-      {"failure inside the caller's transaction", 130, true, false, End::Execute, 1},
-      {"another statement midway sees nothing", kNone, false, true, End::Execute, kRows},
-      {"an array of no rows executed after all", kNone, false, false, End::ExecuteNone, 0},
-      {"query dropped before ExecuteArray", kNone, false, false, End::DropQuery, 0},
+      {"all rows stored", kNone, false, Between::Nothing, true, kRows},
+      {"a duplicate stores none", 990, false, Between::Nothing, true, 0},
+      {"a duplicate inside the caller's transaction", 130, true, Between::Nothing, true, 1},
+      {"a count in between sees the rows", kNone, false, Between::Count, true, kRows},
+      {"a count in between, then the failure", 130, false, Between::Count, true, 0},
+      {"the caller's rollback in between", kNone, true, Between::Rollback, true, 0},
+      {"query dropped before ReceiveArray", kNone, false, Between::Nothing, false, kRows},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -177,87 +178,27 @@ TEST_F(MysqlQuery, ArrayRowsFilledAheadShowOnlyThroughExecuteArray) {
       for (std::size_t i = 0; i < kRows; ++i) {
         query.ParamByName("k").SetInt64(static_cast<std::int64_t>(i == c.duplicateAt ? 0 : i), i);
         query.ParamByName("v").SetString(std::string(i % 300, 'x'), i);
-        query.ArrayRowsFilled(i + 1);
-        if (c.otherStatementMidway && i == kRows / 2) {
-          EXPECT_FALSE(connection.InTransaction());
-          EXPECT_EQ(Count("a"), 0);
-        }
       }
-      if (c.end == End::ExecuteNone) {
-        query.ExecuteArray(0);
-      } else if (c.end == End::Execute && c.duplicateAt < kRows) {
+      query.SendArray(kRows);
+      // The values sent are the server's already: the elements take the next round's.
+      for (std::size_t i = 0; i < kRows; ++i) query.ParamByName("v").SetString("next", i);
+      if (c.between == Between::Count) EXPECT_EQ(Count("a"), c.duplicateAt < kRows ? c.inTransaction : kRows);
+      if (c.between == Between::Rollback) connection.Rollback();
+      if (c.received && c.duplicateAt < kRows) {
         try {
-          query.ExecuteArray(kRows);
+          query.ReceiveArray();
           ADD_FAILURE() << "the duplicate key was accepted";
         } catch (const rtl::EDatabaseError& e) {
           EXPECT_EQ(e.ErrorCode(), 1062) << e.Message();
         }
-      } else if (c.end == End::Execute) {
-        query.ExecuteArray(kRows);
+      } else if (c.received) {
+        query.ReceiveArray();
         EXPECT_EQ(query.RowsAffected(), static_cast<std::int64_t>(kRows));
       }
-      EXPECT_EQ(connection.InTransaction(), c.inTransaction);
     }
-    EXPECT_EQ(connection.InTransaction(), c.inTransaction);
-    if (c.inTransaction) connection.Commit();
+    if (connection.InTransaction()) connection.Commit();
     EXPECT_EQ(Count("a"), c.stored);
-  }
-}
-
-// A query destroyed with parts of its array sent ahead leaves their undoing to the connection's
-// next use: whatever that is, the parts are rolled back before it runs, so it neither sees them
-// nor runs inside their transaction, and the connection serves on.
-TEST_F(MysqlQuery, ArrayRowsSentAheadOfADestroyedQueryAreUndoneBeforeTheNextStatement) {
-  connection.ExecSQL("create table a (k int primary key, v text)");
-  const auto insertRow = [&](std::int64_t key) {
-    dac::Query insert(connection);
-    insert.SetSQL("insert into a (k, v) values (:k, 'next')");
-    insert.ParamByName("k").SetInt64(key);
-    insert.Execute();
-  };
-  struct Case {
-    const char* name;
-    bool inTransaction;
-    std::function<void()> next;
-    std::int64_t stored;
-  } cases[] = {
-      {"a count", false, [] {}, 0},
-      {"a prepared insert, then a rollback", false,
-       [&] {
-         insertRow(5000);
-         connection.Rollback();
-       },
-       1},
-      {"a transaction begun and rolled back", false,
-       [&] {
-         connection.StartTransaction();
-         connection.Rollback();
-       },
-       0},
-      {"a prepared insert inside the caller's transaction", true, [&] { insertRow(5000); }, 2},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    connection.ExecSQL("delete from a");
-    if (c.inTransaction) {
-      connection.StartTransaction();
-      connection.ExecSQL("insert into a values (-1, 'kept')");
-    }
-    {
-      dac::Query query(connection);
-      query.SetSQL("insert into a (k, v) values (:k, :v)");
-      query.SetArraySize(1000);
-      for (std::size_t i = 0; i < 600; ++i) {
-        query.ParamByName("k").SetInt64(static_cast<std::int64_t>(i), i);
-        query.ParamByName("v").SetString(std::string(i % 300, 'x'), i);
-        query.ArrayRowsFilled(i + 1);
-      }
-    }
-    c.next();
-    EXPECT_EQ(Count("a"), c.stored);
-    if (c.inTransaction) connection.Commit();
-    EXPECT_FALSE(connection.InTransaction());
-    EXPECT_EQ(Count("a"), c.stored);
+    EXPECT_EQ(Count("a where v = 'next'"), 0);
   }
 }
 

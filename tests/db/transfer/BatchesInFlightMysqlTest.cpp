@@ -1,0 +1,185 @@
+#include "db/transfer/MysqlWriter.h"
+
+#include "db/transfer/UniDBReader.h"
+#include "formats/TableStruct.h"
+#include "platform/dac/Connection.h"
+#include "platform/rtl/Exception.h"
+#include "rows/RowConverter.h"
+#include "support/MemoryRejectedRows.h"
+#include "support/MysqlKiller.h"
+#include "support/MysqlSchema.h"
+#include "support/SqliteFile.h"
+#include "support/TempDir.h"
+#include "support/WriteRows.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+// Batches sent without waiting for the server's answer, several at a time, meet rows the server
+// refuses and a connection killed under them: the counts, the point where the error limit stops
+// the item and the order of the rejected rows are those of batches each waited for, and the
+// target holds exactly the rows counted as written.
+
+namespace {
+
+using dac::FieldType;
+
+constexpr int kRows = 20000;
+
+struct InFlightCase {
+  const char* name;
+  const char* loadType;
+  /// Source ids whose u is -1, which the target's sentinel holds already.
+  std::vector<std::pair<int, int>> refusedRanges;
+  /// Source ids whose u repeats that of the row a thousand ids before.
+  std::vector<int> repeatedU;
+  /// Source ids whose u is a text no integer reads: the writer refuses the value itself.
+  std::vector<int> textU;
+  std::int64_t errorsToAllow;
+  /// Killed after this record; 0: not killed.
+  std::int64_t killAfter;
+  /// Records taken, written and rejected as when every batch is waited for; unused when killed.
+  std::int64_t taken;
+  std::int64_t written;
+};
+
+std::ostream& operator<<(std::ostream& out, const InFlightCase& c) { return out << c.name; }
+
+std::vector<int> IdsOfLines(const std::string& text) {
+  std::vector<int> ids;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);)
+    if (line.size() > 1) ids.push_back(std::stoi(line.substr(1, line.find('"', 1) - 1)));
+  return ids;
+}
+
+class BatchesInFlight : public testing::TestWithParam<InFlightCase> {
+protected:
+  BatchesInFlight() : target_(schema_.Connect()) {}
+
+  dac::Connection MakeSource(const InFlightCase& c) const {
+    dac::Connection source = dbtest::ConnectSqliteFile(dir_, "source.db");
+    source.ExecSQL("create table src (id integer primary key, u integer, name text)");
+    std::string refused = "0";
+    for (const auto& [first, last] : c.refusedRanges)
+      refused += " or i between " + std::to_string(first) + " and " + std::to_string(last);
+    std::string repeated = "-2", texts = "-2";
+    for (const int id : c.repeatedU) repeated += ", " + std::to_string(id);
+    for (const int id : c.textU) texts += ", " + std::to_string(id);
+    source.ExecSQL("insert into src with recursive n(i) as (select 0 union all select i + 1 from n where i < " +
+                   std::to_string(kRows - 1) + ") select i, case when " + refused + " then -1 when i in (" +
+                   repeated + ") then i - 1000 when i in (" + texts + ") then 'x' || i else i end, 'new ' || i from n");
+    return source;
+  }
+
+  /// dst keyed by id and unique in u, holding a sentinel row with u -1; for Upsert the odd ids.
+  void MakeTarget(const std::string& loadType) {
+    target_.ExecSQL("create table dst (id bigint primary key, u int not null, name varchar(12), unique key (u)) "
+                    "engine=InnoDB");
+    target_.ExecSQL("insert into dst values (1000000, -1, 'sentinel')");
+    if (loadType == "Upsert")
+      target_.ExecSQL("insert into dst select seq, seq, 'old' from seq_1_to_" + std::to_string(kRows - 1) +
+                      "_step_2");
+  }
+
+  TTableStruct tableStruct_;
+  testsupport::TempDir dir_;
+  testsupport::MysqlSchema schema_;
+  dac::Connection target_;
+};
+
+TEST_P(BatchesInFlight, CountAndRejectRowsAsBatchesEachWaitedFor) {
+  const InFlightCase& c = GetParam();
+  dac::Connection source = MakeSource(c);
+  MakeTarget(c.loadType);
+  TMysqlWriter writer;
+  dbtest::DescribeTable(tableStruct_, "MySQL", "dst", c.loadType,
+                        {{"id", FieldType::ftLargeint}, {"u", FieldType::ftInteger}, {"name", FieldType::ftString}});
+  tableStruct_.Schema = schema_.Name();
+  tableStruct_.UpdateKey = "id";
+  tableStruct_.UpdateKeyUnique = true;
+  writer.SetTableStruct(tableStruct_);
+  writer.SetConnection(target_);
+
+  TUniDBReader reader;
+  reader.SetConnection(source);
+  reader.SetSourceKind("Table");
+  reader.SetSql("select id, u, name from src order by id");
+  testsupport::MemoryRejectedRows rejectedRows(reader);
+  TRowConverter converter(reader, writer, &rejectedRows, c.errorsToAllow);
+  testsupport::MysqlKiller killer;
+  const auto victim = testsupport::MysqlKiller::IdOf(target_);
+  std::int64_t records = 0, mostAwaiting = 0;
+  converter.GetStatus().OnProgress = [&](TConvertStatus&) {
+    mostAwaiting = std::max(mostAwaiting, writer.GetRowsAwaitingOutcome());
+    if (++records == c.killAfter) killer.Kill(victim);
+  };
+  bool lost = false;
+  try {
+    converter.Execute();
+  } catch (const rtl::EConnectionLost&) {
+    lost = true;
+  }
+
+  EXPECT_EQ(lost, c.killAfter > 0);
+  EXPECT_GT(mostAwaiting, 1000) << "no batch went out before the answer of the one before";
+  const TConvertStatus& status = converter.GetStatus();
+  const std::int64_t taken = converter.GetRecordCount();
+  EXPECT_EQ(status.ConvertedRows + status.ErrorRows + status.InDoubtRows, taken);
+  // The rejected rows come in the order they were read.
+  const std::vector<int> rejected = IdsOfLines(rejectedRows.Text());
+  EXPECT_EQ(static_cast<std::int64_t>(rejected.size()), status.ErrorRows);
+  EXPECT_TRUE(std::is_sorted(rejected.begin(), rejected.end()));
+  if (!lost) {
+    EXPECT_EQ(taken, c.taken);
+    EXPECT_EQ(status.ConvertedRows, c.written);
+    EXPECT_EQ(converter.GetNotReadRows(), c.errorsToAllow > 0 ? kRows - c.taken : 0);
+    std::vector<int> refused;
+    for (int id = 0; id < c.taken; ++id) {
+      const bool inRange = std::any_of(c.refusedRanges.begin(), c.refusedRanges.end(),
+                                       [id](const auto& range) { return id >= range.first && id <= range.second; });
+      const auto among = [id](const std::vector<int>& ids) { return std::find(ids.begin(), ids.end(), id) != ids.end(); };
+      if (inRange || among(c.repeatedU) || among(c.textU)) refused.push_back(id);
+    }
+    EXPECT_EQ(rejected, refused);
+  }
+
+  // Exactly the rows counted as written are there, but for rows in doubt, which may be.
+  dac::Connection check = schema_.Connect();
+  const std::set<int> rejectedIds(rejected.begin(), rejected.end());
+  std::int64_t stored = 0;
+  for (const auto& row : dbtest::SelectRows(check, "select id from dst where name like 'new %'")) {
+    const int id = std::stoi(row.at(0));
+    EXPECT_FALSE(rejectedIds.contains(id)) << id;
+    EXPECT_LT(id, taken) << "a row never read is stored";
+    ++stored;
+  }
+  EXPECT_GE(stored, status.ConvertedRows);
+  EXPECT_LE(stored, status.ConvertedRows + status.InDoubtRows);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BatchesInFlight,
+    testing::Values(
+        // Refused rows spread over batches that go out together, a row repeating the unique value
+        // of one written a thousand rows before, in the batch after it, and a value the writer
+        // refuses while the batch before it, holding refused rows, waits for its outcome.
+        InFlightCase{"Refused", "Append", {{2500, 2500}, {9100, 9100}, {9200, 9200}, {12100, 12100}, {15050, 15060}},
+                     {12000}, {13500}, 0, 0, kRows, kRows - 17},
+        // Upserts of rows that are there (the odd ids), refused as their new u is taken.
+        InFlightCase{"RefusedUpserts", "Upsert", {{9101, 9101}, {15051, 15051}}, {12001}, {}, 0, 0, kRows, kRows - 3},
+        // Batches 8 to 10 are refused whole: the third pushes the count over 2500, and nothing after
+        // it is read.
+        InFlightCase{"ErrorLimit", "Append", {{8000, 10999}}, {}, {}, 2500, 0, 11000, 8000},
+        // Just within the limit: the item reads on to its end.
+        InFlightCase{"WithinTheErrorLimit", "Append", {{8000, 10999}}, {}, {}, 3000, 0, kRows, kRows - 3000},
+        InFlightCase{"Killed", "Append", {{9100, 9100}}, {}, {}, 0, 14500, 0, 0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
