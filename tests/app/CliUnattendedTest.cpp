@@ -228,8 +228,11 @@ class CliStopSignalTest : public CliSignalTest, public testing::WithParamInterfa
 
 TEST_P(CliStopSignalTest, TheFirstSignalStopsTheRunAndItsTotalsMatchTheTable) {
   auto process = StartCopy(kRows, Options());
+  // The signal comes at a point of the copy the seed picks by rows stored, not by time, so that it
+  // falls inside the run however fast the copy goes.
   std::mt19937 random(GetParam().seed);
-  std::this_thread::sleep_for(std::chrono::milliseconds(std::uniform_int_distribution<int>(0, 1500)(random)));
+  const long long signalAt = std::uniform_int_distribution<long long>(1, kRows / 2)(random);
+  while (TargetCount() < signalAt && Running(process->Pid())) usleep(5000);
   kill(process->Pid(), GetParam().signal);
   const auto sent = Clock::now();
   const CliResult result = process->Wait();
