@@ -1,18 +1,16 @@
 #include "db/transfer/MysqlWriter.h"
 
 #include "base/text/TxtLine.h"
-#include "db/transfer/UniDBReader.h"
 #include "formats/TableStruct.h"
 #include "platform/dac/Connection.h"
 #include "platform/dac/Query.h"
 #include "platform/rtl/Exception.h"
-#include "rows/RowConverter.h"
-#include "support/MemoryRejectedRows.h"
 #include "support/MysqlKiller.h"
 #include "support/MysqlSchema.h"
 #include "support/SqliteFile.h"
 #include "support/TempDir.h"
 #include "support/WriteRows.h"
+#include "support/WriterCopy.h"
 #include "support/WriterOfMethod.h"
 
 #include <gtest/gtest.h>
@@ -92,39 +90,9 @@ protected:
     return writer;
   }
 
-  struct Outcome {
-    bool lost = false;
-    bool commitInDoubt = false;
-    std::int64_t taken = 0;
-    std::int64_t written = 0;
-    std::int64_t rejected = 0;
-    std::int64_t inDoubt = 0;
-    std::string rejectedText;
-  };
-
   /// Copies src through the writer as a run does; afterRecord runs after each record with its number.
-  Outcome Copy(TMysqlWriter& writer, const std::function<void(std::int64_t)>& afterRecord = {}) {
-    TUniDBReader reader;
-    reader.SetConnection(source_);
-    reader.SetSourceKind("Table");
-    reader.SetSql("select id, data, note from src order by id");
-    testsupport::MemoryRejectedRows rejected(reader);
-    TRowConverter converter(reader, writer, &rejected);
-    std::int64_t records = 0;
-    if (afterRecord) converter.GetStatus().OnProgress = [&](TConvertStatus&) { afterRecord(++records); };
-    Outcome outcome;
-    try {
-      converter.Execute();
-    } catch (const rtl::EConnectionLost& e) {
-      outcome.lost = true;
-      outcome.commitInDoubt = dynamic_cast<const rtl::ECommitInDoubt*>(&e) != nullptr;
-    }
-    outcome.taken = converter.GetRecordCount();
-    outcome.written = converter.GetStatus().ConvertedRows;
-    outcome.rejected = converter.GetStatus().ErrorRows;
-    outcome.inDoubt = converter.GetStatus().InDoubtRows;
-    outcome.rejectedText = rejected.Text();
-    return outcome;
+  testsupport::WriterCopyOutcome Copy(TMysqlWriter& writer, const std::function<void(std::int64_t)>& afterRecord = {}) {
+    return testsupport::CopyThroughWriter(source_, "select id, data, note from src order by id", writer, afterRecord);
   }
 
   std::vector<NullableRow> Stored() {
@@ -166,7 +134,7 @@ TEST_F(LargeValues, AreStoredByteExactAndARefusedOneIsRejectedWhole) {
                               : "insert into dst values (5, 'seed', 'seed')");
     auto writer = NewWriter(c.method, c.loadType);
 
-    const Outcome outcome = Copy(*writer);
+    const testsupport::WriterCopyOutcome outcome = Copy(*writer);
 
     ASSERT_FALSE(outcome.lost);
     std::vector<NullableRow> expected;
@@ -202,7 +170,7 @@ TEST_F(LargeValues, AConnectionKilledBeforeAStreamedValueLosesItsBatchExactly) {
     testsupport::MysqlKiller killer;
     const auto victim = testsupport::MysqlKiller::IdOf(target_);
 
-    const Outcome outcome = Copy(*writer, [&](std::int64_t record) {
+    const testsupport::WriterCopyOutcome outcome = Copy(*writer, [&](std::int64_t record) {
       if (record == c.killAfter) killer.Kill(victim);
     });
 

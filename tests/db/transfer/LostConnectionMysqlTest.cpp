@@ -1,21 +1,17 @@
 #include "db/transfer/MysqlWriter.h"
 #include "db/transfer/OneByOneExecutor.h"
 
-#include "base/log/Log.h"
-#include "base/log/MemoryLogAppender.h"
-#include "db/transfer/UniDBReader.h"
 #include "formats/TableStruct.h"
 #include "platform/dac/Connection.h"
 #include "platform/dac/Query.h"
 #include "platform/rtl/Exception.h"
-#include "rows/RowConverter.h"
-#include "support/MemoryRejectedRows.h"
 #include "support/MysqlKiller.h"
 #include "support/MysqlSchema.h"
 #include "support/PrivateMariadb.h"
 #include "support/SqliteFile.h"
 #include "support/TempDir.h"
 #include "support/WriteRows.h"
+#include "support/WriterCopy.h"
 #include "support/WriterOfMethod.h"
 
 #include <gmock/gmock.h>
@@ -81,14 +77,8 @@ dac::Connection MakeSource(const testsupport::TempDir& dir, std::int64_t rows,
 }
 
 /// What the record loop reported when the copy ended.
-struct Outcome {
-  bool lost = false;
-  bool commitInDoubt = false;
-  std::string message;
-  std::int64_t taken = 0;
-  std::int64_t written = 0;
-  std::int64_t rejected = 0;
-  std::int64_t inDoubt = 0;
+/// A copy's outcome with the ids of its rejected rows and of its rows in doubt.
+struct Outcome : testsupport::WriterCopyOutcome {
   std::set<std::int64_t> rejectedIds;
   std::set<std::int64_t> inDoubtIds;
 };
@@ -187,33 +177,11 @@ protected:
   /// connection reports once more at the end.
   Outcome Copy(dac::Connection& source, TMysqlWriter& writer,
                const std::function<void(std::int64_t record)>& afterRecord = {}) {
-    TUniDBReader reader;
-    reader.SetConnection(source);
-    reader.SetSourceKind("Table");
-    reader.SetSql("select id, name, amount, created, note from src order by id");
-    testsupport::MemoryRejectedRows rejected(reader);
-    TRowConverter converter(reader, writer, &rejected);
-    std::int64_t records = 0;
-    if (afterRecord) converter.GetStatus().OnProgress = [&](TConvertStatus&) { afterRecord(++records); };
-    TMemoryLogAppender errorLog;
-    errorLog.SetLevelError();
-    TLog::GetDefaultLogger().AddAppender(errorLog);
     Outcome outcome;
-    try {
-      converter.Execute();
-    } catch (const rtl::EConnectionLost& e) {
-      outcome.lost = true;
-      outcome.commitInDoubt = dynamic_cast<const rtl::ECommitInDoubt*>(&e) != nullptr;
-      outcome.message = e.Message();
-    }
-    TLog::GetDefaultLogger().RemoveAppender(errorLog);
-    const auto& status = converter.GetStatus();
-    outcome.taken = converter.GetRecordCount();
-    outcome.written = status.ConvertedRows;
-    outcome.rejected = status.ErrorRows;
-    outcome.inDoubt = status.InDoubtRows;
-    outcome.rejectedIds = IdsOfLines(rejected.Text());
-    outcome.inDoubtIds = InDoubtIdsOfLog(errorLog.GetText());
+    static_cast<testsupport::WriterCopyOutcome&>(outcome) = testsupport::CopyThroughWriter(
+        source, "select id, name, amount, created, note from src order by id", writer, afterRecord);
+    outcome.rejectedIds = IdsOfLines(outcome.rejectedText);
+    outcome.inDoubtIds = InDoubtIdsOfLog(outcome.errorLog);
     return outcome;
   }
 
