@@ -140,7 +140,7 @@ void TBatchOperateExecutor::BeginRow() {
 void TBatchOperateExecutor::SetValue(int, int column, std::string value) {
   try {
     FBatchBytes += value.size();
-    BindElement(column, static_cast<std::size_t>(FRowsInBatch), FRecordList.SetValue(column, std::move(value)), {});
+    BindElement(column, FillingElement(), FRecordList.SetValue(column, std::move(value)), {});
   } catch (const std::exception&) {
     RaiseSetValueError("TBatchOperateExecutor", column);
   }

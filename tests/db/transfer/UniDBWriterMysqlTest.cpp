@@ -102,6 +102,20 @@ TEST_F(MysqlTarget, CopyFromSqliteRejectsCollidingRowsOfTwoBatchesAndKeepsEveryO
   }
 }
 
+// Texts handed over as owned strings go to the row being filled, also while full batches wait
+// to go out together: every row lands with its own values.
+TEST_F(MysqlTarget, BatchValuesGivenAsTextsLandInTheirOwnRowsWhileBatchesWaitToGoOut) {
+  connection.ExecSQL("create table t (id int, name varchar(20))");
+  WriterOfMethod writer(TUniDBWriter::WriteMethodBatchOperate);
+  Bind(writer, "t", "Append", {{"id", FieldType::ftInteger}, {"name", FieldType::ftString}});
+  writer.BeforeWork();
+  std::vector<Row> rows;
+  for (int i = 0; i < 6500; ++i) rows.push_back({std::to_string(i), "name " + std::to_string(i)});
+  ASSERT_EQ(WriteRows(writer, rows).rejected, 0);
+  writer.AfterWork();
+  EXPECT_EQ(Committed("select id, name from t order by id"), rows);
+}
+
 TEST_F(MysqlTarget, OneByOneCommitsEveryFiftyRowsAndTheRestAtFinish) {
   connection.ExecSQL("create table t (id int) engine=InnoDB");
   WriterOfMethod writer(TUniDBWriter::WriteMethodOneByOne);
