@@ -149,14 +149,10 @@ void TBatchOperateExecutor::SetValue(int, int column, std::string value) {
 void TBatchOperateExecutor::SetReadValue(int, int column, std::string_view value, const dac::StoredNumber& number) {
   try {
     // The buffer keeps the text for a replay; the array element gets the column's form of it. A
-    // value the buffer borrows from the reader fills the batch, and its row's WriteRow waits for
+    // value the buffer borrows from the reader ends the batch, and its row's WriteRow waits for
     // the batch's outcome, so that nothing refers to the value once the reader moves on.
-    if (IsBorrowedValue(value)) {
-      FBatchBytes += kBatchByteBudget;
-      FBatchBorrows = true;
-    } else {
-      FBatchBytes += value.size();
-    }
+    FBatchBytes += value.size();
+    FBatchBorrows = FBatchBorrows || IsBorrowedValue(value);
     BindElement(column, FillingElement(), KeepReadValue(FRecordList, column, value), number);
   } catch (const std::exception&) {
     RaiseSetValueError("TBatchOperateExecutor", column);
@@ -177,7 +173,7 @@ void TBatchOperateExecutor::BindElement(int column, std::size_t element, std::st
 void TBatchOperateExecutor::WriteRow(int rowIndex) {
   FRowIndex = rowIndex;
   ++FRowsInBatch;
-  if (FRowsInBatch == FBatchSize || FBatchBytes >= kBatchByteBudget) {
+  if (FRowsInBatch == FBatchSize || FBatchBytes >= kBatchByteBudget || FBatchBorrows) {
     HoldBatch();
     const bool borrows = std::exchange(FBatchBorrows, false);
     if (!FSendsAhead) {
