@@ -8,6 +8,7 @@
 #include "db/dialects/DBHelperFactory.h"
 #include "db/transfer/BlobUnloadLayout.h"
 #include "db/transfer/FieldValueText.h"
+#include "db/transfer/LargeValues.h"
 #include "platform/dac/Connection.h"
 #include "platform/dac/Query.h"
 #include "platform/dac/Script.h"
@@ -175,8 +176,27 @@ std::int64_t TUniDBReader::GetRecordCount() {
 void TUniDBReader::ReadRecordCount() {
   if (!FDriverCounts)
     FRecordCount = FCountBeforeOpen;
+  else if (!FCountWhenAsked)
+    FRecordCount = FQuery->RecordCount();
+  else if (StandsOnLargeFirstRecord())
+    FRecordCount = CountReopening();
   else
-    FRecordCount = FCountWhenAsked ? CountOpenStatement() : FQuery->RecordCount();
+    FRecordCount = CountOpenStatement();
+}
+
+bool TUniDBReader::StandsOnLargeFirstRecord() const {
+  if (FRecordIndex != 0 || FQuery->Eof()) return false;
+  for (std::size_t column = 0; column < FFieldForms.size(); ++column)
+    if (IsBorrowedValue(FQuery->Value(column))) return true;
+  return false;
+}
+
+std::int64_t TUniDBReader::CountReopening() {
+  FQuery->Close();
+  const std::int64_t count = CountOpenStatement();
+  FQuery->Open();
+  if (!FQuery->Eof()) MakeTexts();
+  return count;
 }
 
 std::int64_t TUniDBReader::CountOpenStatement() const {

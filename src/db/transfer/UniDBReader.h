@@ -43,7 +43,9 @@ public:
   void Open() override;
   void Close() override;
   /// Where the connection can count beside the open result, the count is taken on the first
-  /// ask, so a caller that never asks does not pay a pass over the source.
+  /// ask, so a caller that never asks does not pay a pass over the source. Asked before the
+  /// first Next while the first record holds a large value, the statement runs again after the
+  /// count, so the two never hold that value at once.
   std::int64_t GetRecordCount() override;
   /// A table source opens a preview of its first rowLimit rows: the reader's statement is
   /// replaced by the limited one for good. A query source opens its query unchanged.
@@ -86,6 +88,13 @@ private:
   void OpenCounting();
   /// The driver's count of the open statement, or -1 when it fails.
   std::int64_t CountOpenStatement() const;
+  /// Whether the open statement still stands on its first record, not yet taken, and that
+  /// record holds a value large enough to be borrowed rather than copied downstream.
+  bool StandsOnLargeFirstRecord() const;
+  /// Counts with the statement closed, then opens it again on its first record: a count beside
+  /// the open statement reads the rows itself, and on the first record both would hold their
+  /// own copy of the large value at once.
+  std::int64_t CountReopening();
   /// Logs a failed statement of the script; the script then stops with the error.
   void ScriptError(const std::string& statement, const rtl::EDatabaseError& error);
   /// Field names, record count and the first record once the query is open.

@@ -121,6 +121,47 @@ TEST_F(UniDBReaderSqlite, ACountAskedWhileReadingIsTheWholeCountAndLeavesTheRead
   EXPECT_EQ(reader.GetRecordCount(), 5);
 }
 
+/// A count asked while the reader stands on a first record holding a large value lets the
+/// statement go and opens it again: the record, the rows after it and the row a failing value
+/// stops at stay the same, for a table read whole and for a preview.
+TEST_F(UniDBReaderSqlite, ACountBesideALargeFirstValueKeepsTheRecordsAndWhereAFailingOneStops) {
+  std::string large(5 << 20, '\0');
+  for (std::size_t i = 0; i < large.size(); ++i) large[i] = static_cast<char>(i * 7 % 251);
+  connection.ExecSQL("create table big (id integer, b blob)");
+  dac::Query insert(connection);
+  insert.SetSQL("insert into big values (1, :b), (2, x'00ff'), (3, x'01')");
+  insert.ParamByName("b").SetBlob(large);
+  insert.Execute();
+  connection.ExecSQL("create view failing as select id, case when id = 3 then json('not json') else b end as b "
+                     "from big");
+  const std::vector<Row> rows = {{"1", large}, {"2", std::string("\0\xff", 2)}, {"3", "\x01"}};
+  const struct {
+    const char* source;
+    bool preview;
+    std::int64_t count;
+    std::size_t rowsBeforeFailure;
+  } cases[] = {{"big", false, 3, 3}, {"big", true, 3, 3}, {"failing", false, 3, 2}, {"failing", true, -1, 2}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.source) + (c.preview ? " preview" : ""));
+    ReadTable(std::string("select id, b from ") + c.source);
+    c.preview ? reader.OpenFirst(10) : reader.Open();
+    EXPECT_EQ(reader.GetRecordCount(), c.count);
+    EXPECT_EQ(reader.GetValue(1), large);
+    std::vector<Row> read;
+    try {
+      while (reader.HasNext()) {
+        reader.Next();
+        read.push_back({std::string(reader.GetValue(0)), std::string(reader.GetValue(1))});
+      }
+      EXPECT_EQ(c.rowsBeforeFailure, rows.size());
+    } catch (const rtl::Exception& e) {
+      EXPECT_THAT(e.what(), HasSubstr("malformed JSON"));
+    }
+    EXPECT_EQ(read, std::vector<Row>(rows.begin(), rows.begin() + static_cast<std::ptrdiff_t>(c.rowsBeforeFailure)));
+    reader.Close();
+  }
+}
+
 TEST_F(UniDBReaderSqlite, FirstNextLoadsTheFirstRecordAndCountsIt) {
   MakeNumbers(3);
   ReadTable("SELECT n FROM numbers ORDER BY n");
