@@ -30,7 +30,9 @@
 /// row, which rejects exactly the rows that their batches, sent one after the other, would have.
 /// A failure is raised by the call that learns of it (WriteRow, SettleRows or WriteRest), with
 /// every row it concerns; a lost connection takes every row buffered, those sent being in doubt
-/// when the statement commits on its own.
+/// when the statement commits on its own. A statement goes out only once the one before is
+/// answered: when the rows that answer rejects pass the rows allowed to fail, no row after the
+/// batch that passed them goes out, and those buffered are given back.
 class ENoRowMatched;
 
 class TBatchOperateExecutor : public TDBWriteExecutor {
