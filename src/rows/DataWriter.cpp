@@ -43,6 +43,10 @@ std::int64_t TDataWriter::GetRowsAwaitingOutcome() const { return 0; }
 
 void TDataWriter::SettleRows() {}
 
+void TDataWriter::SetRowsAllowedToFail(std::int64_t) {}
+
+std::int64_t TDataWriter::GetRowsGivenBack() const { return 0; }
+
 std::string TDataWriter::GetDescription() const { return {}; }
 
 bool TDataWriter::NeedInitBySourceTableStruct() const { return true; }

@@ -79,6 +79,13 @@ public:
   /// Learns the outcome of those rows: raises as a failing Write does for the rows of theirs it
   /// could not write. Nothing by default.
   virtual void SettleRows();
+  /// In batch mode, how many more rows may fail before the error limit stops the item; negative:
+  /// no limit. A writer that sends rows before the outcome of earlier ones is known sends no row
+  /// given to Write after a batch whose failed rows pass it: those rows are given back, unwritten.
+  virtual void SetRowsAllowedToFail(std::int64_t rows);
+  /// The rows the last failing Write, SettleRows or WriteRest gave back: the last ones given to
+  /// Write, which the error limit stops the item before, as if they had never been read.
+  virtual std::int64_t GetRowsGivenBack() const;
   /// One line naming the destination.
   virtual std::string GetDescription() const;
   /// What the user must know once BeforeWork has begun the destination (such as that it emptied

@@ -58,6 +58,7 @@ bool TIterativeConverter::IsTotalUnknown() { return FStatus->TotalRows == -1; }
 
 void TIterativeConverter::ConvertRecords() {
   FRecordCount = 0;
+  FRecordsGivenBack = false;
   FLastPumpTime = FClock.TickCount();
   FStep = "HasNext";
   bool taken = false; // the current record came from the reader and is not in FRecordCount yet
@@ -74,6 +75,8 @@ void TIterativeConverter::ConvertRecords() {
       taken = false;
     }
     AfterConvertAll();
+    // Records given back after the loop's last check: the error limit stops it before them.
+    if (FRecordsGivenBack && !FErrorLimitReached) CheckMaxErrorCount();
   } catch (rtl::EConnectionLost& loss) {
     // No row-by-row retry on a dead connection: the rows not taken stay where they are.
     FailOnLostConnection(loss, FRecordCount + (taken ? 1 : 0));
@@ -124,18 +127,17 @@ void TIterativeConverter::UpdateConvertedRows(bool final) {
 }
 
 bool TIterativeConverter::CheckMaxErrorCount() {
-  // Were every row that is still on its way rejected, the count could pass the limit: their
-  // outcome is learnt first, so the loop stops at the record where waiting for each would stop it.
-  if (FMaxErrorCount > 0 && FStatus->ErrorRows + RowsAwaitingOutcome() > FMaxErrorCount) SettleRows();
   const bool exceeded = FMaxErrorCount > 0 && FStatus->ErrorRows > FMaxErrorCount;
   if (exceeded) ReportMaxErrorCount();
   FErrorLimitReached = exceeded;
   return exceeded;
 }
 
-std::int64_t TIterativeConverter::RowsAwaitingOutcome() { return 0; }
-
-void TIterativeConverter::SettleRows() {}
+void TIterativeConverter::GiveBackRecords(std::int64_t records) {
+  if (records == 0) return;
+  FRecordCount -= records;
+  FRecordsGivenBack = true;
+}
 
 void TIterativeConverter::ReportMaxErrorCount() {
   FStatus->Message = "Maxinum error count (" + std::to_string(FMaxErrorCount) + ") exceeded. ";

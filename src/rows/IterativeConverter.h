@@ -15,7 +15,9 @@
 ///
 /// Execute: Init; unless SkipItem: StartConvert, ConvertRecords, EndConvert; Finish always.
 /// Before each record the loop stops, in this order, when Stop was requested, when more rows
-/// were rejected than the error limit (0 = none), or when a known total has been taken.
+/// were rejected than the error limit (0 = none), or when a known total has been taken. Records
+/// taken after rows whose rejection, learnt later, passed the error limit are given back: the
+/// item stops as it would have before them, and they count as not read.
 /// Every so often (at most once per second) pending window messages are handled through the
 /// process-wide hook, so a Stop pressed then ends the item after the current record.
 ///
@@ -71,13 +73,11 @@ protected:
   /// Not final: called for a record that is not yet counted in FRecordCount.
   void DoAfterConvertSome(bool final);
   void UpdateConvertedRows(bool final);
-  /// More rows rejected than the error limit allows, counting the rows whose outcome is still to
-  /// come as soon as they could reach it.
+  /// More rows rejected than the error limit allows.
   bool CheckMaxErrorCount();
-  /// Rows handed on whose outcome is still to come; none by default.
-  virtual std::int64_t RowsAwaitingOutcome();
-  /// Learns the outcome of those rows and counts it; nothing by default.
-  virtual void SettleRows();
+  /// The last records taken are given back, not read: the error limit stops the item before them.
+  /// The current record counts among them when it is given back too.
+  void GiveBackRecords(std::int64_t records);
   void ReportMaxErrorCount();
   /// After an item the error limit stopped, with its final counts: one message telling the
   /// records taken, written, rejected and not read, which add up to the total.
@@ -106,5 +106,7 @@ protected:
   std::int64_t FRecordCount = 0;
   /// The error limit ended the current item's loop.
   bool FErrorLimitReached = false;
+  /// Records of the current item were given back.
+  bool FRecordsGivenBack = false;
   std::string FStep;
 };

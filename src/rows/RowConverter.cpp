@@ -7,6 +7,8 @@
 #include "rows/DataWriter.h"
 #include "rows/RejectedRows.h"
 
+#include <algorithm>
+
 namespace {
 
 /// Write failures logged one by one before a single line says that there are more.
@@ -167,6 +169,8 @@ void TRowConverter::ConvertOneRecord() {
 
 template <typename Write, typename LogFailure>
 void TRowConverter::WriteCounted(Write write, LogFailure logFailure) {
+  FDataWriter->SetRowsAllowedToFail(FMaxErrorCount > 0 ? std::max<std::int64_t>(FMaxErrorCount - FStatus->ErrorRows, 0)
+                                                       : -1);
   try {
     write();
   } catch (const ENoRowMatched& unmatched) {
@@ -181,22 +185,28 @@ void TRowConverter::WriteCounted(Write write, LogFailure logFailure) {
 }
 
 void TRowConverter::HandleReadError(const std::exception& error) {
-  ++FStatus->ErrorRows;
-  ReportError("Read Data Error, at: " + FDataReader->GetPositionText(), error);
+  RejectAfterSettling([&] {
+    ++FStatus->ErrorRows;
+    ReportError("Read Data Error, at: " + FDataReader->GetPositionText(), error);
+  });
 }
 
 void TRowConverter::HandleSetValueError(const std::exception& error, int column, std::string_view value) {
   const std::string text = "Set Value Error, at " + FDataReader->GetPositionText() +
                            ", Col: " + std::to_string(column) + " [" + FDataReader->GetFieldName(column) + "]" +
                            ", Value: " + std::string(value);
-  // The rows written before the record come first, in the counts and in the rejected-rows place.
+  RejectAfterSettling([&] { RejectCurrentRow(text, error); });
+}
+
+template <typename Reject> void TRowConverter::RejectAfterSettling(Reject reject) {
   try {
     SettleRows();
   } catch (const rtl::EConnectionLost&) {
-    RejectCurrentRow(text, error);
+    reject();
     throw;
   }
-  RejectCurrentRow(text, error);
+  if (FMaxErrorCount > 0 && FStatus->ErrorRows > FMaxErrorCount) return GiveBackRecords(1);
+  reject();
 }
 
 void TRowConverter::RejectCurrentRow(const std::string& text, const std::exception& error) {
@@ -204,8 +214,6 @@ void TRowConverter::RejectCurrentRow(const std::string& text, const std::excepti
   if (FRejectedRows) FRejectedRows->WriteCurrentRow();
   ReportError(text, error);
 }
-
-std::int64_t TRowConverter::RowsAwaitingOutcome() { return FDataWriter->GetRowsAwaitingOutcome(); }
 
 void TRowConverter::SettleRows() {
   WriteCounted([this] { FDataWriter->SettleRows(); }, [](const std::exception&) {});
@@ -231,6 +239,7 @@ void TRowConverter::HandleWriteError(const std::exception& error) {
     CountUnmatchedRows(*FDataWriter);
     text = FDataWriter->GetErrorText();
     if (FRejectedRows) FRejectedRows->AppendRows(FDataWriter->GetFailedRowsText());
+    GiveBackRecords(FDataWriter->GetRowsGivenBack());
   } else {
     ++FStatus->ErrorRows;
     text = "Write Data Error, at: " + FDataReader->GetPositionText() + rtl::CRLF;

@@ -68,8 +68,6 @@ protected:
   void ConvertOneRecord() override;
   bool IsTotalUnknown() override;
   void CalcTotalRows() override;
-  std::int64_t RowsAwaitingOutcome() override;
-  void SettleRows() override;
 
   /// The item writes through the writer all items of its run share.
   virtual bool SharesWriter() const;
@@ -109,6 +107,12 @@ private:
 
   void HandleReadError(const std::exception& error);
   void HandleSetValueError(const std::exception& error, int column, std::string_view value);
+  /// Rejects the current record by reject once the rows written before it have their outcome,
+  /// which comes first in the counts and in the rejected-rows place. When that outcome passes the
+  /// error limit, the loop stops before the record: it is given back instead.
+  template <typename Reject> void RejectAfterSettling(Reject reject);
+  /// Learns the outcome of the rows the writer has not answered for yet, and counts it.
+  void SettleRows();
   /// Counts the current record as rejected, with its line in the rejected-rows place.
   void RejectCurrentRow(const std::string& text, const std::exception& error);
   void HandleWriteError(const std::exception& error);

@@ -101,11 +101,14 @@ void TMysqlDBLogonOption::LoadFromLogon(const dac::Connection& connection, const
 
 void TMysqlDBLogonOption::AfterConnect(dac::Connection& connection) {
   if (!connection.Connected()) return;
+  bool raised = false;
   try {
-    CheckMaxAllowedPacket(connection);
+    raised = CheckMaxAllowedPacket(connection);
   } catch (const std::exception&) {
     // The packet size is a tuning aid; a logon never fails for it.
   }
+  // A session takes the server's value when it begins: only a raised one needs a new session.
+  if (!raised) return;
   connection.Disconnect();
   connection.Connect();
 }
@@ -115,17 +118,19 @@ std::string TMysqlDBLogonOption::GetDescription(const dac::Connection& connectio
   return "SSH " + Username + "@" + SSHOption->SSHHost + ":" + Port + ":" + Database;
 }
 
-void TMysqlDBLogonOption::CheckMaxAllowedPacket(dac::Connection& connection) {
+bool TMysqlDBLogonOption::CheckMaxAllowedPacket(dac::Connection& connection) {
   dac::Query query(connection);
   const long long value = ReadMaxAllowedPacket(query);
-  if (value >= kWantedMaxAllowedPacket) return;
+  if (value >= kWantedMaxAllowedPacket) return false;
   TLogger& log = TLog::GetDefaultLogger();
   try {
     query.SetSQL("set global max_allowed_packet = " + std::to_string(kWantedMaxAllowedPacket));
     query.Execute();
     log.Debug("set max_allowed_packet to " + std::to_string(kWantedMaxAllowedPacket));
+    return true;
   } catch (const std::exception& e) {
     log.Debug("max_allowed_packet system value: " + std::to_string(value));
     log.Debug(std::string("max_allowed_packet set exception: ") + e.what());
+    return false;
   }
 }

@@ -27,11 +27,13 @@ public:
   std::string GetDBType() const override;
   /// With the tunnel open, Port is the database port behind the SSH server, not the local one.
   void LoadFromLogon(const dac::Connection& connection, const TSSHConnection& sshConnection) override;
-  /// Asks the server for large packets, then reconnects so that the new session sees them.
+  /// Asks the server for large packets and, when it raised them, reconnects so that the new
+  /// session sees them.
   void AfterConnect(dac::Connection& connection) override;
   std::string GetDescription(const dac::Connection& connection) const override;
 
   /// Raises the server's max_allowed_packet to kWantedMaxAllowedPacket when it is lower. Without
   /// the privilege this fails quietly (logged at debug level): the server keeps its value.
-  void CheckMaxAllowedPacket(dac::Connection& connection);
+  /// Whether it raised it.
+  bool CheckMaxAllowedPacket(dac::Connection& connection);
 };

@@ -94,6 +94,7 @@ void TBatchOperateExecutor::Prepare() {
   FRowsSent = FRowsHeld = FRowsInBatch = 0;
   FSentBytes = FHeldBytes = FBatchBytes = 0;
   FBatchBorrows = false;
+  FBatchRows.clear();
   FRowsWritten = 0;
   FReplayQuery.SetConnection(*FConnection);
   FRowByRowExecutor.SetSqlCreator(*FSqlCreator);
@@ -219,6 +220,7 @@ void TBatchOperateExecutor::SettleRows() {
 }
 
 void TBatchOperateExecutor::HoldBatch() {
+  if (FRowsInBatch > 0) FBatchRows.push_back(FRowsInBatch);
   FRowsHeld += std::exchange(FRowsInBatch, 0);
   FHeldBytes += std::exchange(FBatchBytes, 0);
 }
@@ -308,9 +310,24 @@ void TBatchOperateExecutor::ReceiveSent() {
 }
 
 void TBatchOperateExecutor::Conclude(int& rows, std::size_t& bytes, bool replay) {
-  FRowsWritten += replay ? ReplayRows(rows) : rows;
-  FRecordList.DropFirst(std::exchange(rows, 0));
+  // A failed statement is replayed batch by batch, as its batches would have gone one after the
+  // other; none goes once the failed rows pass the error limit, nor does any row after them.
+  while (rows > 0) {
+    const int concluded = replay ? FBatchRows.front() : rows;
+    FRowsWritten += replay ? ReplayRows(concluded) : concluded;
+    ForgetFirst(concluded);
+    rows -= concluded;
+    if (FRowsAllowedToFail >= 0 && FFailedRowCount > FRowsAllowedToFail) {
+      FRowsGivenBack = BufferedRows();
+      ForgetBuffer();
+    }
+  }
   bytes = 0;
+}
+
+void TBatchOperateExecutor::ForgetFirst(int records) {
+  FRecordList.DropFirst(records);
+  for (int batches = 0; batches < records; FBatchRows.pop_front()) batches += FBatchRows.front();
 }
 
 void TBatchOperateExecutor::LogBatchFailure(const std::exception& failure) const {
@@ -327,10 +344,15 @@ void TBatchOperateExecutor::LoseRowsFrom(const rtl::EConnectionLost& loss, int f
   AddUnwrittenRows(FRecordList, first, BufferedRows(), false);
   FErrors.Clear();
   AddError(FRowIndex, loss.what(), {});
+  ForgetBuffer();
+}
+
+void TBatchOperateExecutor::ForgetBuffer() {
   FRecordList.Clear();
   FRowsSent = FRowsHeld = FRowsInBatch = 0;
   FSentBytes = FHeldBytes = FBatchBytes = 0;
   FBatchBorrows = false;
+  FBatchRows.clear();
   FQuery->GetParams().Clear();
 }
 

@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <exception>
 #include <string>
 #include <vector>
@@ -29,7 +30,9 @@
 /// row, which rejects exactly the rows that their batches, sent one after the other, would have.
 /// A failure is raised by the call that learns of it (WriteRow, SettleRows or WriteRest), with
 /// every row it concerns; a lost connection takes every row buffered, those sent being in doubt
-/// when the statement commits on its own.
+/// when the statement commits on its own. A statement goes out only once the one before is
+/// answered: when the rows that answer rejects pass the rows allowed to fail, no row after the
+/// batch that passed them goes out, and those buffered are given back.
 class ENoRowMatched;
 
 class TBatchOperateExecutor : public TDBWriteExecutor {
@@ -94,7 +97,9 @@ private:
   /// Learns the outcome of the statement sent, replaying its rows when it failed.
   void ReceiveSent();
   /// The first rows records (those sent, or those held, of bytes) have their outcome: replayed
-  /// row by row when their statement failed, they are forgotten and rows and bytes become 0.
+  /// row by row when their statement failed, they are forgotten and rows and bytes become 0. Once
+  /// the call's failed rows pass the rows allowed to fail, every buffered row after the batch that
+  /// passed them is given back.
   void Conclude(int& rows, std::size_t& bytes, bool replay);
   /// The connection was lost: the first sent records went with it (in doubt when the loss caught
   /// their commit), every other buffered record is failed; the error entries hold the loss alone.
@@ -102,6 +107,10 @@ private:
   /// The buffered records from first on are failed, the error entries hold the loss alone, and
   /// the buffer starts afresh.
   void LoseRowsFrom(const rtl::EConnectionLost& loss, int first);
+  /// The first records, whole batches, are no longer buffered.
+  void ForgetFirst(int records);
+  /// Nothing is buffered any more: no record, no array element, no batch.
+  void ForgetBuffer();
   /// Logs why a batch statement failed, before its rows are replayed.
   void LogBatchFailure(const std::exception& failure) const;
   /// Replays the first rows records row by row; their failures join those of the call. Gives the
@@ -124,6 +133,8 @@ private:
   dac::Query FReplayQuery;
   /// The buffered records: those sent, those held, then those of the batch being filled.
   TRecordList FRecordList;
+  /// Rows of each full batch sent or held, in order: a failed statement is replayed by them.
+  std::deque<int> FBatchRows;
   TOneByOneExecutor FRowByRowExecutor;
   /// Rows of the statement sent whose reply is still to be read; its values' bytes.
   int FRowsSent = 0;

@@ -89,6 +89,7 @@ void TDBWriteExecutor::ClearFailedRows() {
   FInDoubtRowsText.clear();
   FUnmatchedRowCount = 0;
   FUnmatchedRowsText.clear();
+  FRowsGivenBack = 0;
 }
 
 void TDBWriteExecutor::RollbackBeside(dac::Transaction& transaction, const std::exception& original) {

@@ -54,6 +54,11 @@ public:
   virtual std::int64_t RowsAwaitingOutcome() const;
   /// Learns the outcome of those rows, raising as WriteRow does for the rows of theirs that failed.
   virtual void SettleRows();
+  /// How many more rows may fail before the error limit stops the item; negative: no limit (see
+  /// TDataWriter::SetRowsAllowedToFail).
+  void SetRowsAllowedToFail(std::int64_t rows) noexcept { FRowsAllowedToFail = rows; }
+  /// The rows the last failing call gave back unwritten, as the error limit stops the item before them.
+  int GetRowsGivenBack() const noexcept { return FRowsGivenBack; }
   virtual void BeginRow();
   /// The writer's statement object and its connection; neither is owned.
   virtual void SetQuery(dac::Query& query, dac::Connection& connection);
@@ -119,6 +124,8 @@ protected:
   std::string FInDoubtRowsText;
   int FUnmatchedRowCount = 0;
   std::string FUnmatchedRowsText;
+  std::int64_t FRowsAllowedToFail = -1;
+  int FRowsGivenBack = 0;
   int FErrorCount = 0;
   bool FUseUnicode = false;
   const rtl::StringList* FFieldNames = nullptr;

@@ -210,6 +210,12 @@ void TUniDBWriter::SettleRows() {
   if (FExecutor) Forward([this] { FExecutor->SettleRows(); });
 }
 
+void TUniDBWriter::SetRowsAllowedToFail(std::int64_t rows) {
+  if (FExecutor) FExecutor->SetRowsAllowedToFail(rows);
+}
+
+std::int64_t TUniDBWriter::GetRowsGivenBack() const { return FExecutor ? FExecutor->GetRowsGivenBack() : 0; }
+
 std::string TUniDBWriter::GetDescription() const { return "To Table: " + FSqlCreator->GetQualifiedTableName(); }
 
 void TUniDBWriter::InitWriteMethod() { FWriteMethod = WriteMethodOneByOne; }

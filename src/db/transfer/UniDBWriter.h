@@ -43,6 +43,8 @@ public:
   void WriteRest() override;
   std::int64_t GetRowsAwaitingOutcome() const override;
   void SettleRows() override;
+  void SetRowsAllowedToFail(std::int64_t rows) override;
+  std::int64_t GetRowsGivenBack() const override;
   /// "To Table: " + the qualified table name.
   std::string GetDescription() const override;
   /// "Table " + the qualified table name + " emptied: N rows deleted" after Replace emptied it.

@@ -1,10 +1,12 @@
 #include "platform/dac/MysqlProvider.h"
 
+#include "platform/rtl/Convert.h"
 #include "platform/rtl/Exception.h"
 
 #include <mysqld_error.h>
 
 #include <algorithm>
+#include <cctype>
 #include <exception>
 #include <map>
 #include <utility>
@@ -57,6 +59,15 @@ std::size_t WireSize(const Value& value) {
 }
 
 /// Where the "?" placeholders of a native statement stand, outside literals and comments.
+/// The statement begins with SELECT or SHOW: it returns rows.
+bool ReadsRows(const std::string& native) {
+  const std::size_t start = std::min(native.find_first_not_of(" \t\r\n"), native.size());
+  const auto end = std::find_if(native.begin() + static_cast<std::ptrdiff_t>(start), native.end(),
+                                [](unsigned char c) { return !std::isalpha(c); });
+  const std::string_view word(native.data() + start, static_cast<std::size_t>(end - native.begin()) - start);
+  return rtl::SameText(word, "SELECT") || rtl::SameText(word, "SHOW");
+}
+
 std::vector<std::size_t> PlaceholderPositions(const std::string& native, SqlSyntax syntax) {
   const auto mask = MaskSql(native, syntax);
   std::vector<std::size_t> positions;
@@ -79,9 +90,12 @@ public:
       : Statement(session), session_(session), syntax_(session.Syntax()), native_(sql.native),
         placeholders_(sql.placeholders.size()) {
     if (placeholders_ == 0) return;
-    session_.EnsureIdle();
-    prepared_ = PrepareNative(native_, /*allowUnsupported=*/true);
-    if (prepared_ && mysql_stmt_field_count(prepared_.get()) > 0) prepared_.reset();
+    // A query's rows are read as text: it is not prepared only to learn that it returns rows.
+    if (!ReadsRows(native_)) {
+      session_.EnsureIdle();
+      prepared_ = PrepareNative(native_, /*allowUnsupported=*/true);
+      if (prepared_ && mysql_stmt_field_count(prepared_.get()) > 0) prepared_.reset();
+    }
     if (prepared_) {
       RequireMarks(mysql_stmt_param_count(prepared_.get()), placeholders_, native_);
       const auto group = FindValuesGroup(native_, syntax_);

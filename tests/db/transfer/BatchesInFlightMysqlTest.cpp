@@ -179,6 +179,18 @@ INSTANTIATE_TEST_SUITE_P(
         InFlightCase{"ErrorLimit", "Append", {{8000, 10999}}, {}, {}, 2500, 0, 11000, 8000},
         // Just within the limit: the item reads on to its end.
         InFlightCase{"WithinTheErrorLimit", "Append", {{8000, 10999}}, {}, {}, 3000, 0, kRows, kRows - 3000},
+        // Four refused rows in one batch of a statement that holds batches after it, and rows
+        // read behind it: the limit passes at that batch's end, and nothing after it is stored.
+        InFlightCase{"ErrorLimitInsideAStatement", "Append", {{12100, 12100}, {12200, 12200}, {12300, 12300},
+                     {12400, 12400}}, {}, {}, 3, 0, 13000, 12996},
+        // A refused batch brings the count to the limit; a refused value then passes it, and the
+        // rows read between them are written.
+        InFlightCase{"ErrorLimitPassedByAValue", "Append", {{8000, 8999}}, {}, {9500}, 1000, 0, 9501, 8500},
+        // The refused batch alone passes the limit, learnt only when a refused value comes: the
+        // rows read after the batch and the value are not read.
+        InFlightCase{"ErrorLimitPassedBeforeAValue", "Append", {{8000, 8999}}, {}, {9500}, 999, 0, 9000, 8000},
+        // The limit passes in the last batches read: the rows after it, read already, are not read.
+        InFlightCase{"ErrorLimitPassedNearTheEnd", "Append", {{18000, 18999}}, {}, {}, 500, 0, 19000, 18000},
         InFlightCase{"Killed", "Append", {{9100, 9100}}, {}, {}, 0, 14500, 0, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
