@@ -23,4 +23,11 @@ dac::StoredNumber TDataReader::FilteredNumber(int) { return {}; }
 
 bool TDataReader::IsNullValue(int) { return false; }
 
+bool TDataReader::ReadFiltered(int column, std::string_view& value, dac::StoredNumber& number) {
+  if (IsNullValue(column)) return true;
+  value = FilteredValue(column);
+  number = FilteredNumber(column);
+  return false;
+}
+
 bool TDataReader::IsRecordCountEstimated() { return false; }

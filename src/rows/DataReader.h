@@ -50,6 +50,10 @@ public:
   /// The current record holds NULL in column; its text then reads "", which is also the text
   /// of an empty value, so the record loop asks this before it hands the text on.
   virtual bool IsNullValue(int column);
+  /// IsNullValue, and for a value that is not NULL FilteredValue and FilteredNumber, in one call:
+  /// the record loop reads every value so. Gives whether the value is NULL; value and number are
+  /// set only when it is not.
+  virtual bool ReadFiltered(int column, std::string_view& value, dac::StoredNumber& number);
   /// -1 when the count is not available.
   virtual std::int64_t GetRecordCount() = 0;
   virtual int GetColumnCount() const = 0;

@@ -35,6 +35,10 @@ dac::StoredNumber TFilterDataReader::FilteredNumber(int column) { return FInner-
 
 bool TFilterDataReader::IsNullValue(int column) { return FInner->IsNullValue(column); }
 
+bool TFilterDataReader::ReadFiltered(int column, std::string_view& value, dac::StoredNumber& number) {
+  return FInner->ReadFiltered(column, value, number);
+}
+
 std::int64_t TFilterDataReader::GetRecordCount() { return FInner->GetRecordCount(); }
 
 int TFilterDataReader::GetColumnCount() const { return FInner->GetColumnCount(); }

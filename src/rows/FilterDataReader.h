@@ -24,6 +24,7 @@ public:
   std::string_view FilteredValue(int column) override;
   dac::StoredNumber FilteredNumber(int column) override;
   bool IsNullValue(int column) override;
+  bool ReadFiltered(int column, std::string_view& value, dac::StoredNumber& number) override;
   std::int64_t GetRecordCount() override;
   int GetColumnCount() const override;
   std::string GetDescription() const override;

@@ -38,6 +38,14 @@ bool TPartColumnDataReader::IsNullValue(int column) {
   return inner != kNoSourceColumn && Inner().IsNullValue(inner);
 }
 
+bool TPartColumnDataReader::ReadFiltered(int column, std::string_view& value, dac::StoredNumber& number) {
+  const int inner = InnerColumn(column);
+  if (inner != kNoSourceColumn) return Inner().ReadFiltered(inner, value, number);
+  value = {};
+  number = {};
+  return false;
+}
+
 int TPartColumnDataReader::GetColumnCount() const { return FColumnIndexes->Count(); }
 
 bool TPartColumnDataReader::IsRecordCountEstimated() { return Inner().IsRecordCountEstimated(); }

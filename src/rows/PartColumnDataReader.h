@@ -18,6 +18,7 @@ public:
   dac::StoredNumber FilteredNumber(int column) override;
   /// A column without a source column reads the empty text, never NULL.
   bool IsNullValue(int column) override;
+  bool ReadFiltered(int column, std::string_view& value, dac::StoredNumber& number) override;
   int GetColumnCount() const override;
   bool IsRecordCountEstimated() override;
 

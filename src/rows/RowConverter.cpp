@@ -137,11 +137,7 @@ void TRowConverter::ConvertOneRecord() {
     dac::StoredNumber number;
     bool isNull = false;
     try {
-      isNull = FDataReader->IsNullValue(column);
-      if (!isNull) {
-        value = FDataReader->FilteredValue(column);
-        number = FDataReader->FilteredNumber(column);
-      }
+      isNull = FDataReader->ReadFiltered(column, value, number);
     } catch (const std::exception& error) {
       LogDebug("TGridDataConverter.ConvertOneRecord DataReader.FilteredValue(" + std::to_string(column) + ")");
       HandleReadError(error);

@@ -91,6 +91,8 @@ void TBatchOperateExecutor::Prepare() {
   FQuery->SetArraySize(static_cast<std::size_t>(FStatementRows));
   FRecordList.SetColumnCount(FieldCount());
   FRecordList.Clear();
+  FColumnStamps.assign(static_cast<std::size_t>(FieldCount()), 0);
+  FRowStamp = 0;
   FRowsSent = FRowsHeld = FRowsInBatch = 0;
   FSentBytes = FHeldBytes = FBatchBytes = 0;
   FBatchBorrows = false;
@@ -130,16 +132,34 @@ void TBatchOperateExecutor::BeginRow() {
   // A record that was begun but never written (the converter abandoned it) is not a row of
   // the batch: its slot and its array element are taken by the next record.
   FRecordList.StartRecordAfter(BufferedRows());
-  // A column the record never gets a value for is NULL, in the array element and in a replay.
+  ++FRowStamp;
+  FColumnsGiven = 0;
+}
+
+void TBatchOperateExecutor::NoteColumnGiven(int column) {
+  // A column out of range is refused by the record list.
+  if (column < 0 || static_cast<std::size_t>(column) >= FColumnStamps.size()) return;
+  std::uint64_t& stamp = FColumnStamps[static_cast<std::size_t>(column)];
+  if (stamp == FRowStamp) return;
+  stamp = FRowStamp;
+  ++FColumnsGiven;
+}
+
+void TBatchOperateExecutor::NullColumnsNotGiven() {
+  // A column the record never got a value for is NULL, in the array element and in a replay.
+  // The record loop gives every column, so this is looked at per row and done only for others.
+  if (FColumnsGiven == static_cast<int>(FColumnStamps.size())) return;
   const std::size_t element = FillingElement();
-  for (int c = 0; c < FieldCount(); ++c) {
-    FRecordList.SetNull(c);
+  for (std::size_t c = 0; c < FColumnStamps.size(); ++c) {
+    if (FColumnStamps[c] == FRowStamp) continue;
+    FRecordList.SetNull(static_cast<int>(c));
     FParams[c]->SetNull(element);
   }
 }
 
 void TBatchOperateExecutor::SetValue(int, int column, std::string value) {
   try {
+    NoteColumnGiven(column);
     FBatchBytes += value.size();
     BindElement(column, FillingElement(), FRecordList.SetValue(column, std::move(value)), {});
   } catch (const std::exception&) {
@@ -152,6 +172,7 @@ void TBatchOperateExecutor::SetReadValue(int, int column, std::string_view value
     // The buffer keeps the text for a replay; the array element gets the column's form of it. A
     // value the buffer borrows from the reader ends the batch, and its row's WriteRow waits for
     // the batch's outcome, so that nothing refers to the value once the reader moves on.
+    NoteColumnGiven(column);
     FBatchBytes += value.size();
     FBatchBorrows = FBatchBorrows || IsBorrowedValue(value);
     BindElement(column, FillingElement(), KeepReadValue(FRecordList, column, value), number);
@@ -161,6 +182,7 @@ void TBatchOperateExecutor::SetReadValue(int, int column, std::string_view value
 }
 
 void TBatchOperateExecutor::SetNull(int, int column) {
+  NoteColumnGiven(column);
   FRecordList.SetNull(column);
   FParams[column]->SetNull(FillingElement());
 }
@@ -172,6 +194,7 @@ void TBatchOperateExecutor::BindElement(int column, std::size_t element, std::st
 }
 
 void TBatchOperateExecutor::WriteRow(int rowIndex) {
+  NullColumnsNotGiven();
   FRowIndex = rowIndex;
   ++FRowsInBatch;
   if (FRowsInBatch == FBatchSize || FBatchBytes >= kBatchByteBudget || FBatchBorrows) {

@@ -124,6 +124,10 @@ private:
                   const std::vector<TReplayedRow>& outcome);
   /// The buffered record's update matched no row: its line, with the reason, joins the unmatched.
   void AddUnmatchedRow(int record, const ENoRowMatched& unmatched);
+  /// The record being filled got a value (or NULL) for column.
+  void NoteColumnGiven(int column);
+  /// Makes NULL every column the record being filled got no value for.
+  void NullColumnsNotGiven();
   void BindElement(int column, std::size_t element, std::string_view value, const dac::StoredNumber& number);
 
   std::vector<dac::FieldType> FParamTypes;
@@ -146,6 +150,11 @@ private:
   /// Rows given to WriteRow since the last full batch; the values' bytes given since.
   int FRowsInBatch = 0;
   std::size_t FBatchBytes = 0;
+  /// Per column, the record that last got a value for it (FRowStamp numbers the records begun);
+  /// how many columns the record being filled got.
+  std::vector<std::uint64_t> FColumnStamps;
+  std::uint64_t FRowStamp = 0;
+  int FColumnsGiven = 0;
   /// The batch being filled holds a value borrowed from the reader.
   bool FBatchBorrows = false;
   /// Most rows of full batches one statement carries.

@@ -360,3 +360,14 @@ dac::StoredNumber TUniDBReader::FilteredNumber(int column) {
 }
 
 bool TUniDBReader::IsNullValue(int column) { return FQuery->IsNull(static_cast<std::size_t>(column)); }
+
+bool TUniDBReader::ReadFiltered(int column, std::string_view& value, dac::StoredNumber& number) {
+  const auto index = static_cast<std::size_t>(column);
+  if (index >= FRoutes.size() || FRoutes[index] != TValueRoute::InPlace)
+    return TDBReader::ReadFiltered(column, value, number);
+  const dac::Query::FieldValue read = FQuery->Read(index);
+  if (read.null) return true;
+  value = read.text;
+  number = read.number;
+  return false;
+}

@@ -62,6 +62,8 @@ public:
   /// unloaded values, whose texts are made from it.
   dac::StoredNumber FilteredNumber(int column) override;
   bool IsNullValue(int column) override;
+  /// A value read in place takes one call into the query.
+  bool ReadFiltered(int column, std::string_view& value, dac::StoredNumber& number) override;
   /// Refuses values outside 1..65535 with "FetchRows must be 1..65535".
   void SetFetchRows(int rows) override;
   int GetFetchRows() const override;

@@ -105,7 +105,8 @@ BulkArrays::~BulkArrays() = default;
 
 void BulkArrays::Bind(MYSQL_STMT* stmt, const std::string& sql, const std::vector<std::size_t>& placeholders,
                       const Params& params, std::size_t first, std::size_t count) {
-  columns_->columns.assign(placeholders.size(), {});
+  // The arrays keep their storage from one command to the next.
+  columns_->columns.resize(placeholders.size());
   columns_->binds.clear();
   for (std::size_t i = 0; i < placeholders.size(); ++i) {
     const Param& param = params[placeholders[i]];

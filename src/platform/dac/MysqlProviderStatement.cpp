@@ -217,10 +217,9 @@ private:
   std::int64_t StartArray(const std::vector<std::size_t>& placeholders, const Params& params, std::size_t count) {
     session_.EnsureIdle();
     const bool bulk = CanRunBulk(session_, placeholders, params, count);
-    BulkArrays arrays;
     MYSQL_STMT* stmt = bulk ? prepared_.get() : MultiRow(*group_, count);
     if (bulk) {
-      arrays.Bind(stmt, native_, placeholders, params, 0, count);
+      bulkArrays_.Bind(stmt, native_, placeholders, params, 0, count);
     } else {
       BindRows(placeholders, params, 0, count);
       if (mysql_stmt_bind_param(stmt, binds_.data()) != 0) RaiseMysqlStatement(stmt, native_);
@@ -319,6 +318,8 @@ private:
   std::optional<ValuesGroup> group_;
   std::map<std::size_t, MysqlStatementHandle> multiRow_;
   std::vector<MYSQL_BIND> binds_;
+  /// The column arrays of the bulk commands SendArray sends, their storage kept for the next.
+  BulkArrays bulkArrays_;
   std::vector<std::size_t> positions_;
   std::int64_t affected_ = 0;
   /// The array sent whose reply is still to be read.

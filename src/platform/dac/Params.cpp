@@ -27,13 +27,9 @@ void Param::DropFirst(std::size_t count) {
   for (std::size_t i = elements_.size() - count; i < elements_.size(); ++i) elements_[i].SetNull();
 }
 
-const Value& Param::Element(std::size_t element) const {
-  if (element >= elements_.size())
-    throw rtl::EDatabaseError("Parameter " + name_ + ": element " + std::to_string(element) + " is out of range");
-  return elements_[element];
+void Param::RaiseOutOfRange(std::size_t element) const {
+  throw rtl::EDatabaseError("Parameter " + name_ + ": element " + std::to_string(element) + " is out of range");
 }
-
-Value& Param::At(std::size_t element) { return const_cast<Value&>(std::as_const(*this).Element(element)); }
 
 void Param::Resize(std::size_t elements) {
   elements_.resize(std::max<std::size_t>(elements, 1));

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace dac {
@@ -38,14 +39,18 @@ public:
   void DropFirst(std::size_t count);
 
   bool IsNull(std::size_t element = 0) const { return Element(element).IsNull(); }
-  const Value& Element(std::size_t element) const;
+  const Value& Element(std::size_t element) const {
+    if (element >= elements_.size()) RaiseOutOfRange(element);
+    return elements_[element];
+  }
   /// The element itself, to be filled in place.
   Value& Element(std::size_t element) { return At(element); }
   std::size_t ElementCount() const { return elements_.size(); }
   void Resize(std::size_t elements);
 
 private:
-  Value& At(std::size_t element);
+  Value& At(std::size_t element) { return const_cast<Value&>(std::as_const(*this).Element(element)); }
+  [[noreturn]] void RaiseOutOfRange(std::size_t element) const;
 
   std::string name_;
   FieldType dataType_ = FieldType::ftUnknown;

@@ -294,6 +294,13 @@ StoredNumber Query::Number(std::size_t field) const {
   return impl_->result->Number(field);
 }
 
+Query::FieldValue Query::Read(std::size_t field) const {
+  impl_->RequireRecord(field);
+  const auto& result = *impl_->result;
+  if (result.IsNull(field)) return {true, {}, {}};
+  return {false, result.Text(field), result.Number(field)};
+}
+
 std::string Query::AsString(std::size_t field) const { return std::string(Value(field)); }
 
 std::string Query::AsString(std::string_view fieldName) const {

@@ -99,6 +99,15 @@ public:
   /// The number the engine stored for the current record's value, where it tells (SQLite does):
   /// Value is then that number's text.
   StoredNumber Number(std::size_t field) const;
+  /// A value of the current record as one call reads it: whether it is NULL, else its text
+  /// (Value) and the number the engine stored for it (Number).
+  struct FieldValue {
+    bool null = false;
+    std::string_view text;
+    StoredNumber number;
+  };
+  /// IsNull, Value and Number of a field at once, for a reader that takes all three of every value.
+  FieldValue Read(std::size_t field) const;
   std::string AsString(std::size_t field) const;
   std::string AsString(std::string_view fieldName) const;
   /// The value read as a date, a time or both (see ParseDateTimeText); NULL reads 0.
