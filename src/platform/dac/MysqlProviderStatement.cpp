@@ -5,8 +5,10 @@
 #include <mysqld_error.h>
 
 #include <algorithm>
+#include <cctype>
 #include <exception>
 #include <map>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -65,9 +67,24 @@ std::vector<std::size_t> PlaceholderPositions(const std::string& native, SqlSynt
   return positions;
 }
 
+/// Whether the statement begins with SELECT, so that it returns rows and needs no prepared
+/// statement to tell.
+bool StartsWithSelect(const std::string& native, SqlSyntax syntax) {
+  const std::string masked = MaskSql(native, syntax);
+  const auto begin = masked.find_first_not_of(" \t\r\n(");
+  if (begin == std::string::npos) return false;
+  constexpr std::string_view kSelect = "select";
+  const std::string_view word = std::string_view(masked).substr(begin, kSelect.size() + 1);
+  if (word.size() < kSelect.size()) return false;
+  for (std::size_t i = 0; i < kSelect.size(); ++i)
+    if (std::tolower(static_cast<unsigned char>(word[i])) != kSelect[i]) return false;
+  return word.size() == kSelect.size() || !(std::isalnum(static_cast<unsigned char>(word.back())) || word.back() == '_');
+}
+
 /// A statement on MySQL. Without parameters it runs as plain text. With parameters it is
 /// prepared on the server, unless it returns rows: results are always read as the server's
 /// own text, so such a statement gets its values as literals escaped by the client library.
+/// A SELECT is known to return rows without asking the server, which saves a round trip.
 ///
 /// An insert of one values group runs an array as multi-row statements. An array that one
 /// statement carries is sent by SendArray without waiting for its reply, so that the server
@@ -80,7 +97,7 @@ public:
         placeholders_(sql.placeholders.size()) {
     if (placeholders_ == 0) return;
     session_.EnsureIdle();
-    prepared_ = PrepareNative(native_, /*allowUnsupported=*/true);
+    if (!StartsWithSelect(native_, syntax_)) prepared_ = PrepareNative(native_, /*allowUnsupported=*/true);
     if (prepared_ && mysql_stmt_field_count(prepared_.get()) > 0) prepared_.reset();
     if (prepared_) {
       RequireMarks(mysql_stmt_param_count(prepared_.get()), placeholders_, native_);
