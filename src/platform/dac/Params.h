@@ -50,6 +50,9 @@ private:
   std::string name_;
   FieldType dataType_ = FieldType::ftUnknown;
   std::vector<Value> elements_;
+  /// Every element from here on is NULL: only elements handed out for filling can hold a value,
+  /// so clearing a large array after a few rows costs those rows, not the array.
+  std::size_t filledEnd_ = 0;
 };
 
 /// The parameters of a statement in the order of their first appearance. Names are matched
