@@ -261,6 +261,10 @@ struct TableListCase {
   std::vector<std::string> made;
   /// Each destination table after the run, with the sources whose rows it holds.
   std::vector<std::pair<std::string, std::vector<std::string>>> filled;
+  /// Destination tables someone else makes after the first item, once the run listed the schema.
+  std::vector<std::string> madeMidRun = {};
+  /// How often the run lists the schema's tables.
+  int listings = 1;
 };
 
 class NToNTableListMysqlTest : public NToNSessionMysqlTest, public testing::WithParamInterface<TableListCase> {};
@@ -278,8 +282,11 @@ TEST_P(NToNTableListMysqlTest, TheTargetsTablesAreListedOnceARunWhateverTheSchem
   for (const std::string& dest : c.made) target_.Exec("create table " + dest + " (id int, v text)");
 
   const int before = countingTarget_.Dictionary.Lists;
-  const std::vector<converttest::ItemOutcome> outcomes = RunAll(*session);
-  EXPECT_EQ(countingTarget_.Dictionary.Lists - before, 1);
+  const std::vector<converttest::ItemOutcome> outcomes = RunAll(*session, [&](int i) {
+    if (i == 0)
+      for (const std::string& dest : c.madeMidRun) target_.Exec("create table " + MysqlName(dest) + " (id int, v text)");
+  });
+  EXPECT_EQ(countingTarget_.Dictionary.Lists - before, c.listings);
 
   for (std::size_t i = 0; i < outcomes.size(); ++i) EXPECT_FALSE(outcomes[i].failed) << outcomes[i].error;
   for (const auto& [dest, sources] : c.filled) {
@@ -314,7 +321,16 @@ INSTANTIATE_TEST_SUITE_P(
                       60,
                       {{"a", "To Be Created"}, {"b", "a"}, {"c", "To Be Created"}},
                       {},
-                      {{"a", {"a", "b"}}, {"c", {"c"}}}}),
+                      {{"a", {"a", "b"}}, {"c", {"c"}}}},
+        // Made by someone else after the run listed the schema: written into, as a list read
+        // just then would have had it; the list is read again only when the creation fails.
+        TableListCase{"MadeByOthersMidRun",
+                      60,
+                      {{"a", "To Be Created"}, {"b", "To Be Created"}, {"c", "To Be Created"}},
+                      {},
+                      {{"a", {"a"}}, {"b", {"b"}}, {"c", {"c"}}},
+                      {"b"},
+                      2}),
     [](const testing::TestParamInfo<TableListCase>& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -2,6 +2,8 @@
 
 #include "base/text/ListText.h"
 
+#include <utility>
+
 TDestOptions::~TDestOptions() = default;
 
 bool TDestOptions::IsSame(const TDataConvertModel& other) const {
@@ -14,7 +16,10 @@ rtl::StringList TDestOptions::GetDestFieldNames() const { return {}; }
 void TDestOptions::RefreshAfterNTo1First(const rtl::StringList&) {}
 
 void TDestOptions::PrepareConvert(TClock& clock) {
-  Refresh();
+  if (std::exchange(RefreshedForItem, false))
+    ApplyDestFields();
+  else
+    Refresh();
   PrepareDataWriter(clock);
 }
 

@@ -31,6 +31,10 @@ public:
   bool IsNTo1Item = false;
   bool IsFirstItem = false;
   bool IsLastItem = false;
+  /// Set by an item map that has just refreshed the options for the item it configured: the
+  /// item's PrepareConvert, which follows at once, reuses what that refresh read from the
+  /// destination and only applies the fields chosen since.
+  bool RefreshedForItem = false;
 
   /// Same field names, date formats and NULLIF values in the same order; flags do not count.
   bool IsSame(const TDataConvertModel& other) const override;
@@ -48,12 +52,14 @@ public:
   virtual std::string GetItemName() const = 0;
   /// Every offered field, with "auto detect" as date format where the field takes one.
   virtual void AddAllFieldsAutoDetect() = 0;
+  /// Applies the destination fields to what the last Refresh read; the base refreshes again.
+  virtual void ApplyDestFields() { Refresh(); }
 
   /// The session file the task is stored in, for destinations that must not overwrite it; the
   /// base keeps nothing.
   virtual void SetSessionFileName(const std::string&) {}
 
-  /// Refresh, then PrepareDataWriter.
+  /// Refresh (or, after RefreshedForItem, ApplyDestFields), then PrepareDataWriter.
   void PrepareConvert(TClock& clock);
   void ClearDestItems();
   /// Appends the field; its date format is kept only when the matcher takes one for the field.

@@ -60,9 +60,24 @@ void TTableDestOptions::Refresh() {
   tableStruct.TableName = GetTableName();
   tableStruct.LoadType = GetLoadType();
   tableStruct.UpdateKey = GetUpdateKey();
+  tableStruct.FillStruct();
+  ApplyFieldsToStruct();
+}
+
+void TTableDestOptions::ApplyDestFields() {
+  // Only a structure read for this very table is kept; any other is read again.
+  const TDBTableStruct& tableStruct = *FDBTableStruct;
+  const bool sameTable = !rtl::Trim(GetTableName()).empty() && tableStruct.TableName == GetTableName() &&
+                         tableStruct.Schema == GetSchema() && tableStruct.LoadType == GetLoadType() &&
+                         tableStruct.UpdateKey == GetUpdateKey() && tableStruct.FieldNames == tableStruct.TableFieldNames;
+  if (!sameTable) return Refresh();
+  ApplyFieldsToStruct();
+}
+
+void TTableDestOptions::ApplyFieldsToStruct() {
+  TDBTableStruct& tableStruct = *FDBTableStruct;
   // A set-to-set item's table and fields are the destination database's own names.
   tableStruct.RawNames = IsNToNItem;
-  tableStruct.FillStruct();
   if (DestFieldNames.Empty()) return;
   tableStruct.SetFieldNames(DestFieldNames);
   tableStruct.DateFormats = DateFormats;

@@ -32,6 +32,7 @@ public:
   /// Reads the target table's columns; the destination fields with their date formats and
   /// NULLIF values become the structure's. Nothing is read without a table name.
   void Refresh() override;
+  void ApplyDestFields() override;
   /// The base description, then the fields' types and the columns' database types.
   std::string GetDescription() const override;
   /// Every column of the target table in table order, as the last Refresh read them.
@@ -80,6 +81,8 @@ public:
   rtl::StringList TaskFiles;
 
 private:
+  /// The destination fields, date formats and NULLIF values onto the structure as read.
+  void ApplyFieldsToStruct();
   void CheckUpsertKey() const;
   /// The update key is the MySQL table's primary key or a unique index of exactly that column.
   bool IsUpdateKeyUnique() const;

@@ -73,6 +73,7 @@ void TNToNItemMapOptions::ConfigOne(int index) {
   destSet.SelectItem({destName, sourceSet.SourceOptions->ReferenceName});
   destSet.DestOptions->IsNToNItem = true;
   DestColumnOptions->ConfigFieldsMap(sourceName);
+  destSet.DestOptions->RefreshedForItem = true;
 }
 
 void TNToNItemMapOptions::AfterConvertOne(int index) { DestColumnOptions->AfterConvertOne(index); }

@@ -117,6 +117,25 @@ std::string TTableItemMapDestColumnOptions::EnsureDestItem(const std::string& de
   TSchemaContainOptions& container = Container();
   if (!container.IsNewItem(destName)) return destName;
 
+  std::string created;
+  try {
+    created = CreateDestTable(destName);
+  } catch (const rtl::EDatabaseError&) {
+    // A table made by someone else since the list was read is written into, as it would be
+    // had the list been read just now.
+    container.RefreshTableList();
+    if (container.IsNewItem(destName)) throw;
+    return destName;
+  }
+  // Only a table that was created is new: a failed creation leaves the stored map in charge.
+  IsNewTable = true;
+  FCreatedTable = created;
+  container.AddTable(created);
+  return created;
+}
+
+std::string TTableItemMapDestColumnOptions::CreateDestTable(const std::string& destName) {
+  TSchemaContainOptions& container = Container();
   const std::string destKind = FDBObjectFactory->GetDBType();
   TSourceOptions& source = *SourceSetOptions->SourceOptions;
   std::string created;
@@ -131,10 +150,6 @@ std::string TTableItemMapDestColumnOptions::EnsureDestItem(const std::string& de
     FCreateDestTableCommand->CreateFromFieldList(created, container.GetSchema(), destName,
                                                  FTableCreateHelper->FieldTypes);
   }
-  // Only a table that was created is new: a failed creation leaves the stored map in charge.
-  IsNewTable = true;
-  FCreatedTable = created;
-  container.TableList.Add(created);
   return created;
 }
 

@@ -61,6 +61,8 @@ public:
   bool IsNewTable = false;
 
 private:
+  /// Creates the destination table of the current source item; returns the created table's name.
+  std::string CreateDestTable(const std::string& destName);
   TSchemaContainOptions& Container() const;
   /// Logs the index statements of a table whose item never reached AfterConvertOne, and drops them.
   void ReportIndexesNotCreated();

@@ -3,6 +3,7 @@
 #include "convert/dest/TableDestOptions.h"
 #include "db/DBObjectFactory.h"
 #include "db/schema/DBDictionary.h"
+#include "platform/rtl/Convert.h"
 
 TSchemaContainOptions::TSchemaContainOptions(TDBObjectFactory& target)
     : SchemaOptions(target), FDBObjectFactory(&target) {
@@ -15,7 +16,9 @@ void TSchemaContainOptions::ConfigDestOptions(TDestOptions& destOptions, const T
   ConfigTableDestOptions(dynamic_cast<TTableDestOptions&>(destOptions), IsNewItem(name) ? ToValidItemName(name) : name);
 }
 
-bool TSchemaContainOptions::IsNewItem(const std::string& name) const { return TableList.IndexOf(name) < 0; }
+bool TSchemaContainOptions::IsNewItem(const std::string& name) const {
+  return !FTables.contains(rtl::LowerCase(name));
+}
 
 std::string TSchemaContainOptions::GetCaption() const {
   if (!GetSchema().empty()) return GetSchema();
@@ -37,7 +40,12 @@ bool TSchemaContainOptions::IsSame(const TDataConvertModel& other) const {
   return SchemaOptions.IsSame(contain.SchemaOptions) && BatchOptions.IsSame(contain.BatchOptions);
 }
 
-void TSchemaContainOptions::RefreshTableList() { TableList = FDBObjectFactory->GetDictionary().GetTables(GetSchema()); }
+void TSchemaContainOptions::RefreshTableList() {
+  FTables.clear();
+  for (const std::string& table : FDBObjectFactory->GetDictionary().GetTables(GetSchema())) AddTable(table);
+}
+
+void TSchemaContainOptions::AddTable(const std::string& name) { FTables.insert(rtl::LowerCase(name)); }
 
 void TSchemaContainOptions::ConfigTableDestOptions(TTableDestOptions& destOptions, const std::string& name) const {
   destOptions.SetSchema(GetSchema());

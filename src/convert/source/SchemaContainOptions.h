@@ -4,7 +4,8 @@
 #include "convert/dest/DestSchemaOptions.h"
 #include "convert/dest/DestSetContainOptions.h"
 
-#include "platform/rtl/StringList.h"
+#include <string>
+#include <unordered_set>
 
 class TDBObjectFactory;
 class TTableDestOptions;
@@ -15,9 +16,9 @@ public:
   /// Needs a connected target side: the table list is read now.
   explicit TSchemaContainOptions(TDBObjectFactory& target);
 
-  /// The table named first configured by ConfigTableDestOptions; a name not in TableList is made valid.
+  /// The table named first configured by ConfigTableDestOptions; a name not in the table list is made valid.
   void ConfigDestOptions(TDestOptions& destOptions, const TReferableItems& items) override;
-  /// Not in TableList, letter case ignored.
+  /// Not in the table list, letter case ignored.
   bool IsNewItem(const std::string& name) const override;
   /// The schema, or the target database's name when the schema is empty.
   std::string GetCaption() const override;
@@ -27,8 +28,10 @@ public:
   bool IsSame(const TDataConvertModel& other) const override;
   void Refresh() override { RefreshTableList(); }
 
-  /// TableList becomes the tables of the destination schema.
+  /// The table list becomes the tables of the destination schema.
   void RefreshTableList();
+  /// Adds a table the run created to the table list.
+  void AddTable(const std::string& name);
   /// Schema, table name and load type of destOptions set from this container (Append while
   /// none is chosen: rows are added, nothing emptied), its field list cleared; the caller
   /// refreshes it.
@@ -41,8 +44,10 @@ public:
 
   TDestSchemaOptions SchemaOptions;
   TDestBatchDBOptions BatchOptions;
-  rtl::StringList TableList;
 
 private:
   TDBObjectFactory* FDBObjectFactory;
+  /// The destination schema's tables, letter case folded, so that looking one up does not
+  /// take longer the more tables the schema holds.
+  std::unordered_set<std::string> FTables;
 };

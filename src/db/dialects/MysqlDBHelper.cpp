@@ -2,14 +2,13 @@
 
 #include "base/text/ListText.h"
 #include "base/text/StringUtils.h"
-#include "platform/dac/Query.h"
+#include "platform/dac/Connection.h"
 #include "platform/dac/Value.h"
 #include "platform/rtl/Convert.h"
 
 namespace {
 
 constexpr int kMysqlCommitCount = 50;
-constexpr std::string_view kNoBackslashEscapes = "NO_BACKSLASH_ESCAPES";
 constexpr std::string_view kVarchar = "varchar";
 
 /// The size of a "varchar(n)" type, lower-cased; raises EConvertError when n is not an integer.
@@ -59,21 +58,9 @@ std::string TMysqlDBHelper::QuoteRawName(std::string_view name) const { return W
 
 void TMysqlDBHelper::SetConnection(dac::Connection& connection) {
   FConnection = &connection;
-  FNoBackslashEscapes.reset();
 }
 
-bool TMysqlDBHelper::NoBackslashEscapes() const {
-  if (!FConnection) return false;
-  if (!FNoBackslashEscapes) {
-    dac::Query query(*FConnection);
-    query.SetSQL("select @@session.sql_mode");
-    query.Open();
-    rtl::StringList modes;
-    SplitString(query.AsString(std::size_t{0}), ',', modes);
-    FNoBackslashEscapes = modes.IndexOf(kNoBackslashEscapes) >= 0;
-  }
-  return *FNoBackslashEscapes;
-}
+bool TMysqlDBHelper::NoBackslashEscapes() const { return FConnection && FConnection->NoBackslashEscapes(); }
 
 std::string TMysqlDBHelper::EscapeStringLiteral(std::string_view value) const {
   if (NoBackslashEscapes()) return TDBHelper::EscapeStringLiteral(value);

@@ -2,8 +2,6 @@
 
 #include "db/dialects/DBHelper.h"
 
-#include <optional>
-
 /// The MySQL (and MariaDB) dialect: the product's target kind.
 class TMysqlDBHelper : public TDBHelper {
 public:
@@ -51,6 +49,4 @@ private:
   bool NoBackslashEscapes() const;
 
   dac::Connection* FConnection = nullptr;
-  /// The bound session's mode, once read.
-  mutable std::optional<bool> FNoBackslashEscapes;
 };

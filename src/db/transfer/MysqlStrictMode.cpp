@@ -1,6 +1,8 @@
 #include "db/transfer/MysqlStrictMode.h"
 
+#include "platform/dac/Connection.h"
 #include "platform/dac/Query.h"
+#include "platform/dac/Value.h"
 
 #include <string_view>
 
@@ -22,10 +24,9 @@ std::string SessionSqlMode(dac::Connection& connection) {
 }
 
 void SetSessionSqlMode(dac::Connection& connection, const std::string& mode) {
-  dac::Query query(connection);
-  query.SetSQL("SET SESSION sql_mode = :sql_mode");
-  query.ParamByName("sql_mode").SetString(mode);
-  query.Execute();
+  dac::Value value;
+  value.SetText(mode);
+  connection.ExecSQL("SET SESSION sql_mode = " + connection.Literal(value));
 }
 
 std::string WithWriterModes(const std::string& mode) {

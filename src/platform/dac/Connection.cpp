@@ -147,6 +147,9 @@ void Connection::Commit() { core_->ForStatement().Commit(); }
 void Connection::Rollback() { core_->ForStatement().Rollback(); }
 bool Connection::InTransaction() const { return core_->session && core_->session->InTransaction(); }
 std::string Connection::ServerVersion() const { return core_->Live().ServerVersion(); }
+bool Connection::NoBackslashEscapes() const {
+  return core_->Live().Syntax() == SqlSyntax::MysqlNoBackslashEscapes;
+}
 void Connection::ExecSQL(const std::string& sql) { core_->ForStatement().ExecuteDirect(sql); }
 std::string Connection::Literal(const Value& value) const { return core_->Live().Literal(value); }
 void Connection::AppendLiteral(const Value& value, std::string& out) const { core_->Live().AppendLiteral(value, out); }

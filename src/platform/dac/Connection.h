@@ -63,6 +63,9 @@ public:
   bool InTransaction() const;
 
   std::string ServerVersion() const;
+  /// The open session reads a backslash in a quoted literal as an ordinary character (MySQL's
+  /// sql_mode NO_BACKSLASH_ESCAPES), as its last reply reported.
+  bool NoBackslashEscapes() const;
   /// Runs one statement that takes no parameters and returns no rows.
   void ExecSQL(const std::string& sql);
   /// A value as an SQL literal of the open session, spelled as it reads literals now (on MySQL

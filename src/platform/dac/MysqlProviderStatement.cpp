@@ -9,6 +9,7 @@
 #include <cctype>
 #include <exception>
 #include <map>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -79,6 +80,7 @@ std::vector<std::size_t> PlaceholderPositions(const std::string& native, SqlSynt
 /// A statement on MySQL. Without parameters it runs as plain text. With parameters it is
 /// prepared on the server, unless it returns rows: results are always read as the server's
 /// own text, so such a statement gets its values as literals escaped by the client library.
+/// A SELECT is known to return rows without asking the server, which saves a round trip.
 ///
 /// An insert of one values group runs an array as multi-row statements. An array that one
 /// statement carries is sent by SendArray without waiting for its reply, so that the server

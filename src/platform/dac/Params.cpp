@@ -18,13 +18,16 @@ bool SameName(std::string_view a, std::string_view b) {
 } // namespace
 
 void Param::Clear() {
-  for (auto& element : elements_) element.SetNull();
+  const std::size_t end = std::min(filledEnd_, elements_.size());
+  for (std::size_t i = 0; i < end; ++i) elements_[i].SetNull();
+  filledEnd_ = 0;
 }
 
 void Param::DropFirst(std::size_t count) {
   count = std::min(count, elements_.size());
   std::rotate(elements_.begin(), elements_.begin() + static_cast<std::ptrdiff_t>(count), elements_.end());
   for (std::size_t i = elements_.size() - count; i < elements_.size(); ++i) elements_[i].SetNull();
+  filledEnd_ = filledEnd_ > count ? filledEnd_ - count : 0;
 }
 
 void Param::RaiseOutOfRange(std::size_t element) const {

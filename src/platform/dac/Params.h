@@ -3,6 +3,7 @@
 #include "platform/dac/FieldType.h"
 #include "platform/dac/Value.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -49,12 +50,19 @@ public:
   void Resize(std::size_t elements);
 
 private:
-  Value& At(std::size_t element) { return const_cast<Value&>(std::as_const(*this).Element(element)); }
+  Value& At(std::size_t element) {
+    Value& value = const_cast<Value&>(std::as_const(*this).Element(element));
+    filledEnd_ = std::max(filledEnd_, element + 1);
+    return value;
+  }
   [[noreturn]] void RaiseOutOfRange(std::size_t element) const;
 
   std::string name_;
   FieldType dataType_ = FieldType::ftUnknown;
   std::vector<Value> elements_;
+  /// Every element from here on is NULL: only elements handed out for filling can hold a value,
+  /// so clearing a large array after a few rows costs those rows, not the array.
+  std::size_t filledEnd_ = 0;
 };
 
 /// The parameters of a statement in the order of their first appearance. Names are matched
