@@ -25,16 +25,16 @@
 ///
 /// Unless the target needs a transaction around each batch, batches do not wait for the server one
 /// by one: full batches are held and sent together as one statement without waiting for its
-/// reply, which is read when the next one goes
-/// out, so the server works while the rows of the next are bound; everything buffered stays
-/// within the byte budget, and no more rows wait for their outcome than the server has answered
-/// written, so the first batches are waited for. An update statement runs in a transaction of its
-/// own, committed once its reply shows every row matched, else undone so that its rows are
-/// replayed. A statement that fails wrote none of its rows; they are replayed row by
-/// row, which rejects exactly the rows that their batches, sent one after the other, would have.
-/// A failure is raised by the call that learns of it (WriteRow, SettleRows or WriteRest), with
-/// every row it concerns; a lost connection takes every row buffered, those sent being in doubt
-/// when the loss caught their commit (that of the statement itself, unless it runs in a transaction).
+/// reply, which is read when the next one goes out, so the server works while the rows of the next
+/// are bound; everything buffered stays within the byte budget, and no more rows wait for their
+/// outcome than the server has answered written, so the first batches are waited for. An update
+/// statement runs in a transaction of its own, committed once its reply shows every row matched,
+/// else undone so that its rows are replayed. A statement that fails wrote none of its rows; they
+/// are replayed row by row, which rejects exactly the rows that their batches, sent one after the
+/// other, would have. A failure is raised by the call that learns of it (WriteRow, SettleRows or
+/// WriteRest), with every row it concerns; a lost connection takes every row buffered, those sent
+/// being in doubt when the loss caught their commit (that of the statement itself, unless it runs
+/// in a transaction).
 class ENoRowMatched;
 
 class TBatchOperateExecutor : public TDBWriteExecutor {
