@@ -259,9 +259,8 @@ bool TBatchOperateExecutor::OverByteBudget() const {
 }
 
 bool TBatchOperateExecutor::NeedTransaction() const {
-  // A batch of updates that matched fewer rows than it holds is undone and replayed row by row.
   const std::string& kind = FConnection->ProviderName();
-  return kind == DBTypeSqlServer || kind == DBTypeOracle || FUpdatesRows;
+  return kind == DBTypeSqlServer || kind == DBTypeOracle;
 }
 
 bool TBatchOperateExecutor::EveryRowMatched(int rows) const {
@@ -309,6 +308,7 @@ void TBatchOperateExecutor::ExecuteHeld() {
 void TBatchOperateExecutor::SendHeld() {
   ReceiveSent();
   if (FRowsHeld == 0) return;
+  if (FUpdatesRows) StartSentTransaction();
   FQuery->SendArray(static_cast<std::size_t>(FRowsHeld));
   // The rows of the batch being filled move to the front of the array.
   if (FRowsInBatch > 0) FQuery->GetParams().DropFirst(static_cast<std::size_t>(FRowsHeld));
@@ -322,14 +322,35 @@ void TBatchOperateExecutor::ReceiveSent() {
   bool replay = false;
   try {
     FQuery->ReceiveArray();
+    replay = !EveryRowMatched(rows);
+    EndSentTransaction(replay);
   } catch (rtl::EConnectionLost& loss) {
     LoseBufferedRows(loss, rows);
     throw;
   } catch (const std::exception& e) {
     LogBatchFailure(e);
+    if (FSentTransaction) RollbackBeside(*FSentTransaction, e);
     replay = true;
   }
+  FSentTransaction.reset();
   Conclude(FRowsSent, FSentBytes, replay);
+}
+
+void TBatchOperateExecutor::StartSentTransaction() {
+  try {
+    FSentTransaction.emplace(*FConnection, "TBatchOperateExecutor");
+  } catch (rtl::EConnectionLost& loss) {
+    LoseBufferedRows(loss, 0);
+    throw;
+  }
+}
+
+void TBatchOperateExecutor::EndSentTransaction(bool undo) {
+  if (!FSentTransaction) return;
+  if (undo)
+    FSentTransaction->Rollback();
+  else
+    FSentTransaction->Commit();
 }
 
 void TBatchOperateExecutor::Conclude(int& rows, std::size_t& bytes, bool replay) {
@@ -367,6 +388,7 @@ void TBatchOperateExecutor::LoseRowsFrom(const rtl::EConnectionLost& loss, int f
   AddUnwrittenRows(FRecordList, first, BufferedRows(), false);
   FErrors.Clear();
   AddError(FRowIndex, loss.what(), {});
+  FSentTransaction.reset();
   ForgetBuffer();
 }
 

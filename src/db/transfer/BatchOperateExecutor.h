@@ -6,11 +6,13 @@
 #include "db/transfer/ValueBinding.h"
 #include "platform/dac/FieldType.h"
 #include "platform/dac/Query.h"
+#include "platform/dac/Transaction.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <exception>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,17 +24,20 @@
 /// batch whose connection is lost is not replayed: its rows are the failed rows, or the rows in
 /// doubt when the loss caught their commit on its way.
 ///
-/// Inserts and upserts do not wait for the server batch by batch: full batches are held and sent
-/// together as one statement without waiting for its reply, which is read when the next one goes
-/// out, so the server works while the rows of the next are bound; everything buffered stays
-/// within the byte budget, and no more rows wait for their outcome than the server has answered
-/// written, so the first batches are waited for. A statement that fails wrote none of its rows; they are replayed row by
-/// row, which rejects exactly the rows that their batches, sent one after the other, would have.
-/// A failure is raised by the call that learns of it (WriteRow, SettleRows or WriteRest), with
-/// every row it concerns; a lost connection takes every row buffered, those sent being in doubt
-/// when the statement commits on its own. A statement goes out only once the one before is
-/// answered: when the rows that answer rejects pass the rows allowed to fail, no row after the
-/// batch that passed them goes out, and those buffered are given back.
+/// Unless the target needs a transaction around each batch, batches do not wait for the server one
+/// by one: full batches are held and sent together as one statement without waiting for its
+/// reply, which is read when the next one goes out, so the server works while the rows of the next
+/// are bound; everything buffered stays within the byte budget, and no more rows wait for their
+/// outcome than the server has answered written, so the first batches are waited for. An update
+/// statement runs in a transaction of its own, committed once its reply shows every row matched,
+/// else undone so that its rows are replayed. A statement that fails wrote none of its rows; they
+/// are replayed row by row, which rejects exactly the rows that their batches, sent one after the
+/// other, would have. A failure is raised by the call that learns of it (WriteRow, SettleRows or
+/// WriteRest), with every row it concerns; a lost connection takes every row buffered, those sent
+/// being in doubt when the loss caught their commit (that of the statement itself, unless it runs
+/// in a transaction). A statement goes out only once the one before is answered: when the rows
+/// that answer rejects pass the rows allowed to fail, no row after the batch that passed them goes
+/// out, and those buffered are given back.
 class ENoRowMatched;
 
 class TBatchOperateExecutor : public TDBWriteExecutor {
@@ -96,6 +101,11 @@ private:
   void SendHeld();
   /// Learns the outcome of the statement sent, replaying its rows when it failed.
   void ReceiveSent();
+  /// The update statement about to be sent gets its transaction; a lost connection fails every
+  /// buffered row.
+  void StartSentTransaction();
+  /// Commits the sent statement's transaction, or undoes it, if there is one.
+  void EndSentTransaction(bool undo);
   /// The first rows records (those sent, or those held, of bytes) have their outcome: replayed
   /// row by row when their statement failed, they are forgotten and rows and bytes become 0. Once
   /// the call's failed rows pass the rows allowed to fail, every buffered row after the batch that
@@ -163,11 +173,13 @@ private:
   /// batches are waited for, so that a statement that fails from the start, or a connection lost
   /// early, takes no more rows with it than came through.
   std::int64_t FRowsWritten = 0;
-  /// Full batches are sent ahead: the statement inserts, needing no transaction.
+  /// Full batches are sent ahead: the target needs no transaction around each batch.
   bool FSendsAhead = false;
   /// The statement is an update: a batch must match as many rows as it holds.
   bool FUpdatesRows = false;
   /// The rows the call's replays rejected, as " index" each; the first replay that could not be done.
   std::string FFailedIndexes;
   std::exception_ptr FReplayFailure;
+  /// The transaction of the update statement sent, while its reply is due.
+  std::optional<dac::Transaction> FSentTransaction;
 };

@@ -115,6 +115,8 @@ struct MysqlPartInFlight {
   bool commits = false;
   /// Sent as a bulk command: the statement is an ordinary one again once the reply is read.
   bool bulk = false;
+  /// A failure is undone to the savepoint set before the command was sent.
+  bool undoesToSavepoint = false;
 };
 
 /// A statement whose array was sent and whose reply is still to be read (see

@@ -24,6 +24,8 @@ constexpr std::size_t kPacketReserve = 4096;
 constexpr std::size_t kValueOverhead = 12;
 /// Multi-row statements kept prepared: the full batch and the remainder.
 constexpr std::size_t kCachedRowCounts = 2;
+/// Set before a bulk command that is not all or nothing by itself is sent.
+constexpr const char* kSentSavepoint = "dac_sent";
 
 MYSQL_BIND BindOf(const Value& value) {
   MYSQL_BIND bind{};
@@ -145,8 +147,13 @@ public:
   }
 
   void SendArray(const std::vector<std::size_t>& placeholders, const Params& params, std::size_t count) override {
-    if (!group_ || Chunks(placeholders, params, 0, count).size() != 1)
-      return Statement::SendArray(placeholders, params, count);
+    // One command carries the array: its values group repeated, or, for a statement without one
+    // (an update, say), a bulk command inside the caller's transaction, which a savepoint makes
+    // all or nothing.
+    const bool oneCommand =
+        Chunks(placeholders, params, 0, count).size() == 1 &&
+        (group_ || (prepared_ && session_.InTransaction() && CanRunBulk(session_, placeholders, params, count)));
+    if (!oneCommand) return Statement::SendArray(placeholders, params, count);
     KeepArrayOutcome([&] { return StartArray(placeholders, params, count); });
   }
 
@@ -218,6 +225,8 @@ private:
   /// them in bulk, which it does faster than a statement of many values groups.
   std::int64_t StartArray(const std::vector<std::size_t>& placeholders, const Params& params, std::size_t count) {
     session_.EnsureIdle();
+    const bool undoesToSavepoint = !group_;
+    if (undoesToSavepoint) session_.ExecuteDirect(std::string("SAVEPOINT ") + kSentSavepoint);
     const bool bulk = CanRunBulk(session_, placeholders, params, count);
     MYSQL_STMT* stmt = bulk ? prepared_.get() : MultiRow(*group_, count);
     if (bulk) {
@@ -227,7 +236,7 @@ private:
       if (mysql_stmt_bind_param(stmt, binds_.data()) != 0) RaiseMysqlStatement(stmt, native_);
       SendLongValues(session_, stmt, binds_, native_);
     }
-    part_ = {stmt, 0, 0, session_.NextCommandCommits(), bulk};
+    part_ = {stmt, 0, 0, session_.NextCommandCommits(), bulk, undoesToSavepoint};
     part_.status = mysql_stmt_execute_start(&part_.result, stmt);
     session_.SetSentArray(this);
     // The server starts on a statement only when all of it has arrived.
@@ -254,6 +263,16 @@ private:
       session_.NoteWarnings();
     } catch (...) {
       sentArray_.failure = std::current_exception();
+      if (part.undoesToSavepoint) UndoToSentSavepoint();
+    }
+  }
+
+  /// A bulk command that stopped at a failing element leaves the elements before it done.
+  void UndoToSentSavepoint() noexcept {
+    try {
+      session_.ExecuteDirect(std::string("ROLLBACK TO SAVEPOINT ") + kSentSavepoint);
+    } catch (...) {
+      // The failure of the array is the one to report; a connection lost undid the work anyway.
     }
   }
 

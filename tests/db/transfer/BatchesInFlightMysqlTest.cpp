@@ -78,7 +78,8 @@ protected:
     return source;
   }
 
-  /// dst keyed by id and unique in u, holding a sentinel row with u -1; for Upsert the odd ids.
+  /// dst keyed by id and unique in u, holding a sentinel row with u -1; for Upsert the odd ids,
+  /// for Update every id.
   void MakeTarget(const std::string& loadType) {
     target_.ExecSQL("create table dst (id bigint primary key, u int not null, name varchar(12), unique key (u)) "
                     "engine=InnoDB");
@@ -86,6 +87,8 @@ protected:
     if (loadType == "Upsert")
       target_.ExecSQL("insert into dst select seq, seq, 'old' from seq_1_to_" + std::to_string(kRows - 1) +
                       "_step_2");
+    if (loadType == "Update")
+      target_.ExecSQL("insert into dst select seq, seq, 'old' from seq_0_to_" + std::to_string(kRows - 1));
   }
 
   TTableStruct tableStruct_;
@@ -174,6 +177,9 @@ INSTANTIATE_TEST_SUITE_P(
                      {12000}, {13500}, 0, 0, kRows, kRows - 17},
         // Upserts of rows that are there (the odd ids), refused as their new u is taken.
         InFlightCase{"RefusedUpserts", "Upsert", {{9101, 9101}, {15051, 15051}}, {12001}, {}, 0, 0, kRows, kRows - 3},
+        // Updates of every id, refused as their new u is taken, or as the writer refuses it.
+        InFlightCase{"RefusedUpdates", "Update", {{2500, 2500}, {9100, 9100}, {15050, 15060}}, {12000}, {13500}, 0, 0,
+                     kRows, kRows - 15},
         // Batches 8 to 10 are refused whole: the third pushes the count over 2500, and nothing after
         // it is read.
         InFlightCase{"ErrorLimit", "Append", {{8000, 10999}}, {}, {}, 2500, 0, 11000, 8000},
@@ -191,7 +197,8 @@ INSTANTIATE_TEST_SUITE_P(
         InFlightCase{"ErrorLimitPassedBeforeAValue", "Append", {{8000, 8999}}, {}, {9500}, 999, 0, 9000, 8000},
         // The limit passes in the last batches read: the rows after it, read already, are not read.
         InFlightCase{"ErrorLimitPassedNearTheEnd", "Append", {{18000, 18999}}, {}, {}, 500, 0, 19000, 18000},
-        InFlightCase{"Killed", "Append", {{9100, 9100}}, {}, {}, 0, 14500, 0, 0}),
+        InFlightCase{"Killed", "Append", {{9100, 9100}}, {}, {}, 0, 14500, 0, 0},
+        InFlightCase{"KilledUpdates", "Update", {{9100, 9100}}, {}, {}, 0, 14500, 0, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

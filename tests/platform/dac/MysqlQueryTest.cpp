@@ -202,6 +202,64 @@ TEST_F(MysqlQuery, AnArraySentGivesItsOutcomeThroughReceiveArrayWhileItsElements
   }
 }
 
+// An update array, sent or executed, runs whole or not at all, in the caller's transaction or on
+// its own, and counts the rows its elements matched.
+TEST_F(MysqlQuery, AnUpdateArrayChangesEveryRowOrNoneAndCountsTheRowsMatched) {
+  connection.ExecSQL("create table m (k int primary key, u int not null, v text, unique key (u))");
+  constexpr std::size_t kRows = 1000;
+  constexpr std::size_t kNone = kRows;
+  struct Case {
+    const char* name;
+    /// Sent and received, else executed.
+    bool sent;
+    /// The element whose u takes that of another row; kNone: none does.
+    std::size_t takenAt;
+    /// Elements whose key no row holds.
+    std::size_t missing;
+    bool inTransaction;
+    /// Rows matched, and changed.
+    std::int64_t matched;
+  } cases[] = {
+      {"every row matched", true, kNone, 0, false, kRows},
+      {"keys without a row", true, kNone, 3, false, kRows - 3},
+      {"a unique value taken changes none", true, 700, 0, false, 0},
+      {"the same inside the caller's transaction", true, 700, 0, true, 0},
+      {"executed, a unique value taken changes none", false, 700, 0, false, 0},
+      {"executed inside the caller's transaction", false, 700, 0, true, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    connection.ExecSQL("delete from m");
+    connection.ExecSQL("insert into m select seq, seq, 'old' from seq_0_to_" + std::to_string(kRows - 1));
+    if (c.inTransaction) connection.StartTransaction();
+    dac::Query query(connection);
+    query.SetSQL("update m set u = :u, v = :v where k = :k");
+    query.SetArraySize(kRows);
+    for (std::size_t i = 0; i < kRows; ++i) {
+      const auto k = static_cast<std::int64_t>(i < c.missing ? kRows + i : i);
+      query.ParamByName("k").SetInt64(k, i);
+      query.ParamByName("u").SetInt64(i == c.takenAt ? 0 : k, i);
+      query.ParamByName("v").SetString("new", i);
+    }
+    const auto run = [&] {
+      if (!c.sent) return query.ExecuteArray(kRows);
+      query.SendArray(kRows);
+      for (std::size_t i = 0; i < kRows; ++i) query.ParamByName("v").SetString("next", i);
+      query.ReceiveArray();
+    };
+    if (c.takenAt < kRows) {
+      EXPECT_THROW(run(), rtl::EDatabaseError);
+    } else {
+      run();
+      EXPECT_EQ(query.RowsAffected(), c.matched);
+    }
+    EXPECT_EQ(connection.InTransaction(), c.inTransaction);
+    if (c.inTransaction) connection.Commit();
+    EXPECT_EQ(Count("m where v = 'new'"), c.matched);
+    EXPECT_EQ(Count("m where v = 'next'"), 0);
+  }
+}
+
 TEST_F(MysqlQuery, StreamedResultKeepsTheConnectionBusyUntilReadOrClosed) {
   connection.ExecSQL("create table s (v int)");
   connection.ExecSQL("insert into s values (1), (2)");
