@@ -11,22 +11,6 @@
 
 #include <exception>
 
-namespace {
-
-long long ReadMaxAllowedPacket(dac::Query& query) {
-  try {
-    query.SetSQL("SHOW VARIABLES LIKE '%max_allowed_packet%'");
-    query.Open();
-    const long long value = query.Eof() ? 0 : rtl::StrToInt64Def(query.AsString(1), 0);
-    query.Close();
-    return value;
-  } catch (const std::exception&) {
-    return 0;
-  }
-}
-
-} // namespace
-
 bool TMysqlDBLogonOption::Validate() {
   if (Username.empty())
     ErrorMessage = "Please enter Username.";
@@ -119,9 +103,10 @@ std::string TMysqlDBLogonOption::GetDescription(const dac::Connection& connectio
 }
 
 bool TMysqlDBLogonOption::CheckMaxAllowedPacket(dac::Connection& connection) {
-  dac::Query query(connection);
-  const long long value = ReadMaxAllowedPacket(query);
+  // A session keeps the value it began with, and read it then.
+  const auto value = static_cast<long long>(connection.MaxAllowedPacket());
   if (value >= kWantedMaxAllowedPacket) return false;
+  dac::Query query(connection);
   TLogger& log = TLog::GetDefaultLogger();
   try {
     query.SetSQL("set global max_allowed_packet = " + std::to_string(kWantedMaxAllowedPacket));

@@ -147,6 +147,7 @@ void Connection::Commit() { core_->ForStatement().Commit(); }
 void Connection::Rollback() { core_->ForStatement().Rollback(); }
 bool Connection::InTransaction() const { return core_->session && core_->session->InTransaction(); }
 std::string Connection::ServerVersion() const { return core_->Live().ServerVersion(); }
+std::uint64_t Connection::MaxAllowedPacket() const { return core_->Live().MaxPacket(); }
 bool Connection::NoBackslashEscapes() const {
   return core_->Live().Syntax() == SqlSyntax::MysqlNoBackslashEscapes;
 }

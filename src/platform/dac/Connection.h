@@ -63,6 +63,9 @@ public:
   bool InTransaction() const;
 
   std::string ServerVersion() const;
+  /// The largest packet the server takes from the open session (MySQL's max_allowed_packet), as
+  /// the session read it when it began; 0 for an engine without such a limit.
+  std::uint64_t MaxAllowedPacket() const;
   /// The open session reads a backslash in a quoted literal as an ordinary character (MySQL's
   /// sql_mode NO_BACKSLASH_ESCAPES), as its last reply reported.
   bool NoBackslashEscapes() const;

@@ -151,7 +151,7 @@ public:
 
   MYSQL* Handle() const { return mysql_.get(); }
   /// The server's max_allowed_packet: no statement we send may be longer.
-  unsigned long MaxPacket() const { return maxPacket_; }
+  unsigned long MaxPacket() const override { return maxPacket_; }
 
   /// Settles what was sent ahead, if anything; raises while a streamed result still occupies
   /// the connection.

@@ -164,6 +164,8 @@ public:
   virtual void CancelStatement() {}
   virtual SqlSyntax Syntax() const = 0;
   virtual std::string ServerVersion() = 0;
+  /// The server's packet limit as read when the session began; 0 where the engine has none.
+  virtual unsigned long MaxPacket() const { return 0; }
   virtual void SetDatabase(const std::string& name) = 0;
   virtual void StartTransaction() = 0;
   virtual void Commit() = 0;
