@@ -17,7 +17,7 @@ void TSchemaContainOptions::ConfigDestOptions(TDestOptions& destOptions, const T
 }
 
 bool TSchemaContainOptions::IsNewItem(const std::string& name) const {
-  return !FTables.contains(rtl::LowerCase(name));
+  return !Tables().contains(rtl::LowerCase(name));
 }
 
 std::string TSchemaContainOptions::GetCaption() const {
@@ -40,12 +40,18 @@ bool TSchemaContainOptions::IsSame(const TDataConvertModel& other) const {
   return SchemaOptions.IsSame(contain.SchemaOptions) && BatchOptions.IsSame(contain.BatchOptions);
 }
 
-void TSchemaContainOptions::RefreshTableList() {
+void TSchemaContainOptions::RefreshTableList() { FSchemaToRead = GetSchema(); }
+
+std::unordered_set<std::string>& TSchemaContainOptions::Tables() const {
+  if (!FSchemaToRead) return FTables;
+  const rtl::StringList tables = FDBObjectFactory->GetDictionary().GetTables(*FSchemaToRead);
+  FSchemaToRead.reset();
   FTables.clear();
-  for (const std::string& table : FDBObjectFactory->GetDictionary().GetTables(GetSchema())) AddTable(table);
+  for (const std::string& table : tables) FTables.insert(rtl::LowerCase(table));
+  return FTables;
 }
 
-void TSchemaContainOptions::AddTable(const std::string& name) { FTables.insert(rtl::LowerCase(name)); }
+void TSchemaContainOptions::AddTable(const std::string& name) { Tables().insert(rtl::LowerCase(name)); }
 
 void TSchemaContainOptions::ConfigTableDestOptions(TTableDestOptions& destOptions, const std::string& name) const {
   destOptions.SetSchema(GetSchema());

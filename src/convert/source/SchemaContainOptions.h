@@ -4,6 +4,7 @@
 #include "convert/dest/DestSchemaOptions.h"
 #include "convert/dest/DestSetContainOptions.h"
 
+#include <optional>
 #include <string>
 #include <unordered_set>
 
@@ -13,7 +14,7 @@ class TTableDestOptions;
 /// The destination schema of a table-set task, its existing tables and the load type of every item.
 class TSchemaContainOptions : public TDestSetContainOptions {
 public:
-  /// Needs a connected target side: the table list is read now.
+  /// The table list is read from the target side when it is first looked at.
   explicit TSchemaContainOptions(TDBObjectFactory& target);
 
   /// The table named first configured by ConfigTableDestOptions; a name not in the table list is made valid.
@@ -28,7 +29,8 @@ public:
   bool IsSame(const TDataConvertModel& other) const override;
   void Refresh() override { RefreshTableList(); }
 
-  /// The table list becomes the tables of the destination schema.
+  /// The table list becomes the tables of the destination schema as it is now; they are read
+  /// when the list is next looked at, so that refreshes in a row read it once.
   void RefreshTableList();
   /// Adds a table the run created to the table list.
   void AddTable(const std::string& name);
@@ -46,8 +48,13 @@ public:
   TDestBatchDBOptions BatchOptions;
 
 private:
+  /// The table list, read first where a refresh left it to be read.
+  std::unordered_set<std::string>& Tables() const;
+
   TDBObjectFactory* FDBObjectFactory;
+  /// The schema whose tables the list is to hold while it is still to be read.
+  mutable std::optional<std::string> FSchemaToRead;
   /// The destination schema's tables, letter case folded, so that looking one up does not
   /// take longer the more tables the schema holds.
-  std::unordered_set<std::string> FTables;
+  mutable std::unordered_set<std::string> FTables;
 };
