@@ -3,6 +3,15 @@
 #include "base/ClassName.h"
 #include "platform/rtl/Convert.h"
 
+namespace {
+
+const std::string& NoRowsText() {
+  static const std::string none;
+  return none;
+}
+
+} // namespace
+
 void TDataWriter::BeforeWork() {}
 
 void TDataWriter::AfterWork() {}
@@ -21,7 +30,7 @@ void TDataWriter::Write() {}
 
 bool TDataWriter::IsBatchMode() const { return false; }
 
-std::string TDataWriter::GetFailedRowsText() const { return {}; }
+const std::string& TDataWriter::GetFailedRowsText() const { return NoRowsText(); }
 
 std::string TDataWriter::GetErrorText() const { return {}; }
 
@@ -29,11 +38,11 @@ std::int64_t TDataWriter::GetFailedRowCount() const { return 0; }
 
 std::int64_t TDataWriter::GetInDoubtRowCount() const { return 0; }
 
-std::string TDataWriter::GetInDoubtRowsText() const { return {}; }
+const std::string& TDataWriter::GetInDoubtRowsText() const { return NoRowsText(); }
 
 std::int64_t TDataWriter::GetUnmatchedRowCount() const { return 0; }
 
-std::string TDataWriter::GetUnmatchedRowsText() const { return {}; }
+const std::string& TDataWriter::GetUnmatchedRowsText() const { return NoRowsText(); }
 
 std::string TDataWriter::GetBeforeWorkNotice() const { return {}; }
 

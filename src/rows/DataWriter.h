@@ -59,18 +59,18 @@ public:
   /// True when records are written in batches, so that a failing Write concerns a whole batch.
   virtual bool IsBatchMode() const;
   /// The rows of the last failed batch or commit in rejected-rows form.
-  virtual std::string GetFailedRowsText() const;
+  virtual const std::string& GetFailedRowsText() const;
   virtual std::string GetErrorText() const;
   /// Rows of the last failed batch or commit that could not be written.
   virtual std::int64_t GetFailedRowCount() const;
   /// Rows of the last lost connection whose commit was on its way: maybe stored, maybe not.
   virtual std::int64_t GetInDoubtRowCount() const;
   /// Those rows in rejected-rows form, to be checked rather than loaded again.
-  virtual std::string GetInDoubtRowsText() const;
+  virtual const std::string& GetInDoubtRowsText() const;
   /// In batch mode, the rows of the last failed Write, WriteRest or AfterWork whose update matched
   /// no row of the target (ENoRowMatched when no row failed), and their lines with the reason.
   virtual std::int64_t GetUnmatchedRowCount() const;
-  virtual std::string GetUnmatchedRowsText() const;
+  virtual const std::string& GetUnmatchedRowsText() const;
   /// Writes the records still buffered after the last record.
   virtual void WriteRest();
   /// In batch mode, rows given to Write whose outcome is not known yet: sent without waiting for

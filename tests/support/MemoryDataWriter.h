@@ -45,9 +45,9 @@ public:
   void SetValue(int column, std::string value) override;
   void Write() override;
   std::int64_t GetFailedRowCount() const override { return lost_.failedRows; }
-  std::string GetFailedRowsText() const override { return lostText_.first; }
+  const std::string& GetFailedRowsText() const override { return lostText_.first; }
   std::int64_t GetInDoubtRowCount() const override { return lost_.inDoubtRows; }
-  std::string GetInDoubtRowsText() const override { return lostText_.second; }
+  const std::string& GetInDoubtRowsText() const override { return lostText_.second; }
 
 private:
   void LoseIfDue(std::int64_t call);

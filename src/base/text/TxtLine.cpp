@@ -51,22 +51,23 @@ std::string EscapeTxtValue(std::string_view value, char quote) {
 
 std::string TxtLine(const std::vector<std::string>& values) {
   const std::vector<std::string_view> views(values.begin(), values.end());
-  return TxtLineOfViews(views);
+  std::string line;
+  AppendTxtLine(views, line);
+  return line;
 }
 
-std::string TxtLineOfViews(std::span<const std::string_view> values) {
-  std::size_t bytes = 2;
+void AppendTxtLine(std::span<const std::string_view> values, std::string& out) {
+  std::size_t bytes = out.size() + 2;
   for (std::string_view value : values) bytes += value.size() + 3;
-  std::string line;
-  line.reserve(bytes);
+  // Grown to the line's size only when it would not fit; a list of lines still grows geometrically.
+  if (bytes > out.capacity()) out.reserve(std::max(bytes, 2 * out.capacity()));
   for (std::size_t c = 0; c < values.size(); ++c) {
-    if (c > 0) line += ',';
-    line += '"';
-    AppendEscapedTxtValue(line, values[c], '"');
-    line += '"';
+    if (c > 0) out += ',';
+    out += '"';
+    AppendEscapedTxtValue(out, values[c], '"');
+    out += '"';
   }
-  line += "\r\n";
-  return line;
+  out += "\r\n";
 }
 
 std::string EscapedFileNamePart(std::string_view text, std::size_t maxBytes) {

@@ -13,8 +13,8 @@
 std::string EscapeTxtValue(std::string_view value, char quote);
 /// The values, each escaped and in double quotes, joined by "," and ended by CR LF.
 std::string TxtLine(const std::vector<std::string>& values);
-/// TxtLine of values held elsewhere.
-std::string TxtLineOfViews(std::span<const std::string_view> values);
+/// TxtLine of values held elsewhere, appended to out: a large value is copied once, into out.
+void AppendTxtLine(std::span<const std::string_view> values, std::string& out);
 
 /// The longest file-name component the file systems in use take, in bytes.
 constexpr std::size_t kMaxFileNameBytes = 255;

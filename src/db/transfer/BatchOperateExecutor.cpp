@@ -429,7 +429,7 @@ int TBatchOperateExecutor::ReplayRows(int rows) {
       } catch (const std::exception& e) {
         outcome[static_cast<std::size_t>(j)] = TReplayedRow::Failed;
         ++FFailedRowCount;
-        FFailedRowsText += RejectedRowLine(FRecordList.GetRecord(j));
+        AppendRejectedRowLine(FRecordList.GetRecord(j), FFailedRowsText);
         AddError(RowIndexOf(j), e.what(), {});
         FFailedIndexes += " " + std::to_string(RowIndexOf(j));
       }
@@ -454,7 +454,7 @@ void TBatchOperateExecutor::AddUnmatchedRow(int record, const ENoRowMatched& unm
   std::vector<std::string_view> line = FRecordList.GetRecord(record);
   line.push_back(unmatched.Message());
   ++FUnmatchedRowCount;
-  FUnmatchedRowsText += RejectedRowLine(line);
+  AppendRejectedRowLine(line, FUnmatchedRowsText);
 }
 
 void TBatchOperateExecutor::LoseReplay(const rtl::EConnectionLost& loss, const TOutcomeMark& mark, int rows,

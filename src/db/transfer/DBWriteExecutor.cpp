@@ -62,10 +62,8 @@ void TDBWriteExecutor::RequireInsertLoadType(std::string_view method) const {
                           std::string(LoadTypeText(loadType)) + "\"");
 }
 
-std::string TDBWriteExecutor::RejectedRowLine(const std::vector<std::string>& values) { return TxtLine(values); }
-
-std::string TDBWriteExecutor::RejectedRowLine(const std::vector<std::string_view>& values) {
-  return TxtLineOfViews(values);
+void TDBWriteExecutor::AppendRejectedRowLine(std::span<const std::string_view> values, std::string& out) {
+  AppendTxtLine(values, out);
 }
 
 void TDBWriteExecutor::CountLostRows(const rtl::EConnectionLost& loss, const TRecordList& records, int count) {
@@ -78,7 +76,7 @@ void TDBWriteExecutor::CountLostRows(const rtl::EConnectionLost& loss, const TRe
 void TDBWriteExecutor::AddUnwrittenRows(const TRecordList& records, int first, int end, bool inDoubt) {
   int& count = inDoubt ? FInDoubtRowCount : FFailedRowCount;
   std::string& lines = inDoubt ? FInDoubtRowsText : FFailedRowsText;
-  for (int record = first; record < end; ++record) lines += RejectedRowLine(records.GetRecord(record));
+  for (int record = first; record < end; ++record) AppendRejectedRowLine(records.GetRecord(record), lines);
   count += std::max(end - first, 0);
 }
 

@@ -5,6 +5,7 @@
 #include "platform/rtl/StringList.h"
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -95,9 +96,9 @@ protected:
   /// Raises, naming method and load type, unless the load type is one that inserts rows
   /// ("Append", "Replace"): the method cannot update rows that are there.
   void RequireInsertLoadType(std::string_view method) const;
-  /// Values in rejected-rows form (TxtLine), as the rejected-rows file writes its own lines.
-  static std::string RejectedRowLine(const std::vector<std::string>& values);
-  static std::string RejectedRowLine(const std::vector<std::string_view>& values);
+  /// Values appended to out in rejected-rows form (TxtLine), as the rejected-rows file writes its
+  /// own lines; appended in place, so that a row of large values is not copied once more.
+  static void AppendRejectedRowLine(std::span<const std::string_view> values, std::string& out);
   /// The first count records were handed to the server since the last commit that succeeded and
   /// went with the connection: they become the failed rows, or the rows in doubt when the loss
   /// left a commit unknown. The error entries then hold the loss alone.

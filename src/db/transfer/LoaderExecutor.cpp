@@ -220,15 +220,9 @@ void TLoaderExecutor::LoseBlocks(TBlock& block, const std::exception_ptr& failur
 }
 
 void TLoaderExecutor::CountBlockRows(const TBlock& block, bool inDoubt) {
-  std::string lines;
-  for (int j = 0; j < block.Rows; ++j) lines += RejectedRowLine(block.Records.GetRecord(j));
-  if (inDoubt) {
-    FInDoubtRowCount += block.Rows;
-    FInDoubtRowsText += lines;
-  } else {
-    FFailedRowCount += block.Rows;
-    FFailedRowsText += lines;
-  }
+  std::string& lines = inDoubt ? FInDoubtRowsText : FFailedRowsText;
+  for (int j = 0; j < block.Rows; ++j) AppendRejectedRowLine(block.Records.GetRecord(j), lines);
+  (inDoubt ? FInDoubtRowCount : FFailedRowCount) += block.Rows;
 }
 
 void TLoaderExecutor::FreeBlock(TBlock& block) {

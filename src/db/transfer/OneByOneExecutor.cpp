@@ -185,7 +185,7 @@ void TOneByOneExecutor::CommitWritten() {
     FErrors.Clear();
     FFailedRowCount = static_cast<int>(FUncommittedRows.size());
     for (int record = 0; record < FFailedRowCount; ++record)
-      FFailedRowsText += RejectedRowLine(FUncommitted.GetRecord(record));
+      AppendRejectedRowLine(FUncommitted.GetRecord(record), FFailedRowsText);
     AddError(FRowIndex, message, {});
     ForgetUncommitted();
     throw rtl::EUserError(message);

@@ -169,7 +169,7 @@ bool TUniDBWriter::IsBatchMode() const {
   return FWriteMethod != WriteMethodOneByOne && FWriteMethod != WriteMethodSimpleUpsert;
 }
 
-std::string TUniDBWriter::GetFailedRowsText() const {
+const std::string& TUniDBWriter::GetFailedRowsText() const {
   return FExecutor ? FExecutor->GetFailedRowsText() : FFinishFailedRows.RowsText;
 }
 
@@ -185,7 +185,7 @@ std::int64_t TUniDBWriter::GetInDoubtRowCount() const {
   return FExecutor ? FExecutor->GetInDoubtRowCount() : FFinishFailedRows.InDoubtCount;
 }
 
-std::string TUniDBWriter::GetInDoubtRowsText() const {
+const std::string& TUniDBWriter::GetInDoubtRowsText() const {
   return FExecutor ? FExecutor->GetInDoubtRowsText() : FFinishFailedRows.InDoubtRowsText;
 }
 
@@ -193,7 +193,7 @@ std::int64_t TUniDBWriter::GetUnmatchedRowCount() const {
   return FExecutor ? FExecutor->GetUnmatchedRowCount() : FFinishFailedRows.UnmatchedCount;
 }
 
-std::string TUniDBWriter::GetUnmatchedRowsText() const {
+const std::string& TUniDBWriter::GetUnmatchedRowsText() const {
   return FExecutor ? FExecutor->GetUnmatchedRowsText() : FFinishFailedRows.UnmatchedRowsText;
 }
 

@@ -33,13 +33,13 @@ public:
   void Write() override;
   bool IsBatchMode() const override;
   /// The strategy's failed rows; after a failed AfterWork, those of the finish that failed.
-  std::string GetFailedRowsText() const override;
+  const std::string& GetFailedRowsText() const override;
   std::string GetErrorText() const override;
   std::int64_t GetFailedRowCount() const override;
   std::int64_t GetInDoubtRowCount() const override;
-  std::string GetInDoubtRowsText() const override;
+  const std::string& GetInDoubtRowsText() const override;
   std::int64_t GetUnmatchedRowCount() const override;
-  std::string GetUnmatchedRowsText() const override;
+  const std::string& GetUnmatchedRowsText() const override;
   void WriteRest() override;
   std::int64_t GetRowsAwaitingOutcome() const override;
   void SettleRows() override;

@@ -3,7 +3,6 @@
 #include "base/log/Log.h"
 #include "db/sql/SqlCreator.h"
 #include "platform/dac/Connection.h"
-#include "platform/dac/Query.h"
 #include "platform/dac/SqlLexer.h"
 #include "platform/dac/Transaction.h"
 #include "platform/rtl/Convert.h"
@@ -105,12 +104,8 @@ void TValuesArrayExecutor::Prepare() {
 
 void TValuesArrayExecutor::ReadPacketLimit() {
   FPacketLimit = std::numeric_limits<std::size_t>::max();
-  if (FProviderName == kMysql) {
-    dac::Query query(*FConnection);
-    query.SetSQL("select @@max_allowed_packet");
-    query.Open();
-    FPacketLimit = static_cast<std::size_t>(std::stoull(query.AsString(std::size_t{0}))) - kPacketReserve;
-  }
+  // The session's limit is fixed when it begins, so the one it read then still holds.
+  if (FProviderName == kMysql) FPacketLimit = static_cast<std::size_t>(FConnection->MaxAllowedPacket()) - kPacketReserve;
   FBatchLimit = std::min(FPacketLimit, kMaxBatchBytes);
 }
 
@@ -176,7 +171,7 @@ void TValuesArrayExecutor::SendBatchBefore(int record) {
   } catch (const rtl::EConnectionLost&) {
     // Never sent, this row is lost with the connection as well.
     ++FFailedRowCount;
-    FFailedRowsText += RejectedRowLine(values);
+    AppendRejectedRowLine(std::vector<std::string_view>(values.begin(), values.end()), FFailedRowsText);
     throw;
   }
   FRecordList.Append();
@@ -347,7 +342,7 @@ void TValuesArrayExecutor::EndTransaction() {
 
 void TValuesArrayExecutor::RejectRow(int record, int rowIndex, const std::string& message) {
   ++FFailedRowCount;
-  FFailedRowsText += RejectedRowLine(FRecordList.GetRecord(record));
+  AppendRejectedRowLine(FRecordList.GetRecord(record), FFailedRowsText);
   AddError(rowIndex, message, {});
   FFailedIndexes += " " + std::to_string(rowIndex);
 }
@@ -356,7 +351,7 @@ void TValuesArrayExecutor::RejectStoredRows(const std::string& message) {
   if (FStoredRows.empty()) return;
   for (const TStoredRow& row : FStoredRows) {
     ++FFailedRowCount;
-    FFailedRowsText += RejectedRowLine(FRecordList.GetRecord(row.Record));
+    AppendRejectedRowLine(FRecordList.GetRecord(row.Record), FFailedRowsText);
   }
   const std::string range =
       std::to_string(FStoredRows.front().RowIndex) + "-" + std::to_string(FStoredRows.back().RowIndex);
@@ -368,19 +363,13 @@ void TValuesArrayExecutor::RejectStoredRows(const std::string& message) {
 void TValuesArrayExecutor::LoseRows(const rtl::EConnectionLost& loss) {
   const bool commitInDoubt = dynamic_cast<const rtl::ECommitInDoubt*>(&loss) != nullptr;
   for (const TStoredRow& row : FStoredRows) {
-    const std::string line = RejectedRowLine(FRecordList.GetRecord(row.Record));
-    if (commitInDoubt) {
-      ++FInDoubtRowCount;
-      FInDoubtRowsText += line;
-    } else {
-      ++FFailedRowCount;
-      FFailedRowsText += line;
-    }
+    ++(commitInDoubt ? FInDoubtRowCount : FFailedRowCount);
+    AppendRejectedRowLine(FRecordList.GetRecord(row.Record), commitInDoubt ? FInDoubtRowsText : FFailedRowsText);
   }
   // Rows sent in a transaction that never committed, and rows never sent.
   const auto lose = [&](int record) {
     ++FFailedRowCount;
-    FFailedRowsText += RejectedRowLine(FRecordList.GetRecord(record));
+    AppendRejectedRowLine(FRecordList.GetRecord(record), FFailedRowsText);
   };
   for (std::size_t j = FSentSettled; j < FSentSpans.size(); ++j) lose(SentRecord(j));
   for (std::size_t j = 0; j < FRowSpans.size(); ++j) lose(BatchRecord(j));
