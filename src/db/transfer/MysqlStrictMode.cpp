@@ -2,6 +2,7 @@
 
 #include "platform/dac/Connection.h"
 
+#include <atomic>
 #include <cstdint>
 #include <exception>
 #include <string_view>
@@ -12,12 +13,16 @@ namespace {
 /// auto-increment column stays 0 instead of becoming the next number.
 constexpr std::string_view kWriterModes = "'STRICT_ALL_TABLES', 'NO_AUTO_VALUE_ON_ZERO'";
 
+std::uint64_t NextNumber() {
+  static std::atomic<std::uint64_t> last{0};
+  return ++last;
+}
+
 } // namespace
 
-// Live objects have distinct addresses, so a scope nested in another on the same session keeps
-// its own variable; a name left from an object gone before is set again before it is read.
-TMysqlStrictMode::TMysqlStrictMode()
-    : FVariable("@lithomere_sql_mode_" + std::to_string(reinterpret_cast<std::uintptr_t>(this))) {}
+// Each object takes the next number of the process, so a scope nested in another on the same
+// session keeps its own variable, and an object keeps its one variable for every run it makes.
+TMysqlStrictMode::TMysqlStrictMode() : FVariable("@lithomere_sql_mode_" + std::to_string(NextNumber())) {}
 
 void TMysqlStrictMode::Enter(dac::Connection& connection) {
   if (FConnection) return;

@@ -17,7 +17,7 @@ class Connection;
 class TMysqlStrictMode {
 public:
   TMysqlStrictMode();
-  /// The variable is named after the object, so it is neither copied nor moved.
+  /// The variable is this object's own, so it is neither copied nor moved.
   TMysqlStrictMode(const TMysqlStrictMode&) = delete;
   TMysqlStrictMode& operator=(const TMysqlStrictMode&) = delete;
 
@@ -31,7 +31,7 @@ public:
   bool Entered() const noexcept { return FConnection != nullptr; }
 
 private:
-  /// The user variable holding the session's mode from before, named after this object.
+  /// The user variable holding the session's mode from before, numbered for this object.
   std::string FVariable;
   /// The connection made strict; null while nothing is changed.
   dac::Connection* FConnection = nullptr;
