@@ -7,6 +7,7 @@
 #include "convert/run/LogConvertOutputer.h"
 #include "convert/session/ConvertSessionObjectFactory.h"
 #include "convert/task/ConvertSession.h"
+#include "db/schema/TableStructureHandOver.h"
 #include "ui/published/PublishedSessionObjects.h"
 
 namespace {
@@ -40,7 +41,10 @@ public:
 } // namespace
 
 TSessionRunResult TConvertSessionCmdHandler::Execute(const std::string& sessionFile, const std::string& logFile) {
+  // The run follows the load at once: what loading read of the target's tables is not read again.
+  const std::unique_ptr<TTableStructureHandOver> handOver = FSessionObjectFactory.NewTargetStructureHandOver();
   const std::unique_ptr<TConvertSession> session = FSessionObjectFactory.NewSessionFromFile(sessionFile);
+  if (handOver) handOver->HandOver();
   const std::unique_ptr<TLogConvertOutputer> outputer = FSessionObjectFactory.NewOutputer(sessionFile, logFile);
   const std::unique_ptr<TConvertSessionExecutor> executor = FSessionObjectFactory.NewSessionExecutor(sessionFile);
   const TPublishedConvertTypeOptions published(session->ConvertTypeOptions.get());

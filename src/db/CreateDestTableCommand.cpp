@@ -3,13 +3,14 @@
 #include "base/text/ListText.h"
 #include "db/DBObjectFactory.h"
 #include "db/TableInfoMapper.h"
+#include "db/schema/DBDictionary.h"
 #include "db/schema/TableCreator.h"
 #include "db/schema/TableInfo.h"
 #include "db/sql/UniSqlExecutor.h"
 #include "platform/rtl/Exception.h"
 
 TCreateDestTableCommand::TCreateDestTableCommand(TDBObjectFactory& factory)
-    : FSqlExecutor(&factory.GetSqlExecutor()),
+    : FFactory(&factory), FSqlExecutor(&factory.GetSqlExecutor()),
       FTableCreator(TDBObjectFactory::CreateTableCreator(factory.GetDBType(), factory.GetImportSettings())) {
   if (!FTableCreator) throw rtl::EInternalError("TCreateDestTableCommand.Create Error " + factory.GetDBType());
   FTableCreator->SetSqlExecutor(FSqlExecutor);
@@ -27,11 +28,16 @@ void TCreateDestTableCommand::CreateFromSourceTable(std::string& tableName, TDBO
   const auto info =
       TTableInfoMapper(source).Map(sourceKind, sourceSchema, sourceTable, destKind, destSchema, destTable);
   FTableCreator->SetTableInfo(info.get());
+  ForgetKeptStructure(*info);
   FTableCreator->CreateTable(info.get());
   FTableCreator->SetTableInfo(nullptr);
   FIndexesPending = !FTableCreator->IndexSql().Empty();
   FNotices = info->Notices;
   tableName = info->TableName;
+}
+
+void TCreateDestTableCommand::ForgetKeptStructure(const TTableInfo& info) {
+  FFactory->GetDictionary().KeptStructures().Forget(info.Schema, info.TableName);
 }
 
 void TCreateDestTableCommand::CreateIndexes() {
@@ -61,6 +67,7 @@ void TCreateDestTableCommand::CreateFromFieldList(std::string& tableName, const 
     SetValueOfName(info.PrimaryKeys, name, "false");
     SetValueOfName(info.AutoIncrements, name, "false");
   }
+  ForgetKeptStructure(info);
   FTableCreator->CreateTableAndIndexes(&info);
   FTableCreator->SetTableInfo(nullptr);
   tableName = info.TableName;

@@ -8,6 +8,7 @@
 class TDBObjectFactory;
 class TSqlExecutor;
 class TTableCreator;
+class TTableInfo;
 
 /// Creates destination tables without a dialog: from a mapped source table (its indexes kept for
 /// CreateIndexes, so they are built after the rows are written) or from a column list.
@@ -37,6 +38,10 @@ public:
                            const rtl::StringList& fieldTypes);
 
 private:
+  /// What the side's dictionary kept of the table it creates is no longer its structure.
+  void ForgetKeptStructure(const TTableInfo& info);
+
+  TDBObjectFactory* FFactory = nullptr;
   TSqlExecutor* FSqlExecutor = nullptr;
   std::unique_ptr<TTableCreator> FTableCreator;
   /// The creator's index statements belong to a table created without them and have not run.

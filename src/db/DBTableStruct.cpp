@@ -4,19 +4,11 @@
 #include "base/text/ListText.h"
 #include "db/DBObjectFactory.h"
 #include "db/schema/DBDictionary.h"
-#include "platform/dac/Query.h"
 #include "platform/rtl/Convert.h"
 #include "platform/rtl/Exception.h"
 
 #include <map>
 #include <utility>
-
-namespace {
-
-/// Describes the result only: no row is wanted, so none is counted or fetched ahead.
-constexpr int kDescribeFetchRows = 1;
-
-} // namespace
 
 void TDBTableStruct::SetDBObjectFactory(TDBObjectFactory& factory) {
   FDBObjectFactory = &factory;
@@ -32,25 +24,25 @@ void TDBTableStruct::FillStruct() {
   TLogger& log = TLog::GetDefaultLogger();
   TDBDictionary& dictionary = Factory().GetDictionary();
   log.Info("TDBTableStruct.FillStruct, DBType: " + DBType());
-  FieldDBTypes = dictionary.GetDBFieldTypes(Schema, TableName);
+  TTableStructureReading reading = dictionary.ReadTableStructure(Schema, TableName);
+  FieldDBTypes = std::move(reading.FieldDBTypes);
   log.Info("TDBTableStruct.FillStruct, GetFieldDBTypes: " + Schema + "." + TableName);
-  const std::string sql = dictionary.GetSelectAllSql(Schema, TableName) + " where 1=0";
-  FetchFieldNamesAndTypes(sql);
-  log.Info("TDBTableStruct.FillStruct, FetchFieldNamesAndTypes: " + sql);
+  TakeFields(reading.Fields);
+  log.Info("TDBTableStruct.FillStruct, FetchFieldNamesAndTypes: " + dictionary.GetSelectAllSql(Schema, TableName) +
+           " where 1=0");
 }
 
 void TDBTableStruct::FetchFieldNamesAndTypes(const std::string& sql) {
+  TakeFields(Factory().GetDictionary().DescribeResult(sql));
+}
+
+void TDBTableStruct::TakeFields(const std::vector<dac::FieldDef>& fields) {
   TableFieldNames.Clear();
   FieldNames.Clear();
   FieldTypes.Clear();
   FieldSizes.Clear();
   FFieldOrigins.clear();
-  dac::Query query(Factory().GetConnection());
-  query.SetQueryRecCount(false);
-  query.SetFetchRows(kDescribeFetchRows);
-  query.SetSQL(sql);
-  query.Open();
-  for (const auto& field : query.Fields()) {
+  for (const auto& field : fields) {
     if (FieldNames.IndexOf(field.Name) >= 0)
       throw rtl::EUserError("The query returns more than one column named \"" + field.Name +
                             "\"; give each column its own name.");

@@ -6,6 +6,9 @@
 #include <vector>
 
 class TDBObjectFactory;
+namespace dac {
+struct FieldDef;
+} // namespace dac
 
 /// The table structure of a database table or query on one side: the side's kind (and with it
 /// the kind's date format parser), the column types from the side's dictionary and the field
@@ -30,6 +33,8 @@ public:
 
 private:
   TDBObjectFactory& Factory() const;
+  /// Field names, types and sizes of the result columns.
+  void TakeFields(const std::vector<dac::FieldDef>& fields);
 
   TDBObjectFactory* FDBObjectFactory = nullptr;
   struct TFieldOrigin {

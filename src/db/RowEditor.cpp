@@ -108,25 +108,15 @@ private:
 /// instead of being cut, as the writer does.
 class StrictScope {
 public:
-  explicit StrictScope(dac::Connection& connection) : connection_(connection) {
-    if (!IsMysql(connection_)) return;
-    previous_ = SessionSqlMode(connection_);
-    SetSessionSqlMode(connection_, WithWriterModes(*previous_));
+  explicit StrictScope(dac::Connection& connection) {
+    if (IsMysql(connection)) mode_.Enter(connection);
   }
-  ~StrictScope() {
-    if (!previous_) return;
-    try {
-      SetSessionSqlMode(connection_, *previous_);
-    } catch (const std::exception&) {
-      // The failure that ended the edit is what the caller must see.
-    }
-  }
+  ~StrictScope() { mode_.LeaveAfterFailure(); }
   StrictScope(const StrictScope&) = delete;
   StrictScope& operator=(const StrictScope&) = delete;
 
 private:
-  dac::Connection& connection_;
-  std::optional<std::string> previous_;
+  TMysqlStrictMode mode_;
 };
 
 } // namespace

@@ -1,14 +1,20 @@
 #include "db/DBTableStruct.h"
 
 #include "base/text/ListText.h"
+#include "db/CreateDestTableCommand.h"
 #include "db/DBObjectFactory.h"
 #include "db/dialects/MysqlDBHelper.h"
+#include "db/schema/DBDictionary.h"
+#include "db/schema/TableStructureHandOver.h"
+#include "db/sql/UniSqlExecutor.h"
 #include "platform/dac/Connection.h"
 #include "support/MysqlSchema.h"
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -79,6 +85,64 @@ TEST_F(DBTableStructMysqlTest, RefillingLeavesNothingOfTheFormerTable) {
   EXPECT_EQ(structure_.GetFieldTypes(), (rtl::StringList{"x=ftInteger"}));
   EXPECT_EQ(structure_.FieldDBTypes, (rtl::StringList{"x=int(11)"}));
   EXPECT_FALSE(structure_.FieldTypes.TryGetType("id"));
+}
+
+// A structure is read again whenever someone may have changed the table since: a reading made
+// while a session loads serves only the first reading of the run that follows at once, and only
+// for the same table; without a hand-over (a run started later) and after this process made the
+// table anew, the table is read as it is now.
+TEST_F(DBTableStructMysqlTest, AHandedOverReadingServesOnlyTheRunsFirstReadingOfItsTable) {
+  enum class Step { HandOver, AlterT, Fill, FillOther, RemakeT };
+  struct Case {
+    const char* name;
+    bool keep;
+    std::vector<Step> steps;
+    rtl::StringList columns;
+  };
+  const Case cases[] = {
+      {"no hand-over: altered between load and run", false, {Step::AlterT, Step::Fill}, {"x", "y"}},
+      {"handed over: the run's first reading", true, {Step::HandOver, Step::AlterT, Step::Fill}, {"x"}},
+      {"handed over: a second reading in the run", true,
+       {Step::HandOver, Step::AlterT, Step::Fill, Step::Fill}, {"x", "y"}},
+      {"handed over: the run reads another table first", true,
+       {Step::HandOver, Step::AlterT, Step::FillOther, Step::Fill}, {"x", "y"}},
+      {"not handed over yet", true, {Step::AlterT, Step::Fill}, {"x", "y"}},
+      {"handed over: the run made the table anew", true, {Step::HandOver, Step::RemakeT, Step::Fill}, {"z"}},
+  };
+  factory_.GetSqlExecutor().SetConnection(factory_.GetConnection());
+  TCreateDestTableCommand command(factory_);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Exec("drop table if exists " + q(hostile_) + ".t");
+    Exec("create table " + q(hostile_) + ".t (x int)");
+    std::optional<TTableStructureHandOver> handOver;
+    if (c.keep) handOver.emplace(factory_.GetDictionary());
+    Fill("t");
+    for (const Step step : c.steps) {
+      switch (step) {
+      case Step::HandOver:
+        handOver->HandOver();
+        break;
+      case Step::AlterT:
+        Exec("alter table " + q(hostile_) + ".t add column y int");
+        break;
+      case Step::Fill:
+        Fill("t");
+        break;
+      case Step::FillOther:
+        Fill(kTable);
+        break;
+      case Step::RemakeT: {
+        Exec("drop table " + q(hostile_) + ".t");
+        std::string created;
+        command.CreateFromFieldList(created, hostile_, "t", {"z=int"});
+        break;
+      }
+      }
+    }
+    EXPECT_EQ(structure_.FieldNames, c.columns);
+    EXPECT_EQ(structure_.FieldDBTypes.Count(), c.columns.Count());
+  }
 }
 
 } // namespace

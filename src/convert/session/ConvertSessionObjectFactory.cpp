@@ -18,6 +18,8 @@
 #include "convert/source/SchemaContainOptions.h"
 #include "convert/source/TableSourceOptions.h"
 #include "convert/task/ConvertSession.h"
+#include "db/DBObjectFactory.h"
+#include "db/schema/DBDictionary.h"
 #include "platform/rtl/Files.h"
 
 #include <array>
@@ -86,6 +88,11 @@ std::unique_ptr<TLogConvertOutputer> TConvertSessionObjectFactory::NewOutputer(c
   outputer->SetLogFile(logFile);
   outputer->SetTerminal(STDERR_FILENO);
   return outputer;
+}
+
+std::unique_ptr<TTableStructureHandOver> TConvertSessionObjectFactory::NewTargetStructureHandOver() const {
+  if (!DBSides().Target) return nullptr;
+  return std::make_unique<TTableStructureHandOver>(DBSides().Target->GetDictionary());
 }
 
 bool TConvertSessionObjectFactory::IsFileItemType(const std::string& itemType) {

@@ -24,6 +24,7 @@ class TItemMapSourceColumnOptions;
 class TSourceOptions;
 class TSourceSetChoiceOptions;
 class TSourceSetOptions;
+class TTableStructureHandOver;
 
 /// What the command-line run needs from the factory: sessions from files, the executor and the
 /// log outputer.
@@ -41,6 +42,10 @@ public:
   /// Run lines into logFile and onto standard error, with a progress line when that is a terminal.
   virtual std::unique_ptr<TLogConvertOutputer> NewOutputer(const std::string& unused,
                                                            const std::string& logFile) const = 0;
+  /// Started before a session is loaded to be run at once, and handed over when the run begins:
+  /// what loading read of the target's tables then serves the run's first reading
+  /// (TTableStructureHandOver). Null without a target side.
+  virtual std::unique_ptr<TTableStructureHandOver> NewTargetStructureHandOver() const = 0;
 };
 
 /// Turns convert types and item types into the option models of a task, on the database sides
@@ -56,6 +61,7 @@ public:
   std::unique_ptr<TConvertSessionExecutor> NewSessionExecutor(const std::string& unused) const override;
   std::unique_ptr<TLogConvertOutputer> NewOutputer(const std::string& unused,
                                                    const std::string& logFile) const override;
+  std::unique_ptr<TTableStructureHandOver> NewTargetStructureHandOver() const override;
 
   /// The convert type registered for the extension (with its dot), letter case ignored; empty
   /// when none is.

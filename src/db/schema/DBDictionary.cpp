@@ -7,13 +7,18 @@
 #include "db/schema/TableInfo.h"
 #include "platform/dac/Connection.h"
 #include "platform/dac/MetaData.h"
+#include "platform/dac/Query.h"
 #include "platform/rtl/Convert.h"
 #include "platform/rtl/Exception.h"
 
 #include <algorithm>
 #include <initializer_list>
+#include <utility>
 
 namespace {
+
+/// Describes the result only: no row is wanted, so none is counted or fetched ahead.
+constexpr int kDescribeFetchRows = 1;
 
 bool IsOneOf(const std::string& text, std::initializer_list<const char*> names) {
   return std::any_of(names.begin(), names.end(), [&](const char* name) { return text == name; });
@@ -106,6 +111,24 @@ std::string TDBDictionary::GetDropTableSql(const std::string& schema, const std:
 
 bool TDBDictionary::CanQueryRecordCount(const std::string& sql) const {
   return DBHelper().CanQueryRecordCount(Connection(), sql);
+}
+
+TTableStructureReading TDBDictionary::ReadTableStructure(const std::string& schema, const std::string& table) {
+  if (auto kept = FKeptStructures.Take(schema, table)) return std::move(*kept);
+  TTableStructureReading reading;
+  reading.FieldDBTypes = GetDBFieldTypes(schema, table);
+  reading.Fields = DescribeResult(GetSelectAllSql(schema, table) + " where 1=0");
+  FKeptStructures.Keep(schema, table, reading);
+  return reading;
+}
+
+std::vector<dac::FieldDef> TDBDictionary::DescribeResult(const std::string& sql) {
+  dac::Query query(Connection());
+  query.SetQueryRecCount(false);
+  query.SetFetchRows(kDescribeFetchRows);
+  query.SetSQL(sql);
+  query.Open();
+  return query.Fields();
 }
 
 std::string TDBDictionary::NormalizeName(const std::string& name) const { return name; }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "db/schema/TableStructureHandOver.h"
 #include "platform/rtl/StringList.h"
 
 #include <memory>
@@ -63,6 +64,14 @@ public:
   std::string GetQualifiedTableName(const std::string& schema, const std::string& table) const;
   bool CanQueryRecordCount(const std::string& sql) const;
 
+  /// The table's column types (GetDBFieldTypes) and the fields of "select * from" it that reads
+  /// no row; during a hand-over (TTableStructureHandOver) what was kept for the table instead.
+  TTableStructureReading ReadTableStructure(const std::string& schema, const std::string& table);
+  /// The fields of the statement's result, which is opened but never read.
+  std::vector<dac::FieldDef> DescribeResult(const std::string& sql);
+  /// What this dictionary keeps for a hand-over; whoever makes or changes a table forgets it there.
+  TKeptTableStructures& KeptStructures() noexcept { return FKeptStructures; }
+
 protected:
   dac::Connection& Connection() const;
   /// Logs "<operation>: <schema>.<table>" at info level on "Global".
@@ -80,4 +89,5 @@ private:
 
   dac::Connection* FConnection = nullptr;
   std::unique_ptr<TDBHelper> FDBHelper;
+  TKeptTableStructures FKeptStructures;
 };

@@ -1,36 +1,50 @@
 #include "db/transfer/MysqlStrictMode.h"
 
 #include "platform/dac/Connection.h"
-#include "platform/dac/Query.h"
-#include "platform/dac/Value.h"
 
+#include <atomic>
+#include <cstdint>
+#include <exception>
 #include <string_view>
 
 namespace {
 
 /// A value that does not fit fails instead of being cut, and a key 0 written to an
 /// auto-increment column stays 0 instead of becoming the next number.
-constexpr std::string_view kWriterModes[] = {"STRICT_ALL_TABLES", "NO_AUTO_VALUE_ON_ZERO"};
+constexpr std::string_view kWriterModes = "'STRICT_ALL_TABLES', 'NO_AUTO_VALUE_ON_ZERO'";
+
+std::uint64_t NextNumber() {
+  static std::atomic<std::uint64_t> last{0};
+  return ++last;
+}
 
 } // namespace
 
-std::string SessionSqlMode(dac::Connection& connection) {
-  dac::Query query(connection);
-  query.SetSQL("SELECT @@SESSION.sql_mode");
-  query.Open();
-  std::string mode = query.AsString(0);
-  query.Close();
-  return mode;
+// Each object takes the next number of the process, so a scope nested in another on the same
+// session keeps its own variable, and an object keeps its one variable for every run it makes.
+TMysqlStrictMode::TMysqlStrictMode() : FVariable("@lithomere_sql_mode_" + std::to_string(NextNumber())) {}
+
+void TMysqlStrictMode::Enter(dac::Connection& connection) {
+  if (FConnection) return;
+  // Both values are taken from the mode before the statement changes it.
+  connection.ExecSQL("SET " + FVariable + " = @@SESSION.sql_mode, SESSION sql_mode = CONCAT_WS(',', " +
+                     "NULLIF(@@SESSION.sql_mode, ''), " + std::string(kWriterModes) + ")");
+  FConnection = &connection;
 }
 
-void SetSessionSqlMode(dac::Connection& connection, const std::string& mode) {
-  dac::Value value;
-  value.SetText(mode);
-  connection.ExecSQL("SET SESSION sql_mode = " + connection.Literal(value));
+void TMysqlStrictMode::Leave() {
+  if (!FConnection) return;
+  dac::Connection& connection = *FConnection;
+  FConnection = nullptr;
+  // A session that lost its variable is a new one, which was never made strict.
+  connection.ExecSQL("SET SESSION sql_mode = COALESCE(" + FVariable + ", @@SESSION.sql_mode), " + FVariable +
+                     " = NULL");
 }
 
-std::string WithWriterModes(const std::string& mode) {
-  std::string result = mode;
-  for (const auto added : kWriterModes) result += (result.empty() ? "" : ",") + std::string(added);
-  return result;
+void TMysqlStrictMode::LeaveAfterFailure() noexcept {
+  try {
+    Leave();
+  } catch (const std::exception&) {
+    // The failure that ended the work is what the caller must see.
+  }
 }

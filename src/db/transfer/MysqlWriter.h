@@ -1,9 +1,7 @@
 #pragma once
 
+#include "db/transfer/MysqlStrictMode.h"
 #include "db/transfer/UniDBWriter.h"
-
-#include <optional>
-#include <string>
 
 /// The MySQL destination: rows are sent in batches for "Append", "Replace" and "Upsert", and for
 /// "Update" by a unique key (TTableStruct::UpdateKeyUnique); row by row otherwise.
@@ -23,11 +21,8 @@ protected:
 
 private:
   void EnterStrictMode();
-  /// Puts the session's mode from before BeforeWork back; nothing when it was not changed.
-  void RestoreSqlMode();
-  /// RestoreSqlMode while a failure is on its way to the caller, which keeps that failure.
-  void RestoreSqlModeAfterFailure() noexcept;
 
-  /// The session's mode before the writer made it strict; empty while it is not changed.
-  std::optional<std::string> FPreviousSqlMode;
+  /// Strict from BeforeWork to AfterWork. A run that ended without AfterWork left the session
+  /// strict; its mode from before stays the one to put back.
+  TMysqlStrictMode FStrictMode;
 };

@@ -8,6 +8,7 @@
 #include "db/schema/SqliteDBDictionary.h"
 #include "db/schema/StoredValueWidening.h"
 #include "db/sql/UniSqlExecutor.h"
+#include "db/transfer/MysqlStrictMode.h"
 #include "db/transfer/UniDBReader.h"
 #include "formats/TableStruct.h"
 #include "platform/dac/Connection.h"
@@ -767,3 +768,76 @@ TEST_F(MysqlTarget, ReplaceByAUserWhoMayNotTruncateDeletesTheRows) {
 }
 
 } // namespace
+
+namespace {
+
+class SessionModeComesBack : public dbtest::MysqlTarget {
+protected:
+  std::string SessionSqlMode() { return dbtest::SelectRows(connection, "select @@SESSION.sql_mode").at(0).at(0); }
+};
+
+/// Session modes that change how the server reads quotes and backslashes in a statement.
+const char* const kModesToKeep[] = {"", "NO_BACKSLASH_ESCAPES", "ANSI_QUOTES,NO_BACKSLASH_ESCAPES",
+                                    "PIPES_AS_CONCAT,ANSI_QUOTES,IGNORE_SPACE,ONLY_FULL_GROUP_BY,ANSI"};
+
+} // namespace
+
+// Whatever the session's mode, and whether the writer ends its work or fails before its first
+// row, the session is strict while the writer works and has its own mode back afterwards.
+TEST_F(SessionModeComesBack, AfterAWriterThatEndedOrFailed) {
+  connection.ExecSQL("create table t (id int, name varchar(10)) engine=InnoDB");
+  for (const char* mode : kModesToKeep) {
+    for (const bool fails : {false, true}) {
+      SCOPED_TRACE(std::string("sql_mode '") + mode + (fails ? "', failing" : "'"));
+      connection.ExecSQL(std::string("SET SESSION sql_mode = '") + mode + "'");
+      const std::string before = SessionSqlMode();
+      TMysqlWriter writer;
+      // A table that is not there fails when it is to be emptied.
+      Bind(writer, fails ? "missing" : "t", "Replace", {{"id", FieldType::ftInteger}, {"name", FieldType::ftString}});
+      if (fails) {
+        EXPECT_ANY_THROW(writer.BeforeWork());
+      } else {
+        writer.BeforeWork();
+        EXPECT_THAT(SessionSqlMode(), HasSubstr("STRICT_ALL_TABLES"));
+        const auto outcome = WriteRows(writer, {{"1", "short"}, {"2", std::string(50, 'x')}});
+        EXPECT_EQ(outcome.rejected, 1);
+        writer.AfterWork();
+      }
+      EXPECT_EQ(SessionSqlMode(), before);
+    }
+  }
+}
+
+// Two users of one session, the one inside the other's time (the row editor while a writer
+// works): each gives back the mode it found, so the session ends with its own.
+TEST_F(SessionModeComesBack, FromNestedStrictModesOnOneSession) {
+  connection.ExecSQL("SET SESSION sql_mode = 'ANSI_QUOTES,NO_BACKSLASH_ESCAPES'");
+  const std::string before = SessionSqlMode();
+  TMysqlStrictMode outer;
+  outer.Enter(connection);
+  const std::string strict = SessionSqlMode();
+  connection.ExecSQL("SET SESSION sql_mode = CONCAT(@@SESSION.sql_mode, ',PIPES_AS_CONCAT')");
+  const std::string inBetween = SessionSqlMode();
+  {
+    TMysqlStrictMode inner;
+    inner.Enter(connection);
+    inner.Leave();
+  }
+  EXPECT_EQ(SessionSqlMode(), inBetween);
+  outer.Leave();
+  EXPECT_EQ(SessionSqlMode(), before);
+  EXPECT_NE(strict, before);
+}
+
+// A connection opened again while the session was strict is a new session the writer never
+// changed: putting the mode back raises nothing there and leaves that session's mode.
+TEST_F(SessionModeComesBack, LeavingOnASessionOpenedAgainKeepsItsMode) {
+  connection.ExecSQL("SET SESSION sql_mode = ''");
+  TMysqlStrictMode strict;
+  strict.Enter(connection);
+  connection.Disconnect();
+  connection.Connect();
+  const std::string fresh = SessionSqlMode();
+  EXPECT_NO_THROW(strict.Leave());
+  EXPECT_EQ(SessionSqlMode(), fresh);
+}
