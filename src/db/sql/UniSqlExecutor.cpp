@@ -16,6 +16,9 @@ TUniSqlExecutor::~TUniSqlExecutor() = default;
 void TUniSqlExecutor::SetConnection(dac::Connection& connection) {
   FConnection = &connection;
   FScript = std::make_unique<dac::Script>(connection);
+  // Nothing here reports a warning: a CREATE TABLE naming its primary key, which MariaDB notes it
+  // ignores, costs no further round trip.
+  FScript->DataSet().SetWarningTexts(false);
   FScript->OnError = [this](const std::string&, const rtl::EDatabaseError&) {
     FSuccess = false;
     return dac::ScriptErrorAction::Fail;

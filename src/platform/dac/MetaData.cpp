@@ -18,6 +18,9 @@ struct KindSql {
 };
 
 // Restriction parameters: :catalog, :schema, :table, :type, :index (empty = no restriction).
+// SQLite: the main database's tables and views are those of pragma_table_list but the schema table
+// itself; named there, a table is found without reading every row of sqlite_schema, so a table's
+// columns and indexes cost the same however many tables the database holds.
 constexpr const char* kMysqlSchema = "TABLE_SCHEMA = coalesce(nullif(:schema, ''), nullif(:catalog, ''), database())";
 
 const KindSql kKinds[] = {
@@ -32,8 +35,9 @@ const KindSql kKinds[] = {
      "select '' as TABLE_CATALOG, '' as TABLE_SCHEMA, m.name as TABLE_NAME, c.name as COLUMN_NAME, "
      "c.cid + 1 as POSITION, c.type as DATA_TYPE, null as DATA_LENGTH, null as DATA_PRECISION, null as DATA_SCALE, "
      "1 - c.\"notnull\" as NULLABLE, c.dflt_value as DEFAULT_VALUE "
-     "from sqlite_schema m join pragma_table_xinfo(m.name) c "
-     "where m.type in ('table', 'view') and c.hidden in (0, 2, 3) and (:table = '' or m.name = :table) "
+     "from pragma_table_list(nullif(:table, '')) m join pragma_table_xinfo(m.name) c "
+     "where m.schema = 'main' and m.name <> 'sqlite_schema' and c.hidden in (0, 2, 3) "
+     "and (:table = '' or m.name = :table) "
      "order by m.name, c.cid",
      "select TABLE_SCHEMA as TABLE_CATALOG, TABLE_SCHEMA, TABLE_NAME, COLUMN_NAME, ORDINAL_POSITION as POSITION, "
      "DATA_TYPE, coalesce(CHARACTER_MAXIMUM_LENGTH, 0) as DATA_LENGTH, NUMERIC_PRECISION as DATA_PRECISION, "
@@ -42,8 +46,9 @@ const KindSql kKinds[] = {
      "where {schema} and (:table = '' or TABLE_NAME = :table) order by TABLE_NAME, ORDINAL_POSITION"},
     {"Indexes",
      "select '' as TABLE_CATALOG, '' as TABLE_SCHEMA, m.name as TABLE_NAME, i.name as INDEX_NAME, "
-     "i.\"unique\" as \"UNIQUE\" from sqlite_schema m join pragma_index_list(m.name) i "
-     "where m.type = 'table' and (:table = '' or m.name = :table) and (:index = '' or i.name = :index) "
+     "i.\"unique\" as \"UNIQUE\" from pragma_table_list(nullif(:table, '')) m join pragma_index_list(m.name) i "
+     "where m.schema = 'main' and m.type <> 'view' and m.name <> 'sqlite_schema' and (:table = '' or m.name = :table) "
+     "and (:index = '' or i.name = :index) "
      "order by m.name, i.name",
      "select TABLE_SCHEMA as TABLE_CATALOG, TABLE_SCHEMA, TABLE_NAME, INDEX_NAME, "
      "max(case NON_UNIQUE when 0 then 1 else 0 end) as `UNIQUE` from information_schema.STATISTICS "
@@ -52,8 +57,9 @@ const KindSql kKinds[] = {
     {"IndexColumns",
      "select '' as TABLE_CATALOG, '' as TABLE_SCHEMA, m.name as TABLE_NAME, i.name as INDEX_NAME, "
      "k.name as COLUMN_NAME, k.seqno + 1 as COLUMN_POSITION, case k.\"desc\" when 1 then 'DESC' else 'ASC' end "
-     "as SORT_ORDER from sqlite_schema m join pragma_index_list(m.name) i join pragma_index_xinfo(i.name) k "
-     "where m.type = 'table' and k.key = 1 and (:table = '' or m.name = :table) "
+     "as SORT_ORDER from pragma_table_list(nullif(:table, '')) m join pragma_index_list(m.name) i "
+     "join pragma_index_xinfo(i.name) k where m.schema = 'main' and m.type <> 'view' and m.name <> 'sqlite_schema' "
+     "and k.key = 1 and (:table = '' or m.name = :table) "
      "and (:index = '' or i.name = :index) order by m.name, i.name, k.seqno",
      "select TABLE_SCHEMA as TABLE_CATALOG, TABLE_SCHEMA, TABLE_NAME, INDEX_NAME, COLUMN_NAME, "
      "SEQ_IN_INDEX as COLUMN_POSITION, case COLLATION when 'D' then 'DESC' else 'ASC' end as SORT_ORDER "

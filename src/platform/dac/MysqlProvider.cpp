@@ -372,7 +372,7 @@ std::unique_ptr<ResultSet> MysqlSession::RunText(std::string_view sql, std::int6
   if (RealQuery(sql) != 0) RaiseMysql(mysql_.get(), statement(), commits);
   if (mysql_field_count(mysql_.get()) == 0) {
     affected = static_cast<std::int64_t>(mysql_affected_rows(mysql_.get()));
-    NoteWarnings();
+    NoteWarnings(WarningTexts());
     return nullptr;
   }
   MYSQL_RES* result = mysql_use_result(mysql_.get());
@@ -424,10 +424,10 @@ TextOutcome MysqlSession::ReceiveText() {
   return outcome;
 }
 
-StatementWarnings MysqlSession::ReadWarnings() {
+StatementWarnings MysqlSession::ReadWarnings(bool text) {
   StatementWarnings warnings;
   warnings.count = mysql_warning_count(mysql_.get());
-  if (warnings.count == 0) return warnings;
+  if (warnings.count == 0 || !text) return warnings;
   std::int64_t ignored = 0;
   auto first = RunText("SHOW WARNINGS LIMIT 1", ignored);
   if (first && first->Next()) {

@@ -200,10 +200,11 @@ public:
   void SendText(std::string_view sql) override;
   TextOutcome ReceiveText() override;
   StatementWarnings LastWarnings() const override { return lastWarnings_; }
-  /// Reads the warnings of the statement that just ran: the count and, when there is one, the first.
-  StatementWarnings ReadWarnings();
+  /// Reads the warnings of the statement that just ran: the count and, when there is one and
+  /// text holds, the first.
+  StatementWarnings ReadWarnings(bool text = true);
   /// Keeps the warnings of a statement that ran without a result, for LastWarnings.
-  void NoteWarnings() { lastWarnings_ = ReadWarnings(); }
+  void NoteWarnings(bool text = true) { lastWarnings_ = ReadWarnings(text); }
   /// Asks the server, over a spare connection opened at the first stop and kept for the next,
   /// to stop the statement this session runs: ending a result that is not read to its end
   /// would otherwise read all of its rest. Errors are dropped: the rest is then read as before.

@@ -197,7 +197,7 @@ private:
     const bool commits = session_.NextCommandCommits();
     if (mysql_stmt_execute(stmt) != 0) RaiseMysqlStatement(stmt, sql, commits);
     const auto affected = static_cast<std::int64_t>(mysql_stmt_affected_rows(stmt));
-    session_.NoteWarnings();
+    session_.NoteWarnings(session_.WarningTexts());
     return affected;
   }
 

@@ -52,6 +52,7 @@ struct Query::Impl final : detail::Attachment {
   std::int64_t counted = -1;
   std::int64_t rowsAffected = 0;
   detail::StatementWarnings warnings;
+  bool warningTexts = true;
   /// Why SendArray could not send, for ReceiveArray to raise.
   std::exception_ptr sendFailure;
   int fetchRows = kDefaultFetchRows;
@@ -132,6 +133,12 @@ struct Query::Impl final : detail::Attachment {
     detail::Slots slots;
     detail::FillSlots(parsed.placeholders, params, 0, slots);
     warnings = {};
+    struct WarningTextsScope {
+      detail::Session& session;
+      bool before;
+      ~WarningTextsScope() { session.SetWarningTexts(before); }
+    } scope{session, session.WarningTexts()};
+    session.SetWarningTexts(warningTexts);
     result = stmt.Run(slots);
     rowsAffected = stmt.RowsAffected();
     if (!result) warnings = session.LastWarnings();
@@ -241,6 +248,7 @@ bool Query::Active() const { return impl_->result != nullptr; }
 std::int64_t Query::RowsAffected() const { return impl_->rowsAffected; }
 unsigned Query::WarningCount() const { return impl_->warnings.count; }
 const std::string& Query::FirstWarning() const { return impl_->warnings.first; }
+void Query::SetWarningTexts(bool read) { impl_->warningTexts = read; }
 
 void Query::SetFetchRows(int rows) {
   if (rows < 1 || rows > kMaxFetchRows) throw rtl::EInternalError("FetchRows must be 1..65535");

@@ -71,6 +71,9 @@ public:
   unsigned WarningCount() const;
   /// The first of them as "Level code: message", as the loader reads them; empty without any.
   const std::string& FirstWarning() const;
+  /// Whether FirstWarning is read at all (default true): a caller that looks at the count only
+  /// saves the round trip that fetches the text on MySQL.
+  void SetWarningTexts(bool read);
 
   /// Rows fetched per round trip, 1..65535; other values are refused.
   void SetFetchRows(int rows);

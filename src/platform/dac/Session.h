@@ -185,6 +185,11 @@ public:
   virtual void AppendLiteral(const Value& value, std::string& out) const { out += Literal(value); }
   /// The warnings of the last statement that ran without a result; none where the engine has none.
   virtual StatementWarnings LastWarnings() const { return {}; }
+  /// Whether the statements run from now on have the first of their warnings spelled out (the
+  /// default), or only counted: where the engine sends only the count, the text costs a round
+  /// trip. A statement sent before and read meanwhile keeps its text.
+  void SetWarningTexts(bool read) noexcept { warningTexts_ = read; }
+  bool WarningTexts() const noexcept { return warningTexts_; }
   /// The nature of sql's first statement, prepared but not run; nothing where the engine cannot
   /// tell. Raises the engine's error for a statement that does not prepare. A session may keep
   /// the statement it made for the next Prepare, when that is of the same text.
@@ -205,6 +210,7 @@ public:
 protected:
   std::function<void()> wait_;
   std::function<bool()> stopWaiting_;
+  bool warningTexts_ = true;
   /// The statement SendText sent and what became of it.
   struct SentText {
     /// Sent and not yet received.

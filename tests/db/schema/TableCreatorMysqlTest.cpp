@@ -369,6 +369,27 @@ TEST_F(TableCreatorMysqlTest, TextAndBlobKeysOfSqliteTablesAreCreated) {
 
 // Columns whose names were cut (over 64 characters) or numbered (Code and code collide) are
 // indexed under the names they were created with; "id" is not the key column "ID".
+// MariaDB notes that it keeps no name for a primary key. Nothing reads that note, so creating a
+// table that names its key asks the server for no warning text.
+TEST_F(TableCreatorMysqlTest, CreatingATableThatNamesItsKeyAsksForNoWarningText) {
+  const auto asked = [&] {
+    return testsupport::JoinedRows(mysql_, "show session status like 'Com_show_warnings'").at(0);
+  };
+  TTableInfo info;
+  info.TableName = "keyed";
+  info.ColumnNames = {"id", "name"};
+  info.ColumnTypes = {"id=int", "name=varchar(10)"};
+  info.PrimaryKeys = {"id=-1"};
+  const std::string before = asked();
+  ASSERT_TRUE(creator_.CreateTable(&info));
+  EXPECT_EQ(asked(), before);
+  creator_.ExecuteSql("drop table keyed");
+  ASSERT_TRUE(creator_.CreateTable(&info));
+  const std::vector<std::string> warnings = Warnings();
+  ASSERT_EQ(warnings.size(), 1u);
+  EXPECT_TRUE(warnings[0].starts_with("Warning|1280|")) << warnings[0];
+}
+
 TEST_F(TableCreatorMysqlTest, IndexesNameTheirColumnsAsCreated) {
   const std::string long70(70, 'c');
   TTableInfo info;

@@ -368,6 +368,51 @@ TEST_F(MysqlQuery, StatementsReportWarningsAndUpdatesCountMatchedRows) {
   EXPECT_EQ(query.FirstWarning(), "");
 }
 
+// The text of a warning costs a round trip (SHOW WARNINGS). A query that looks at the count only
+// runs none, whether its statement goes as text or prepared; a statement sent before and read on
+// its way keeps its text.
+TEST_F(MysqlQuery, AQueryThatCountsWarningsOnlyAsksForNoText) {
+  connection.ExecSQL("create table w (id int, name varchar(3))");
+  const auto asked = [&] {
+    dac::Query status(connection);
+    status.SetSQL("show session status like 'Com_show_warnings'");
+    status.Open();
+    return std::stoll(status.AsString(1));
+  };
+  const std::string truncated = "Warning 1265: Data truncated for column 'name' at row 1";
+  struct Case {
+    const char* sql;
+    bool texts;
+  };
+  const Case cases[] = {{"insert ignore into w values (1, 'abcdef')", true},
+                        {"insert ignore into w values (1, 'abcdef')", false},
+                        {"insert ignore into w values (:id, 'abcdef')", true},
+                        {"insert ignore into w values (:id, 'abcdef')", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.sql) + (c.texts ? ", with texts" : ", count only"));
+    dac::Query query(connection);
+    query.SetWarningTexts(c.texts);
+    query.SetSQL(c.sql);
+    if (query.GetParams().Count() > 0) query.ParamByName("id").SetInt64(1);
+    const long long before = asked();
+    query.Execute();
+    EXPECT_EQ(asked() - before, c.texts ? 1 : 0);
+    EXPECT_EQ(query.WarningCount(), 1u);
+    EXPECT_EQ(query.FirstWarning(), c.texts ? truncated : "");
+  }
+
+  dac::Command sent(connection);
+  sent.Send("insert ignore into w values (2, 'abcdef')");
+  dac::Query quiet(connection);
+  quiet.SetWarningTexts(false);
+  quiet.SetSQL("insert ignore into w values (3, 'abcdef')");
+  quiet.Execute();
+  sent.Receive();
+  EXPECT_EQ(sent.FirstWarning(), truncated);
+  EXPECT_EQ(quiet.WarningCount(), 1u);
+  EXPECT_EQ(quiet.FirstWarning(), "");
+}
+
 // A sent statement runs on the server while the caller goes on. Any other use of the connection
 // first waits for it, and its outcome, warnings included, stays for Receive; a connection lost
 // meanwhile is raised by Receive.

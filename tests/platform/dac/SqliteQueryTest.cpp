@@ -1,5 +1,6 @@
 #include "SharedSuites.h"
 #include "platform/dac/Connection.h"
+#include "platform/dac/MetaData.h"
 #include "platform/dac/Query.h"
 #include "platform/dac/Transaction.h"
 #include "platform/rtl/DateTime.h"
@@ -12,6 +13,8 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -285,6 +288,45 @@ TEST_F(SqliteQuery, TransactionOutlivingItsConnectionIsHarmless) {
   rows.SetSQL("select count(*) from t");
   rows.Open();
   EXPECT_EQ(rows.AsString(0), "0");
+}
+
+// Metadata names a table exactly, letter case and quotes included, as sqlite_schema does; the
+// schema table and temporary tables are not the database's, and views have no indexes.
+TEST_F(SqliteQuery, MetaDataFindsTheDatabasesOwnTablesByTheirExactNames) {
+  connection.ExecSQL("create table \"Ab'c\" (x int, y text)");
+  connection.ExecSQL("create unique index ux on \"Ab'c\" (y)");
+  connection.ExecSQL("create view v as select x from \"Ab'c\"");
+  connection.ExecSQL("create temp table tt (q int)");
+  connection.ExecSQL("create index ti on tt (q)");
+  struct Case {
+    const char* kind;
+    const char* table;
+    const char* field;
+    std::vector<std::string> rows;
+  };
+  const Case cases[] = {
+      {"Columns", "Ab'c", "COLUMN_NAME", {"Ab'c x", "Ab'c y"}},
+      {"Columns", "ab'c", "COLUMN_NAME", {}},
+      {"Columns", "v", "COLUMN_NAME", {"v x"}},
+      {"Columns", "tt", "COLUMN_NAME", {}},
+      {"Columns", "sqlite_schema", "COLUMN_NAME", {}},
+      {"Columns", "sqlite_master", "COLUMN_NAME", {}},
+      {"Columns", "", "COLUMN_NAME", {"Ab'c x", "Ab'c y", "v x"}},
+      {"Indexes", "", "INDEX_NAME", {"Ab'c ux"}},
+      {"Indexes", "ab'c", "INDEX_NAME", {}},
+      {"IndexColumns", "Ab'c", "COLUMN_NAME", {"Ab'c y"}},
+      {"IndexColumns", "", "COLUMN_NAME", {"Ab'c y"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.kind) + " of \"" + c.table + "\"");
+    dac::MetaData meta(connection);
+    meta.SetMetaDataKind(c.kind);
+    meta.SetRestriction("TABLE_NAME", c.table);
+    meta.Open();
+    std::vector<std::string> rows;
+    for (; !meta.Eof(); meta.Next()) rows.push_back(meta.AsString("TABLE_NAME") + " " + meta.AsString(c.field));
+    EXPECT_EQ(rows, c.rows);
+  }
 }
 
 TEST_F(SqliteQuery, FetchRowsOutsideTheRangeIsRefused) {
