@@ -15,8 +15,9 @@ struct Value;
 
 /// The statements of updates of many rows at once through a temporary table of the session.
 struct TStagedUpdateSql {
-  /// Makes the table, empty: the target's columns, each of its own type, NULL allowed.
-  std::string create;
+  /// Each makes the table, empty: the target's columns, each of its own type, NULL allowed. They
+  /// are tried in turn until one succeeds, the fastest first.
+  std::vector<std::string> create;
   /// Adds one row: the value expressions in the columns' order.
   std::string insert;
   /// Sets each target row whose key equals that of a row of the table to that row's values.

@@ -104,8 +104,11 @@ std::optional<TStagedUpdateSql> TMysqlDBHelper::GetStagedUpdateSql(std::string_v
   }
   TStagedUpdateSql sql;
   // The target's row of a join that finds none: its columns keep their types and allow NULL.
-  sql.create = "create temporary table " + temporary + " select " + selected + " from (select 1) d left join " +
-               target + " t on 0 limit 0";
+  const std::string select = " select " + selected + " from (select 1) d left join " + target + " t on 0 limit 0";
+  // Rows that go in and out without undo or redo cost a fraction of the server's default engine's
+  // time; a server without the engine makes the table in its default one.
+  sql.create = {"create temporary table " + temporary + " engine=MyISAM" + select,
+                "create temporary table " + temporary + select};
   sql.insert = "insert into " + temporary + " (" + listed + ") values (" +
                ValueList(valueExpressions) + ")";
   sql.update = "update " + target + " t join " + temporary + " s on t." + columns[key] + " = s." + columns[key] +

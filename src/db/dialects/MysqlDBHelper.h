@@ -27,7 +27,7 @@ public:
                            const rtl::StringList& columnNames, const rtl::StringList& valueExpressions) const override;
   /// A temporary table made by CREATE ... SELECT of the target's columns from an outer join that
   /// finds no row, which keeps each column's type, character set and collation but allows NULL,
-  /// and one UPDATE ... JOIN of the target with it on the key.
+  /// in MyISAM where the server has it; and one UPDATE ... JOIN of the target with it on the key.
   std::optional<TStagedUpdateSql> GetStagedUpdateSql(std::string_view staging, std::string_view table,
                                                      const std::vector<std::string>& columns,
                                                      const rtl::StringList& valueExpressions,

@@ -49,15 +49,17 @@ std::unique_ptr<TStagedUpdate> TStagedUpdate::Open(TSqlCreator& sqlCreator, dac:
 }
 
 bool TStagedUpdate::Create() {
-  for (bool retry : {false, true}) {
-    try {
-      if (retry) FCommand.Execute(FSql.drop);
-      FCommand.Execute(FSql.create);
-      return true;
-    } catch (const rtl::EConnectionLost&) {
-      throw;
-    } catch (const std::exception& e) {
-      TLog::GetDefaultLogger().Debug(std::string("TStagedUpdate.Create ") + rtl::CRLF + e.what());
+  for (const std::string& create : FSql.create) {
+    for (const bool again : {false, true}) {
+      try {
+        if (again) FCommand.Execute(FSql.drop);
+        FCommand.Execute(create);
+        return true;
+      } catch (const rtl::EConnectionLost&) {
+        throw;
+      } catch (const std::exception& e) {
+        TLog::GetDefaultLogger().Debug(std::string("TStagedUpdate.Create ") + rtl::CRLF + e.what());
+      }
     }
   }
   return false;

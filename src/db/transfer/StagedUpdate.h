@@ -44,8 +44,8 @@ public:
 
 private:
   TStagedUpdate(dac::Connection& connection, TStagedUpdateSql sql);
-  /// Makes the table; failing that, drops one of the name an earlier run of the session may have
-  /// left and tries once more.
+  /// Makes the table by the first of its statements that succeeds; before a statement's second
+  /// try, drops one of the name an earlier run of the session may have left.
   bool Create();
   /// Learns the outcome of the statement that emptied the table.
   void ReceiveEmptied();
