@@ -227,6 +227,8 @@ void TBatchOperateExecutor::WriteRow(int rowIndex) {
       SendHeld();
       return RaiseOutcome();
     }
+    // The staged rows sent are in by now, or soon: their update runs while the next rows are bound.
+    if (FStaging) FStaging->Advance();
   }
   if (OverByteBudget()) {
     BeginOutcome();

@@ -67,10 +67,21 @@ bool TStagedUpdate::Create() {
 
 void TStagedUpdate::Send(dac::Query& query, std::size_t rows) noexcept {
   FFailure = nullptr;
+  FInserting = nullptr;
   try {
     if (std::exchange(FEmptying, false)) ReceiveEmptied();
     query.SendArray(rows);
-    query.ReceiveArray();
+    FInserting = &query;
+  } catch (...) {
+    FFailure = std::current_exception();
+  }
+}
+
+void TStagedUpdate::Advance() noexcept {
+  dac::Query* inserting = std::exchange(FInserting, nullptr);
+  if (!inserting) return;
+  try {
+    inserting->ReceiveArray();
     FCommand.Send(FSql.update);
   } catch (...) {
     FFailure = std::current_exception();
@@ -87,6 +98,7 @@ void TStagedUpdate::ReceiveEmptied() {
 }
 
 std::int64_t TStagedUpdate::Receive() {
+  Advance();
   if (FFailure) std::rethrow_exception(std::exchange(FFailure, nullptr));
   FCommand.Receive();
   return FCommand.RowsAffected();
@@ -99,5 +111,6 @@ void TStagedUpdate::Empty() noexcept {
 
 void TStagedUpdate::Close() noexcept {
   FEmptying = false;
+  FInserting = nullptr;
   FCommand.Send(FSql.drop);
 }

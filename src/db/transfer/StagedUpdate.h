@@ -31,9 +31,14 @@ public:
 
   /// The statement that inserts one row into the table; its parameters are the update's.
   const std::string& InsertSql() const { return FSql.insert; }
-  /// Inserts the first rows elements of query, whose statement is InsertSql, into the table, then
-  /// sends the update without waiting for it. Raises nothing: Receive raises what failed.
+  /// Sends the first rows elements of query, whose statement is InsertSql, into the table without
+  /// waiting; Advance or Receive sends the update once they are in. Raises nothing: Receive raises
+  /// what failed. The query stays the caller's and is not used otherwise until then.
   void Send(dac::Query& query, std::size_t rows) noexcept;
+  /// Waits for the rows Send sent, if their reply is still due, and sends the update without
+  /// waiting for it: called while the caller fills the next rows, it keeps the server at work.
+  /// Raises nothing.
+  void Advance() noexcept;
   /// The rows the update sent matched; raises what emptying the table before, inserting the rows
   /// or updating failed with.
   std::int64_t Receive();
@@ -56,4 +61,6 @@ private:
   std::exception_ptr FFailure;
   /// The statement that empties the table was sent and its outcome is still to be learnt.
   bool FEmptying = false;
+  /// The query whose rows Send sent, until Advance sends the update; not owned.
+  dac::Query* FInserting = nullptr;
 };
