@@ -40,6 +40,7 @@ void TTableStruct::Clear() {
   TableName.clear();
   UpdateKey.clear();
   UpdateKeyUnique = false;
+  UpdatesCommute = false;
   LoadType = TLoadType::Replace;
   TableFieldNames.Clear();
   FieldDBTypes.Clear();

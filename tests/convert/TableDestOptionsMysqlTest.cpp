@@ -189,4 +189,37 @@ TEST(TableDestOptionsUpsertKey, UpsertIsPreparedOnlyOnThePrimaryKeyOrAUniqueInde
   }
 }
 
+TEST(TableDestOptionsUpdateKey, UpdatesCommuteOnlyWhenNoOtherUniqueKeyHoldsAFieldWritten) {
+  converttest::MysqlTargetSide side;
+  side.Exec("create table c (id int primary key, code varchar(10), u int, v int, n int, unique key (code), "
+            "unique key (u, v))");
+  const struct {
+    std::string loadType;
+    std::string key;
+    std::vector<std::string> fields;
+    bool unique;
+    bool commute;
+  } cases[] = {
+      {"Update", "id", {"id", "n"}, true, true},
+      {"Update", "ID", {"id", "n", "u"}, true, false},
+      {"Update", "id", {"id", "code"}, true, false},
+      // The primary key is another unique key when the update goes by a unique index.
+      {"Update", "code", {"code", "n"}, true, true},
+      {"Update", "code", {"n", "Id", "code"}, true, false},
+      {"Update", "n", {"n", "id"}, false, false},
+      {"Upsert", "id", {"id", "n"}, false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.loadType + " on " + c.key + " of " + std::to_string(c.fields.size()) + " fields");
+    TTableDestOptions options(converttest::TargetSideOf(side));
+    options.SetTableName("c");
+    options.SetLoadType(LoadTypeOfText(c.loadType).value());
+    options.TableOptions.UpdateKey = c.key;
+    for (const std::string& field : c.fields) options.AddDestItem({field, "", "", false});
+    options.PrepareConvert(SystemClock());
+    EXPECT_EQ(options.DBTableStruct().UpdateKeyUnique, c.unique);
+    EXPECT_EQ(options.DBTableStruct().UpdatesCommute, c.commute);
+  }
+}
+
 } // namespace

@@ -96,8 +96,10 @@ rtl::StringList TTableDestOptions::GetDestFieldNames() const { return FDBTableSt
 const rtl::StringList& TTableDestOptions::GetDestFieldDBTypes() const { return FDBTableStruct->FieldDBTypes; }
 
 void TTableDestOptions::PrepareDataWriter(TClock& clock) {
-  CheckUpsertKey();
-  FDBTableStruct->UpdateKeyUnique = GetLoadType() == TLoadType::Update && IsUpdateKeyUnique();
+  const std::vector<rtl::StringList> uniqueKeys = UniqueKeysOfUpdates();
+  CheckUpsertKey(uniqueKeys);
+  FDBTableStruct->UpdateKeyUnique = GetLoadType() == TLoadType::Update && IsUpdateKeyUnique(uniqueKeys);
+  FDBTableStruct->UpdatesCommute = FDBTableStruct->UpdateKeyUnique && !OtherUniqueKeyHoldsAField(uniqueKeys);
   if (WritesSqlFile()) {
     FSqlWriter->SetFileName(GetSaveToSqlFile(), clock);
     FSqlWriter->SetEncoding(GetSqlToSqlEncoding());
@@ -110,19 +112,35 @@ void TTableDestOptions::PrepareDataWriter(TClock& clock) {
   DataWriter = FDBWriter.get();
 }
 
-void TTableDestOptions::CheckUpsertKey() const {
+std::vector<rtl::StringList> TTableDestOptions::UniqueKeysOfUpdates() const {
+  const TLoadType loadType = GetLoadType();
+  if (loadType != TLoadType::Update && loadType != TLoadType::Upsert) return {};
+  if (FDBObjectFactory->GetDBType() != DBTypeMysql || rtl::Trim(GetTableName()).empty()) return {};
+  return FDBObjectFactory->GetDictionary().GetUniqueKeys(GetSchema(), GetTableName());
+}
+
+void TTableDestOptions::CheckUpsertKey(const std::vector<rtl::StringList>& uniqueKeys) const {
   if (GetLoadType() != TLoadType::Upsert || FDBObjectFactory->GetDBType() != DBTypeMysql) return;
-  if (rtl::Trim(GetTableName()).empty() || IsUpdateKeyUnique()) return;
+  if (rtl::Trim(GetTableName()).empty() || IsUpdateKeyUnique(uniqueKeys)) return;
   const std::string& key = GetUpdateKey();
   throw rtl::EUserError("Upsert into table " + GetSchema() + "." + GetTableName() + " needs its update key \"" + key +
                         "\" to be the table's primary key or a unique index of exactly that column.");
 }
 
-bool TTableDestOptions::IsUpdateKeyUnique() const {
-  if (FDBObjectFactory->GetDBType() != DBTypeMysql || rtl::Trim(GetTableName()).empty()) return false;
+bool TTableDestOptions::IsUpdateKeyUnique(const std::vector<rtl::StringList>& uniqueKeys) const {
   const std::string& key = GetUpdateKey();
-  for (const rtl::StringList& columns : FDBObjectFactory->GetDictionary().GetUniqueKeys(GetSchema(), GetTableName()))
+  for (const rtl::StringList& columns : uniqueKeys)
     if (columns.Count() == 1 && rtl::SameText(columns[0], key)) return true;
+  return false;
+}
+
+bool TTableDestOptions::OtherUniqueKeyHoldsAField(const std::vector<rtl::StringList>& uniqueKeys) const {
+  const std::string& key = GetUpdateKey();
+  for (const rtl::StringList& columns : uniqueKeys) {
+    if (columns.Count() == 1 && rtl::SameText(columns[0], key)) continue;
+    for (const std::string& column : columns)
+      if (FDBTableStruct->FieldNames.IndexOf(column) >= 0) return true;
+  }
   return false;
 }
 

@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 class TDBObjectFactory;
 class TDBTableStruct;
@@ -83,9 +84,14 @@ public:
 private:
   /// The destination fields, date formats and NULLIF values onto the structure as read.
   void ApplyFieldsToStruct();
-  void CheckUpsertKey() const;
-  /// The update key is the MySQL table's primary key or a unique index of exactly that column.
-  bool IsUpdateKeyUnique() const;
+  /// The unique keys of a MySQL table that an Update or Upsert writes, each as its columns; none
+  /// for other load types and kinds.
+  std::vector<rtl::StringList> UniqueKeysOfUpdates() const;
+  void CheckUpsertKey(const std::vector<rtl::StringList>& uniqueKeys) const;
+  /// The update key is the table's primary key or a unique index of exactly that column.
+  bool IsUpdateKeyUnique(const std::vector<rtl::StringList>& uniqueKeys) const;
+  /// A unique key other than the update key's holds one of the fields written.
+  bool OtherUniqueKeyHoldsAField(const std::vector<rtl::StringList>& uniqueKeys) const;
   /// TaskFiles, the session file and the database files of SQLite sides.
   rtl::StringList ProtectedFiles() const;
 

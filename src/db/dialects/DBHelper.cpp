@@ -70,6 +70,12 @@ std::string TDBHelper::GetUpsertSql(std::string_view, std::string_view, std::str
   throw rtl::EInternalError(std::string(ClassName()) + ".GetUpsertSql: Abstract method called");
 }
 
+std::optional<TStagedUpdateSql> TDBHelper::GetStagedUpdateSql(std::string_view, std::string_view,
+                                                              const std::vector<std::string>&, const rtl::StringList&,
+                                                              std::size_t) const {
+  return std::nullopt;
+}
+
 std::string TDBHelper::GetParamExpression(std::string_view paramName, std::string_view) const {
   return kParamMarker + std::string(paramName);
 }

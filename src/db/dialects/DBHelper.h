@@ -6,11 +6,26 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace dac {
 class Connection;
 struct Value;
 } // namespace dac
+
+/// The statements of updates of many rows at once through a temporary table of the session.
+struct TStagedUpdateSql {
+  /// Each makes the table, empty: the target's columns, each of its own type, NULL allowed. They
+  /// are tried in turn until one succeeds, the fastest first.
+  std::vector<std::string> create;
+  /// Adds one row: the value expressions in the columns' order.
+  std::string insert;
+  /// Sets each target row whose key equals that of a row of the table to that row's values.
+  std::string update;
+  /// Deletes every row of the table.
+  std::string empty;
+  std::string drop;
+};
 
 /// The SQL dialect of one database kind: the only place where SQL text differs by kind.
 /// One instance may serve any number of statements. A helper holds no state beyond the session
@@ -53,6 +68,14 @@ public:
   /// holds the value (placeholder or literal) of each of columnNames, in the same order.
   virtual std::string GetUpsertSql(std::string_view schema, std::string_view table, std::string_view keyColumn,
                                    const rtl::StringList& columnNames, const rtl::StringList& valueExpressions) const;
+  /// The statements that update table (quoted, qualified) through the temporary table staging
+  /// (quoted, qualified), both of columns (quoted), columns[key] being the key each update
+  /// compares with "="; valueExpressions holds the value of each column. Nothing for a kind
+  /// that cannot (the default).
+  virtual std::optional<TStagedUpdateSql> GetStagedUpdateSql(std::string_view staging, std::string_view table,
+                                                             const std::vector<std::string>& columns,
+                                                             const rtl::StringList& valueExpressions,
+                                                             std::size_t key) const;
   virtual std::string GetParamExpression(std::string_view paramName, std::string_view columnType) const;
   virtual std::string GetLobParamExpression(std::string_view paramName, std::string_view columnType) const;
   virtual std::string GetCurrentDateFunction() const;

@@ -90,6 +90,34 @@ std::string TMysqlDBHelper::GetUpsertSql(std::string_view schema, std::string_vi
          "VALUES (" + ValueList(valueExpressions) + ")" + rtl::CRLF + "ON DUPLICATE KEY UPDATE " + assignments;
 }
 
+std::optional<TStagedUpdateSql> TMysqlDBHelper::GetStagedUpdateSql(std::string_view staging, std::string_view table,
+                                                                   const std::vector<std::string>& columns,
+                                                                   const rtl::StringList& valueExpressions,
+                                                                   std::size_t key) const {
+  const std::string target(table), temporary(staging);
+  std::string listed, selected, assignments;
+  for (std::size_t i = 0; i < columns.size(); ++i) {
+    listed += (i > 0 ? ", " : "") + columns[i];
+    selected += (i > 0 ? ", t." : "t.") + columns[i];
+    if (i == key) continue;
+    assignments += (assignments.empty() ? "t." : ", t.") + columns[i] + " = s." + columns[i];
+  }
+  TStagedUpdateSql sql;
+  // The target's row of a join that finds none: its columns keep their types and allow NULL.
+  const std::string select = " select " + selected + " from (select 1) d left join " + target + " t on 0 limit 0";
+  // Rows that go in and out without undo or redo cost a fraction of the server's default engine's
+  // time; a server without the engine makes the table in its default one.
+  sql.create = {"create temporary table " + temporary + " engine=MyISAM" + select,
+                "create temporary table " + temporary + select};
+  sql.insert = "insert into " + temporary + " (" + listed + ") values (" +
+               ValueList(valueExpressions) + ")";
+  sql.update = "update " + target + " t join " + temporary + " s on t." + columns[key] + " = s." + columns[key] +
+               " set " + assignments;
+  sql.empty = "delete from " + temporary;
+  sql.drop = "drop temporary table if exists " + temporary;
+  return sql;
+}
+
 bool TMysqlDBHelper::NeedStringToDateFunction() const { return true; }
 
 std::string TMysqlDBHelper::GetStringToDateFunction(dac::FieldType) const { return "str_to_date"; }

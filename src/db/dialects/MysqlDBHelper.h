@@ -25,6 +25,13 @@ public:
   /// (VALUES(column)); the server finds the row through the table's primary or unique key.
   std::string GetUpsertSql(std::string_view schema, std::string_view table, std::string_view keyColumn,
                            const rtl::StringList& columnNames, const rtl::StringList& valueExpressions) const override;
+  /// A temporary table made by CREATE ... SELECT of the target's columns from an outer join that
+  /// finds no row, which keeps each column's type, character set and collation but allows NULL,
+  /// in MyISAM where the server has it; and one UPDATE ... JOIN of the target with it on the key.
+  std::optional<TStagedUpdateSql> GetStagedUpdateSql(std::string_view staging, std::string_view table,
+                                                     const std::vector<std::string>& columns,
+                                                     const rtl::StringList& valueExpressions,
+                                                     std::size_t key) const override;
   bool NeedStringToDateFunction() const override;
   std::string GetStringToDateFunction(dac::FieldType fieldType) const override;
   std::string GetServerTimeSql() const override;

@@ -109,9 +109,11 @@ std::string TSqlCreator::GetColumnDBType(int i) const { return ValueOfName(FTabl
 
 TLoadType TSqlCreator::GetLoadType() const { return FTableStruct->LoadType; }
 
-std::string TSqlCreator::GetQualifiedTableName() const {
-  if (FTableStruct->RawNames) return Helper().GetRawQualifiedTableName(FTableStruct->Schema, FTableStruct->TableName);
-  return Helper().GetQualifiedTableName(FTableStruct->Schema, FTableStruct->TableName);
+std::string TSqlCreator::GetQualifiedTableName() const { return QualifiedName(FTableStruct->TableName); }
+
+std::string TSqlCreator::QualifiedName(std::string_view table) const {
+  if (FTableStruct->RawNames) return Helper().GetRawQualifiedTableName(FTableStruct->Schema, table);
+  return Helper().GetQualifiedTableName(FTableStruct->Schema, table);
 }
 
 std::string TSqlCreator::QuoteFieldName(int i) const {
@@ -172,6 +174,29 @@ std::string TSqlCreator::GetUpdateSql() const {
     throw rtl::EUserError("TSqlCreator.GetUpdateSql: the update key \"" + FTableStruct->UpdateKey +
                           "\" is none of the fields, and an update without it would change every row");
   return "update " + GetQualifiedTableName() + " set " + JoinWithComma(assignments) + rtl::CRLF + wherePart;
+}
+
+std::optional<int> TSqlCreator::GetUpdateKeyField() const {
+  const std::string key = rtl::UpperCase(FTableStruct->UpdateKey);
+  std::optional<int> field;
+  for (int i = 0; i < FieldCount(); ++i) {
+    if (rtl::UpperCase(FieldName(i)) != key) continue;
+    if (field) return std::nullopt;
+    field = i;
+  }
+  return field;
+}
+
+std::optional<TStagedUpdateSql> TSqlCreator::GetStagedUpdateSql(std::string_view staging) {
+  if (GetLoadType() != TLoadType::Update || !FTableStruct->UpdateKeyUnique || !FTableStruct->UpdatesCommute)
+    return std::nullopt;
+  const std::optional<int> key = GetUpdateKeyField();
+  if (!key) return std::nullopt;
+  Prepare();
+  std::vector<std::string> columns;
+  for (int i = 0; i < FieldCount(); ++i) columns.push_back(QuoteFieldName(i));
+  return Helper().GetStagedUpdateSql(QualifiedName(staging), GetQualifiedTableName(), columns, FParamExpressions,
+                                     static_cast<std::size_t>(*key));
 }
 
 std::string TSqlCreator::GetUpsertSql() const {

@@ -11,11 +11,13 @@
 #include "platform/rtl/StringList.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 class TDBHelper;
+struct TStagedUpdateSql;
 class TTableStruct;
 
 namespace dac {
@@ -73,6 +75,12 @@ public:
   /// every row of the table.
   std::string GetUpdateSql() const;
   std::string GetUpsertSql() const;
+  /// The field the update key names; nothing when no field, or more than one, does.
+  std::optional<int> GetUpdateKeyField() const;
+  /// The statements of updates through the session's temporary table staging (a plain name,
+  /// placed in the table's schema), with the values of the update statement; nothing unless the
+  /// load type is Update by a unique key whose updates commute and the kind can stage updates.
+  std::optional<TStagedUpdateSql> GetStagedUpdateSql(std::string_view staging);
 
   /// Rebuilds parameter names, column classes, value converters and expressions from the structure.
   void Prepare();
@@ -124,6 +132,8 @@ public:
                                 std::string& out);
 
 private:
+  /// The table named in the structure's schema, quoted as the structure's names are.
+  std::string QualifiedName(std::string_view table) const;
   /// A field name, and every field name joined by ",", quoted as the structure's names are.
   std::string QuoteFieldName(int i) const;
   std::string QuoteFieldNames() const;

@@ -81,11 +81,16 @@ void TBatchOperateExecutor::Prepare() {
   ReadUseUnicode();
   // Updates and upserts send the statement their replay sends too; each names every parameter once.
   FUpdatesRows = FSqlCreator->GetLoadType() == TLoadType::Update;
+  FSendsAhead = !NeedTransaction();
+  // Updates sent ahead go through a temporary table where the session allows one.
+  FStaging = FUpdatesRows && FSendsAhead ? TStagedUpdate::Open(*FSqlCreator, *FConnection) : nullptr;
   const bool insertsOnly = !FUpdatesRows && FSqlCreator->GetLoadType() != TLoadType::Upsert;
-  FQuery->SetSQL(insertsOnly ? FSqlCreator->GetPlainInsertSql() : FSqlCreator->BuildSql());
+  if (FStaging)
+    FQuery->SetSQL(FStaging->InsertSql());
+  else
+    FQuery->SetSQL(insertsOnly ? FSqlCreator->GetPlainInsertSql() : FSqlCreator->BuildSql());
   SetParamTypes();
   FBatchSize = CalcBatchSize(FParamTypes);
-  FSendsAhead = !NeedTransaction();
   FStatementRows = FSendsAhead ? std::max(FBatchSize, kMaxStatementValues / FieldCount() / FBatchSize * FBatchSize)
                                : FBatchSize;
   FQuery->SetArraySize(static_cast<std::size_t>(FStatementRows));
@@ -125,7 +130,18 @@ void TBatchOperateExecutor::SetParamTypes() {
 void TBatchOperateExecutor::Finish() {
   // The record loop's WriteRest normally leaves nothing; rows given to WriteRow in a run that
   // ended without it are written here instead of being dropped while counted as written.
-  WriteRest();
+  try {
+    WriteRest();
+  } catch (...) {
+    CloseStaging();
+    throw;
+  }
+  CloseStaging();
+}
+
+void TBatchOperateExecutor::CloseStaging() noexcept {
+  if (FStaging && FConnection->Connected()) FStaging->Close();
+  FStaging.reset();
 }
 
 void TBatchOperateExecutor::BeginRow() {
@@ -211,6 +227,8 @@ void TBatchOperateExecutor::WriteRow(int rowIndex) {
       SendHeld();
       return RaiseOutcome();
     }
+    // The staged rows sent are in by now, or soon: their update runs while the next rows are bound.
+    if (FStaging) FStaging->Advance();
   }
   if (OverByteBudget()) {
     BeginOutcome();
@@ -263,10 +281,11 @@ bool TBatchOperateExecutor::NeedTransaction() const {
   return kind == DBTypeSqlServer || kind == DBTypeOracle;
 }
 
-bool TBatchOperateExecutor::EveryRowMatched(int rows) const {
+bool TBatchOperateExecutor::EveryRowMatched(int rows, std::int64_t matched) const {
   // The connection counts the rows an update matched, changed or not. The update key is unique
-  // (else the writer sends updates row by row), so each row matches one row at most.
-  return !FUpdatesRows || FQuery->RowsAffected() == rows;
+  // (else the writer sends updates row by row), so each row matches one row at most; a staged
+  // update counts a row that two of the batch's rows match once.
+  return !FUpdatesRows || matched == rows;
 }
 
 void TBatchOperateExecutor::BeginOutcome() {
@@ -289,7 +308,7 @@ void TBatchOperateExecutor::ExecuteHeld() {
   try {
     if (NeedTransaction()) transaction.emplace(*FConnection, "TBatchOperateExecutor");
     FQuery->ExecuteArray(static_cast<std::size_t>(rows));
-    replay = !EveryRowMatched(rows);
+    replay = !EveryRowMatched(rows, FQuery->RowsAffected());
     if (replay)
       transaction->Rollback();
     else if (transaction)
@@ -309,7 +328,10 @@ void TBatchOperateExecutor::SendHeld() {
   ReceiveSent();
   if (FRowsHeld == 0) return;
   if (FUpdatesRows) StartSentTransaction();
-  FQuery->SendArray(static_cast<std::size_t>(FRowsHeld));
+  if (FStaging)
+    FStaging->Send(*FQuery, static_cast<std::size_t>(FRowsHeld));
+  else
+    FQuery->SendArray(static_cast<std::size_t>(FRowsHeld));
   // The rows of the batch being filled move to the front of the array.
   if (FRowsInBatch > 0) FQuery->GetParams().DropFirst(static_cast<std::size_t>(FRowsHeld));
   FRowsSent = std::exchange(FRowsHeld, 0);
@@ -321,8 +343,7 @@ void TBatchOperateExecutor::ReceiveSent() {
   const int rows = FRowsSent;
   bool replay = false;
   try {
-    FQuery->ReceiveArray();
-    replay = !EveryRowMatched(rows);
+    replay = !EveryRowMatched(rows, ReceiveMatched());
     EndSentTransaction(replay);
   } catch (rtl::EConnectionLost& loss) {
     LoseBufferedRows(loss, rows);
@@ -333,7 +354,14 @@ void TBatchOperateExecutor::ReceiveSent() {
     replay = true;
   }
   FSentTransaction.reset();
+  if (FStaging) FStaging->Empty();
   Conclude(FRowsSent, FSentBytes, replay);
+}
+
+std::int64_t TBatchOperateExecutor::ReceiveMatched() {
+  if (FStaging) return FStaging->Receive();
+  FQuery->ReceiveArray();
+  return FQuery->RowsAffected();
 }
 
 void TBatchOperateExecutor::StartSentTransaction() {

@@ -3,6 +3,7 @@
 #include "db/transfer/DBWriteExecutor.h"
 #include "db/transfer/OneByOneExecutor.h"
 #include "db/transfer/RecordList.h"
+#include "db/transfer/StagedUpdate.h"
 #include "db/transfer/ValueBinding.h"
 #include "platform/dac/FieldType.h"
 #include "platform/dac/Query.h"
@@ -12,6 +13,7 @@
 #include <cstdint>
 #include <deque>
 #include <exception>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -30,7 +32,8 @@
 /// are bound; everything buffered stays within the byte budget, and no more rows wait for their
 /// outcome than the server has answered written, so the first batches are waited for. An update
 /// statement runs in a transaction of its own, committed once its reply shows every row matched,
-/// else undone so that its rows are replayed. A statement that fails wrote none of its rows; they
+/// else undone so that its rows are replayed; where the session allows, its rows go into a
+/// temporary table from which one statement updates them all (TStagedUpdate). A statement that fails wrote none of its rows; they
 /// are replayed row by row, which rejects exactly the rows that their batches, sent one after the
 /// other, would have. A failure is raised by the call that learns of it (WriteRow, SettleRows or
 /// WriteRest), with every row it concerns; a lost connection takes every row buffered, those sent
@@ -77,8 +80,11 @@ private:
 
   void SetParamTypes();
   bool NeedTransaction() const;
-  /// The batch just executed wrote every one of its rows: an update batch matched as many.
-  bool EveryRowMatched(int rows) const;
+  /// The statement of rows rows that matched rows wrote every one of its rows: an update batch
+  /// matched as many.
+  bool EveryRowMatched(int rows, std::int64_t matched) const;
+  /// Drops the temporary table of staged updates, if there is one and its session still stands.
+  void CloseStaging() noexcept;
   /// Rows buffered: sent, held and of the batch being filled.
   int BufferedRows() const { return FRowsSent + FRowsHeld + FRowsInBatch; }
   /// The row index WriteRow was given for a buffered record.
@@ -101,6 +107,8 @@ private:
   void SendHeld();
   /// Learns the outcome of the statement sent, replaying its rows when it failed.
   void ReceiveSent();
+  /// Waits for the statement sent: the rows it matched (or wrote).
+  std::int64_t ReceiveMatched();
   /// The update statement about to be sent gets its transaction; a lost connection fails every
   /// buffered row.
   void StartSentTransaction();
@@ -182,4 +190,6 @@ private:
   std::exception_ptr FReplayFailure;
   /// The transaction of the update statement sent, while its reply is due.
   std::optional<dac::Transaction> FSentTransaction;
+  /// Updates sent ahead go through a temporary table; none while they go as an update per row.
+  std::unique_ptr<TStagedUpdate> FStaging;
 };

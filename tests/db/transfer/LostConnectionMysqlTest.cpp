@@ -163,7 +163,9 @@ protected:
                            {"note", path.binary ? FieldType::ftBlob : FieldType::ftMemo}});
     tableStruct_.Schema = schema_.Name();
     tableStruct_.UpdateKey = "id";
-    tableStruct_.UpdateKeyUnique = true; // as the destination finds it for the primary key
+    // As the destination finds them for the primary key beside no other unique key.
+    tableStruct_.UpdateKeyUnique = true;
+    tableStruct_.UpdatesCommute = true;
     if (path.loadType != "Append")
       target_.ExecSQL("insert into dst select seq, 'old', 0, null, null from seq_0_to_" +
                       std::to_string(kSourceRows - 1) + (path.loadType == "Upsert" ? " where seq % 2 = 0" : ""));
