@@ -227,11 +227,9 @@ private:
     session_.EnsureIdle();
     const bool undoesToSavepoint = !group_;
     if (undoesToSavepoint) session_.ExecuteDirect(std::string("SAVEPOINT ") + kSentSavepoint);
-    const bool bulk = CanRunBulk(session_, placeholders, params, count);
+    const bool bulk = ServerRunsBulk(session_) && bulkArrays_.Bind(prepared_.get(), native_, placeholders, params, 0, count);
     MYSQL_STMT* stmt = bulk ? prepared_.get() : MultiRow(*group_, count);
-    if (bulk) {
-      bulkArrays_.Bind(stmt, native_, placeholders, params, 0, count);
-    } else {
+    if (!bulk) {
       BindRows(placeholders, params, 0, count);
       if (mysql_stmt_bind_param(stmt, binds_.data()) != 0) RaiseMysqlStatement(stmt, native_);
       SendLongValues(session_, stmt, binds_, native_);
