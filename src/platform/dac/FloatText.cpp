@@ -16,7 +16,7 @@ constexpr int kMostDecimals = 15;
 constexpr double kPowersOfTen[kMostDecimals + 1] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                                     1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
 /// Longest text the fast path writes: a sign, "0.", three zeros and 16 digits, or 16 digits and a point.
-constexpr int kTextCapacity = 32;
+constexpr int kTextCapacity = static_cast<int>(kFloatTextCapacity);
 
 /// The fewest decimals with which some integer digits, divided by ten to their power, reads
 /// back as magnitude (a division of two exact doubles rounds as reading the decimal text
@@ -69,31 +69,32 @@ char* WriteFixed(char* out, std::uint64_t digits, int decimals) {
   return std::copy_n(written, length, out);
 }
 
-/// The fast path: false for values it does not write (zero, the sign of zero, huge, tiny, not
-/// finite, or of many digits), which std::to_chars writes instead.
-bool AssignDecimalText(std::string& text, double value) {
+/// The fast path: nullptr for values it does not write (zero, the sign of zero, huge, tiny, not
+/// finite, or of many digits), which std::to_chars writes instead; else the end of the text.
+char* WriteDecimalText(char* out, double value) {
   const double magnitude = std::fabs(value);
-  if (!(magnitude > 0 && magnitude < kLargestDigits)) return false;
+  if (!(magnitude > 0 && magnitude < kLargestDigits)) return nullptr;
   std::uint64_t digits = 0;
   int decimals = 0;
-  if (!FindDecimal(magnitude, digits, decimals)) return false;
-  char buffer[kTextCapacity];
-  char* start = buffer;
-  if (value < 0) *start++ = '-';
-  char* end = WriteFixed(start, digits, decimals);
-  if (end == nullptr) return false;
-  text.assign(buffer, end);
-  return true;
+  if (!FindDecimal(magnitude, digits, decimals)) return nullptr;
+  if (value < 0) *out++ = '-';
+  return WriteFixed(out, digits, decimals);
 }
 
 } // namespace
 
+char* WriteFloatText(char* out, double value) {
+  if (char* end = WriteDecimalText(out, value)) return end;
+  char* const end = std::to_chars(out, out + kFloatTextCapacity - 2, value).ptr;
+  if (std::find_if(out, end, [](char c) { return c == '.' || c == 'e' || c == 'n' || c == 'N'; }) != end) return end;
+  *end = '.';
+  end[1] = '0';
+  return end + 2;
+}
+
 void AssignFloatText(std::string& text, double value) {
-  if (AssignDecimalText(text, value)) return;
-  char buffer[64];
-  const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
-  text.assign(buffer, end);
-  if (text.find_first_of(".enN") == std::string::npos) text += ".0";
+  char buffer[kFloatTextCapacity];
+  text.assign(buffer, WriteFloatText(buffer, value));
 }
 
 } // namespace dac

@@ -43,8 +43,10 @@ int ConnectTimeoutSeconds(int networkTimeout);
 std::string MessageWithLossNote(MYSQL* mysql, const char* message);
 
 /// Whether the server runs a prepared statement over arrays of parameters in one command
-/// (MariaDB's bulk execution) and each parameter's first count elements are of one kind, NULLs
-/// aside, as the arrays the client library sends must be.
+/// (MariaDB's bulk execution).
+bool ServerRunsBulk(MysqlSession& session);
+/// Whether the server runs bulk commands and each parameter's first count elements are of one
+/// kind, NULLs aside, as the arrays the client library sends must be, none of them a long value.
 bool CanRunBulk(MysqlSession& session, const std::vector<std::size_t>& placeholders, const Params& params,
                 std::size_t count);
 /// Runs stmt once over elements first..first+count-1 of the parameter arrays, in one round trip;
@@ -58,9 +60,8 @@ std::int64_t RunBulk(MysqlSession& session, MYSQL_STMT* stmt, const std::string&
 /// between mysql_stmt_bind_param and mysql_stmt_execute; binds are the ones bound.
 void SendLongValues(MysqlSession& session, MYSQL_STMT* stmt, const std::vector<MYSQL_BIND>& binds,
                     const std::string& sql);
-/// Whether one of the first count elements of param is such a large value: a bulk array, which
-/// goes as one packet, cannot carry it.
-bool HoldsLongValue(const Param& param, std::size_t count);
+/// Whether value is such a large value: a bulk array, which goes as one packet, cannot carry it.
+bool IsLongValue(const Value& value);
 /// The column arrays of a bulk command, which the client library reads until the command is sent.
 class BulkArrays {
 public:
@@ -69,9 +70,10 @@ public:
   BulkArrays(const BulkArrays&) = delete;
   BulkArrays& operator=(const BulkArrays&) = delete;
 
-  /// Binds elements first..first+count-1 of the parameter arrays to stmt as arrays, CanRunBulk
-  /// holding for them; stmt runs over all of them at its next execution, until EndBulk.
-  void Bind(MYSQL_STMT* stmt, const std::string& sql, const std::vector<std::size_t>& placeholders,
+  /// Binds elements first..first+count-1 of the parameter arrays to stmt as arrays; stmt runs
+  /// over all of them at its next execution, until EndBulk. False, binding nothing, when they
+  /// cannot go as arrays (see CanRunBulk): the elements are looked at once, as they are copied.
+  bool Bind(MYSQL_STMT* stmt, const std::string& sql, const std::vector<std::size_t>& placeholders,
             const Params& params, std::size_t first, std::size_t count);
 
 private:

@@ -1,6 +1,7 @@
 #include "platform/dac/MysqlProvider.h"
 
 #include "platform/dac/Params.h"
+#include "platform/rtl/Exception.h"
 
 #include <memory>
 #include <optional>
@@ -28,21 +29,28 @@ std::optional<enum_field_types> BufferTypeOf(Value::Kind kind) {
   return std::nullopt;
 }
 
-/// The one buffer type of a parameter's elements first..first+count-1, NULLs aside: a column of
-/// NULLs only goes as text. Nothing when the elements are of different kinds.
-std::optional<enum_field_types> ColumnTypeOf(const Param& param, std::size_t first, std::size_t count) {
-  std::optional<enum_field_types> column;
-  for (std::size_t r = first; r < first + count; ++r) {
-    const auto type = BufferTypeOf(param.Element(r).kind);
-    if (!type) continue;
-    if (column && *column != type) return std::nullopt;
-    column = type;
+/// What one parameter's elements go as in a bulk array, learnt element by element: one buffer
+/// type for all of them, NULLs aside (a column of NULLs only goes as text), and none so large
+/// that it must go ahead of its statement, which a bulk array, sent as one packet, cannot do.
+class ArrayKind {
+public:
+  /// Takes one more element; false once the elements taken cannot go as one array.
+  bool Take(const Value& value) {
+    const auto type = BufferTypeOf(value.kind);
+    if (!type) return true;
+    if (IsLongValue(value) || (type_ && *type_ != *type)) return false;
+    type_ = type;
+    return true;
   }
-  return column.value_or(MYSQL_TYPE_STRING);
-}
+  enum_field_types Type() const { return type_.value_or(MYSQL_TYPE_STRING); }
+
+private:
+  std::optional<enum_field_types> type_;
+};
 
 /// One parameter's elements as the column arrays the client library reads: a data array of the
-/// buffer type (pointers for text and bytes), lengths and NULL indicators.
+/// buffer type (pointers for text and bytes), lengths and NULL indicators. Every data array is
+/// as long as the column, so that the elements are read once, before their type is known.
 struct ColumnArrays {
   enum_field_types type = MYSQL_TYPE_STRING;
   std::vector<const char*> pointers;
@@ -52,27 +60,41 @@ struct ColumnArrays {
   std::vector<signed char> booleans;
   std::vector<char> indicators;
 
-  void Fill(const Param& param, std::size_t first, std::size_t count) {
-    indicators.assign(count, STMT_INDICATOR_NONE);
-    pointers.assign(type == MYSQL_TYPE_STRING || type == MYSQL_TYPE_BLOB ? count : 0, nullptr);
-    lengths.assign(count, 0);
-    integers.assign(type == MYSQL_TYPE_LONGLONG ? count : 0, 0);
-    numbers.assign(type == MYSQL_TYPE_DOUBLE ? count : 0, 0);
-    booleans.assign(type == MYSQL_TYPE_TINY ? count : 0, 0);
+  /// Fills the arrays from elements first..first+count-1; false when they cannot go as one array.
+  bool Fill(const Param& param, std::size_t first, std::size_t count) {
+    pointers.resize(count);
+    lengths.resize(count);
+    integers.resize(count);
+    numbers.resize(count);
+    booleans.resize(count);
+    indicators.resize(count);
+    ArrayKind kind;
     for (std::size_t i = 0; i < count; ++i) {
       const Value& value = param.Element(first + i);
-      if (value.IsNull()) {
-        indicators[i] = STMT_INDICATOR_NULL;
-        continue;
-      }
-      if (!pointers.empty()) {
+      if (!kind.Take(value)) return false;
+      indicators[i] = value.IsNull() ? STMT_INDICATOR_NULL : STMT_INDICATOR_NONE;
+      lengths[i] = 0;
+      switch (value.kind) {
+      case Value::Kind::Null:
+        break;
+      case Value::Kind::Text:
+      case Value::Kind::Bytes:
         pointers[i] = value.Bytes().data();
         lengths[i] = static_cast<unsigned long>(value.Bytes().size());
+        break;
+      case Value::Kind::Int64:
+        integers[i] = value.int64;
+        break;
+      case Value::Kind::Float:
+        numbers[i] = value.number;
+        break;
+      case Value::Kind::Boolean:
+        booleans[i] = value.boolean ? 1 : 0;
+        break;
       }
-      if (!integers.empty()) integers[i] = value.int64;
-      if (!numbers.empty()) numbers[i] = value.number;
-      if (!booleans.empty()) booleans[i] = value.boolean ? 1 : 0;
     }
+    type = kind.Type();
+    return true;
   }
 
   MYSQL_BIND Bind() {
@@ -80,10 +102,20 @@ struct ColumnArrays {
     bind.buffer_type = type;
     bind.length = lengths.data();
     bind.u.indicator = indicators.data();
-    if (!pointers.empty()) bind.buffer = pointers.data();
-    if (!integers.empty()) bind.buffer = integers.data();
-    if (!numbers.empty()) bind.buffer = numbers.data();
-    if (!booleans.empty()) bind.buffer = booleans.data();
+    switch (type) {
+    case MYSQL_TYPE_LONGLONG:
+      bind.buffer = integers.data();
+      break;
+    case MYSQL_TYPE_DOUBLE:
+      bind.buffer = numbers.data();
+      break;
+    case MYSQL_TYPE_TINY:
+      bind.buffer = booleans.data();
+      break;
+    default:
+      bind.buffer = pointers.data();
+      break;
+    }
     return bind;
   }
 };
@@ -103,16 +135,14 @@ struct BulkArrays::Columns {
 BulkArrays::BulkArrays() : columns_(std::make_unique<Columns>()) {}
 BulkArrays::~BulkArrays() = default;
 
-void BulkArrays::Bind(MYSQL_STMT* stmt, const std::string& sql, const std::vector<std::size_t>& placeholders,
+bool BulkArrays::Bind(MYSQL_STMT* stmt, const std::string& sql, const std::vector<std::size_t>& placeholders,
                       const Params& params, std::size_t first, std::size_t count) {
   // The arrays keep their storage from one command to the next.
   columns_->columns.resize(placeholders.size());
   columns_->binds.clear();
   for (std::size_t i = 0; i < placeholders.size(); ++i) {
-    const Param& param = params[placeholders[i]];
     ColumnArrays& column = columns_->columns[i];
-    column.type = *ColumnTypeOf(param, first, count);
-    column.Fill(param, first, count);
+    if (!column.Fill(params[placeholders[i]], first, count)) return false;
     columns_->binds.push_back(column.Bind());
   }
   SetArraySize(stmt, static_cast<unsigned int>(count));
@@ -120,18 +150,26 @@ void BulkArrays::Bind(MYSQL_STMT* stmt, const std::string& sql, const std::vecto
     SetArraySize(stmt, 0);
     RaiseMysqlStatement(stmt, sql);
   }
+  return true;
 }
 
 void EndBulk(MYSQL_STMT* stmt) noexcept { SetArraySize(stmt, 0); }
 
-bool CanRunBulk(MysqlSession& session, const std::vector<std::size_t>& placeholders, const Params& params,
-                std::size_t count) {
+bool ServerRunsBulk(MysqlSession& session) {
   unsigned long capabilities = 0, extended = 0;
   mariadb_get_infov(session.Handle(), MARIADB_CONNECTION_SERVER_CAPABILITIES, &capabilities);
   mariadb_get_infov(session.Handle(), MARIADB_CONNECTION_EXTENDED_SERVER_CAPABILITIES, &extended);
-  if ((capabilities & CLIENT_MYSQL) || !(extended & (MARIADB_CLIENT_STMT_BULK_OPERATIONS >> 32))) return false;
-  for (std::size_t p : placeholders)
-    if (!ColumnTypeOf(params[p], 0, count) || HoldsLongValue(params[p], count)) return false;
+  return !(capabilities & CLIENT_MYSQL) && (extended & (MARIADB_CLIENT_STMT_BULK_OPERATIONS >> 32));
+}
+
+bool CanRunBulk(MysqlSession& session, const std::vector<std::size_t>& placeholders, const Params& params,
+                std::size_t count) {
+  if (!ServerRunsBulk(session)) return false;
+  for (std::size_t p : placeholders) {
+    ArrayKind kind;
+    for (std::size_t r = 0; r < count; ++r)
+      if (!kind.Take(params[p].Element(r))) return false;
+  }
   return true;
 }
 
@@ -140,7 +178,8 @@ std::int64_t RunBulk(MysqlSession& session, MYSQL_STMT* stmt, const std::string&
                      std::size_t count) {
   session.EnsureIdle();
   BulkArrays arrays;
-  arrays.Bind(stmt, sql, placeholders, params, first, count);
+  if (!arrays.Bind(stmt, sql, placeholders, params, first, count))
+    throw rtl::EUsageError("RunBulk", "elements that go in bulk (CanRunBulk)");
   struct SingleAgain {
     MYSQL_STMT* stmt;
     ~SingleAgain() { EndBulk(stmt); }

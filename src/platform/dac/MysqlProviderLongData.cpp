@@ -28,13 +28,8 @@ bool IsLong(const MYSQL_BIND& bind) {
 
 } // namespace
 
-bool HoldsLongValue(const Param& param, std::size_t count) {
-  for (std::size_t r = 0; r < count; ++r) {
-    const Value& value = param.Element(r);
-    if ((value.kind == Value::Kind::Text || value.kind == Value::Kind::Bytes) && value.Bytes().size() >= kLongValueBytes)
-      return true;
-  }
-  return false;
+bool IsLongValue(const Value& value) {
+  return (value.kind == Value::Kind::Text || value.kind == Value::Kind::Bytes) && value.Bytes().size() >= kLongValueBytes;
 }
 
 void SendLongValues(MysqlSession& session, MYSQL_STMT* stmt, const std::vector<MYSQL_BIND>& binds,

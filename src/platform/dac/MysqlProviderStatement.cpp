@@ -227,11 +227,9 @@ private:
     session_.EnsureIdle();
     const bool undoesToSavepoint = !group_;
     if (undoesToSavepoint) session_.ExecuteDirect(std::string("SAVEPOINT ") + kSentSavepoint);
-    const bool bulk = CanRunBulk(session_, placeholders, params, count);
+    const bool bulk = ServerRunsBulk(session_) && bulkArrays_.Bind(prepared_.get(), native_, placeholders, params, 0, count);
     MYSQL_STMT* stmt = bulk ? prepared_.get() : MultiRow(*group_, count);
-    if (bulk) {
-      bulkArrays_.Bind(stmt, native_, placeholders, params, 0, count);
-    } else {
+    if (!bulk) {
       BindRows(placeholders, params, 0, count);
       if (mysql_stmt_bind_param(stmt, binds_.data()) != 0) RaiseMysqlStatement(stmt, native_);
       SendLongValues(session_, stmt, binds_, native_);
@@ -295,17 +293,22 @@ private:
     const std::size_t budget = session_.MaxPacket() > kPacketReserve + native_.size()
                                    ? session_.MaxPacket() - kPacketReserve - native_.size()
                                    : 0;
+    // Summed parameter by parameter, each walking its own array in order: a wide row's values
+    // lie in as many arrays.
+    std::vector<std::size_t> rowBytes(count, native_.size());
+    for (std::size_t p : placeholders) {
+      const Param& param = params[p];
+      for (std::size_t i = 0; i < count; ++i) rowBytes[i] += WireSize(param.Element(first + i));
+    }
     std::vector<std::size_t> chunks;
     std::size_t rows = 0, bytes = 0;
-    for (std::size_t r = first; r < first + count; ++r) {
-      std::size_t rowBytes = native_.size();
-      for (std::size_t p : placeholders) rowBytes += WireSize(params[p].Element(r));
-      if (rows > 0 && (rows == maxRows || bytes + rowBytes > budget)) {
+    for (const std::size_t size : rowBytes) {
+      if (rows > 0 && (rows == maxRows || bytes + size > budget)) {
         chunks.push_back(rows);
         rows = bytes = 0;
       }
       ++rows;
-      bytes += rowBytes;
+      bytes += size;
     }
     if (rows > 0) chunks.push_back(rows);
     return chunks;

@@ -58,12 +58,22 @@ bool OptionIsTrue(const std::string& value) {
   return value == "1" || value == "-1" || value == "True" || value == "true" || value == "TRUE";
 }
 
-/// Puts into text an integer's decimal digits, as SQLite writes them.
-void AssignIntegerText(std::string& text, std::int64_t value) {
-  char buffer[24];
-  const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
-  text.assign(buffer, end);
-}
+/// The text of a value stored as a number, made when first read: an integer's decimal digits, as
+/// SQLite writes them, or a float's shortest text. Empty while not made.
+class NumberText {
+public:
+  bool Made() const { return size_ > 0; }
+  void Forget() { size_ = 0; }
+  std::string_view View() const { return {bytes_, size_}; }
+  void MakeInteger(std::int64_t value) { size_ = Size(std::to_chars(bytes_, bytes_ + sizeof bytes_, value).ptr); }
+  void MakeFloat(double value) { size_ = Size(WriteFloatText(bytes_, value)); }
+
+private:
+  std::size_t Size(const char* end) const { return static_cast<std::size_t>(end - bytes_); }
+
+  char bytes_[kFloatTextCapacity];
+  std::size_t size_ = 0;
+};
 
 void Bind(sqlite3_stmt* stmt, int index, const Value& value, sqlite3_destructor_type lifetime) {
   switch (value.kind) {
@@ -138,7 +148,7 @@ public:
       return ReadRow();
     }
     if (done_) return false;
-    for (std::string& text : numberTexts_) text.clear();
+    for (NumberText& text : numberTexts_) text.Forget();
     const int rc = sqlite3_step(stmt_);
     if (rc == SQLITE_ROW) return ReadRow();
     done_ = true;
@@ -156,11 +166,11 @@ public:
       return {};
     case SQLITE_INTEGER:
       // Made here rather than by the engine, which would keep the text beside the integer.
-      if (numberTexts_[field].empty()) AssignIntegerText(numberTexts_[field], numbers_[field].integer);
-      return numberTexts_[field];
+      if (!numberTexts_[field].Made()) numberTexts_[field].MakeInteger(numbers_[field].integer);
+      return numberTexts_[field].View();
     case SQLITE_FLOAT:
-      if (numberTexts_[field].empty()) AssignFloatText(numberTexts_[field], numbers_[field].real);
-      return numberTexts_[field];
+      if (!numberTexts_[field].Made()) numberTexts_[field].MakeFloat(numbers_[field].real);
+      return numberTexts_[field].View();
     case SQLITE_BLOB: {
       const void* data = sqlite3_column_blob(stmt_, column);
       return {static_cast<const char*>(data), static_cast<std::size_t>(sqlite3_column_bytes(stmt_, column))};
@@ -218,7 +228,7 @@ private:
       }
       fields_.push_back(std::move(def));
     }
-    numberTexts_.assign(fields_.size(), std::string());
+    numberTexts_.assign(fields_.size(), NumberText());
     types_.assign(fields_.size(), SQLITE_NULL);
     numbers_.assign(fields_.size(), StoredNumber());
   }
@@ -227,9 +237,8 @@ private:
   bool pending_;
   bool done_;
   std::vector<FieldDef> fields_;
-  /// The current row's integer and float values as text, made when first read; empty while not
-  /// made. Their storage is kept from row to row.
-  mutable std::vector<std::string> numberTexts_;
+  /// The current row's integer and float values as text, made when first read.
+  mutable std::vector<NumberText> numberTexts_;
   /// The storage class of each value of the current row, and the numbers among them.
   std::vector<int> types_;
   std::vector<StoredNumber> numbers_;

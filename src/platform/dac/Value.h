@@ -21,12 +21,14 @@ struct Value {
   enum class Kind { Null, Text, Int64, Float, Boolean, Bytes };
 
   Kind kind = Kind::Null;
+  /// Beside kind, where it takes no room of its own: a statement's parameter arrays hold many
+  /// thousands of values, walked one by one as they are filled and sent.
+  bool boolean = false;
   std::string text; ///< Text and Bytes the value holds itself
   /// Text and Bytes held by the caller; null when the value holds its own.
   std::string_view referred;
   std::int64_t int64 = 0;
   double number = 0;
-  bool boolean = false;
 
   bool IsNull() const { return kind == Kind::Null; }
   /// The bytes of a Text or Bytes value, wherever they are held.
