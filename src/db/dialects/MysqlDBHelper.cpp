@@ -62,6 +62,10 @@ void TMysqlDBHelper::SetConnection(dac::Connection& connection) {
 
 bool TMysqlDBHelper::NoBackslashEscapes() const { return FConnection && FConnection->NoBackslashEscapes(); }
 
+bool TMysqlDBHelper::ServesMariaDB() const {
+  return FConnection && FConnection->Connected() && FConnection->ServerVersion().find("MariaDB") != std::string::npos;
+}
+
 std::string TMysqlDBHelper::EscapeStringLiteral(std::string_view value) const {
   if (NoBackslashEscapes()) return TDBHelper::EscapeStringLiteral(value);
   std::string result;
@@ -105,10 +109,12 @@ std::optional<TStagedUpdateSql> TMysqlDBHelper::GetStagedUpdateSql(std::string_v
   TStagedUpdateSql sql;
   // The target's row of a join that finds none: its columns keep their types and allow NULL.
   const std::string select = " select " + selected + " from (select 1) d left join " + target + " t on 0 limit 0";
-  // Rows that go in and out without undo or redo cost a fraction of the server's default engine's
-  // time; a server without the engine makes the table in its default one.
-  sql.create = {"create temporary table " + temporary + " engine=MyISAM" + select,
-                "create temporary table " + temporary + select};
+  // On MariaDB, rows that go in and out without undo or redo cost a fraction of the default
+  // engine's time; a server without the engine makes the table in its default one. MySQL keeps
+  // its default engine: with GTID consistency enforced it refuses a transaction that writes a
+  // table without undo beside the target.
+  if (ServesMariaDB()) sql.create.push_back("create temporary table " + temporary + " engine=MyISAM" + select);
+  sql.create.push_back("create temporary table " + temporary + select);
   sql.insert = "insert into " + temporary + " (" + listed + ") values (" +
                ValueList(valueExpressions) + ")";
   sql.update = "update " + target + " t join " + temporary + " s on t." + columns[key] + " = s." + columns[key] +

@@ -54,6 +54,8 @@ protected:
 
 private:
   bool NoBackslashEscapes() const;
+  /// Whether the bound session's server is a MariaDB one.
+  bool ServesMariaDB() const;
 
   dac::Connection* FConnection = nullptr;
 };

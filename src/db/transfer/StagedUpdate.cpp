@@ -23,10 +23,12 @@ constexpr std::string_view kStagingTable = "lithomere_staged_rows";
 constexpr std::string_view kOwnRuleTypes[] = {"year", "enum", "set"};
 
 /// Whether a key value bound for the column reaches the table as it was bound, or fails: the
-/// join then compares the key as the update's own "=" does. Whole numbers and texts do; a
+/// join then compares the key as the update's own "=" does. Whole numbers do. A text does not
+/// always: trailing blanks beyond the column's length are cut with a note only, so under a
+/// collation that does not pad, the stored key would find a row the bound one does not; a
 /// decimal, a floating-point number or a date may be rounded on the way.
 bool KeyStoredAsBound(dac::FieldType type, const std::string& columnType) {
-  if (!IsIntegerKind(type) && !IsStringFieldType(type)) return false;
+  if (!IsIntegerKind(type)) return false;
   const std::string lower = rtl::LowerCase(columnType);
   for (const std::string_view own : kOwnRuleTypes)
     if (lower.starts_with(own)) return false;
