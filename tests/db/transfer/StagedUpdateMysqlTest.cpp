@@ -240,4 +240,40 @@ INSTANTIATE_TEST_SUITE_P(
                     StagedCase{"Killed", {}, {}, kNone, 0, 2500, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A text key one trailing blank longer than its column, under a collation that does not pad:
+// its own update finds no row, while the key stored in a table of the column's type would have
+// lost the blank (with a note only) and found one.
+TEST(StagedUpdateTextKey, AKeyLongerByATrailingBlankMatchesNoRowUnderANoPadCollation) {
+  testsupport::MysqlSchema schema;
+  testsupport::TempDir dir;
+  dac::Connection target = schema.Connect();
+  target.ExecSQL("create table t (k varchar(3) collate utf8mb4_nopad_bin primary key, v int) engine=InnoDB");
+  target.ExecSQL("insert into t values ('abc', 0), ('xyz', 0)");
+  dac::Connection source = dbtest::ConnectSqliteFile(dir, "source.db");
+  source.ExecSQL("create table src (k text, v integer)");
+  source.ExecSQL("insert into src values ('abc ', 1), ('xyz', 2)");
+
+  TTableStruct tableStruct;
+  dbtest::DescribeTable(tableStruct, "MySQL", "t", "Update", {{"k", FieldType::ftString}, {"v", FieldType::ftInteger}});
+  tableStruct.Schema = schema.Name();
+  tableStruct.UpdateKey = "k";
+  tableStruct.UpdateKeyUnique = true;
+  tableStruct.UpdatesCommute = true;
+  TMysqlWriter writer;
+  writer.SetTableStruct(tableStruct);
+  writer.SetConnection(target);
+  TUniDBReader reader;
+  reader.SetConnection(source);
+  reader.SetSourceKind("Table");
+  reader.SetSql("select k, v from src order by v");
+  testsupport::MemoryRejectedRows rejectedRows(reader);
+  TRowConverter converter(reader, writer, &rejectedRows, 0);
+  converter.Execute();
+
+  EXPECT_EQ(converter.GetStatus().ConvertedRows, 1);
+  EXPECT_EQ(converter.GetStatus().UnmatchedRows, 1);
+  EXPECT_EQ(dbtest::SelectRows(target, "select k, v from t order by k"),
+            (std::vector<std::vector<std::string>>{{"abc", "0"}, {"xyz", "2"}}));
+}
+
 } // namespace
