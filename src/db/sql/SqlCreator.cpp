@@ -159,13 +159,16 @@ std::string TSqlCreator::GetPlainInsertSql() {
          JoinWithComma(values) + ") ";
 }
 
+bool TSqlCreator::IsUpdateKeyField(int i) const {
+  return rtl::UpperCase(FieldName(i)) == rtl::UpperCase(FTableStruct->UpdateKey);
+}
+
 std::string TSqlCreator::GetUpdateSql() const {
-  const std::string key = rtl::UpperCase(FTableStruct->UpdateKey);
   std::vector<std::string> assignments;
   std::string wherePart;
   for (int i = 0; i < FieldCount(); ++i) {
     const std::string assignment = QuoteFieldName(i) + "=" + FParamExpressions[i];
-    if (rtl::UpperCase(FieldName(i)) == key)
+    if (IsUpdateKeyField(i))
       wherePart = "where " + assignment + " ";
     else
       assignments.push_back(assignment);
@@ -177,10 +180,9 @@ std::string TSqlCreator::GetUpdateSql() const {
 }
 
 std::optional<int> TSqlCreator::GetUpdateKeyField() const {
-  const std::string key = rtl::UpperCase(FTableStruct->UpdateKey);
   std::optional<int> field;
   for (int i = 0; i < FieldCount(); ++i) {
-    if (rtl::UpperCase(FieldName(i)) != key) continue;
+    if (!IsUpdateKeyField(i)) continue;
     if (field) return std::nullopt;
     field = i;
   }

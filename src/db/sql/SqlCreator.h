@@ -134,6 +134,8 @@ public:
 private:
   /// The table named in the structure's schema, quoted as the structure's names are.
   std::string QualifiedName(std::string_view table) const;
+  /// The field is the update key, letter case ignored.
+  bool IsUpdateKeyField(int i) const;
   /// A field name, and every field name joined by ",", quoted as the structure's names are.
   std::string QuoteFieldName(int i) const;
   std::string QuoteFieldNames() const;

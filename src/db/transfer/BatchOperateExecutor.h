@@ -33,9 +33,9 @@
 /// outcome than the server has answered written, so the first batches are waited for. An update
 /// statement runs in a transaction of its own, committed once its reply shows every row matched,
 /// else undone so that its rows are replayed; where the session allows, its rows go into a
-/// temporary table from which one statement updates them all (TStagedUpdate). A statement that fails wrote none of its rows; they
-/// are replayed row by row, which rejects exactly the rows that their batches, sent one after the
-/// other, would have. A failure is raised by the call that learns of it (WriteRow, SettleRows or
+/// temporary table from which one statement updates them all (TStagedUpdate). A statement that
+/// fails wrote none of its rows; they are replayed row by row, which rejects exactly the rows that
+/// their batches, sent one after the other, would have. A failure is raised by the call that learns of it (WriteRow, SettleRows or
 /// WriteRest), with every row it concerns; a lost connection takes every row buffered, those sent
 /// being in doubt when the loss caught their commit (that of the statement itself, unless it runs
 /// in a transaction). A statement goes out only once the one before is answered: when the rows
