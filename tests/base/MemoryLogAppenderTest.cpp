@@ -49,6 +49,28 @@ TEST(MemoryLogAppender, CapIsEnforcedOnlyOnEvery1001stAppend) {
   EXPECT_GT(appender.GetText().size(), 20u);
 }
 
+TEST(MemoryLogAppender, TrimSplitsTheKeptTextAtEveryLineBreakItHolds) {
+  // The last three entries hold line breaks of each kind; the cap cuts inside the first of those
+  // entries or in the middle of its CR LF.
+  const std::string stamp = "2024-01-31 14:05:09:123\t";
+  const struct {
+    std::int32_t maxLength;
+    std::string expected;
+  } cases[] = {{60, "......" + stamp.substr(1) + "c\nd\n" + stamp + "e\n\n"},
+               {64, "......\nb\n" + stamp + "c\nd\n" + stamp + "e\n\n"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.maxLength);
+    testsupport::FakeClock clock(SampleTime());
+    TMemoryLogAppender appender(clock);
+    appender.SetMaxLength(c.maxLength);
+    for (int i = 1; i <= 998; ++i) appender.Append("line " + std::to_string(i));
+    appender.Append("a\r\nb");
+    appender.Append("c\rd");
+    appender.Append("e\n");
+    EXPECT_EQ(appender.GetText(), c.expected);
+  }
+}
+
 TEST(MemoryLogAppender, WithoutCapKeepsEverythingAndClearEmpties) {
   TMemoryLogAppender appender;
   for (int i = 0; i < 2500; ++i) appender.Append("x");

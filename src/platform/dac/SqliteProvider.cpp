@@ -12,7 +12,9 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <deque>
 #include <functional>
+#include <memory>
 #include <utility>
 
 namespace dac::detail {
@@ -53,6 +55,45 @@ FirstStatement PrepareFirst(sqlite3* db, const std::string& sql) {
   StatementHandle stmt(raw);
   return {std::move(stmt), !IsBlankSql(std::string_view(tail, sql.data() + sql.size() - tail), SqlSyntax::Sqlite)};
 }
+
+/// Prepared queries kept after use by their text, so a text run again (a dictionary look-up with
+/// other parameters, a table's sample read once more) is not parsed again. Only SELECTs are kept:
+/// the engine prepares such a statement again by itself when the schema it was made for changed,
+/// while a PRAGMA may have been answered when it was prepared.
+class StatementCache {
+public:
+  /// The kept statement made of exactly sql, taken out of the cache; none when none is kept.
+  StatementHandle Take(const std::string& sql) {
+    for (auto it = kept_.begin(); it != kept_.end(); ++it) {
+      if (it->first != sql) continue;
+      StatementHandle stmt = std::move(it->second);
+      kept_.erase(it);
+      return stmt;
+    }
+    return nullptr;
+  }
+
+  /// Keeps a statement that ran, reset and without parameter values; finalizes one not fit to keep.
+  void Give(const std::string& sql, StatementHandle stmt) {
+    if (!IsKept(stmt.get())) return;
+    sqlite3_reset(stmt.get());
+    sqlite3_clear_bindings(stmt.get());
+    kept_.emplace_back(sql, std::move(stmt));
+    if (kept_.size() > kCapacity) kept_.pop_front();
+  }
+
+private:
+  static constexpr std::size_t kCapacity = 32;
+
+  static bool IsKept(sqlite3_stmt* stmt) {
+    if (!stmt || sqlite3_stmt_readonly(stmt) == 0 || sqlite3_stmt_isexplain(stmt) != 0) return false;
+    const char* text = sqlite3_sql(stmt);
+    while (*text == ' ' || *text == '\t' || *text == '\r' || *text == '\n') ++text;
+    return sqlite3_strnicmp(text, "select", 6) == 0;
+  }
+
+  std::deque<std::pair<std::string, StatementHandle>> kept_;
+};
 
 bool OptionIsTrue(const std::string& value) {
   return value == "1" || value == "-1" || value == "True" || value == "true" || value == "TRUE";
@@ -246,10 +287,13 @@ private:
 
 class SqliteStatement final : public Statement {
 public:
-  /// Prepares sql, or takes prepared, a statement made of exactly sql that is one statement.
+  /// Prepares sql, or takes prepared, a statement made of exactly sql that is one statement, or
+  /// one the cache (when given) kept of sql; the cache gets the statement back when this ends.
   SqliteStatement(Session& session, SqliteWaiter& waiter, sqlite3* db, const std::string& sql, std::size_t placeholders,
-                  StatementHandle prepared = nullptr)
-      : Statement(session), waiter_(waiter), db_(db), sql_(sql), stmt_(std::move(prepared)) {
+                  StatementHandle prepared = nullptr, std::weak_ptr<StatementCache> cache = {})
+      : Statement(session), waiter_(waiter), db_(db), sql_(sql), stmt_(std::move(prepared)), cache_(std::move(cache)) {
+    if (!stmt_)
+      if (const auto kept = cache_.lock()) stmt_ = kept->Take(sql_);
     if (!stmt_) Prepare();
     // Without named parameters (a script's statement) the engine's own marks stay NULL.
     if (stmt_ && placeholders > 0)
@@ -277,6 +321,10 @@ public:
     return nullptr;
   }
 
+  ~SqliteStatement() override {
+    if (const auto kept = cache_.lock()) kept->Give(sql_, std::move(stmt_));
+  }
+
   std::int64_t RowsAffected() const override { return affected_; }
 
 private:
@@ -291,6 +339,7 @@ private:
   sqlite3* db_;
   std::string sql_;
   StatementHandle stmt_;
+  std::weak_ptr<StatementCache> cache_;
   std::int64_t affected_ = 0;
 };
 
@@ -383,7 +432,7 @@ public:
 
   std::unique_ptr<Statement> Prepare(const ParsedSql& sql) override {
     return std::make_unique<SqliteStatement>(*this, waiter_, db_.get(), sql.native, sql.placeholders.size(),
-                                             TakeDescribed(sql.native));
+                                             TakeDescribed(sql.native), cache_);
   }
 
   std::unique_ptr<ScriptSplitter> SplitScript(std::string script) override {
@@ -472,6 +521,8 @@ private:
     StatementHandle stmt;
   };
   Described described_;
+  /// Finalized before the database closes, like the described statement.
+  std::shared_ptr<StatementCache> cache_ = std::make_shared<StatementCache>();
   std::function<void(const std::string&)> trace_;
   SqliteWaiter waiter_{nullptr};
 };

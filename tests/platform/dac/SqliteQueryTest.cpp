@@ -414,4 +414,57 @@ TEST_F(SqliteQuery, ResultColumnsTellTheirBaseTableColumnEvenWithoutRows) {
   }
 }
 
+// A text run again may reuse what was prepared of it; it must still see what changed in between.
+TEST_F(SqliteQuery, TextRunAgainSeesTheTableAsItIsNow) {
+  const struct {
+    const char* name;
+    std::vector<std::string> change;
+    std::vector<std::string> columns;
+    std::string firstValue;
+  } cases[] = {
+      {"column added", {"alter table t add column c text default 'x'"}, {"a", "b", "c"}, "1"},
+      {"column renamed", {"alter table t rename column b to d"}, {"a", "d"}, "1"},
+      {"table made again", {"drop table t", "create table t (z int)", "insert into t values (9)"}, {"z"}, "9"},
+  };
+  const char* const texts[] = {"select * from t", "select * from t where 1 >= :low"};
+  const auto open = [this](dac::Query& query, const std::string& text) {
+    query.SetSQL(text);
+    if (text.find(":low") != std::string::npos) query.ParamByName("low").SetInt64(0);
+    query.Open();
+  };
+  const auto columns = [](const dac::Query& query) {
+    std::vector<std::string> names;
+    for (const auto& field : query.Fields()) names.push_back(field.Name);
+    return names;
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    connection.ExecSQL("drop table if exists t");
+    connection.ExecSQL("create table t (a int, b int)");
+    connection.ExecSQL("insert into t values (1, 2)");
+    for (const std::string text : texts) {
+      SCOPED_TRACE(text);
+      dac::Query first(connection);
+      open(first, text);
+      // The same text open twice at once.
+      dac::Query beside(connection);
+      open(beside, text);
+      EXPECT_EQ(columns(beside), (std::vector<std::string>{"a", "b"}));
+    }
+    for (const std::string& statement : c.change) connection.ExecSQL(statement);
+    for (const std::string text : texts) {
+      SCOPED_TRACE(text);
+      dac::Query after(connection);
+      open(after, text);
+      EXPECT_EQ(columns(after), c.columns);
+      ASSERT_FALSE(after.Eof());
+      EXPECT_EQ(after.AsString(0), c.firstValue);
+    }
+  }
+  connection.ExecSQL("drop table t");
+  dac::Query gone(connection);
+  gone.SetSQL(texts[0]);
+  EXPECT_THROW(gone.Open(), rtl::EDatabaseError);
+}
+
 } // namespace
