@@ -130,14 +130,16 @@ std::string MysqlLengthRules(const std::string& type) {
   return type;
 }
 
+/// Fills a kind's list from its pairs when first selected: a map serves one or two kinds.
+const rtl::StringList& FilledList(rtl::StringList& list, const std::vector<TypePair>& pairs) {
+  if (list.Empty())
+    for (const auto& [name, value] : pairs) list.SetValues(name, value);
+  return list;
+}
+
 } // namespace
 
-TDBFieldTypeMap::TDBFieldTypeMap() {
-  for (std::size_t kind = 0; kind < kTypeMapKinds.size(); ++kind) {
-    for (const auto& [name, value] : SourceTypeLists()[kind]) FSourceLists[kind].SetValues(name, value);
-    for (const auto& [name, value] : DestTypeLists()[kind]) FDestLists[kind].SetValues(name, value);
-  }
-}
+TDBFieldTypeMap::TDBFieldTypeMap() = default;
 
 TDBFieldTypeMap::~TDBFieldTypeMap() = default;
 
@@ -145,7 +147,7 @@ void TDBFieldTypeMap::SelectSourceDBType(std::string_view kind) {
   const int index = TypeMapKindIndex(kind);
   if (index < 0) return;
   FSourceDBType = kind;
-  FSourceList = &FSourceLists[index];
+  FSourceList = &FilledList(FSourceLists[index], SourceTypeLists()[static_cast<std::size_t>(index)]);
 }
 
 void TDBFieldTypeMap::SelectDestDBType(std::string_view kind) {
@@ -153,7 +155,7 @@ void TDBFieldTypeMap::SelectDestDBType(std::string_view kind) {
   if (index < 0) return;
   FDestDBHelper = CreateDBHelper(kind);
   FDestDBType = kind;
-  FDestList = &FDestLists[index];
+  FDestList = &FilledList(FDestLists[index], DestTypeLists()[static_cast<std::size_t>(index)]);
 }
 
 rtl::StringList TDBFieldTypeMap::ConvertTypes(const rtl::StringList& list) const {
