@@ -413,6 +413,37 @@ TEST_F(PrivateTarget, ACommitCaughtOnItsWayByTheLossLeavesItsRowsInDoubt) {
   }
 }
 
+// Batches of updates sent one after the other: the commit of one begins the transaction of the
+// next, whose rows wait, held, for it. Caught on its way by the loss, that commit leaves the rows of
+// its own statement in doubt, while the rows held are rejected and nothing after them is read.
+TEST_F(PrivateTarget, AnUpdateCommitThatBeginsTheNextBatchLeavesOnlyItsOwnRowsInDoubt) {
+  constexpr std::int64_t kRows = 20000;
+  // Past the first batches, which are waited for one by one, and while a statement is on its way.
+  constexpr std::int64_t kLockedAfter = 5500;
+  dac::Connection source = MakeSource(dir_, kRows);
+  auto writer = NewWriter("batch_operate_update");
+  testsupport::MysqlKiller killer(Server().Admin());
+  const auto victim = testsupport::MysqlKiller::IdOf(target_);
+  dac::Connection backup = testsupport::ConnectAs(Server().Admin());
+  Trigger kill([&] {
+    EXPECT_TRUE(killer.WaitUntilRunning(victim, "commit and chain", "backup lock"));
+    killer.Kill(victim);
+  });
+
+  const Outcome outcome = Copy(source, *writer, [&](std::int64_t record) {
+    if (record != kLockedAfter) return;
+    backup.ExecSQL("FLUSH TABLES WITH READ LOCK");
+    kill.Fire();
+  });
+  backup.ExecSQL("UNLOCK TABLES");
+
+  EXPECT_TRUE(outcome.commitInDoubt);
+  EXPECT_GT(outcome.inDoubt, 0);
+  EXPECT_GT(outcome.rejected, 0);
+  EXPECT_GT(outcome.written, 0);
+  ExpectEveryRowAccountedFor(outcome, kRows, schema_);
+}
+
 class ServerStopped : public PrivateTarget, public testing::WithParamInterface<std::string> {};
 
 // The whole server goes down at some point of the copy and comes back: nothing counted as
