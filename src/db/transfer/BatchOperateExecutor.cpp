@@ -325,9 +325,11 @@ void TBatchOperateExecutor::ExecuteHeld() {
 }
 
 void TBatchOperateExecutor::SendHeld() {
-  ReceiveSent();
+  // An update statement that wrote every row hands its transaction on to the held rows; rows are
+  // given back only after a failed one.
+  ReceiveSent(FRowsHeld > 0);
   if (FRowsHeld == 0) return;
-  if (FUpdatesRows) StartSentTransaction();
+  if (FUpdatesRows && !FSentTransaction) StartSentTransaction();
   if (FStaging)
     FStaging->Send(*FQuery, static_cast<std::size_t>(FRowsHeld));
   else
@@ -338,13 +340,13 @@ void TBatchOperateExecutor::SendHeld() {
   FSentBytes = std::exchange(FHeldBytes, 0);
 }
 
-void TBatchOperateExecutor::ReceiveSent() {
+void TBatchOperateExecutor::ReceiveSent(bool goesOn) {
   if (FRowsSent == 0) return;
   const int rows = FRowsSent;
   bool replay = false;
   try {
     replay = !EveryRowMatched(rows, ReceiveMatched());
-    EndSentTransaction(replay);
+    EndSentTransaction(replay, goesOn);
   } catch (rtl::EConnectionLost& loss) {
     LoseBufferedRows(loss, rows);
     throw;
@@ -353,8 +355,9 @@ void TBatchOperateExecutor::ReceiveSent() {
     if (FSentTransaction) RollbackBeside(*FSentTransaction, e);
     replay = true;
   }
-  FSentTransaction.reset();
-  if (FStaging) FStaging->Empty();
+  if (replay || !goesOn) FSentTransaction.reset();
+  // Undone, the statement took back the emptying sent within its transaction, if any.
+  if (FStaging && replay) FStaging->Empty();
   Conclude(FRowsSent, FSentBytes, replay);
 }
 
@@ -373,10 +376,14 @@ void TBatchOperateExecutor::StartSentTransaction() {
   }
 }
 
-void TBatchOperateExecutor::EndSentTransaction(bool undo) {
+void TBatchOperateExecutor::EndSentTransaction(bool undo, bool goesOn) {
   if (!FSentTransaction) return;
-  if (undo)
-    FSentTransaction->Rollback();
+  if (undo) return FSentTransaction->Rollback();
+  // The staged rows are emptied within the transaction that took them, so that whatever becomes
+  // of the next statement, the table is empty before its rows go in; the next Send learns of it.
+  if (FStaging) FStaging->Empty();
+  if (goesOn)
+    FSentTransaction->CommitAndContinue();
   else
     FSentTransaction->Commit();
 }

@@ -31,8 +31,9 @@
 /// reply, which is read when the next one goes out, so the server works while the rows of the next
 /// are bound; everything buffered stays within the byte budget, and no more rows wait for their
 /// outcome than the server has answered written, so the first batches are waited for. An update
-/// statement runs in a transaction of its own, committed once its reply shows every row matched,
-/// else undone so that its rows are replayed; where the session allows, its rows go into a
+/// statement runs in a transaction of its own, committed once its reply shows every row matched
+/// (the commit begins the next statement's transaction when that one goes out at once), else
+/// undone so that its rows are replayed; where the session allows, its rows go into a
 /// temporary table from which one statement updates them all (TStagedUpdate). A statement that
 /// fails wrote none of its rows; they are replayed row by row, which rejects exactly the rows that
 /// their batches, sent one after the other, would have. A failure is raised by the call that learns of it (WriteRow, SettleRows or
@@ -105,15 +106,18 @@ private:
   void ExecuteHeld();
   /// Sends the held batches as one statement, once the one sent before is answered.
   void SendHeld();
-  /// Learns the outcome of the statement sent, replaying its rows when it failed.
-  void ReceiveSent();
+  /// Learns the outcome of the statement sent, replaying its rows when it failed. When goesOn
+  /// holds, rows held go out next: an update statement that wrote every row then commits and
+  /// leaves its transaction open for them, which saves the round trip of beginning one.
+  void ReceiveSent(bool goesOn = false);
   /// Waits for the statement sent: the rows it matched (or wrote).
   std::int64_t ReceiveMatched();
   /// The update statement about to be sent gets its transaction; a lost connection fails every
   /// buffered row.
   void StartSentTransaction();
-  /// Commits the sent statement's transaction, or undoes it, if there is one.
-  void EndSentTransaction(bool undo);
+  /// Commits the sent statement's transaction, or undoes it, if there is one; committed while
+  /// goesOn holds, it goes on as the next statement's.
+  void EndSentTransaction(bool undo, bool goesOn);
   /// The first rows records (those sent, or those held, of bytes) have their outcome: replayed
   /// row by row when their statement failed, they are forgotten and rows and bytes become 0. Once
   /// the call's failed rows pass the rows allowed to fail, every buffered row after the batch that
@@ -188,7 +192,8 @@ private:
   /// The rows the call's replays rejected, as " index" each; the first replay that could not be done.
   std::string FFailedIndexes;
   std::exception_ptr FReplayFailure;
-  /// The transaction of the update statement sent, while its reply is due.
+  /// The transaction of the update statement sent, while its reply is due, and from its commit
+  /// to the sending of the held rows that it goes on for.
   std::optional<dac::Transaction> FSentTransaction;
   /// Updates sent ahead go through a temporary table; none while they go as an update per row.
   std::unique_ptr<TStagedUpdate> FStaging;

@@ -482,6 +482,8 @@ void MysqlSession::StartTransaction() { RunCommand("START TRANSACTION", false); 
 // not committed. Sent to a live connection, a loss before the reply leaves it unknown.
 void MysqlSession::Commit() { RunCommand("COMMIT", InTransaction() && !PeerClosed()); }
 
+void MysqlSession::CommitAndChain() { RunCommand("COMMIT AND CHAIN", InTransaction() && !PeerClosed()); }
+
 void MysqlSession::RunCommand(const std::string& sql, bool commitInFlight) {
   EnsureIdle();
   if (mysql_real_query(mysql_.get(), sql.data(), sql.size()) != 0) RaiseMysql(mysql_.get(), sql, commitInFlight);

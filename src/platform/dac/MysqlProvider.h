@@ -143,6 +143,8 @@ public:
   void SetDatabase(const std::string& name) override;
   void StartTransaction() override;
   void Commit() override;
+  /// One round trip: COMMIT AND CHAIN.
+  void CommitAndChain() override;
   void Rollback() override;
   bool InTransaction() override;
   void ExecuteDirect(const std::string& sql) override;

@@ -77,6 +77,11 @@ std::int64_t Statement::RunArray(const std::vector<std::size_t>& placeholders, c
   return affected;
 }
 
+void Session::CommitAndChain() {
+  Commit();
+  StartTransaction();
+}
+
 void Session::SendText(std::string_view sql) {
   sentText_ = {};
   sentText_.sent = true;

@@ -169,6 +169,8 @@ public:
   virtual void SetDatabase(const std::string& name) = 0;
   virtual void StartTransaction() = 0;
   virtual void Commit() = 0;
+  /// Commits and begins the next transaction; by default as two commands.
+  virtual void CommitAndChain();
   virtual void Rollback() = 0;
   virtual bool InTransaction() = 0;
   /// Runs a statement without parameters and without a result.

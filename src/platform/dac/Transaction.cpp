@@ -30,6 +30,20 @@ struct Transaction::Impl final : detail::Attachment {
 
   [[noreturn]] void Misuse(const std::string& what) const { throw rtl::EInternalError(Title() + " " + what); }
 
+  /// Raises the usage error of a commit of a transaction that ended.
+  void RequireActive() const {
+    switch (state) {
+    case TransactionState::Committed:
+      Misuse("was committed already; it cannot be committed again.");
+    case TransactionState::RolledBack:
+      Misuse("was rolled back; it cannot be committed.");
+    case TransactionState::EndedWithConnection:
+      Misuse("ended when its connection closed; it cannot be committed.");
+    case TransactionState::Active:
+      break;
+    }
+  }
+
   /// Ends the transaction by COMMIT or ROLLBACK on its session. A lost connection ends it as
   /// well, the server having undone it (or, for a COMMIT in doubt, perhaps not).
   void End(void (detail::Session::*command)(), TransactionState ended) {
@@ -64,17 +78,13 @@ Transaction::~Transaction() {
 }
 
 void Transaction::Commit() {
-  switch (impl_->state) {
-  case TransactionState::Committed:
-    impl_->Misuse("was committed already; it cannot be committed again.");
-  case TransactionState::RolledBack:
-    impl_->Misuse("was rolled back; it cannot be committed.");
-  case TransactionState::EndedWithConnection:
-    impl_->Misuse("ended when its connection closed; it cannot be committed.");
-  case TransactionState::Active:
-    break;
-  }
+  impl_->RequireActive();
   impl_->End(&detail::Session::Commit, TransactionState::Committed);
+}
+
+void Transaction::CommitAndContinue() {
+  impl_->RequireActive();
+  impl_->End(&detail::Session::CommitAndChain, TransactionState::Active);
 }
 
 void Transaction::Rollback() {

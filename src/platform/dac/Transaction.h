@@ -27,6 +27,9 @@ public:
   Transaction& operator=(const Transaction&) = delete;
 
   void Commit();
+  /// Commits what was done so far and goes on as a new transaction at once, which on MySQL takes
+  /// no round trip more than Commit. Ends as Commit does when it fails.
+  void CommitAndContinue();
   /// Undoes the transaction; nothing happens when it was rolled back or ended with its connection.
   void Rollback();
   /// Neither committed nor rolled back, and its connection still open.

@@ -372,6 +372,28 @@ protected:
     static testsupport::PrivateMariadb server;
     return server;
   }
+
+  /// Copies the source through the writer, the server locked for a backup after record
+  /// lockedAfter, and kills the target's connection once its waiting statement waits for the lock.
+  Outcome CopyKilledWhileLocked(dac::Connection& source, TMysqlWriter& writer, const std::string& waitingStatement,
+                                std::int64_t lockedAfter) {
+    testsupport::MysqlKiller killer(Server().Admin());
+    const auto victim = testsupport::MysqlKiller::IdOf(target_);
+    dac::Connection backup = testsupport::ConnectAs(Server().Admin());
+    // Killed even when the wait was not seen, so that the copy cannot stay blocked by the lock.
+    Trigger kill([&] {
+      EXPECT_TRUE(killer.WaitUntilRunning(victim, waitingStatement, "backup lock"));
+      killer.Kill(victim);
+    });
+
+    const Outcome outcome = Copy(source, writer, [&](std::int64_t record) {
+      if (record != lockedAfter) return;
+      backup.ExecSQL("FLUSH TABLES WITH READ LOCK");
+      kill.Fire();
+    });
+    backup.ExecSQL("UNLOCK TABLES");
+    return outcome;
+  }
 };
 
 // A COMMIT that waits (the server is locked for a backup) when the connection is killed may or
@@ -389,21 +411,7 @@ TEST_F(PrivateTarget, ACommitCaughtOnItsWayByTheLossLeavesItsRowsInDoubt) {
     target_.Disconnect();
     target_.Connect();
     auto writer = NewWriter(c.method);
-    testsupport::MysqlKiller killer(Server().Admin());
-    const auto victim = testsupport::MysqlKiller::IdOf(target_);
-    dac::Connection backup = testsupport::ConnectAs(Server().Admin());
-    // Killed even when the wait was not seen, so that the copy cannot stay blocked by the lock.
-    Trigger kill([&] {
-      EXPECT_TRUE(killer.WaitUntilRunning(victim, c.waitingStatement, "backup lock"));
-      killer.Kill(victim);
-    });
-
-    const Outcome outcome = Copy(source, *writer, [&](std::int64_t record) {
-      if (record != kRows) return;
-      backup.ExecSQL("FLUSH TABLES WITH READ LOCK");
-      kill.Fire();
-    });
-    backup.ExecSQL("UNLOCK TABLES");
+    const Outcome outcome = CopyKilledWhileLocked(source, *writer, c.waitingStatement, kRows);
 
     EXPECT_TRUE(outcome.commitInDoubt);
     EXPECT_THAT(outcome.message, HasSubstr("or are in doubt where their commit was on its way"));
@@ -411,6 +419,24 @@ TEST_F(PrivateTarget, ACommitCaughtOnItsWayByTheLossLeavesItsRowsInDoubt) {
     EXPECT_EQ(outcome.written, 0);
     ExpectEveryRowAccountedFor(outcome, kRows, schema_);
   }
+}
+
+// Batches of updates sent one after the other: the commit of one begins the transaction of the
+// next, whose rows wait, held, for it. Caught on its way by the loss, that commit leaves the rows of
+// its own statement in doubt, while the rows held are rejected and nothing after them is read.
+TEST_F(PrivateTarget, AnUpdateCommitThatBeginsTheNextBatchLeavesOnlyItsOwnRowsInDoubt) {
+  constexpr std::int64_t kRows = 20000;
+  // Past the first batches, which are waited for one by one, and while a statement is on its way.
+  constexpr std::int64_t kLockedAfter = 5500;
+  dac::Connection source = MakeSource(dir_, kRows);
+  auto writer = NewWriter("batch_operate_update");
+  const Outcome outcome = CopyKilledWhileLocked(source, *writer, "commit and chain", kLockedAfter);
+
+  EXPECT_TRUE(outcome.commitInDoubt);
+  EXPECT_GT(outcome.inDoubt, 0);
+  EXPECT_GT(outcome.rejected, 0);
+  EXPECT_GT(outcome.written, 0);
+  ExpectEveryRowAccountedFor(outcome, kRows, schema_);
 }
 
 class ServerStopped : public PrivateTarget, public testing::WithParamInterface<std::string> {};

@@ -2,6 +2,7 @@
 
 #include "platform/dac/Command.h"
 #include "platform/dac/Query.h"
+#include "platform/dac/Transaction.h"
 #include "platform/rtl/Exception.h"
 
 namespace dactest {
@@ -21,6 +22,21 @@ TEST_P(QuerySuite, CommandReportsTheOutcomeOfItsTextAtReceive) {
   command.Execute("delete from c where k = 1");
   EXPECT_EQ(command.RowsAffected(), 1);
   EXPECT_EQ(Count("c"), 1);
+}
+
+// A transaction committed and continued keeps what came before for good, while what comes after
+// is its own again, undone by a rollback.
+TEST_P(QuerySuite, ATransactionCommittedAndContinuedUndoesOnlyWhatCameAfter) {
+  connection.ExecSQL("create table chained (k int primary key)");
+  dac::Transaction transaction(connection);
+  connection.ExecSQL("insert into chained values (1)");
+  transaction.CommitAndContinue();
+  EXPECT_TRUE(transaction.Active());
+  EXPECT_TRUE(connection.InTransaction());
+  connection.ExecSQL("insert into chained values (2)");
+  transaction.Rollback();
+  EXPECT_FALSE(connection.InTransaction());
+  EXPECT_EQ(Count("chained"), 1);
 }
 
 TEST_P(QuerySuite, RepeatedParameterBindsOneValueAndLiteralsHoldNoParameters) {
