@@ -113,6 +113,7 @@ public:
     MYSQL* mysql = session_.Handle();
     if (const unsigned code = mysql_errno(mysql); code != 0) {
       const std::string message = MessageWithLossNote(mysql, mysql_error(mysql)), sqlState = mysql_sqlstate(mysql);
+      session_.FailedInFront();
       Finish();
       RaiseMysqlError(code, message.c_str(), sqlState.c_str(), sql_, false);
     }
@@ -370,6 +371,12 @@ int MysqlSession::SendBoth(std::string_view sql, std::string behind) {
   return ReadReply();
 }
 
+void MysqlSession::FailedInFront() noexcept {
+  // The client library keeps the failure as the connection's error until it sends again, so the
+  // reply behind is dropped and its query sent anew when asked for.
+  if (sentBehind_) sentBehind_->mayTake = false;
+}
+
 int MysqlSession::ReadReply() {
   cancelled_ = false;
   if (!wait_) return mysql_read_query_result(mysql_.get());
@@ -408,7 +415,7 @@ std::unique_ptr<ResultSet> MysqlSession::RunText(std::string_view sql, std::int6
   if (!ReadsRows(sql)) behind.clear();
   // Sent behind the last statement, its reply follows the rows of that one's result.
   std::optional<SentBehind> sentBefore;
-  if (sentBehind_ && sentBehind_->sql == sql && !streaming_) {
+  if (sentBehind_ && sentBehind_->mayTake && sentBehind_->sql == sql && !streaming_) {
     EndAbandoned();
     sentBefore = std::exchange(sentBehind_, std::nullopt);
   }
@@ -418,7 +425,10 @@ std::unique_ptr<ResultSet> MysqlSession::RunText(std::string_view sql, std::int6
   const auto statement = [&] { return shown ? *shown : std::string(sql); };
   const bool commits = sentBefore ? sentBefore->commits : NextCommandCommits();
   const int failed = sentBefore ? ReadReply() : behind.empty() ? RealQuery(sql) : SendBoth(sql, std::move(behind));
-  if (failed != 0) RaiseMysql(mysql_.get(), statement(), commits);
+  if (failed != 0) {
+    FailedInFront();
+    RaiseMysql(mysql_.get(), statement(), commits);
+  }
   if (mysql_field_count(mysql_.get()) == 0) {
     affected = static_cast<std::int64_t>(mysql_affected_rows(mysql_.get()));
     // A query sent behind (a SELECT ... INTO went first) has run since: only the count is this one's.
@@ -426,7 +436,10 @@ std::unique_ptr<ResultSet> MysqlSession::RunText(std::string_view sql, std::int6
     return nullptr;
   }
   MYSQL_RES* result = mysql_use_result(mysql_.get());
-  if (!result) RaiseMysql(mysql_.get(), statement());
+  if (!result) {
+    FailedInFront();
+    RaiseMysql(mysql_.get(), statement());
+  }
   return std::make_unique<MysqlTextResult>(*this, result, statement());
 }
 

@@ -265,6 +265,9 @@ private:
   int ReadReply();
   /// The rest of a result given up and the reply of an array given up, read.
   void EndAbandoned() noexcept;
+  /// The statement in front of a query sent behind it failed: the reply of that query is no
+  /// longer taken by RunText of its text.
+  void FailedInFront() noexcept;
   /// Whether something sent earlier still has a reply or rows to be read before another command.
   bool Occupied() const { return abandoned_ || abandonedReply_ || sentText_.pending || sentBehind_; }
   /// Closes the statements whose close waited, once nothing occupies the connection.
@@ -318,11 +321,13 @@ private:
   bool sentCommits_ = false;
   /// The query asked to travel behind the next statement run from text.
   std::string sendWithNext_;
-  /// A query sent behind a statement, whose reply is still to be read, and whether a loss of the
-  /// connection leaves it in doubt, as for any statement sent then.
+  /// A query sent behind a statement, whose reply is still to be read, whether a loss of the
+  /// connection leaves it in doubt, as for any statement sent then, and whether RunText of its
+  /// text may take the reply (not once the statement in front failed).
   struct SentBehind {
     std::string sql;
     bool commits = false;
+    bool mayTake = true;
   };
   std::optional<SentBehind> sentBehind_;
 };
