@@ -409,8 +409,8 @@ void MysqlSession::EnsureIdle() {
 
 std::unique_ptr<ResultSet> MysqlSession::RunText(std::string_view sql, std::int64_t& affected,
                                                  const std::string* shown) {
-  // Only a query is sent behind: it must not run after a statement whose warnings are still to
-  // be read, nor change anything a failed statement would not have reached.
+  // Only a statement that returns rows takes a query behind it: the warnings of one without rows
+  // are read after it, and the query behind would have replaced them by then.
   std::string behind = std::exchange(sendWithNext_, {});
   if (!ReadsRows(sql)) behind.clear();
   // Sent behind the last statement, its reply follows the rows of that one's result.
