@@ -116,8 +116,11 @@ bool TDBDictionary::CanQueryRecordCount(const std::string& sql) const {
 TTableStructureReading TDBDictionary::ReadTableStructure(const std::string& schema, const std::string& table) {
   if (auto kept = FKeptStructures.Take(schema, table)) return std::move(*kept);
   TTableStructureReading reading;
+  const std::string describe = GetSelectAllSql(schema, table) + " where 1=0";
+  // The column types are read by a query of their own: the description travels right behind it.
+  Connection().SendWithNext(describe);
   reading.FieldDBTypes = GetDBFieldTypes(schema, table);
-  reading.Fields = DescribeResult(GetSelectAllSql(schema, table) + " where 1=0");
+  reading.Fields = DescribeResult(describe);
   FKeptStructures.Keep(schema, table, reading);
   return reading;
 }

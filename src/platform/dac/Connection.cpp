@@ -4,6 +4,7 @@
 #include "platform/rtl/Exception.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace dac {
 
@@ -152,6 +153,7 @@ bool Connection::NoBackslashEscapes() const {
   return core_->Live().Syntax() == SqlSyntax::MysqlNoBackslashEscapes;
 }
 void Connection::ExecSQL(const std::string& sql) { core_->ForStatement().ExecuteDirect(sql); }
+void Connection::SendWithNext(std::string sql) { core_->Live().SendWithNext(std::move(sql)); }
 std::string Connection::Literal(const Value& value) const { return core_->Live().Literal(value); }
 void Connection::AppendLiteral(const Value& value, std::string& out) const { core_->Live().AppendLiteral(value, out); }
 

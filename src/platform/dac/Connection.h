@@ -71,6 +71,10 @@ public:
   bool NoBackslashEscapes() const;
   /// Runs one statement that takes no parameters and returns no rows.
   void ExecSQL(const std::string& sql);
+  /// The open session sends sql, a query without parameters that changes nothing, right behind
+  /// its next statement, and the query run after that one with exactly this text reads the reply
+  /// already on its way: two statements for one round trip (see Session::SendWithNext).
+  void SendWithNext(std::string sql);
   /// A value as an SQL literal of the open session, spelled as it reads literals now (on MySQL
   /// the session's sql_mode decides whether a backslash escapes).
   std::string Literal(const Value& value) const;

@@ -113,6 +113,7 @@ public:
     MYSQL* mysql = session_.Handle();
     if (const unsigned code = mysql_errno(mysql); code != 0) {
       const std::string message = MessageWithLossNote(mysql, mysql_error(mysql)), sqlState = mysql_sqlstate(mysql);
+      session_.FailedInFront();
       Finish();
       RaiseMysqlError(code, message.c_str(), sqlState.c_str(), sql_, false);
     }
@@ -213,11 +214,27 @@ void MysqlSession::AwaitReply(MysqlPartInFlight& part) {
   while (part.status != 0) part.status = mysql_stmt_execute_cont(&part.result, part.stmt, AwaitSocket(part.status));
 }
 
-void MysqlSession::DropAbandoned() noexcept {
+void MysqlSession::EndAbandoned() noexcept {
   if (abandoned_) EndResult(std::exchange(abandoned_, nullptr));
   if (auto reply = std::exchange(abandonedReply_, std::nullopt)) {
     try {
       AwaitReply(*reply);
+    } catch (...) {
+      // Raised by a hook run while waiting; the next command meets the connection as it is.
+    }
+  }
+}
+
+void MysqlSession::DropAbandoned() noexcept {
+  EndAbandoned();
+  sendWithNext_.clear();
+  // Behind a result still being read, the reply is not next on the connection yet.
+  if (sentBehind_ && !streaming_) {
+    sentBehind_.reset();
+    try {
+      if (ReadReply() == 0 && mysql_field_count(mysql_.get()) != 0) {
+        if (MYSQL_RES* rows = mysql_store_result(mysql_.get())) mysql_free_result(rows);
+      }
     } catch (...) {
       // Raised by a hook run while waiting; the next command meets the connection as it is.
     }
@@ -240,6 +257,9 @@ void MysqlSession::SettleSentText() noexcept {
 }
 
 void MysqlSession::ReadArrivedOrStop(MYSQL_RES* result) noexcept {
+  // A stop could reach the query sent behind this result's statement instead: mysql_free_result
+  // reads the rest.
+  if (sentBehind_) return;
   for (int rows = 0; rows < kArrivedRows && !mysql_eof(result); ++rows) {
     MYSQL_ROW row = nullptr;
     int status = mysql_fetch_row_start(&row, result);
@@ -341,6 +361,31 @@ int MysqlSession::RealQuery(std::string_view sql) {
   return failed;
 }
 
+int MysqlSession::SendBoth(std::string_view sql, std::string behind) {
+  cancelled_ = false;
+  MYSQL* mysql = mysql_.get();
+  if (mysql_send_query(mysql, sql.data(), static_cast<unsigned long>(sql.size())) != 0) return 1;
+  const bool commits = NextCommandCommits();
+  if (mysql_send_query(mysql, behind.data(), static_cast<unsigned long>(behind.size())) == 0)
+    sentBehind_ = SentBehind{std::move(behind), commits};
+  return ReadReply();
+}
+
+void MysqlSession::FailedInFront() noexcept {
+  // The client library keeps the failure as the connection's error until it sends again, so the
+  // reply behind is dropped and its query sent anew when asked for.
+  if (sentBehind_) sentBehind_->mayTake = false;
+}
+
+int MysqlSession::ReadReply() {
+  cancelled_ = false;
+  if (!wait_) return mysql_read_query_result(mysql_.get());
+  my_bool failed = 0;
+  int status = mysql_read_query_result_start(&failed, mysql_.get());
+  while (status != 0) status = mysql_read_query_result_cont(&failed, mysql_.get(), AwaitSocket(status));
+  return failed;
+}
+
 MYSQL_ROW MysqlSession::FetchRow(MYSQL_RES* result) {
   if (!wait_) return mysql_fetch_row(result);
   MYSQL_ROW row = nullptr;
@@ -364,19 +409,37 @@ void MysqlSession::EnsureIdle() {
 
 std::unique_ptr<ResultSet> MysqlSession::RunText(std::string_view sql, std::int64_t& affected,
                                                  const std::string* shown) {
+  // Only a statement that returns rows takes a query behind it: the warnings of one without rows
+  // are read after it, and the query behind would have replaced them by then.
+  std::string behind = std::exchange(sendWithNext_, {});
+  if (!ReadsRows(sql)) behind.clear();
+  // Sent behind the last statement, its reply follows the rows of that one's result.
+  std::optional<SentBehind> sentBefore;
+  if (sentBehind_ && sentBehind_->mayTake && sentBehind_->sql == sql && !streaming_) {
+    EndAbandoned();
+    sentBefore = std::exchange(sentBehind_, std::nullopt);
+  }
   EnsureIdle();
   affected = 0;
   lastWarnings_ = {};
   const auto statement = [&] { return shown ? *shown : std::string(sql); };
-  const bool commits = NextCommandCommits();
-  if (RealQuery(sql) != 0) RaiseMysql(mysql_.get(), statement(), commits);
+  const bool commits = sentBefore ? sentBefore->commits : NextCommandCommits();
+  const int failed = sentBefore ? ReadReply() : behind.empty() ? RealQuery(sql) : SendBoth(sql, std::move(behind));
+  if (failed != 0) {
+    FailedInFront();
+    RaiseMysql(mysql_.get(), statement(), commits);
+  }
   if (mysql_field_count(mysql_.get()) == 0) {
     affected = static_cast<std::int64_t>(mysql_affected_rows(mysql_.get()));
-    NoteWarnings(WarningTexts());
+    // A query sent behind (a SELECT ... INTO went first) has run since: only the count is this one's.
+    NoteWarnings(WarningTexts() && !sentBehind_);
     return nullptr;
   }
   MYSQL_RES* result = mysql_use_result(mysql_.get());
-  if (!result) RaiseMysql(mysql_.get(), statement());
+  if (!result) {
+    FailedInFront();
+    RaiseMysql(mysql_.get(), statement());
+  }
   return std::make_unique<MysqlTextResult>(*this, result, statement());
 }
 

@@ -42,6 +42,9 @@ int ConnectTimeoutSeconds(int networkTimeout);
 /// gave up.
 std::string MessageWithLossNote(MYSQL* mysql, const char* message);
 
+/// Whether the statement begins with SELECT or SHOW: it returns rows.
+bool ReadsRows(std::string_view native);
+
 /// Whether the server runs a prepared statement over arrays of parameters in one command
 /// (MariaDB's bulk execution).
 bool ServerRunsBulk(MysqlSession& session);
@@ -178,7 +181,8 @@ public:
   /// Waits until the reply of the part has been read; its outcome is the part's to tell.
   void AwaitReply(MysqlPartInFlight& part);
   /// Ends the result given up by Abandon and reads the reply given up by AbandonReply, if any,
-  /// then closes the statements that waited for them.
+  /// reads and drops the reply of a query sent behind a statement that nothing took (see
+  /// SendWithNext), then closes the statements that waited for them.
   void DropAbandoned() noexcept;
   /// Closes a native statement, which is a command of its own that the client library sends only
   /// once it has read what is due: while a given-up result or reply, or a statement sent ahead,
@@ -203,6 +207,9 @@ public:
   /// Returns once the statement is sent whole, before the server has run it.
   void SendText(std::string_view sql) override;
   TextOutcome ReceiveText() override;
+  /// The query travels behind the next RunText's statement; RunText of its text then reads its
+  /// reply.
+  void SendWithNext(std::string sql) override { sendWithNext_ = std::move(sql); }
   StatementWarnings LastWarnings() const override { return lastWarnings_; }
   /// Reads the warnings of the statement that just ran: the count and, when there is one and
   /// text holds, the first.
@@ -252,8 +259,19 @@ private:
   int RealQuery(std::string_view sql);
   /// Reads the reply of the statement SendText sent and keeps its outcome.
   void ReadSentReply() noexcept;
+  /// Sends sql and, right behind it, the query behind, then reads the reply of sql as
+  /// RealQuery does; the reply of behind is left for RunText of its text.
+  int SendBoth(std::string_view sql, std::string behind);
+  /// Reads the reply of a statement sent, waiting with the wait hook when one is set; nonzero on
+  /// failure.
+  int ReadReply();
+  /// The rest of a result given up and the reply of an array given up, read.
+  void EndAbandoned() noexcept;
+  /// The statement in front of a query sent behind it failed: the reply of that query is no
+  /// longer taken by RunText of its text.
+  void FailedInFront() noexcept;
   /// Whether something sent earlier still has a reply or rows to be read before another command.
-  bool Occupied() const { return abandoned_ || abandonedReply_ || sentText_.pending; }
+  bool Occupied() const { return abandoned_ || abandonedReply_ || sentText_.pending || sentBehind_; }
   /// Closes the statements whose close waited, once nothing occupies the connection.
   void CloseDeferred() noexcept;
   /// Whether a network wait should give up now: the stop check has held for kStopGraceMs since
@@ -303,6 +321,17 @@ private:
   std::string sentShown_;
   /// Whether a loss of the connection leaves the statement SendText sent in doubt.
   bool sentCommits_ = false;
+  /// The query asked to travel behind the next statement run from text.
+  std::string sendWithNext_;
+  /// A query sent behind a statement, whose reply is still to be read, whether a loss of the
+  /// connection leaves it in doubt, as for any statement sent then, and whether RunText of its
+  /// text may take the reply (not once the statement in front failed).
+  struct SentBehind {
+    std::string sql;
+    bool commits = false;
+    bool mayTake = true;
+  };
+  std::optional<SentBehind> sentBehind_;
 };
 
 } // namespace dac::detail

@@ -62,15 +62,6 @@ std::size_t WireSize(const Value& value) {
 }
 
 /// Where the "?" placeholders of a native statement stand, outside literals and comments.
-/// The statement begins with SELECT or SHOW: it returns rows.
-bool ReadsRows(const std::string& native) {
-  const std::size_t start = std::min(native.find_first_not_of(" \t\r\n"), native.size());
-  const auto end = std::find_if(native.begin() + static_cast<std::ptrdiff_t>(start), native.end(),
-                                [](unsigned char c) { return !std::isalpha(c); });
-  const std::string_view word(native.data() + start, static_cast<std::size_t>(end - native.begin()) - start);
-  return rtl::SameText(word, "SELECT") || rtl::SameText(word, "SHOW");
-}
-
 std::vector<std::size_t> PlaceholderPositions(const std::string& native, SqlSyntax syntax) {
   const auto mask = MaskSql(native, syntax);
   std::vector<std::size_t> positions;
@@ -351,6 +342,14 @@ private:
 };
 
 } // namespace
+
+bool ReadsRows(std::string_view native) {
+  const std::size_t start = std::min(native.find_first_not_of(" \t\r\n"), native.size());
+  const auto end = std::find_if(native.begin() + static_cast<std::ptrdiff_t>(start), native.end(),
+                                [](unsigned char c) { return !std::isalpha(c); });
+  const std::string_view word(native.data() + start, static_cast<std::size_t>(end - native.begin()) - start);
+  return rtl::SameText(word, "SELECT") || rtl::SameText(word, "SHOW");
+}
 
 std::unique_ptr<Statement> MysqlSession::Prepare(const ParsedSql& sql) {
   return std::make_unique<MysqlStatement>(*this, sql);

@@ -549,6 +549,74 @@ TEST(MysqlConnection, ATransactionWhoseConnectionIsLostEndsWithIt) {
   EXPECT_EQ(count.AsString(0), "0");
 }
 
+/// What a statement gave: its rows (or, without any, its columns' names), or its error's kind and
+/// message.
+std::string OutcomeOf(dac::Connection& connection, const std::string& sql, int rowsRead = -1) {
+  try {
+    dac::Query query(connection);
+    query.SetSQL(sql);
+    query.Open();
+    std::string seen;
+    for (const auto& field : query.Fields()) seen += field.Name + ";";
+    for (int row = 0; !query.Eof() && row != rowsRead; ++row, query.Next()) seen += " " + query.AsString(0);
+    query.Close();
+    return seen;
+  } catch (const rtl::ECommitInDoubt& e) {
+    return "in doubt: " + e.Message();
+  } catch (const rtl::EConnectionLost& e) {
+    return "lost: " + e.Message();
+  } catch (const rtl::EDatabaseError& e) {
+    return "failed: " + e.Message();
+  }
+}
+
+// A query sent right behind another, to save a round trip, gives what it gives alone, and so do
+// the query in front and the statement that follows: results, errors of either, a result left
+// early, and a connection killed while the query behind runs.
+TEST(MysqlConnection, AQuerySentBehindAnotherGivesWhatItGivesAlone) {
+  testsupport::MysqlSchema schema;
+  schema.Connect().ExecSQL("create table t (k int primary key, v text)");
+  schema.Connect().ExecSQL("insert into t values (1, 'a'), (2, 'b'), (3, 'c')");
+  const std::string many = "select a.ID from information_schema.COLLATIONS a, information_schema.COLLATIONS b";
+  const struct {
+    const char* name;
+    std::string front;
+    std::string behind;
+    int frontRowsRead;
+    bool killBehind;
+  } cases[] = {
+      {"both run", "select k from t order by k", "select * from t where 1=0", -1, false},
+      {"the query behind fails", "select k from t order by k", "select * from missing where 1=0", -1, false},
+      {"the query in front fails", "select * from missing", "select * from t where 1=0", -1, false},
+      {"the result in front fails after its columns", "select k, (select k from t) from t", "select * from t where 1=0",
+       -1, false},
+      {"the result in front is left early", many, "select * from t where 1=0", 1, false},
+      {"the connection is killed while the query behind runs", "select k from t order by k", "select sleep(30)", -1,
+       true},
+  };
+  testsupport::MysqlKiller killer;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> outcomes[2];
+    for (const bool together : {false, true}) {
+      dac::Connection connection = schema.Connect();
+      const auto id = testsupport::MysqlKiller::IdOf(connection);
+      std::thread killing;
+      if (c.killBehind)
+        killing = std::thread([&] {
+          if (killer.WaitUntilRunning(id, "sleep(30)", "User sleep")) killer.Kill(id);
+        });
+      if (together) connection.SendWithNext(c.behind);
+      auto& outcome = outcomes[together ? 1 : 0];
+      outcome.push_back(OutcomeOf(connection, c.front, c.frontRowsRead));
+      outcome.push_back(OutcomeOf(connection, c.behind));
+      if (killing.joinable()) killing.join();
+      outcome.push_back(OutcomeOf(connection, "select v from t where k = 2"));
+    }
+    EXPECT_EQ(outcomes[1], outcomes[0]);
+  }
+}
+
 TEST_F(MysqlQuery, LocalInfileRequestsGetNoFileOfThisMachine) {
   connection.ExecSQL("create table leak (line text)");
   EXPECT_THROW(connection.ExecSQL("LOAD DATA LOCAL INFILE '/etc/passwd' INTO TABLE leak"), rtl::EDatabaseError);
