@@ -288,12 +288,13 @@ private:
 class SqliteStatement final : public Statement {
 public:
   /// Prepares sql, or takes prepared, a statement made of exactly sql that is one statement, or
-  /// one the cache (when given) kept of sql; the cache gets the statement back when this ends.
+  /// one the cache (when given) kept of sql; the cache gets the statement back when this ends,
+  /// which is before its session closes (the connection releases its statements first).
   SqliteStatement(Session& session, SqliteWaiter& waiter, sqlite3* db, const std::string& sql, std::size_t placeholders,
-                  StatementHandle prepared = nullptr, std::weak_ptr<StatementCache> cache = {})
-      : Statement(session), waiter_(waiter), db_(db), sql_(sql), stmt_(std::move(prepared)), cache_(std::move(cache)) {
+                  StatementHandle prepared = nullptr, StatementCache* cache = nullptr)
+      : Statement(session), waiter_(waiter), db_(db), sql_(sql), stmt_(std::move(prepared)), cache_(cache) {
     if (!stmt_)
-      if (const auto kept = cache_.lock()) stmt_ = kept->Take(sql_);
+      if (cache_) stmt_ = cache_->Take(sql_);
     if (!stmt_) Prepare();
     // Without named parameters (a script's statement) the engine's own marks stay NULL.
     if (stmt_ && placeholders > 0)
@@ -322,7 +323,7 @@ public:
   }
 
   ~SqliteStatement() override {
-    if (const auto kept = cache_.lock()) kept->Give(sql_, std::move(stmt_));
+    if (cache_) cache_->Give(sql_, std::move(stmt_));
   }
 
   std::int64_t RowsAffected() const override { return affected_; }
@@ -339,7 +340,7 @@ private:
   sqlite3* db_;
   std::string sql_;
   StatementHandle stmt_;
-  std::weak_ptr<StatementCache> cache_;
+  StatementCache* cache_;
   std::int64_t affected_ = 0;
 };
 
@@ -432,7 +433,7 @@ public:
 
   std::unique_ptr<Statement> Prepare(const ParsedSql& sql) override {
     return std::make_unique<SqliteStatement>(*this, waiter_, db_.get(), sql.native, sql.placeholders.size(),
-                                             TakeDescribed(sql.native), cache_);
+                                             TakeDescribed(sql.native), &cache_);
   }
 
   std::unique_ptr<ScriptSplitter> SplitScript(std::string script) override {
@@ -522,7 +523,7 @@ private:
   };
   Described described_;
   /// Finalized before the database closes, like the described statement.
-  std::shared_ptr<StatementCache> cache_ = std::make_shared<StatementCache>();
+  StatementCache cache_;
   std::function<void(const std::string&)> trace_;
   SqliteWaiter waiter_{nullptr};
 };
