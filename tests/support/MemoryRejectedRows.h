@@ -2,6 +2,8 @@
 
 #include "rows/RejectedRows.h"
 
+#include <cstddef>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -34,5 +36,13 @@ private:
   std::string text_;
   const std::string name_ = "memory";
 };
+
+/// The rows that rejected-rows lines name: the whole number in each line's value at valueIndex,
+/// apart for the lines that end with the reason of an update that matched no row.
+struct RejectedLineRows {
+  std::set<int> rejected;
+  std::set<int> unmatched;
+};
+RejectedLineRows RowsOfRejectedLines(const std::string& text, std::size_t valueIndex);
 
 } // namespace testsupport

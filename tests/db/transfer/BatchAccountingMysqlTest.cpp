@@ -17,7 +17,6 @@
 #include <cstdint>
 #include <map>
 #include <set>
-#include <sstream>
 #include <string>
 
 // Batches of rows with a binary column, of upserts and of updates meet a duplicate key, a value
@@ -39,7 +38,6 @@ constexpr int kTooLongRow = 700;
 constexpr std::int64_t kKillAfter = 1500;
 /// Ids an update finds no row for: two in the first batch, one in the second.
 const std::set<int> kMissingIds{100, 200, 1100};
-constexpr std::string_view kUnmatchedReason = "matched no row of the target";
 
 struct BatchCase {
   const char* loadType;
@@ -52,24 +50,6 @@ struct BatchCase {
 
 std::ostream& operator<<(std::ostream& out, const BatchCase& c) {
   return out << c.loadType << (c.kill ? " killed" : "");
-}
-
-/// The leading quoted ids of rejected-rows lines, apart for the lines that end with the reason
-/// of an unmatched update.
-struct RejectedLines {
-  std::set<int> rejected;
-  std::set<int> unmatched;
-};
-
-RejectedLines IdsOfLines(const std::string& text) {
-  RejectedLines ids;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) {
-    if (line.size() <= 1) continue;
-    const int id = std::stoi(line.substr(1, line.find('"', 1) - 1));
-    (line.find(kUnmatchedReason) != std::string::npos ? ids.unmatched : ids.rejected).insert(id);
-  }
-  return ids;
 }
 
 class BatchAccounting : public testing::TestWithParam<BatchCase> {
@@ -148,7 +128,7 @@ TEST_P(BatchAccounting, EveryRowIsWrittenRejectedUnmatchedInDoubtOrNotRead) {
   EXPECT_EQ(status.ErrorRows + status.InDoubtRows, c.lost);
   EXPECT_EQ(status.UnmatchedRows, c.unmatched);
 
-  const RejectedLines lines = IdsOfLines(rejectedRows.Text());
+  const testsupport::RejectedLineRows lines = testsupport::RowsOfRejectedLines(rejectedRows.Text(), 0);
   EXPECT_EQ(static_cast<std::int64_t>(lines.rejected.size()), status.ErrorRows);
   EXPECT_EQ(static_cast<std::int64_t>(lines.unmatched.size()), status.UnmatchedRows);
   EXPECT_TRUE(lines.rejected.contains(kDuplicateRow));

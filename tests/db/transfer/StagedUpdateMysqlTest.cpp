@@ -20,7 +20,6 @@
 #include <map>
 #include <optional>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -45,7 +44,6 @@ const std::vector<std::pair<std::string, FieldType>> kFields = {{"k`e\"y'", Fiel
                                                                {"v`al", FieldType::ftInteger},
                                                                {"b\"o'dy", FieldType::ftBlob},
                                                                {"a't", FieldType::ftDateTime}};
-constexpr std::string_view kUnmatchedReason = "matched no row of the target";
 
 struct StagedCase {
   const char* name;
@@ -63,26 +61,6 @@ struct StagedCase {
 };
 
 std::ostream& operator<<(std::ostream& out, const StagedCase& c) { return out << c.name; }
-
-/// The source rows of rejected-rows lines, apart for the unmatched updates: each line's third
-/// value is its row's number, as its key may be NULL or another row's.
-struct Lines {
-  std::set<int> rejected;
-  std::set<int> unmatched;
-};
-
-Lines RowsOfLines(const std::string& text) {
-  Lines rows;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) {
-    if (line.size() <= 1) continue;
-    std::size_t at = 0;
-    for (int value = 0; value < 2; ++value) at = line.find("\",\"", at) + 3;
-    const int row = std::stoi(line.substr(at, line.find('"', at) - at));
-    (line.find(kUnmatchedReason) != std::string::npos ? rows.unmatched : rows.rejected).insert(row);
-  }
-  return rows;
-}
 
 class StagedUpdate : public testing::TestWithParam<StagedCase> {
 protected:
@@ -171,7 +149,8 @@ TEST_P(StagedUpdate, EveryRowEndsAsItsOwnUpdateWouldHaveIt) {
   const TConvertStatus& status = converter.GetStatus();
   const std::int64_t taken = converter.GetRecordCount();
   EXPECT_EQ(status.ConvertedRows + status.ErrorRows + status.UnmatchedRows + status.InDoubtRows, taken);
-  const Lines lines = RowsOfLines(rejectedRows.Text());
+  // Each line's third value is its row's number, as its key may be NULL or another row's.
+  const testsupport::RejectedLineRows lines = testsupport::RowsOfRejectedLines(rejectedRows.Text(), 2);
   EXPECT_EQ(static_cast<std::int64_t>(lines.rejected.size()), status.ErrorRows);
   EXPECT_EQ(static_cast<std::int64_t>(lines.unmatched.size()), status.UnmatchedRows);
 
