@@ -325,15 +325,20 @@ void TBatchOperateExecutor::ExecuteHeld() {
 }
 
 void TBatchOperateExecutor::SendHeld() {
+  // The held rows' statement is readied while the server still runs the one sent: it goes the
+  // moment that one's reply is read. Nothing changes the held rows meanwhile; given back, they
+  // do not go at all.
+  const auto held = static_cast<std::size_t>(FRowsHeld);
+  dac::ReadyArray ready = FRowsSent > 0 && held > 0 ? FQuery->Ready(held) : dac::ReadyArray();
   // An update statement that wrote every row hands its transaction on to the held rows; rows are
   // given back only after a failed one.
   ReceiveSent(FRowsHeld > 0);
   if (FRowsHeld == 0) return;
   if (FUpdatesRows && !FSentTransaction) StartSentTransaction();
   if (FStaging)
-    FStaging->Send(*FQuery, static_cast<std::size_t>(FRowsHeld));
+    FStaging->Send(*FQuery, held, std::move(ready));
   else
-    FQuery->SendArray(static_cast<std::size_t>(FRowsHeld));
+    FQuery->SendArray(held, std::move(ready));
   // The rows of the batch being filled move to the front of the array.
   if (FRowsInBatch > 0) FQuery->GetParams().DropFirst(static_cast<std::size_t>(FRowsHeld));
   FRowsSent = std::exchange(FRowsHeld, 0);

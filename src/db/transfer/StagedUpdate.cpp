@@ -67,12 +67,12 @@ bool TStagedUpdate::Create() {
   return false;
 }
 
-void TStagedUpdate::Send(dac::Query& query, std::size_t rows) noexcept {
+void TStagedUpdate::Send(dac::Query& query, std::size_t rows, dac::ReadyArray ready) noexcept {
   FFailure = nullptr;
   FInserting = nullptr;
   try {
     if (std::exchange(FEmptying, false)) ReceiveEmptied();
-    query.SendArray(rows);
+    query.SendArray(rows, std::move(ready));
     FInserting = &query;
   } catch (...) {
     FFailure = std::current_exception();

@@ -2,6 +2,7 @@
 
 #include "db/dialects/DBHelper.h"
 #include "platform/dac/Command.h"
+#include "platform/dac/Query.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -11,7 +12,6 @@
 
 namespace dac {
 class Connection;
-class Query;
 } // namespace dac
 
 class TSqlCreator;
@@ -34,7 +34,8 @@ public:
   /// Sends the first rows elements of query, whose statement is InsertSql, into the table without
   /// waiting; Advance or Receive sends the update once they are in. Raises nothing: Receive raises
   /// what failed. The query stays the caller's and is not used otherwise until then.
-  void Send(dac::Query& query, std::size_t rows) noexcept;
+  /// ready is what query.Ready gave for those elements, if it was asked.
+  void Send(dac::Query& query, std::size_t rows, dac::ReadyArray ready) noexcept;
   /// Waits for the rows Send sent, if their reply is still due, and sends the update without
   /// waiting for it: called while the caller fills the next rows, it keeps the server at work.
   /// Raises nothing.

@@ -211,6 +211,11 @@ void MysqlSession::Abandon(MYSQL_RES* result) noexcept {
 void MysqlSession::AbandonReply(const MysqlPartInFlight& part) noexcept { abandonedReply_ = part; }
 
 void MysqlSession::AwaitReply(MysqlPartInFlight& part) {
+  if (part.wire) {
+    if (part.status != 0) part.wireReply = ReadWireReply();
+    part.status = 0;
+    return;
+  }
   while (part.status != 0) part.status = mysql_stmt_execute_cont(&part.result, part.stmt, AwaitSocket(part.status));
 }
 

@@ -110,6 +110,15 @@ private:
   std::string error_;
 };
 
+/// The reply to a command we sent on the socket ourselves (see MysqlSession::SendWire).
+struct MysqlWireReply {
+  /// 0 for an OK reply; else the server's error number, or the client's for a lost connection.
+  unsigned errorCode = 0;
+  std::string sqlState;
+  std::string message;
+  std::uint64_t affected = 0;
+};
+
 /// An array sent without waiting for its reply, and the client library's state of the call; none
 /// while stmt is null.
 struct MysqlPartInFlight {
@@ -122,6 +131,10 @@ struct MysqlPartInFlight {
   bool bulk = false;
   /// A failure is undone to the savepoint set before the command was sent.
   bool undoesToSavepoint = false;
+  /// Sent by us on the socket, not by the client library: its reply is read into wireReply, and
+  /// status is nonzero until it is.
+  bool wire = false;
+  MysqlWireReply wireReply;
 };
 
 /// A statement whose array was sent and whose reply is still to be read (see
@@ -180,6 +193,17 @@ public:
   void AbandonReply(const MysqlPartInFlight& part) noexcept;
   /// Waits until the reply of the part has been read; its outcome is the part's to tell.
   void AwaitReply(MysqlPartInFlight& part);
+  /// Whether commands may go on the socket as we write them: the connection has no TLS layer.
+  bool SpeaksPlainly() const;
+  /// Writes a command, whole packets with their headers, on the socket ourselves, waiting as the
+  /// client library waits. A connection that fails meanwhile is closed and raises a lost
+  /// connection of a command that never ran.
+  void SendWire(std::string_view wire, const std::string& statement);
+  /// Reads the reply to the command SendWire sent: an OK reply, whose status and warning count
+  /// the connection takes as from any reply, or an error. A connection that fails meanwhile, or
+  /// answers anything else, is closed and gives the client's lost connection; what a network
+  /// wait noted of it stays for the error that reports it (MessageWithLossNote).
+  MysqlWireReply ReadWireReply();
   /// Ends the result given up by Abandon and reads the reply given up by AbandonReply, if any,
   /// reads and drops the reply of a query sent behind a statement that nothing took (see
   /// SendWithNext), then closes the statements that waited for them.

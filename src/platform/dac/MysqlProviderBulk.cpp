@@ -1,5 +1,7 @@
 #include "platform/dac/MysqlProvider.h"
 
+#include "platform/dac/MysqlBulkCommand.h"
+
 #include "platform/dac/Params.h"
 #include "platform/rtl/Exception.h"
 
@@ -9,44 +11,6 @@
 
 namespace dac::detail {
 namespace {
-
-/// The native buffer type of a value kind; nothing for NULL, which fits any column.
-std::optional<enum_field_types> BufferTypeOf(Value::Kind kind) {
-  switch (kind) {
-  case Value::Kind::Null:
-    return std::nullopt;
-  case Value::Kind::Text:
-    return MYSQL_TYPE_STRING;
-  case Value::Kind::Bytes:
-    return MYSQL_TYPE_BLOB;
-  case Value::Kind::Int64:
-    return MYSQL_TYPE_LONGLONG;
-  case Value::Kind::Float:
-    return MYSQL_TYPE_DOUBLE;
-  case Value::Kind::Boolean:
-    return MYSQL_TYPE_TINY;
-  }
-  return std::nullopt;
-}
-
-/// What one parameter's elements go as in a bulk array, learnt element by element: one buffer
-/// type for all of them, NULLs aside (a column of NULLs only goes as text), and none so large
-/// that it must go ahead of its statement, which a bulk array, sent as one packet, cannot do.
-class ArrayKind {
-public:
-  /// Takes one more element; false once the elements taken cannot go as one array.
-  bool Take(const Value& value) {
-    const auto type = BufferTypeOf(value.kind);
-    if (!type) return true;
-    if (IsLongValue(value) || (type_ && *type_ != *type)) return false;
-    type_ = type;
-    return true;
-  }
-  enum_field_types Type() const { return type_.value_or(MYSQL_TYPE_STRING); }
-
-private:
-  std::optional<enum_field_types> type_;
-};
 
 /// One parameter's elements as the column arrays the client library reads: a data array of the
 /// buffer type (pointers for text and bytes), lengths and NULL indicators. Every data array is

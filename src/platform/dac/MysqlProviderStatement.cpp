@@ -1,5 +1,7 @@
 #include "platform/dac/MysqlProvider.h"
 
+#include "platform/dac/MysqlBulkCommand.h"
+
 #include "platform/rtl/Convert.h"
 #include "platform/rtl/Exception.h"
 
@@ -137,15 +139,23 @@ public:
     return affected;
   }
 
-  void SendArray(const std::vector<std::size_t>& placeholders, const Params& params, std::size_t count) override {
+  void SendArray(const std::vector<std::size_t>& placeholders, const Params& params, std::size_t count,
+                 std::unique_ptr<BuiltArray> built) override {
     // One command carries the array: its values group repeated, or, for a statement without one
     // (an update, say), a bulk command inside the caller's transaction, which a savepoint makes
-    // all or nothing.
-    const bool oneCommand =
-        Chunks(placeholders, params, 0, count).size() == 1 &&
-        (group_ || (prepared_ && session_.InTransaction() && CanRunBulk(session_, placeholders, params, count)));
-    if (!oneCommand) return Statement::SendArray(placeholders, params, count);
-    KeepArrayOutcome([&] { return StartArray(placeholders, params, count); });
+    // all or nothing. A command built ahead is a bulk command the server runs.
+    auto command = std::unique_ptr<MysqlBulkCommand>(dynamic_cast<MysqlBulkCommand*>(built.release()));
+    if (command && command->Count() != count) command.reset();
+    const bool oneCommand = Chunks(placeholders, params, 0, count).size() == 1 &&
+                            (group_ || (prepared_ && session_.InTransaction() &&
+                                        (command || CanRunBulk(session_, placeholders, params, count))));
+    if (!oneCommand) return Statement::SendArray(placeholders, params, count, nullptr);
+    KeepArrayOutcome([&] { return StartArray(placeholders, params, count, std::move(command)); });
+  }
+
+  std::unique_ptr<BuiltArray> BuildArray(const std::vector<std::size_t>& placeholders, const Params& params,
+                                         std::size_t count) const override {
+    return BuildCommand(placeholders, params, count);
   }
 
   std::int64_t ReceiveArray() override {
@@ -214,10 +224,19 @@ private:
   /// Sends the array as one command, whole, and leaves its reply to be read by ReadAnswer; the
   /// rows it affected are known then. Where the server takes arrays, it runs the statement over
   /// them in bulk, which it does faster than a statement of many values groups.
-  std::int64_t StartArray(const std::vector<std::size_t>& placeholders, const Params& params, std::size_t count) {
+  std::int64_t StartArray(const std::vector<std::size_t>& placeholders, const Params& params, std::size_t count,
+                          std::unique_ptr<MysqlBulkCommand> command) {
     session_.EnsureIdle();
     const bool undoesToSavepoint = !group_;
     if (undoesToSavepoint) session_.ExecuteDirect(std::string("SAVEPOINT ") + kSentSavepoint);
+    if (!command) command = BuildCommand(placeholders, params, count);
+    if (command) {
+      const bool commits = session_.NextCommandCommits();
+      session_.SendWire(command->Wire(), native_);
+      part_ = {prepared_.get(), MYSQL_WAIT_READ, 0, commits, false, undoesToSavepoint, true, {}};
+      session_.SetSentArray(this);
+      return 0;
+    }
     const bool bulk = ServerRunsBulk(session_) && bulkArrays_.Bind(prepared_.get(), native_, placeholders, params, 0, count);
     MYSQL_STMT* stmt = bulk ? prepared_.get() : MultiRow(*group_, count);
     if (!bulk) {
@@ -225,7 +244,7 @@ private:
       if (mysql_stmt_bind_param(stmt, binds_.data()) != 0) RaiseMysqlStatement(stmt, native_);
       SendLongValues(session_, stmt, binds_, native_);
     }
-    part_ = {stmt, 0, 0, session_.NextCommandCommits(), bulk, undoesToSavepoint};
+    part_ = {stmt, 0, 0, session_.NextCommandCommits(), bulk, undoesToSavepoint, false, {}};
     part_.status = mysql_stmt_execute_start(&part_.result, stmt);
     session_.SetSentArray(this);
     // The server starts on a statement only when all of it has arrived.
@@ -247,13 +266,27 @@ private:
     } singleAgain{part};
     try {
       session_.AwaitReply(part);
+      const MysqlWireReply& reply = part.wireReply;
+      if (reply.errorCode != 0)
+        RaiseMysqlError(reply.errorCode, MessageWithLossNote(session_.Handle(), reply.message.c_str()).c_str(),
+                        reply.sqlState.c_str(), native_, part.commits);
       if (part.result != 0) RaiseMysqlStatement(part.stmt, native_, part.commits);
-      sentArray_.affected = static_cast<std::int64_t>(mysql_stmt_affected_rows(part.stmt));
+      sentArray_.affected = static_cast<std::int64_t>(part.wire ? reply.affected : mysql_stmt_affected_rows(part.stmt));
       session_.NoteWarnings();
     } catch (...) {
       sentArray_.failure = std::current_exception();
       if (part.undoesToSavepoint) UndoToSentSavepoint();
     }
+  }
+
+  /// The bulk command of the first count elements, as we send it ourselves; none where the
+  /// connection or the server cannot take it, or the elements cannot go as one array.
+  std::unique_ptr<MysqlBulkCommand> BuildCommand(const std::vector<std::size_t>& placeholders, const Params& params,
+                                                 std::size_t count) const {
+    if (!prepared_ || !session_.SpeaksPlainly() || !ServerRunsBulk(session_)) return nullptr;
+    auto command = std::make_unique<MysqlBulkCommand>();
+    if (!command->Build(prepared_->stmt_id, placeholders, params, 0, count, session_.MaxPacket())) return nullptr;
+    return command;
   }
 
   /// A bulk command that stopped at a failing element leaves the elements before it done.

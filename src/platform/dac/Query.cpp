@@ -339,7 +339,18 @@ void Query::ExecuteArray(std::size_t count) {
   impl_->rowsAffected = stmt.RunArray(impl_->parsed.placeholders, impl_->params, count);
 }
 
-void Query::SendArray(std::size_t count) {
+ReadyArray::ReadyArray() = default;
+ReadyArray::ReadyArray(std::unique_ptr<detail::BuiltArray> built) : built_(std::move(built)) {}
+ReadyArray::ReadyArray(ReadyArray&&) noexcept = default;
+ReadyArray& ReadyArray::operator=(ReadyArray&&) noexcept = default;
+ReadyArray::~ReadyArray() = default;
+
+ReadyArray Query::Ready(std::size_t count) const {
+  if (!impl_->statement || count == 0 || count > impl_->arraySize) return {};
+  return ReadyArray(impl_->statement->BuildArray(impl_->parsed.placeholders, impl_->params, count));
+}
+
+void Query::SendArray(std::size_t count, ReadyArray ready) {
   if (count == 0 || count > impl_->arraySize)
     throw rtl::EDatabaseError("SendArray: " + std::to_string(count) + " elements asked, the array holds " +
                               std::to_string(impl_->arraySize));
@@ -347,7 +358,7 @@ void Query::SendArray(std::size_t count) {
   try {
     Close();
     impl_->Session();
-    impl_->Statement().SendArray(impl_->parsed.placeholders, impl_->params, count);
+    impl_->Statement().SendArray(impl_->parsed.placeholders, impl_->params, count, std::move(ready.built_));
   } catch (...) {
     // The statement could not be made or the connection is gone: the array's outcome is that.
     impl_->sendFailure = std::current_exception();

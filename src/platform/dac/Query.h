@@ -15,6 +15,24 @@
 namespace dac {
 
 class Connection;
+namespace detail {
+class BuiltArray;
+} // namespace detail
+
+/// An array readied by Query::Ready for the SendArray of the same elements; empty when there
+/// was nothing to ready.
+class ReadyArray {
+public:
+  ReadyArray();
+  explicit ReadyArray(std::unique_ptr<detail::BuiltArray> built);
+  ReadyArray(ReadyArray&&) noexcept;
+  ReadyArray& operator=(ReadyArray&&) noexcept;
+  ~ReadyArray();
+
+private:
+  friend class Query;
+  std::unique_ptr<detail::BuiltArray> built_;
+};
 
 /// One SQL statement with named parameters written ":name" (one name may stand several
 /// times), run on a connection. A statement that returns rows is read forward only, one
@@ -129,8 +147,15 @@ public:
   /// sending or running them raised. Until then the
   /// connection serves nothing else; any other statement on it first waits for the outcome,
   /// which ReceiveArray still gives. Destroying the query waits for nothing: the connection's next
-  /// use reads what is due, and what the array did stays as the server made it.
-  void SendArray(std::size_t count);
+  /// use reads what is due, and what the array did stays as the server made it. ready is what
+  /// Ready gave for these elements, if it was asked.
+  void SendArray(std::size_t count, ReadyArray ready = {});
+  /// Does now what SendArray of the first count elements can do without the connection (the
+  /// MySQL provider builds its command), so that the server, still running the array sent
+  /// before, waits less for them: that SendArray, given what this returns, only sends it. The
+  /// elements must not change in between. Uses nothing of the connection, and readies nothing
+  /// before the statement was first sent.
+  ReadyArray Ready(std::size_t count) const;
   /// The outcome of the array SendArray sent: raises its failure, else RowsAffected tells its rows.
   void ReceiveArray();
 

@@ -101,8 +101,13 @@ TextOutcome Session::ReceiveText() {
   return sent.outcome;
 }
 
-void Statement::SendArray(const std::vector<std::size_t>& placeholders, const Params& params, std::size_t count) {
+void Statement::SendArray(const std::vector<std::size_t>& placeholders, const Params& params, std::size_t count,
+                          std::unique_ptr<BuiltArray>) {
   KeepArrayOutcome([&] { return RunArray(placeholders, params, count); });
+}
+
+std::unique_ptr<BuiltArray> Statement::BuildArray(const std::vector<std::size_t>&, const Params&, std::size_t) const {
+  return nullptr;
 }
 
 std::int64_t Statement::ReceiveArray() {

@@ -89,6 +89,12 @@ struct TextOutcome {
   StatementWarnings warnings;
 };
 
+/// An array built ahead of its sending (see Statement::BuildArray); what it holds is the provider's.
+class BuiltArray {
+public:
+  virtual ~BuiltArray() = default;
+};
+
 /// A statement made ready to run, possibly many times.
 class Statement {
 public:
@@ -109,7 +115,15 @@ public:
   /// values once this returns. Until ReceiveArray the session serves nothing else: any other use
   /// of it first reads the outcome and keeps it. Raises nothing: ReceiveArray raises what running
   /// the array raised. By default it runs at once.
-  virtual void SendArray(const std::vector<std::size_t>& placeholders, const Params& params, std::size_t count);
+  /// built, when there is one, is what BuildArray built of the same elements, unchanged since.
+  virtual void SendArray(const std::vector<std::size_t>& placeholders, const Params& params, std::size_t count,
+                         std::unique_ptr<BuiltArray> built);
+  /// Builds what carries the first count elements to the server, without using the connection,
+  /// so that the work is done while the server still runs the array sent before: SendArray of
+  /// the same elements then sends it as it is. Nothing when the provider builds nothing ahead,
+  /// as by default.
+  virtual std::unique_ptr<BuiltArray> BuildArray(const std::vector<std::size_t>& placeholders, const Params& params,
+                                                 std::size_t count) const;
   /// The rows affected by the array SendArray sent; raises its failure.
   virtual std::int64_t ReceiveArray();
 
