@@ -1,6 +1,5 @@
 #include "platform/dac/MysqlBulkCommand.h"
 
-#include "platform/dac/MysqlProvider.h"
 #include "platform/dac/Params.h"
 
 #include <algorithm>
@@ -20,25 +19,6 @@ constexpr std::size_t kHeaderBytes = 4;
 /// The longest payload one packet carries; a command that would go on in further packets is
 /// left to the client library.
 constexpr std::size_t kMaxPayload = 0xffffff;
-
-/// The native buffer type of a value kind; nothing for NULL, which fits any column.
-std::optional<enum_field_types> BufferTypeOf(Value::Kind kind) {
-  switch (kind) {
-  case Value::Kind::Null:
-    return std::nullopt;
-  case Value::Kind::Text:
-    return MYSQL_TYPE_STRING;
-  case Value::Kind::Bytes:
-    return MYSQL_TYPE_BLOB;
-  case Value::Kind::Int64:
-    return MYSQL_TYPE_LONGLONG;
-  case Value::Kind::Float:
-    return MYSQL_TYPE_DOUBLE;
-  case Value::Kind::Boolean:
-    return MYSQL_TYPE_TINY;
-  }
-  return std::nullopt;
-}
 
 /// An integer in bytes bytes, least significant first.
 void PutInteger(std::string& out, std::uint64_t value, int bytes) {
@@ -90,12 +70,22 @@ void PutValue(std::string& out, const Value& value) {
 
 } // namespace
 
-bool ArrayKind::Take(const Value& value) {
-  const auto type = BufferTypeOf(value.kind);
-  if (!type) return true;
-  if (IsLongValue(value) || (type_ && *type_ != *type)) return false;
-  type_ = type;
-  return true;
+enum_field_types ArrayKind::Type() const {
+  switch (kind_) {
+  case Value::Kind::Bytes:
+    return MYSQL_TYPE_BLOB;
+  case Value::Kind::Int64:
+    return MYSQL_TYPE_LONGLONG;
+  case Value::Kind::Float:
+    return MYSQL_TYPE_DOUBLE;
+  case Value::Kind::Boolean:
+    return MYSQL_TYPE_TINY;
+  case Value::Kind::Null:
+  case Value::Kind::Text:
+    break;
+  }
+  // A column of NULLs only goes as text.
+  return MYSQL_TYPE_STRING;
 }
 
 bool MysqlBulkCommand::Build(unsigned long statementId, const std::vector<std::size_t>& placeholders,

@@ -4,11 +4,8 @@
 // ourselves. Built while the server still runs the command sent before, it goes out the moment
 // that command's reply is read, instead of the server waiting for the client library to build it.
 
-#include "platform/dac/Session.h"
+#include "platform/dac/MysqlProvider.h"
 
-#include <mysql.h>
-
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,11 +18,17 @@ namespace dac::detail {
 class ArrayKind {
 public:
   /// Takes one more element; false once the elements taken cannot go as one array.
-  bool Take(const Value& value);
-  enum_field_types Type() const { return type_.value_or(MYSQL_TYPE_STRING); }
+  bool Take(const Value& value) {
+    if (value.IsNull()) return true;
+    if (IsLongValue(value) || (kind_ != Value::Kind::Null && kind_ != value.kind)) return false;
+    kind_ = value.kind;
+    return true;
+  }
+  /// The native buffer type of the elements taken.
+  enum_field_types Type() const;
 
 private:
-  std::optional<enum_field_types> type_;
+  Value::Kind kind_ = Value::Kind::Null;
 };
 
 /// A bulk command running one prepared statement over parameter arrays, as the packets that

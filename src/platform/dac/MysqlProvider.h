@@ -63,8 +63,13 @@ std::int64_t RunBulk(MysqlSession& session, MYSQL_STMT* stmt, const std::string&
 /// between mysql_stmt_bind_param and mysql_stmt_execute; binds are the ones bound.
 void SendLongValues(MysqlSession& session, MYSQL_STMT* stmt, const std::vector<MYSQL_BIND>& binds,
                     const std::string& sql);
+/// A text or bytes value of at least this size goes to the server ahead of its statement, in parts
+/// (COM_STMT_SEND_LONG_DATA), so that the client library never builds a packet holding it whole.
+constexpr std::size_t kLongValueBytes = std::size_t{1} << 20;
 /// Whether value is such a large value: a bulk array, which goes as one packet, cannot carry it.
-bool IsLongValue(const Value& value);
+inline bool IsLongValue(const Value& value) {
+  return (value.kind == Value::Kind::Text || value.kind == Value::Kind::Bytes) && value.Bytes().size() >= kLongValueBytes;
+}
 /// The column arrays of a bulk command, which the client library reads until the command is sent.
 class BulkArrays {
 public:

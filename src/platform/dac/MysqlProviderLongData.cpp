@@ -7,9 +7,6 @@
 namespace dac::detail {
 namespace {
 
-/// A text or bytes value of at least this size goes to the server ahead of its statement, in parts
-/// (COM_STMT_SEND_LONG_DATA), so that the client library never builds a packet holding it whole.
-constexpr std::size_t kLongValueBytes = std::size_t{1} << 20;
 /// The size of those parts: the client library copies each into a packet of its own.
 constexpr std::size_t kLongValuePart = std::size_t{1} << 20;
 /// Room in a part's packet for the command, statement id and parameter number.
@@ -27,10 +24,6 @@ bool IsLong(const MYSQL_BIND& bind) {
 }
 
 } // namespace
-
-bool IsLongValue(const Value& value) {
-  return (value.kind == Value::Kind::Text || value.kind == Value::Kind::Bytes) && value.Bytes().size() >= kLongValueBytes;
-}
 
 void SendLongValues(MysqlSession& session, MYSQL_STMT* stmt, const std::vector<MYSQL_BIND>& binds,
                     const std::string& sql) {

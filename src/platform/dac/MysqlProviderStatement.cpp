@@ -143,10 +143,10 @@ public:
                  std::unique_ptr<BuiltArray> built) override {
     // One command carries the array: its values group repeated, or, for a statement without one
     // (an update, say), a bulk command inside the caller's transaction, which a savepoint makes
-    // all or nothing. A command built ahead is a bulk command the server runs.
+    // all or nothing. A command built ahead is a bulk command the server runs, within its packet.
     auto command = std::unique_ptr<MysqlBulkCommand>(dynamic_cast<MysqlBulkCommand*>(built.release()));
     if (command && command->Count() != count) command.reset();
-    const bool oneCommand = Chunks(placeholders, params, 0, count).size() == 1 &&
+    const bool oneCommand = (command || Chunks(placeholders, params, 0, count).size() == 1) &&
                             (group_ || (prepared_ && session_.InTransaction() &&
                                         (command || CanRunBulk(session_, placeholders, params, count))));
     if (!oneCommand) return Statement::SendArray(placeholders, params, count, nullptr);
