@@ -6,6 +6,7 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <utility>
 
 namespace dac::detail {
 namespace {
@@ -20,53 +21,92 @@ constexpr std::size_t kHeaderBytes = 4;
 /// left to the client library.
 constexpr std::size_t kMaxPayload = 0xffffff;
 
-/// An integer in bytes bytes, least significant first.
-void PutInteger(std::string& out, std::uint64_t value, int bytes) {
-  char little[8];
-  for (int i = 0; i < bytes; ++i) little[i] = static_cast<char>((value >> (8 * i)) & 0xff);
-  out.append(little, static_cast<std::size_t>(bytes));
+/// The bytes of the protocol's length-encoded integer for a length.
+std::size_t LengthBytes(std::uint64_t length) {
+  if (length < 251) return 1;
+  if (length < (1U << 16)) return 3;
+  if (length < (1U << 24)) return 4;
+  return 9;
 }
 
-/// A length as the protocol's length-encoded integer.
-void PutLength(std::string& out, std::uint64_t length) {
-  if (length < 251) return out.push_back(static_cast<char>(length));
-  if (length < (1U << 16)) {
-    out.push_back(static_cast<char>(0xfc));
-    return PutInteger(out, length, 2);
-  }
-  if (length < (1U << 24)) {
-    out.push_back(static_cast<char>(0xfd));
-    return PutInteger(out, length, 3);
-  }
-  out.push_back(static_cast<char>(0xfe));
-  PutInteger(out, length, 8);
-}
-
-/// The value in the binary protocol's form of its kind, after its indicator.
-void PutValue(std::string& out, const Value& value) {
-  if (value.IsNull()) return out.push_back(kIndicatorNull);
-  out.push_back(kIndicatorNone);
+/// The bytes a value takes in the command: its indicator, and its data unless it is NULL.
+std::size_t WireBytes(const Value& value) {
   switch (value.kind) {
+  case Value::Kind::Null:
+    return 1;
   case Value::Kind::Text:
   case Value::Kind::Bytes: {
-    const std::string_view bytes = value.Bytes();
-    PutLength(out, bytes.size());
-    out.append(bytes);
-    break;
+    const std::size_t size = value.Bytes().size();
+    return 1 + LengthBytes(size) + size;
   }
   case Value::Kind::Int64:
-    PutInteger(out, static_cast<std::uint64_t>(value.int64), 8);
-    break;
   case Value::Kind::Float:
-    PutInteger(out, std::bit_cast<std::uint64_t>(value.number), 8);
-    break;
+    return 9;
   case Value::Kind::Boolean:
-    out.push_back(value.boolean ? 1 : 0);
-    break;
-  case Value::Kind::Null:
-    break;
+    return 2;
   }
+  return 1;
 }
+
+/// Writes the protocol's integers and values into room sized for them beforehand.
+class WireWriter {
+public:
+  explicit WireWriter(char* at) : at_(at) {}
+  char* At() const { return at_; }
+
+  /// An integer in bytes bytes, least significant first.
+  void Integer(std::uint64_t value, int bytes) {
+    for (int i = 0; i < bytes; ++i) *at_++ = static_cast<char>((value >> (8 * i)) & 0xff);
+  }
+
+  /// The value in the binary protocol's form of its kind, after its indicator.
+  void Put(const Value& value) {
+    if (value.IsNull()) {
+      *at_++ = kIndicatorNull;
+      return;
+    }
+    *at_++ = kIndicatorNone;
+    switch (value.kind) {
+    case Value::Kind::Text:
+    case Value::Kind::Bytes: {
+      const std::string_view bytes = value.Bytes();
+      Length(bytes.size());
+      std::memcpy(at_, bytes.data(), bytes.size());
+      at_ += bytes.size();
+      break;
+    }
+    case Value::Kind::Int64:
+      Integer(static_cast<std::uint64_t>(value.int64), 8);
+      break;
+    case Value::Kind::Float:
+      Integer(std::bit_cast<std::uint64_t>(value.number), 8);
+      break;
+    case Value::Kind::Boolean:
+      *at_++ = value.boolean ? 1 : 0;
+      break;
+    case Value::Kind::Null:
+      break;
+    }
+  }
+
+private:
+  /// A length as the protocol's length-encoded integer.
+  void Length(std::uint64_t length) {
+    if (length < 251) return Integer(length, 1);
+    if (length < (1U << 16)) {
+      *at_++ = static_cast<char>(0xfc);
+      return Integer(length, 2);
+    }
+    if (length < (1U << 24)) {
+      *at_++ = static_cast<char>(0xfd);
+      return Integer(length, 3);
+    }
+    *at_++ = static_cast<char>(0xfe);
+    Integer(length, 8);
+  }
+
+  char* at_;
+};
 
 } // namespace
 
@@ -91,36 +131,43 @@ enum_field_types ArrayKind::Type() const {
 bool MysqlBulkCommand::Build(unsigned long statementId, const std::vector<std::size_t>& placeholders,
                              const Params& params, std::size_t first, std::size_t count, std::size_t maxPacket) {
   count_ = 0;
-  wire_.clear();
-  wire_.append(kHeaderBytes, '\0');
-  wire_.push_back(static_cast<char>(kBulkExecute));
-  PutInteger(wire_, statementId, 4);
-  PutInteger(wire_, kSendTypes, 2);
-  // The types go first but are known only once every element was seen: their room is kept.
-  const std::size_t typesAt = wire_.size();
-  wire_.append(2 * placeholders.size(), '\0');
+  // Parameter by parameter, each walking its own array in order, as a wide row's values lie in
+  // as many arrays: first to learn the kinds and where each row begins, then to write the rows.
   std::vector<const Param*> columns;
   columns.reserve(placeholders.size());
   for (std::size_t p : placeholders) columns.push_back(&params[p]);
   std::vector<ArrayKind> kinds(columns.size());
-  for (std::size_t row = first; row < first + count; ++row) {
-    for (std::size_t c = 0; c < columns.size(); ++c) {
-      const Value& value = columns[c]->Element(row);
+  std::vector<std::size_t> rowAt(count, 0);
+  for (std::size_t c = 0; c < columns.size(); ++c)
+    for (std::size_t i = 0; i < count; ++i) {
+      const Value& value = columns[c]->Element(first + i);
       if (!kinds[c].Take(value)) return false;
-      PutValue(wire_, value);
+      rowAt[i] += WireBytes(value);
     }
-    if (wire_.size() - kHeaderBytes > std::min(maxPacket, kMaxPayload - 1)) return false;
+  const std::size_t head = kHeaderBytes + 1 + 4 + 2 + 2 * columns.size();
+  std::size_t size = head;
+  for (std::size_t& at : rowAt) size += std::exchange(at, size);
+  if (size - kHeaderBytes > std::min(maxPacket, kMaxPayload - 1)) return false;
+
+  wire_.resize(size);
+  WireWriter header(wire_.data());
+  header.Integer(size - kHeaderBytes, 3);
+  header.Integer(0, 1);
+  header.Integer(kBulkExecute, 1);
+  header.Integer(statementId, 4);
+  header.Integer(kSendTypes, 2);
+  for (const ArrayKind& kind : kinds) {
+    header.Integer(kind.Type(), 1);
+    header.Integer(0, 1);
   }
-  for (std::size_t c = 0; c < kinds.size(); ++c) wire_[typesAt + 2 * c] = static_cast<char>(kinds[c].Type());
-  Frame();
+  for (std::size_t c = 0; c < columns.size(); ++c)
+    for (std::size_t i = 0; i < count; ++i) {
+      WireWriter row(wire_.data() + rowAt[i]);
+      row.Put(columns[c]->Element(first + i));
+      rowAt[i] = static_cast<std::size_t>(row.At() - wire_.data());
+    }
   count_ = count;
   return true;
-}
-
-void MysqlBulkCommand::Frame() {
-  const std::size_t payload = wire_.size() - kHeaderBytes;
-  for (std::size_t i = 0; i < 3; ++i) wire_[i] = static_cast<char>((payload >> (8 * i)) & 0xff);
-  wire_[3] = 0;
 }
 
 } // namespace dac::detail

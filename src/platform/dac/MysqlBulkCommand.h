@@ -46,9 +46,6 @@ public:
   std::size_t Count() const { return count_; }
 
 private:
-  /// Writes the packet's header: the payload's length and sequence number 0.
-  void Frame();
-
   std::string wire_;
   std::size_t count_ = 0;
 };
