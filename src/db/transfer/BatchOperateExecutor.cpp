@@ -47,6 +47,9 @@ constexpr int kReplayCommitCount = std::numeric_limits<int>::max();
 /// large objects keep the buffered batch (its texts and its array elements) within a bounded size.
 constexpr std::size_t kBatchByteBudget = std::size_t{16} << 20;
 
+/// Array elements made at first; they double as rows come, up to a statement's rows.
+constexpr int kFirstArrayElements = 128;
+
 /// The most values one statement carries: the protocol numbers its parameters in 16 bits.
 constexpr int kMaxStatementValues = 65535;
 
@@ -93,7 +96,10 @@ void TBatchOperateExecutor::Prepare() {
   FBatchSize = CalcBatchSize(FParamTypes);
   FStatementRows = FSendsAhead ? std::max(FBatchSize, kMaxStatementValues / FieldCount() / FBatchSize * FBatchSize)
                                : FBatchSize;
-  FQuery->SetArraySize(static_cast<std::size_t>(FStatementRows));
+  // The arrays grow as rows come, up to a statement's rows: a table of a few rows makes no room
+  // for thousands.
+  FArrayElements = std::min(FStatementRows, kFirstArrayElements);
+  FQuery->SetArraySize(static_cast<std::size_t>(FArrayElements));
   FRecordList.SetColumnCount(FieldCount());
   FRecordList.Clear();
   FColumnStamps.assign(static_cast<std::size_t>(FieldCount()), 0);
@@ -148,6 +154,10 @@ void TBatchOperateExecutor::BeginRow() {
   // A record that was begun but never written (the converter abandoned it) is not a row of
   // the batch: its slot and its array element are taken by the next record.
   FRecordList.StartRecordAfter(BufferedRows());
+  if (const int needed = FRowsHeld + FRowsInBatch + 1; needed > FArrayElements) {
+    FArrayElements = std::min(FStatementRows, std::max(needed, 2 * FArrayElements));
+    FQuery->GrowArray(static_cast<std::size_t>(FArrayElements));
+  }
   ++FRowStamp;
   FColumnsGiven = 0;
 }

@@ -162,6 +162,8 @@ private:
   /// Rows of each full batch sent or held, in order: a failed statement is replayed by them.
   std::deque<int> FBatchRows;
   TOneByOneExecutor FRowByRowExecutor;
+  /// Elements the statement's parameter arrays hold now.
+  int FArrayElements = 0;
   /// Rows of the statement sent whose reply is still to be read; its values' bytes.
   int FRowsSent = 0;
   std::size_t FSentBytes = 0;

@@ -24,10 +24,13 @@ void Param::Clear() {
 }
 
 void Param::DropFirst(std::size_t count) {
-  count = std::min(count, elements_.size());
-  std::rotate(elements_.begin(), elements_.begin() + static_cast<std::ptrdiff_t>(count), elements_.end());
-  for (std::size_t i = elements_.size() - count; i < elements_.size(); ++i) elements_[i].SetNull();
-  filledEnd_ = filledEnd_ > count ? filledEnd_ - count : 0;
+  // Only the elements handed out can hold a value; those after them stay NULL where they are.
+  const std::size_t end = std::min(filledEnd_, elements_.size());
+  count = std::min(count, end);
+  const auto begin = elements_.begin();
+  std::rotate(begin, begin + static_cast<std::ptrdiff_t>(count), begin + static_cast<std::ptrdiff_t>(end));
+  for (std::size_t i = end - count; i < end; ++i) elements_[i].SetNull();
+  filledEnd_ = end - count;
 }
 
 void Param::RaiseOutOfRange(std::size_t element) const {
@@ -37,6 +40,10 @@ void Param::RaiseOutOfRange(std::size_t element) const {
 void Param::Resize(std::size_t elements) {
   elements_.resize(std::max<std::size_t>(elements, 1));
   Clear();
+}
+
+void Param::Grow(std::size_t elements) {
+  if (elements > elements_.size()) elements_.resize(elements);
 }
 
 Param& Params::operator[](std::size_t index) { return items_.at(index); }
@@ -85,6 +92,10 @@ void Params::Clear() {
 
 void Params::DropFirst(std::size_t count) {
   for (auto& param : items_) param.DropFirst(count);
+}
+
+void Params::Grow(std::size_t elements) {
+  for (auto& param : items_) param.Grow(elements);
 }
 
 } // namespace dac

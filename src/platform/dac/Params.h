@@ -48,6 +48,8 @@ public:
   Value& Element(std::size_t element) { return At(element); }
   std::size_t ElementCount() const { return elements_.size(); }
   void Resize(std::size_t elements);
+  /// Makes room for at least elements elements; those there keep their values.
+  void Grow(std::size_t elements);
 
 private:
   Value& At(std::size_t element) {
@@ -83,6 +85,8 @@ public:
   void Clear();
   /// Param::DropFirst of every parameter.
   void DropFirst(std::size_t count);
+  /// Param::Grow of every parameter.
+  void Grow(std::size_t elements);
 
 private:
   std::vector<Param> items_;

@@ -324,6 +324,12 @@ void Query::SetArraySize(std::size_t elements) {
   impl_->params.Resize(impl_->arraySize);
 }
 
+void Query::GrowArray(std::size_t elements) {
+  if (elements <= impl_->arraySize) return;
+  impl_->arraySize = elements;
+  impl_->params.Grow(elements);
+}
+
 void Query::ExecuteArray(std::size_t count) {
   if (count > impl_->arraySize)
     throw rtl::EDatabaseError("ExecuteArray: " + std::to_string(count) + " elements asked, the array holds " +

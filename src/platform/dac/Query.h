@@ -136,6 +136,8 @@ public:
 
   /// Sizes every parameter to n elements, all NULL.
   void SetArraySize(std::size_t elements);
+  /// Makes the array hold at least n elements; those it holds keep their values.
+  void GrowArray(std::size_t elements);
   /// Runs the statement once per element over the first count elements, as one unit that
   /// succeeds or fails as a whole. Afterwards every element is NULL again, so a value never
   /// carries over into the next round.
