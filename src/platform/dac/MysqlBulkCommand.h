@@ -44,10 +44,14 @@ public:
   std::string_view Wire() const { return wire_; }
   /// The elements it runs over.
   std::size_t Count() const { return count_; }
+  /// The statement object it was built for, which alone may send it.
+  const void* Builder() const { return builder_; }
+  void SetBuilder(const void* builder) { builder_ = builder; }
 
 private:
   std::string wire_;
   std::size_t count_ = 0;
+  const void* builder_ = nullptr;
 };
 
 } // namespace dac::detail

@@ -145,7 +145,7 @@ public:
     // (an update, say), a bulk command inside the caller's transaction, which a savepoint makes
     // all or nothing. A command built ahead is a bulk command the server runs, within its packet.
     auto command = std::unique_ptr<MysqlBulkCommand>(dynamic_cast<MysqlBulkCommand*>(built.release()));
-    if (command && command->Count() != count) command.reset();
+    if (command && (command->Count() != count || command->Builder() != this)) command.reset();
     const bool oneCommand = (command || Chunks(placeholders, params, 0, count).size() == 1) &&
                             (group_ || (prepared_ && session_.InTransaction() &&
                                         (command || CanRunBulk(session_, placeholders, params, count))));
@@ -286,6 +286,7 @@ private:
     if (!prepared_ || !session_.SpeaksPlainly() || !ServerRunsBulk(session_)) return nullptr;
     auto command = std::make_unique<MysqlBulkCommand>();
     if (!command->Build(prepared_->stmt_id, placeholders, params, 0, count, session_.MaxPacket())) return nullptr;
+    command->SetBuilder(this);
     return command;
   }
 
