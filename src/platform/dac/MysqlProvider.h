@@ -198,7 +198,8 @@ public:
   void AbandonReply(const MysqlPartInFlight& part) noexcept;
   /// Waits until the reply of the part has been read; its outcome is the part's to tell.
   void AwaitReply(MysqlPartInFlight& part);
-  /// Whether commands may go on the socket as we write them: the connection has no TLS layer.
+  /// Whether commands may go on the socket as we write them: the connection has no TLS layer and
+  /// no compression.
   bool SpeaksPlainly() const;
   /// Writes a command, whole packets with their headers, on the socket ourselves, waiting as the
   /// client library waits. A connection that fails meanwhile is closed and raises a lost

@@ -223,7 +223,9 @@ private:
 
   /// Sends the array as one command, whole, and leaves its reply to be read by ReadAnswer; the
   /// rows it affected are known then. Where the server takes arrays, it runs the statement over
-  /// them in bulk, which it does faster than a statement of many values groups.
+  /// them in bulk, which it does faster than a statement of many values groups: as the command
+  /// built ahead, or built now, and written on the socket by us where the connection is plain,
+  /// else as the client library sends it.
   std::int64_t StartArray(const std::vector<std::size_t>& placeholders, const Params& params, std::size_t count,
                           std::unique_ptr<MysqlBulkCommand> command) {
     session_.EnsureIdle();
