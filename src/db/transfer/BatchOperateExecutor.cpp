@@ -231,10 +231,14 @@ void TBatchOperateExecutor::WriteRow(int rowIndex) {
       ExecuteHeld();
       return RaiseOutcome();
     }
-    if (borrows || RowsAwaitingOutcome() > FRowsWritten) return SettleRows();
-    if (HeldBatchesDue()) {
+    if (borrows) return SettleRows();
+    // No more rows wait for their outcome than the server has answered written: the statement on
+    // its way is answered before the held rows go, and they are waited for only while they are
+    // more than that.
+    if (RowsAwaitingOutcome() > FRowsWritten || HeldBatchesDue()) {
       BeginOutcome();
       SendHeld();
+      if (RowsAwaitingOutcome() > FRowsWritten) ReceiveSent();
       return RaiseOutcome();
     }
     // The staged rows sent are in by now, or soon: their update runs while the next rows are bound.

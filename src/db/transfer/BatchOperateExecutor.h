@@ -30,7 +30,7 @@
 /// by one: full batches are held and sent together as one statement without waiting for its
 /// reply, which is read when the next one goes out, so the server works while the rows of the next
 /// are bound; everything buffered stays within the byte budget, and no more rows wait for their
-/// outcome than the server has answered written, so the first batches are waited for. An update
+/// outcome than the server has answered written, so the first batch is waited for. An update
 /// statement runs in a transaction of its own, committed once its reply shows every row matched
 /// (the commit begins the next statement's transaction when that one goes out at once), else
 /// undone so that its rows are replayed; where the session allows, its rows go into a
@@ -184,8 +184,9 @@ private:
   /// Most rows of full batches one statement carries.
   int FStatementRows = 0;
   /// Rows the server answered written. No more rows than these wait for their outcome: the first
-  /// batches are waited for, so that a statement that fails from the start, or a connection lost
-  /// early, takes no more rows with it than came through.
+  /// batch is waited for, and the statement on its way is answered before more go, so that a
+  /// statement that fails from the start, or a connection lost early, takes no more rows with it
+  /// than came through.
   std::int64_t FRowsWritten = 0;
   /// Full batches are sent ahead: the target needs no transaction around each batch.
   bool FSendsAhead = false;

@@ -426,8 +426,10 @@ TEST_F(PrivateTarget, ACommitCaughtOnItsWayByTheLossLeavesItsRowsInDoubt) {
 // its own statement in doubt, while the rows held are rejected and nothing after them is read.
 TEST_F(PrivateTarget, AnUpdateCommitThatBeginsTheNextBatchLeavesOnlyItsOwnRowsInDoubt) {
   constexpr std::int64_t kRows = 20000;
-  // Past the first batches, which are waited for one by one, and while a statement is on its way.
-  constexpr std::int64_t kLockedAfter = 5500;
+  // While a statement is on its way, its update done and its commit not yet sent: rows 3001 to
+  // 5000 go after three statements of 1000 rows, their update when rows 5001 to 6000 are in, and
+  // their commit when rows 6001 to 7000 are.
+  constexpr std::int64_t kLockedAfter = 6500;
   dac::Connection source = MakeSource(dir_, kRows);
   auto writer = NewWriter("batch_operate_update");
   const Outcome outcome = CopyKilledWhileLocked(source, *writer, "commit and chain", kLockedAfter);
