@@ -58,4 +58,18 @@ bool MysqlKiller::WaitUntilRunning(std::int64_t connectionId, const std::string&
   return false;
 }
 
+bool MysqlKiller::WaitUntilIdle(std::int64_t connectionId) {
+  dac::Query query(admin_);
+  query.SetSQL("select count(*) from information_schema.processlist where id = :id and command = 'Sleep'");
+  query.ParamByName("id").SetInt64(connectionId);
+  for (int step = 0; step < kWaitSteps; ++step) {
+    query.Open();
+    const bool idle = query.AsString(0) != "0";
+    query.Close();
+    if (idle) return true;
+    std::this_thread::sleep_for(kWaitStep);
+  }
+  return false;
+}
+
 } // namespace testsupport

@@ -25,6 +25,8 @@ public:
   /// part, in a state that names the given part (what it waits for); false after a bound of some
   /// seconds without it.
   bool WaitUntilRunning(std::int64_t connectionId, const std::string& statementPart, const std::string& statePart);
+  /// Waits until the connection runs no statement; false after the same bound without that.
+  bool WaitUntilIdle(std::int64_t connectionId);
 
 private:
   dac::Connection admin_;

@@ -374,7 +374,8 @@ protected:
   }
 
   /// Copies the source through the writer, the server locked for a backup after record
-  /// lockedAfter, and kills the target's connection once its waiting statement waits for the lock.
+  /// lockedAfter, once the statement the target's connection runs then has ended, and kills that
+  /// connection once its waiting statement waits for the lock.
   Outcome CopyKilledWhileLocked(dac::Connection& source, TMysqlWriter& writer, const std::string& waitingStatement,
                                 std::int64_t lockedAfter) {
     testsupport::MysqlKiller killer(Server().Admin());
@@ -388,6 +389,7 @@ protected:
 
     const Outcome outcome = Copy(source, writer, [&](std::int64_t record) {
       if (record != lockedAfter) return;
+      EXPECT_TRUE(killer.WaitUntilIdle(victim));
       backup.ExecSQL("FLUSH TABLES WITH READ LOCK");
       kill.Fire();
     });
@@ -426,9 +428,9 @@ TEST_F(PrivateTarget, ACommitCaughtOnItsWayByTheLossLeavesItsRowsInDoubt) {
 // its own statement in doubt, while the rows held are rejected and nothing after them is read.
 TEST_F(PrivateTarget, AnUpdateCommitThatBeginsTheNextBatchLeavesOnlyItsOwnRowsInDoubt) {
   constexpr std::int64_t kRows = 20000;
-  // While a statement is on its way, its update done and its commit not yet sent: rows 3001 to
-  // 5000 go after three statements of 1000 rows, their update when rows 5001 to 6000 are in, and
-  // their commit when rows 6001 to 7000 are.
+  // While a statement is on its way, its update sent and its commit not yet: rows 3001 to 5000 go
+  // after three statements of 1000 rows, their update when rows 5001 to 6000 are in, and their
+  // commit when rows 6001 to 7000 are.
   constexpr std::int64_t kLockedAfter = 6500;
   dac::Connection source = MakeSource(dir_, kRows);
   auto writer = NewWriter("batch_operate_update");
