@@ -12,6 +12,18 @@ namespace {
 constexpr auto kWaitStep = std::chrono::milliseconds(20);
 constexpr int kWaitSteps = 1500;
 
+/// Runs the query, which counts processes, until it counts one; false after the bound.
+bool WaitUntilCounted(dac::Query& query) {
+  for (int step = 0; step < kWaitSteps; ++step) {
+    query.Open();
+    const bool counted = query.AsString(0) != "0";
+    query.Close();
+    if (counted) return true;
+    std::this_thread::sleep_for(kWaitStep);
+  }
+  return false;
+}
+
 } // namespace
 
 MysqlKiller::MysqlKiller() : MysqlKiller(MysqlAdmin()) {}
@@ -48,28 +60,14 @@ bool MysqlKiller::WaitUntilRunning(std::int64_t connectionId, const std::string&
   query.ParamByName("id").SetInt64(connectionId);
   query.ParamByName("part").SetString("%" + statementPart + "%");
   query.ParamByName("state").SetString("%" + statePart + "%");
-  for (int step = 0; step < kWaitSteps; ++step) {
-    query.Open();
-    const bool running = query.AsString(0) != "0";
-    query.Close();
-    if (running) return true;
-    std::this_thread::sleep_for(kWaitStep);
-  }
-  return false;
+  return WaitUntilCounted(query);
 }
 
 bool MysqlKiller::WaitUntilIdle(std::int64_t connectionId) {
   dac::Query query(admin_);
   query.SetSQL("select count(*) from information_schema.processlist where id = :id and command = 'Sleep'");
   query.ParamByName("id").SetInt64(connectionId);
-  for (int step = 0; step < kWaitSteps; ++step) {
-    query.Open();
-    const bool idle = query.AsString(0) != "0";
-    query.Close();
-    if (idle) return true;
-    std::this_thread::sleep_for(kWaitStep);
-  }
-  return false;
+  return WaitUntilCounted(query);
 }
 
 } // namespace testsupport
