@@ -16,10 +16,6 @@ constexpr unsigned char kBulkExecute = 0xfa;
 constexpr std::uint16_t kSendTypes = 128;
 constexpr char kIndicatorNone = 0;
 constexpr char kIndicatorNull = 1;
-constexpr std::size_t kHeaderBytes = 4;
-/// The longest payload one packet carries; a command that would go on in further packets is
-/// left to the client library.
-constexpr std::size_t kMaxPayload = 0xffffff;
 
 /// The bytes of the protocol's length-encoded integer for a length.
 std::size_t LengthBytes(std::uint64_t length) {
@@ -144,14 +140,15 @@ bool MysqlBulkCommand::Build(unsigned long statementId, const std::vector<std::s
       if (!kinds[c].Take(value)) return false;
       rowAt[i] += WireBytes(value);
     }
-  const std::size_t head = kHeaderBytes + 1 + 4 + 2 + 2 * columns.size();
+  const std::size_t head = kPacketHeaderBytes + 1 + 4 + 2 + 2 * columns.size();
   std::size_t size = head;
   for (std::size_t& at : rowAt) size += std::exchange(at, size);
-  if (size - kHeaderBytes > std::min(maxPacket, kMaxPayload - 1)) return false;
+  // A command that would go on in further packets is left to the client library.
+  if (size - kPacketHeaderBytes > std::min(maxPacket, kMaxPacketPayload - 1)) return false;
 
   wire_.resize(size);
   WireWriter header(wire_.data());
-  header.Integer(size - kHeaderBytes, 3);
+  header.Integer(size - kPacketHeaderBytes, 3);
   header.Integer(0, 1);
   header.Integer(kBulkExecute, 1);
   header.Integer(statementId, 4);

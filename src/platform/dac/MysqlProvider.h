@@ -115,6 +115,11 @@ private:
   std::string error_;
 };
 
+/// Every packet of the protocol begins with this many bytes: its payload's length and number.
+constexpr std::size_t kPacketHeaderBytes = 4;
+/// The longest payload one packet carries; a longer command goes on in the packets after it.
+constexpr std::size_t kMaxPacketPayload = 0xffffff;
+
 /// The reply to a command we sent on the socket ourselves (see MysqlSession::SendWire).
 struct MysqlWireReply {
   /// 0 for an OK reply; else the server's error number, or the client's for a lost connection.
@@ -268,6 +273,8 @@ public:
 
 private:
   friend class MysqlTextResult;
+  /// The network limit of one wait in milliseconds; -1 for none.
+  int NetworkWaitMs() const;
   /// Every LOAD DATA LOCAL request is answered from our own buffer, never from a file.
   void InstallLocalInfile();
   unsigned ServerStatus() const;

@@ -15,8 +15,6 @@
 namespace dac::detail {
 namespace {
 
-constexpr std::size_t kHeaderBytes = 4;
-constexpr std::uint64_t kMaxPayload = 0xffffff;
 constexpr unsigned char kOkReply = 0x00;
 constexpr unsigned char kErrorReply = 0xff;
 /// The client library's texts for a connection found gone before a command, and lost during it.
@@ -54,6 +52,54 @@ private:
   std::size_t at_ = 0;
 };
 
+/// Moves size bytes through move, one send or recv of the bytes from an offset, waiting as the
+/// client library waits while the socket is not ready; false when the peer closed, the
+/// connection failed or the wait gave up.
+template <typename Move>
+bool MoveAll(MysqlSession& session, int socket, bool reading, std::size_t size, int timeoutMs, Move move) {
+  for (std::size_t done = 0; done < size;) {
+    const ssize_t moved = move(done, size - done);
+    if (moved > 0) {
+      done += static_cast<std::size_t>(moved);
+      continue;
+    }
+    if (moved < 0 && errno == EINTR) continue;
+    if (moved < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) && session.WaitIo(socket, reading, timeoutMs) > 0)
+      continue;
+    return false;
+  }
+  return true;
+}
+
+/// Reads one packet's payload, never a byte beyond it; false when the connection failed or the
+/// packet is not one a reply to a command fits in.
+bool ReadPacket(MysqlSession& session, int socket, int timeoutMs, std::string& payload) {
+  char header[kPacketHeaderBytes];
+  const auto intoHeader = [&](std::size_t at, std::size_t size) { return recv(socket, header + at, size, MSG_DONTWAIT); };
+  if (!MoveAll(session, socket, true, sizeof header, timeoutMs, intoHeader)) return false;
+  const auto size = static_cast<std::size_t>(ReplyReader(std::string_view(header, sizeof header)).Integer(3));
+  if (size == 0 || size >= kMaxPacketPayload) return false;
+  payload.resize(size);
+  const auto intoPayload = [&](std::size_t at, std::size_t part) {
+    return recv(socket, payload.data() + at, part, MSG_DONTWAIT);
+  };
+  return MoveAll(session, socket, true, size, timeoutMs, intoPayload);
+}
+
+/// An error reply's number, SQLSTATE and message, after its first byte.
+MysqlWireReply ErrorReply(ReplyReader reader) {
+  MysqlWireReply reply;
+  reply.errorCode = static_cast<unsigned>(reader.Integer(2));
+  std::string_view rest = reader.Rest();
+  reply.sqlState = kUnknownState;
+  if (rest.size() >= 6 && rest[0] == '#') {
+    reply.sqlState = std::string(rest.substr(1, 5));
+    rest.remove_prefix(6);
+  }
+  reply.message = std::string(rest);
+  return reply;
+}
+
 } // namespace
 
 bool MysqlSession::SpeaksPlainly() const {
@@ -62,70 +108,34 @@ bool MysqlSession::SpeaksPlainly() const {
   return mysql_get_ssl_cipher(mysql_.get()) == nullptr && (capabilities & CLIENT_COMPRESS) == 0;
 }
 
+int MysqlSession::NetworkWaitMs() const { return settings_.networkTimeout > 0 ? settings_.networkTimeout * 1000 : -1; }
+
 void MysqlSession::SendWire(std::string_view wire, const std::string& statement) {
   cancelled_ = false;
   const int socket = static_cast<int>(mysql_get_socket(mysql_.get()));
-  const int timeoutMs = settings_.networkTimeout > 0 ? settings_.networkTimeout * 1000 : -1;
-  while (!wire.empty()) {
-    const ssize_t sent = socket < 0 ? -1 : send(socket, wire.data(), wire.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
-    if (sent > 0) {
-      wire.remove_prefix(static_cast<std::size_t>(sent));
-      continue;
-    }
-    if (sent < 0 && errno == EINTR) continue;
-    if (sent < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) && WaitIo(socket, false, timeoutMs) > 0) continue;
-    // A command cut short never runs: the server waits for the rest of its packet.
-    if (socket >= 0) shutdown(socket, SHUT_RDWR);
-    RaiseMysqlError(CR_SERVER_GONE_ERROR, MessageWithLossNote(mysql_.get(), kGoneText).c_str(), kUnknownState,
-                    statement, false);
-  }
+  const auto fromWire = [&](std::size_t at, std::size_t size) {
+    return send(socket, wire.data() + at, size, MSG_NOSIGNAL | MSG_DONTWAIT);
+  };
+  if (socket >= 0 && MoveAll(*this, socket, false, wire.size(), NetworkWaitMs(), fromWire)) return;
+  // A command cut short never runs: the server waits for the rest of its packet.
+  if (socket >= 0) shutdown(socket, SHUT_RDWR);
+  RaiseMysqlError(CR_SERVER_GONE_ERROR, MessageWithLossNote(mysql_.get(), kGoneText).c_str(), kUnknownState, statement,
+                  false);
 }
 
 MysqlWireReply MysqlSession::ReadWireReply() {
   const int socket = static_cast<int>(mysql_get_socket(mysql_.get()));
-  const int timeoutMs = settings_.networkTimeout > 0 ? settings_.networkTimeout * 1000 : -1;
-  std::string packet;
-  std::size_t wanted = kHeaderBytes;
-  bool headerRead = false;
-  while (socket >= 0 && packet.size() < wanted) {
-    char buffer[4096];
-    const ssize_t got = recv(socket, buffer, std::min(sizeof buffer, wanted - packet.size()), MSG_DONTWAIT);
-    if (got > 0) {
-      packet.append(buffer, static_cast<std::size_t>(got));
-      if (!headerRead && packet.size() == kHeaderBytes) {
-        headerRead = true;
-        const auto size = ReplyReader(packet).Integer(3);
-        // An OK or error reply always fits one packet.
-        if (size >= kMaxPayload) break;
-        wanted += static_cast<std::size_t>(size);
-      }
-      continue;
-    }
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) && WaitIo(socket, true, timeoutMs) > 0) continue;
-    break;
-  }
-  MysqlWireReply reply;
-  const bool whole = headerRead && packet.size() == wanted && wanted > kHeaderBytes;
-  const auto kind = whole ? static_cast<unsigned char>(packet[kHeaderBytes]) : kOkReply;
-  ReplyReader reader(std::string_view(packet).substr(std::min(packet.size(), kHeaderBytes + 1)));
-  if (whole && kind == kErrorReply) {
-    reply.errorCode = static_cast<unsigned>(reader.Integer(2));
-    std::string_view rest = reader.Rest();
-    reply.sqlState = kUnknownState;
-    if (rest.size() >= 6 && rest[0] == '#') {
-      reply.sqlState = std::string(rest.substr(1, 5));
-      rest.remove_prefix(6);
-    }
-    reply.message = std::string(rest);
-    return reply;
-  }
-  if (whole && kind == kOkReply) {
+  std::string payload;
+  if (socket >= 0 && ReadPacket(*this, socket, NetworkWaitMs(), payload)) {
+    ReplyReader reader(std::string_view(payload).substr(1));
+    const auto kind = static_cast<unsigned char>(payload[0]);
+    if (kind == kErrorReply) return ErrorReply(reader);
+    MysqlWireReply reply;
     reply.affected = reader.Length();
     const std::uint64_t insertId = reader.Length();
     const auto status = static_cast<unsigned>(reader.Integer(2));
     const auto warnings = static_cast<unsigned>(reader.Integer(2));
-    if (!reader.Short()) {
+    if (kind == kOkReply && !reader.Short()) {
       // As the client library keeps them from any reply: what the session asks next reads them.
       MYSQL* mysql = mysql_.get();
       mysql->affected_rows = reply.affected;
@@ -137,11 +147,11 @@ MysqlWireReply MysqlSession::ReadWireReply() {
   }
   // Gone mid-reply, or a reply out of step with the command: the connection serves no more.
   if (socket >= 0) shutdown(socket, SHUT_RDWR);
-  reply = {};
-  reply.errorCode = CR_SERVER_LOST;
-  reply.sqlState = kUnknownState;
-  reply.message = kLostText;
-  return reply;
+  MysqlWireReply lost;
+  lost.errorCode = CR_SERVER_LOST;
+  lost.sqlState = kUnknownState;
+  lost.message = kLostText;
+  return lost;
 }
 
 } // namespace dac::detail
