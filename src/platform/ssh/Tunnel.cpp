@@ -83,16 +83,27 @@ FileDescriptor ListenOnLoopback(int port) {
 }
 
 /// Keeps a session in non-blocking mode while it lives: a call that would wait on the network
-/// queues what it sends and returns instead.
+/// queues what it sends and returns instead. The socket itself goes non-blocking too: libssh
+/// makes it blocking once connected and writes its whole pending output in one send whenever the
+/// socket can take any of it, which would wait for a stalled path to take all of it.
 class NonBlocking {
 public:
-  explicit NonBlocking(ssh_session session) : session_(session) { ssh_set_blocking(session_, 0); }
-  ~NonBlocking() { ssh_set_blocking(session_, 1); }
+  explicit NonBlocking(ssh_session session)
+      : session_(session), socketFlags_(fcntl(ssh_get_fd(session), F_GETFL)) {
+    ssh_set_blocking(session_, 0);
+    if (socketFlags_ >= 0) fcntl(ssh_get_fd(session_), F_SETFL, socketFlags_ | O_NONBLOCK);
+  }
+  ~NonBlocking() {
+    // A socket the session closed meanwhile has no flags to restore.
+    if (socketFlags_ >= 0 && ssh_get_fd(session_) >= 0) fcntl(ssh_get_fd(session_), F_SETFL, socketFlags_);
+    ssh_set_blocking(session_, 1);
+  }
   NonBlocking(const NonBlocking&) = delete;
   NonBlocking& operator=(const NonBlocking&) = delete;
 
 private:
   ssh_session session_;
+  int socketFlags_;
 };
 
 } // namespace
