@@ -468,7 +468,7 @@ void MysqlSession::SendText(std::string_view sql) {
   }
 }
 
-void MysqlSession::ReadSentReply() noexcept {
+void MysqlSession::ReadSentReply(bool warningText) noexcept {
   sentText_.pending = false;
   MYSQL* mysql = mysql_.get();
   try {
@@ -479,7 +479,7 @@ void MysqlSession::ReadSentReply() noexcept {
     } else {
       sentText_.outcome.affected = static_cast<std::int64_t>(mysql_affected_rows(mysql));
     }
-    sentText_.outcome.warnings = ReadWarnings();
+    sentText_.outcome.warnings = ReadWarnings(warningText);
   } catch (...) {
     sentText_.failure = std::current_exception();
   }
@@ -548,9 +548,24 @@ void MysqlSession::StartTransaction() { RunCommand("START TRANSACTION", false); 
 
 // A COMMIT sent after the server closed the connection never arrived: those rows are certainly
 // not committed. Sent to a live connection, a loss before the reply leaves it unknown.
-void MysqlSession::Commit() { RunCommand("COMMIT", InTransaction() && !PeerClosed()); }
+void MysqlSession::Commit() { RunCommit("COMMIT"); }
 
-void MysqlSession::CommitAndChain() { RunCommand("COMMIT AND CHAIN", InTransaction() && !PeerClosed()); }
+void MysqlSession::CommitAndChain() { RunCommit("COMMIT AND CHAIN"); }
+
+void MysqlSession::RunCommit(const std::string& sql) {
+  if (!OnlySentTextDue()) return RunCommand(sql, InTransaction() && !PeerClosed());
+  // The commit goes right behind the statement sent ahead and the two replies are read in turn,
+  // one round trip for both. The server runs that statement first whatever it gives, as it would
+  // with its reply read before the commit was sent.
+  const bool sentToLivePeer = !PeerClosed();
+  bool inTransaction = (ServerStatus() & SERVER_STATUS_IN_TRANS) != 0;
+  const bool sent = mysql_send_query(mysql_.get(), sql.data(), static_cast<unsigned long>(sql.size())) == 0;
+  ReadSentReply(false);
+  // The statement ahead may have begun or ended a transaction, as far as its reply tells.
+  if (!sentText_.failure) inTransaction = (ServerStatus() & SERVER_STATUS_IN_TRANS) != 0;
+  if (!sent || ReadReply() != 0) RaiseMysql(mysql_.get(), sql, inTransaction && sentToLivePeer);
+  CloseDeferred();
+}
 
 void MysqlSession::RunCommand(const std::string& sql, bool commitInFlight) {
   EnsureIdle();

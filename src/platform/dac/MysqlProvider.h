@@ -294,8 +294,17 @@ private:
   /// Sends a query and reads the first reply, waiting with the wait hook when one is set;
   /// nonzero on failure, as mysql_real_query.
   int RealQuery(std::string_view sql);
-  /// Reads the reply of the statement SendText sent and keeps its outcome.
-  void ReadSentReply() noexcept;
+  /// Reads the reply of the statement SendText sent and keeps its outcome. Without warningText
+  /// only the count of its warnings is kept: their text costs a statement of its own, which
+  /// cannot go while another reply is due behind this one.
+  void ReadSentReply(bool warningText = true) noexcept;
+  /// Commits; right behind a statement sent ahead when that is all the connection still owes,
+  /// whose outcome is then kept for ReceiveText as when the connection is needed again.
+  void RunCommit(const std::string& sql);
+  /// Whether the reply of a statement SendText sent is all that is due on the connection.
+  bool OnlySentTextDue() const {
+    return sentText_.pending && !abandoned_ && !abandonedReply_ && !sentBehind_ && !sentArray_ && !streaming_;
+  }
   /// Sends sql and, right behind it, the query behind, then reads the reply of sql as
   /// RealQuery does; the reply of behind is left for RunText of its text.
   int SendBoth(std::string_view sql, std::string behind);
