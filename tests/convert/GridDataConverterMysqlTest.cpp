@@ -197,12 +197,15 @@ TEST_F(GridDataConverterMysqlTest, AKilledTargetConnectionFailsTheItemWithTheSto
     bool blob;
     /// OnProgress fires once per record, and once more after a batch writer's last rows.
     int killAtProgress;
+    /// Whether anything the item needs is still to come from the server when the connection dies.
+    bool fails;
   };
   const Case cases[] = {
-      {"batch, after a few batches", false, 1500},
-      {"one by one, after a few commits", true, 2500},
-      {"batch, just before the final commit", false, kRows + 1},
-      {"one by one, just before the final commit", true, kRows},
+      {"batch, after a few batches", false, 1500, true},
+      {"one by one, after a few commits", true, 2500, true},
+      // Every row is answered stored by then: the item stands, the loss is the next user's to meet.
+      {"batch, after its last rows were answered", false, kRows + 1, false},
+      {"one by one, just before the final commit", true, kRows, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -213,8 +216,13 @@ TEST_F(GridDataConverterMysqlTest, AKilledTargetConnectionFailsTheItemWithTheSto
     auto source = runner_.Source("src");
     auto dest = Dest();
     const ItemOutcome outcome = RunKilling(*source, *dest, c.killAtProgress);
-    EXPECT_TRUE(outcome.failed);
-    EXPECT_THAT(outcome.error, HasSubstr("The connection was lost after "));
+    EXPECT_EQ(outcome.failed, c.fails) << outcome.error;
+    if (c.fails) {
+      EXPECT_THAT(outcome.error, HasSubstr("The connection was lost after "));
+    } else {
+      EXPECT_EQ(outcome.converted + outcome.rejected, kRows);
+      EXPECT_EQ(outcome.inDoubt, 0);
+    }
     ExpectStoredAsCounted(outcome);
     writerConnection.Disconnect();
   }

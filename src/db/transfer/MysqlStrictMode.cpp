@@ -1,5 +1,6 @@
 #include "db/transfer/MysqlStrictMode.h"
 
+#include "platform/dac/Command.h"
 #include "platform/dac/Connection.h"
 
 #include <atomic>
@@ -36,9 +37,12 @@ void TMysqlStrictMode::Leave() {
   if (!FConnection) return;
   dac::Connection& connection = *FConnection;
   FConnection = nullptr;
-  // A session that lost its variable is a new one, which was never made strict.
-  connection.ExecSQL("SET SESSION sql_mode = COALESCE(" + FVariable + ", @@SESSION.sql_mode), " + FVariable +
-                     " = NULL");
+  // A session that lost its variable is a new one, which was never made strict. The statement is
+  // only sent: its reply is read with the next statement's (in the same round trip when that is
+  // a statement from text), and whatever it gives then is of no use to anyone.
+  dac::Command restore(connection);
+  restore.SetWarningTexts(false);
+  restore.Send("SET SESSION sql_mode = COALESCE(" + FVariable + ", @@SESSION.sql_mode), " + FVariable + " = NULL");
 }
 
 void TMysqlStrictMode::LeaveAfterFailure() noexcept {

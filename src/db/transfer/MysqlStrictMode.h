@@ -25,6 +25,8 @@ public:
   void Enter(dac::Connection& connection);
   /// Puts the kept mode back; nothing when Enter did not make the session strict. On a session
   /// that is not the one Enter changed (a connection opened again), that session's mode stays.
+  /// The statement is sent without waiting for its reply, which the session's next statement
+  /// reads; raises nothing.
   void Leave();
   /// Leave while a failure is on its way to the caller, which keeps that failure.
   void LeaveAfterFailure() noexcept;

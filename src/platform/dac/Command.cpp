@@ -12,6 +12,7 @@ namespace dac {
 struct Command::Impl final : detail::Attachment {
   detail::ConnectionCore* core = nullptr;
   bool sent = false;
+  bool warningTexts = true;
   /// A failure before the statement reached the session, raised by Receive.
   std::exception_ptr failure;
   detail::TextOutcome outcome;
@@ -58,7 +59,9 @@ void Command::Send(std::string_view sql) {
   impl_->sent = true;
   impl_->failure = nullptr;
   try {
-    impl_->Session().SendText(sql);
+    detail::Session& session = impl_->Session();
+    const detail::Session::WarningTextsScope scope(session, impl_->warningTexts);
+    session.SendText(sql);
   } catch (...) {
     impl_->failure = std::current_exception();
   }
@@ -71,6 +74,8 @@ void Command::Receive() {
   if (auto failure = std::exchange(impl_->failure, nullptr)) std::rethrow_exception(failure);
   impl_->outcome = impl_->Session().ReceiveText();
 }
+
+void Command::SetWarningTexts(bool read) noexcept { impl_->warningTexts = read; }
 
 bool Command::Sent() const noexcept { return impl_->sent; }
 std::int64_t Command::RowsAffected() const noexcept { return impl_->outcome.affected; }

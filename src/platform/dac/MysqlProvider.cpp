@@ -424,12 +424,26 @@ std::unique_ptr<ResultSet> MysqlSession::RunText(std::string_view sql, std::int6
     EndAbandoned();
     sentBefore = std::exchange(sentBehind_, std::nullopt);
   }
-  EnsureIdle();
+  // A statement sent ahead whose warnings are only counted is answered behind this one's send:
+  // one round trip for both. Its outcome stays for ReceiveText.
+  const bool afterSent = !sentBefore && behind.empty() && !ReadsRows(sql) && OnlySentTextDue() && !sentText_.warningText;
+  if (!afterSent) EnsureIdle();
   affected = 0;
   lastWarnings_ = {};
   const auto statement = [&] { return shown ? *shown : std::string(sql); };
-  const bool commits = sentBefore ? sentBefore->commits : NextCommandCommits();
-  const int failed = sentBefore ? ReadReply() : behind.empty() ? RealQuery(sql) : SendBoth(sql, std::move(behind));
+  bool commits = false;
+  int failed = 0;
+  if (sentBefore) {
+    commits = sentBefore->commits;
+    failed = ReadReply();
+  } else if (afterSent) {
+    const SentBehindText sent = SendBehindSentText(sql);
+    commits = Autocommits(sent.status) && sent.toLivePeer;
+    failed = sent.failed;
+  } else {
+    commits = NextCommandCommits();
+    failed = behind.empty() ? RealQuery(sql) : SendBoth(sql, std::move(behind));
+  }
   if (failed != 0) {
     FailedInFront();
     RaiseMysql(mysql_.get(), statement(), commits);
@@ -453,6 +467,7 @@ void MysqlSession::SendText(std::string_view sql) {
   Settle();
   sentText_ = {};
   sentText_.sent = true;
+  sentText_.warningText = WarningTexts();
   sentShown_.assign(sql.substr(0, kShownBytes));
   try {
     EnsureIdle();
@@ -468,7 +483,7 @@ void MysqlSession::SendText(std::string_view sql) {
   }
 }
 
-void MysqlSession::ReadSentReply(bool warningText) noexcept {
+void MysqlSession::ReadSentReply(bool anotherDue) noexcept {
   sentText_.pending = false;
   MYSQL* mysql = mysql_.get();
   try {
@@ -479,7 +494,7 @@ void MysqlSession::ReadSentReply(bool warningText) noexcept {
     } else {
       sentText_.outcome.affected = static_cast<std::int64_t>(mysql_affected_rows(mysql));
     }
-    sentText_.outcome.warnings = ReadWarnings(warningText);
+    sentText_.outcome.warnings = ReadWarnings(sentText_.warningText && !anotherDue);
   } catch (...) {
     sentText_.failure = std::current_exception();
   }
@@ -524,10 +539,10 @@ bool MysqlSession::PeerClosed() const {
   return recv(socket, &byte, 1, MSG_PEEK | MSG_DONTWAIT) == 0;
 }
 
-bool MysqlSession::NextCommandCommits() const {
-  const unsigned status = ServerStatus();
-  const bool autocommits = (status & SERVER_STATUS_AUTOCOMMIT) != 0 && (status & SERVER_STATUS_IN_TRANS) == 0;
-  return autocommits && !PeerClosed();
+bool MysqlSession::NextCommandCommits() const { return Autocommits(ServerStatus()) && !PeerClosed(); }
+
+bool MysqlSession::Autocommits(unsigned status) {
+  return (status & SERVER_STATUS_AUTOCOMMIT) != 0 && (status & SERVER_STATUS_IN_TRANS) == 0;
 }
 
 SqlSyntax MysqlSession::Syntax() const {
@@ -554,17 +569,23 @@ void MysqlSession::CommitAndChain() { RunCommit("COMMIT AND CHAIN"); }
 
 void MysqlSession::RunCommit(const std::string& sql) {
   if (!OnlySentTextDue()) return RunCommand(sql, InTransaction() && !PeerClosed());
-  // The commit goes right behind the statement sent ahead and the two replies are read in turn,
-  // one round trip for both. The server runs that statement first whatever it gives, as it would
-  // with its reply read before the commit was sent.
-  const bool sentToLivePeer = !PeerClosed();
-  bool inTransaction = (ServerStatus() & SERVER_STATUS_IN_TRANS) != 0;
+  const SentBehindText behind = SendBehindSentText(sql);
+  if (behind.failed != 0)
+    RaiseMysql(mysql_.get(), sql, (behind.status & SERVER_STATUS_IN_TRANS) != 0 && behind.toLivePeer);
+}
+
+// The server runs the statement ahead first whatever it gives, as it would with its reply read
+// before sql was sent.
+MysqlSession::SentBehindText MysqlSession::SendBehindSentText(std::string_view sql) {
+  cancelled_ = false;
+  SentBehindText behind{0, ServerStatus(), !PeerClosed()};
   const bool sent = mysql_send_query(mysql_.get(), sql.data(), static_cast<unsigned long>(sql.size())) == 0;
-  ReadSentReply(false);
+  ReadSentReply(true);
   // The statement ahead may have begun or ended a transaction, as far as its reply tells.
-  if (!sentText_.failure) inTransaction = (ServerStatus() & SERVER_STATUS_IN_TRANS) != 0;
-  if (!sent || ReadReply() != 0) RaiseMysql(mysql_.get(), sql, inTransaction && sentToLivePeer);
+  if (!sentText_.failure) behind.status = ServerStatus();
+  behind.failed = sent ? ReadReply() : 1;
   CloseDeferred();
+  return behind;
 }
 
 void MysqlSession::RunCommand(const std::string& sql, bool commitInFlight) {

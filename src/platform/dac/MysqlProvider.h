@@ -294,13 +294,26 @@ private:
   /// Sends a query and reads the first reply, waiting with the wait hook when one is set;
   /// nonzero on failure, as mysql_real_query.
   int RealQuery(std::string_view sql);
-  /// Reads the reply of the statement SendText sent and keeps its outcome. Without warningText
-  /// only the count of its warnings is kept: their text costs a statement of its own, which
-  /// cannot go while another reply is due behind this one.
-  void ReadSentReply(bool warningText = true) noexcept;
+  /// Reads the reply of the statement SendText sent and keeps its outcome. With another reply
+  /// due behind it only the count of its warnings is kept: their text costs a statement of its
+  /// own, which cannot go before that reply is read.
+  void ReadSentReply(bool anotherDue = false) noexcept;
   /// Commits; right behind a statement sent ahead when that is all the connection still owes,
   /// whose outcome is then kept for ReceiveText as when the connection is needed again.
   void RunCommit(const std::string& sql);
+  /// What became of a statement sent right behind one sent ahead: nonzero when it failed, the
+  /// server status it went in (as the reply ahead tells, else as before it), and whether the
+  /// server had not closed the connection when it was sent.
+  struct SentBehindText {
+    int failed;
+    unsigned status;
+    bool toLivePeer;
+  };
+  /// Sends sql right behind the statement SendText sent, then reads that one's reply (keeping its
+  /// outcome) and sql's, one round trip for both. sql returns no rows.
+  SentBehindText SendBehindSentText(std::string_view sql);
+  /// Whether a command would commit on its own in a session of this status.
+  static bool Autocommits(unsigned status);
   /// Whether the reply of a statement SendText sent is all that is due on the connection.
   bool OnlySentTextDue() const {
     return sentText_.pending && !abandoned_ && !abandonedReply_ && !sentBehind_ && !sentArray_ && !streaming_;

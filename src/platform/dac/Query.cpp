@@ -133,12 +133,7 @@ struct Query::Impl final : detail::Attachment {
     detail::Slots slots;
     detail::FillSlots(parsed.placeholders, params, 0, slots);
     warnings = {};
-    struct WarningTextsScope {
-      detail::Session& session;
-      bool before;
-      ~WarningTextsScope() { session.SetWarningTexts(before); }
-    } scope{session, session.WarningTexts()};
-    session.SetWarningTexts(warningTexts);
+    const detail::Session::WarningTextsScope scope(session, warningTexts);
     result = stmt.Run(slots);
     rowsAffected = stmt.RowsAffected();
     if (!result) warnings = session.LastWarnings();

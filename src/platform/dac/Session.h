@@ -206,6 +206,20 @@ public:
   /// trip. A statement sent before and read meanwhile keeps its text.
   void SetWarningTexts(bool read) noexcept { warningTexts_ = read; }
   bool WarningTexts() const noexcept { return warningTexts_; }
+  /// Sets whether warnings are spelled out for as long as it lives, then puts the setting back.
+  class WarningTextsScope {
+  public:
+    WarningTextsScope(Session& session, bool read) : session_(session), before_(session.WarningTexts()) {
+      session.SetWarningTexts(read);
+    }
+    ~WarningTextsScope() { session_.SetWarningTexts(before_); }
+    WarningTextsScope(const WarningTextsScope&) = delete;
+    WarningTextsScope& operator=(const WarningTextsScope&) = delete;
+
+  private:
+    Session& session_;
+    bool before_;
+  };
   /// The nature of sql's first statement, prepared but not run; nothing where the engine cannot
   /// tell. Raises the engine's error for a statement that does not prepare. A session may keep
   /// the statement it made for the next Prepare, when that is of the same text.
@@ -239,6 +253,8 @@ protected:
     bool sent = false;
     /// Its reply is still to be read.
     bool pending = false;
+    /// Whether its first warning is spelled out, as the session's setting was when it was sent.
+    bool warningText = true;
     TextOutcome outcome;
     std::exception_ptr failure;
   };

@@ -526,6 +526,75 @@ TEST(MysqlConnection, ACommitSentBehindAStatementSentAheadEndsTheTransactionWith
   }
 }
 
+// A statement from text goes right behind a statement sent whose warnings are only counted, in
+// the same round trip. Each gives what it gives alone: the server runs them in turn whatever the
+// first gives, and the first one's outcome stays for Receive. When the connection dies while the
+// first runs, the one behind it was sent to a live server: its outcome is in doubt, not lost.
+TEST(MysqlConnection, AStatementSentBehindAQuietStatementSentAheadGivesWhatItGivesAlone) {
+  testsupport::MysqlSchema schema;
+  dac::Connection reader = schema.Connect();
+  const struct {
+    const char* name;
+    const char* ahead;
+    const char* behind;
+    const char* received; // what Receive gives: a count of rows and of warnings, or the failure
+    const char* ran;      // what running the statement behind gave
+    const char* rows;     // the rows another connection then reads
+  } cases[] = {
+      {"both run", "update c set v = 'b' where k = 1", "insert into c values (2, 'c')", "1 0", "ran", "1:b 2:c"},
+      {"the statement ahead fails", "insert into c values (1, 'z')", "insert into c values (2, 'c')", "failed", "ran",
+       "1:a 2:c"},
+      {"the statement behind fails", "update c set v = 'b' where k = 1", "insert into c values (1, 'z')", "1 0",
+       "failed", "1:b"},
+      {"the statement ahead warns", "insert ignore into c values (2, 'abcdef')", "insert into c values (3, 'c')", "1 1",
+       "ran", "1:a 2:abc 3:c"},
+      {"the connection dies while the statement ahead runs", "update c set v = 'b' where k = 1 and sleep(30) = 0",
+       "insert into c values (2, 'c')", "lost", "in doubt", "1:a"},
+  };
+  testsupport::MysqlKiller killer;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    reader.ExecSQL("drop table if exists c");
+    reader.ExecSQL("create table c (k int primary key, v varchar(3))");
+    reader.ExecSQL("insert into c values (1, 'a')");
+    dac::Connection writer = schema.Connect();
+    const auto id = testsupport::MysqlKiller::IdOf(writer);
+    dac::Command ahead(writer);
+    ahead.SetWarningTexts(false);
+    ahead.Send(c.ahead);
+    std::thread killing;
+    if (std::string(c.ran) == "in doubt")
+      killing = std::thread([&] {
+        if (killer.WaitUntilRunning(id, "sleep(30)", "")) killer.Kill(id);
+      });
+    std::string ran = "ran";
+    try {
+      writer.ExecSQL(c.behind);
+    } catch (const rtl::ECommitInDoubt&) {
+      ran = "in doubt";
+    } catch (const rtl::EDatabaseError&) {
+      ran = "failed";
+    }
+    if (killing.joinable()) killing.join();
+    std::string received;
+    try {
+      ahead.Receive();
+      received = std::to_string(ahead.RowsAffected()) + " " + std::to_string(ahead.WarningCount());
+    } catch (const rtl::EConnectionLost&) {
+      received = "lost";
+    } catch (const rtl::EDatabaseError&) {
+      received = "failed";
+    }
+    EXPECT_EQ(received, c.received);
+    EXPECT_EQ(ran, c.ran);
+    std::string rows;
+    dac::Query read(reader);
+    read.SetSQL("select k, v from c order by k");
+    for (read.Open(); !read.Eof(); read.Next()) rows += (rows.empty() ? "" : " ") + read.AsString(0) + ":" + read.AsString(1);
+    EXPECT_EQ(rows, c.rows);
+  }
+}
+
 // A literal spelled by the connection reads back as the value under either reading of
 // backslashes, also after the session changed its mode.
 TEST_F(MysqlQuery, LiteralsFollowTheSessionsSqlMode) {
