@@ -426,7 +426,8 @@ std::unique_ptr<ResultSet> MysqlSession::RunText(std::string_view sql, std::int6
   }
   // A statement sent ahead whose warnings are only counted is answered behind this one's send:
   // one round trip for both. Its outcome stays for ReceiveText.
-  const bool afterSent = !sentBefore && behind.empty() && !ReadsRows(sql) && OnlySentTextDue() && !sentText_.warningText;
+  const bool afterSent =
+      !sentBefore && behind.empty() && !ReadsRows(sql) && OnlySentTextDue() && !sentText_.warningText;
   if (!afterSent) EnsureIdle();
   affected = 0;
   lastWarnings_ = {};

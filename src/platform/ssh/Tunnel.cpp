@@ -88,8 +88,7 @@ FileDescriptor ListenOnLoopback(int port) {
 /// socket can take any of it, which would wait for a stalled path to take all of it.
 class NonBlocking {
 public:
-  explicit NonBlocking(ssh_session session)
-      : session_(session), socketFlags_(fcntl(ssh_get_fd(session), F_GETFL)) {
+  explicit NonBlocking(ssh_session session) : session_(session), socketFlags_(fcntl(ssh_get_fd(session), F_GETFL)) {
     ssh_set_blocking(session_, 0);
     if (socketFlags_ >= 0) fcntl(ssh_get_fd(session_), F_SETFL, socketFlags_ | O_NONBLOCK);
   }

@@ -450,6 +450,34 @@ TEST_F(MysqlQuery, ASentStatementRunsWhileTheCallerGoesOnAndKeepsItsOutcome) {
   EXPECT_THROW(lost.Receive(), rtl::EConnectionLost);
 }
 
+/// Table c of the statements sent ahead, made anew.
+void MakeC(dac::Connection& connection) {
+  connection.ExecSQL("drop table if exists c");
+  connection.ExecSQL("create table c (k int primary key, v varchar(3))");
+}
+
+/// The rows of table c as "k:v", in key order.
+std::string RowsOfC(dac::Connection& connection) {
+  std::string rows;
+  dac::Query read(connection);
+  read.SetSQL("select k, v from c order by k");
+  for (read.Open(); !read.Eof(); read.Next())
+    rows += (rows.empty() ? "" : " ") + read.AsString(0) + ":" + read.AsString(1);
+  return rows;
+}
+
+/// What Receive gives for a statement sent: its rows and warnings counted, or its failure.
+std::string ReceivedBy(dac::Command& command) {
+  try {
+    command.Receive();
+    return std::to_string(command.RowsAffected()) + " " + std::to_string(command.WarningCount());
+  } catch (const rtl::EConnectionLost&) {
+    return "lost";
+  } catch (const rtl::EDatabaseError&) {
+    return "failed";
+  }
+}
+
 // A commit goes right behind a statement sent and not yet received, in the same round trip. The
 // server runs that statement first whatever it gives, so the commit takes what the transaction
 // holds then, and the statement's outcome stays for Receive (the count of its warnings only).
@@ -463,21 +491,20 @@ TEST(MysqlConnection, ACommitSentBehindAStatementSentAheadEndsTheTransactionWith
     const char* name;
     std::string ahead;
     End end;
-    const char* received; // what Receive gives: a count of rows and of warnings, or the failure
+    const char* received;  // what Receive gives: a count of rows and of warnings, or the failure
     const char* committed; // the rows another connection then reads
   } cases[] = {
       {"the statement ahead runs", "update c set v = 'b' where k = 1", End::Commit, "1 0", "1:b"},
       {"the transaction goes on", "update c set v = 'b' where k = 1", End::CommitAndContinue, "1 0", "1:b"},
       {"the statement ahead fails", "insert into c values (1, 'z')", End::Commit, "failed", "1:a"},
       {"the statement ahead warns", "insert ignore into c values (2, 'abcdef')", End::Commit, "1 1", "1:a 2:abc"},
-      {"the connection dies while the statement ahead runs",
-       "update c set v = 'b' where k = 1 and sleep(30) = 0", End::Commit, "lost", ""},
+      {"the connection dies while the statement ahead runs", "update c set v = 'b' where k = 1 and sleep(30) = 0",
+       End::Commit, "lost", ""},
   };
   testsupport::MysqlKiller killer;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    reader.ExecSQL("drop table if exists c");
-    reader.ExecSQL("create table c (k int primary key, v varchar(3))");
+    MakeC(reader);
     const bool dies = c.committed[0] == '\0';
     dac::Connection writer = schema.Connect();
     const auto id = testsupport::MysqlKiller::IdOf(writer);
@@ -493,24 +520,17 @@ TEST(MysqlConnection, ACommitSentBehindAStatementSentAheadEndsTheTransactionWith
           if (killer.WaitUntilRunning(id, "sleep(30)", "")) killer.Kill(id);
         });
       try {
-        if (c.end == End::Commit) transaction.Commit();
-        else transaction.CommitAndContinue();
+        if (c.end == End::Commit)
+          transaction.Commit();
+        else
+          transaction.CommitAndContinue();
       } catch (const rtl::ECommitInDoubt&) {
         ended = "in doubt";
       } catch (const rtl::EDatabaseError& e) {
         ended = std::string("failed: ") + e.what();
       }
       if (killing.joinable()) killing.join();
-      std::string received;
-      try {
-        ahead.Receive();
-        received = std::to_string(ahead.RowsAffected()) + " " + std::to_string(ahead.WarningCount());
-      } catch (const rtl::EConnectionLost&) {
-        received = "lost";
-      } catch (const rtl::EDatabaseError&) {
-        received = "failed";
-      }
-      EXPECT_EQ(received, c.received);
+      EXPECT_EQ(ReceivedBy(ahead), c.received);
       if (c.end == End::CommitAndContinue) {
         // Still in the transaction the commit began: a row added now is undone with it.
         writer.ExecSQL("insert into c values (3, 'c')");
@@ -518,11 +538,7 @@ TEST(MysqlConnection, ACommitSentBehindAStatementSentAheadEndsTheTransactionWith
       }
     }
     EXPECT_EQ(ended, dies ? "in doubt" : "committed");
-    std::string rows;
-    dac::Query read(reader);
-    read.SetSQL("select k, v from c order by k");
-    for (read.Open(); !read.Eof(); read.Next()) rows += (rows.empty() ? "" : " ") + read.AsString(0) + ":" + read.AsString(1);
-    EXPECT_EQ(rows, c.committed);
+    EXPECT_EQ(RowsOfC(reader), c.committed);
   }
 }
 
@@ -554,8 +570,7 @@ TEST(MysqlConnection, AStatementSentBehindAQuietStatementSentAheadGivesWhatItGiv
   testsupport::MysqlKiller killer;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    reader.ExecSQL("drop table if exists c");
-    reader.ExecSQL("create table c (k int primary key, v varchar(3))");
+    MakeC(reader);
     reader.ExecSQL("insert into c values (1, 'a')");
     dac::Connection writer = schema.Connect();
     const auto id = testsupport::MysqlKiller::IdOf(writer);
@@ -576,22 +591,9 @@ TEST(MysqlConnection, AStatementSentBehindAQuietStatementSentAheadGivesWhatItGiv
       ran = "failed";
     }
     if (killing.joinable()) killing.join();
-    std::string received;
-    try {
-      ahead.Receive();
-      received = std::to_string(ahead.RowsAffected()) + " " + std::to_string(ahead.WarningCount());
-    } catch (const rtl::EConnectionLost&) {
-      received = "lost";
-    } catch (const rtl::EDatabaseError&) {
-      received = "failed";
-    }
-    EXPECT_EQ(received, c.received);
+    EXPECT_EQ(ReceivedBy(ahead), c.received);
     EXPECT_EQ(ran, c.ran);
-    std::string rows;
-    dac::Query read(reader);
-    read.SetSQL("select k, v from c order by k");
-    for (read.Open(); !read.Eof(); read.Next()) rows += (rows.empty() ? "" : " ") + read.AsString(0) + ":" + read.AsString(1);
-    EXPECT_EQ(rows, c.rows);
+    EXPECT_EQ(RowsOfC(reader), c.rows);
   }
 }
 
