@@ -38,7 +38,11 @@ bool KeyStoredAsBound(dac::FieldType type, const std::string& columnType) {
 } // namespace
 
 TStagedUpdate::TStagedUpdate(dac::Connection& connection, TStagedUpdateSql sql)
-    : FCommand(connection), FSql(std::move(sql)) {}
+    : FCommand(connection), FSql(std::move(sql)) {
+  // Nothing reads the warnings of the staging statements: counted only, they let the commit that
+  // follows the emptying go right behind it.
+  FCommand.SetWarningTexts(false);
+}
 
 std::unique_ptr<TStagedUpdate> TStagedUpdate::Open(TSqlCreator& sqlCreator, dac::Connection& connection) {
   const std::optional<int> key = sqlCreator.GetUpdateKeyField();

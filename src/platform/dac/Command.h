@@ -33,8 +33,8 @@ public:
   /// Execute would have raised.
   void Send(std::string_view sql);
   /// Whether FirstWarning is read at all (default true). On MySQL, a statement sent whose
-  /// warnings are only counted lets the connection's next statement from text go before its
-  /// reply is read, so that the two cost one round trip.
+  /// warnings are only counted lets the connection's next commit or statement from text go before
+  /// its reply is read, so that the two cost one round trip.
   void SetWarningTexts(bool read) noexcept;
   /// Waits for the statement Send sent: afterwards RowsAffected, WarningCount and FirstWarning are
   /// its, or it raises its failure.

@@ -424,10 +424,9 @@ std::unique_ptr<ResultSet> MysqlSession::RunText(std::string_view sql, std::int6
     EndAbandoned();
     sentBefore = std::exchange(sentBehind_, std::nullopt);
   }
-  // A statement sent ahead whose warnings are only counted is answered behind this one's send:
-  // one round trip for both. Its outcome stays for ReceiveText.
-  const bool afterSent =
-      !sentBefore && behind.empty() && !ReadsRows(sql) && OnlySentTextDue() && !sentText_.warningText;
+  // A statement sent ahead is answered behind this one's send, one round trip for both; its
+  // outcome stays for ReceiveText.
+  const bool afterSent = !sentBefore && behind.empty() && !ReadsRows(sql) && OnlyQuietSentTextDue();
   if (!afterSent) EnsureIdle();
   affected = 0;
   lastWarnings_ = {};
@@ -569,7 +568,7 @@ void MysqlSession::Commit() { RunCommit("COMMIT"); }
 void MysqlSession::CommitAndChain() { RunCommit("COMMIT AND CHAIN"); }
 
 void MysqlSession::RunCommit(const std::string& sql) {
-  if (!OnlySentTextDue()) return RunCommand(sql, InTransaction() && !PeerClosed());
+  if (!OnlyQuietSentTextDue()) return RunCommand(sql, InTransaction() && !PeerClosed());
   const SentBehindText behind = SendBehindSentText(sql);
   if (behind.failed != 0)
     RaiseMysql(mysql_.get(), sql, (behind.status & SERVER_STATUS_IN_TRANS) != 0 && behind.toLivePeer);

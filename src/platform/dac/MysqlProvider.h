@@ -298,8 +298,8 @@ private:
   /// due behind it only the count of its warnings is kept: their text costs a statement of its
   /// own, which cannot go before that reply is read.
   void ReadSentReply(bool anotherDue = false) noexcept;
-  /// Commits; right behind a statement sent ahead when that is all the connection still owes,
-  /// whose outcome is then kept for ReceiveText as when the connection is needed again.
+  /// Commits; right behind a statement sent ahead when OnlyQuietSentTextDue, whose outcome is then
+  /// kept for ReceiveText as when the connection is needed again.
   void RunCommit(const std::string& sql);
   /// What became of a statement sent right behind one sent ahead: nonzero when it failed, the
   /// server status it went in (as the reply ahead tells, else as before it), and whether the
@@ -314,9 +314,12 @@ private:
   SentBehindText SendBehindSentText(std::string_view sql);
   /// Whether a command would commit on its own in a session of this status.
   static bool Autocommits(unsigned status);
-  /// Whether the reply of a statement SendText sent is all that is due on the connection.
-  bool OnlySentTextDue() const {
-    return sentText_.pending && !abandoned_ && !abandonedReply_ && !sentBehind_ && !sentArray_ && !streaming_;
+  /// Whether the reply of a statement SendText sent is all that is due on the connection, and that
+  /// statement counts its warnings only: a statement may then go behind it before the reply is
+  /// read, as the text of its warnings would need a statement of its own first.
+  bool OnlyQuietSentTextDue() const {
+    return sentText_.pending && !sentText_.warningText && !abandoned_ && !abandonedReply_ && !sentBehind_ &&
+           !sentArray_ && !streaming_;
   }
   /// Sends sql and, right behind it, the query behind, then reads the reply of sql as
   /// RealQuery does; the reply of behind is left for RunText of its text.

@@ -478,9 +478,9 @@ std::string ReceivedBy(dac::Command& command) {
   }
 }
 
-// A commit goes right behind a statement sent and not yet received, in the same round trip. The
-// server runs that statement first whatever it gives, so the commit takes what the transaction
-// holds then, and the statement's outcome stays for Receive (the count of its warnings only).
+// A commit goes right behind a statement sent and not yet received whose warnings are only
+// counted, in the same round trip. The server runs that statement first whatever it gives, so the
+// commit takes what the transaction holds then, and the statement's outcome stays for Receive.
 // When the connection dies while the statement runs, the commit sent behind it may have run:
 // it is in doubt, not lost.
 TEST(MysqlConnection, ACommitSentBehindAStatementSentAheadEndsTheTransactionWithThatStatementIn) {
@@ -513,6 +513,7 @@ TEST(MysqlConnection, ACommitSentBehindAStatementSentAheadEndsTheTransactionWith
       dac::Transaction transaction(writer, "test");
       writer.ExecSQL("insert into c values (1, 'a')");
       dac::Command ahead(writer);
+      ahead.SetWarningTexts(false);
       ahead.Send(c.ahead);
       std::thread killing;
       if (dies)
