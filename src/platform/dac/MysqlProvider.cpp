@@ -483,7 +483,7 @@ void MysqlSession::SendText(std::string_view sql) {
   }
 }
 
-void MysqlSession::ReadSentReply(bool anotherDue) noexcept {
+void MysqlSession::ReadSentReply() noexcept {
   sentText_.pending = false;
   MYSQL* mysql = mysql_.get();
   try {
@@ -494,7 +494,7 @@ void MysqlSession::ReadSentReply(bool anotherDue) noexcept {
     } else {
       sentText_.outcome.affected = static_cast<std::int64_t>(mysql_affected_rows(mysql));
     }
-    sentText_.outcome.warnings = ReadWarnings(sentText_.warningText && !anotherDue);
+    sentText_.outcome.warnings = ReadWarnings(sentText_.warningText);
   } catch (...) {
     sentText_.failure = std::current_exception();
   }
@@ -580,7 +580,7 @@ MysqlSession::SentBehindText MysqlSession::SendBehindSentText(std::string_view s
   cancelled_ = false;
   SentBehindText behind{0, ServerStatus(), !PeerClosed()};
   const bool sent = mysql_send_query(mysql_.get(), sql.data(), static_cast<unsigned long>(sql.size())) == 0;
-  ReadSentReply(true);
+  ReadSentReply();
   // The statement ahead may have begun or ended a transaction, as far as its reply tells.
   if (!sentText_.failure) behind.status = ServerStatus();
   behind.failed = sent ? ReadReply() : 1;

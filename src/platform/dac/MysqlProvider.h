@@ -294,10 +294,9 @@ private:
   /// Sends a query and reads the first reply, waiting with the wait hook when one is set;
   /// nonzero on failure, as mysql_real_query.
   int RealQuery(std::string_view sql);
-  /// Reads the reply of the statement SendText sent and keeps its outcome. With another reply
-  /// due behind it only the count of its warnings is kept: their text costs a statement of its
-  /// own, which cannot go before that reply is read.
-  void ReadSentReply(bool anotherDue = false) noexcept;
+  /// Reads the reply of the statement SendText sent and keeps its outcome, with the text of its
+  /// first warning when it was sent asking for it.
+  void ReadSentReply() noexcept;
   /// Commits; right behind a statement sent ahead when OnlyQuietSentTextDue, whose outcome is then
   /// kept for ReceiveText as when the connection is needed again.
   void RunCommit(const std::string& sql);
@@ -310,7 +309,8 @@ private:
     bool toLivePeer;
   };
   /// Sends sql right behind the statement SendText sent, then reads that one's reply (keeping its
-  /// outcome) and sql's, one round trip for both. sql returns no rows.
+  /// outcome) and sql's, one round trip for both. Only while OnlyQuietSentTextDue; sql returns no
+  /// rows.
   SentBehindText SendBehindSentText(std::string_view sql);
   /// Whether a command would commit on its own in a session of this status.
   static bool Autocommits(unsigned status);
