@@ -48,8 +48,9 @@ public:
   Value& Element(std::size_t element) { return At(element); }
   std::size_t ElementCount() const { return elements_.size(); }
   void Resize(std::size_t elements);
-  /// Makes room for at least elements elements; those there keep their values.
-  void Grow(std::size_t elements);
+  /// Makes room for elements elements in room, reserved by the caller, and moves the values there;
+  /// room gets the old array, for the caller to free. Nothing happens when there are as many.
+  void MoveInto(std::vector<Value>& room, std::size_t elements);
 
 private:
   Value& At(std::size_t element) {
@@ -85,7 +86,7 @@ public:
   void Clear();
   /// Param::DropFirst of every parameter.
   void DropFirst(std::size_t count);
-  /// Param::Grow of every parameter.
+  /// Makes room for at least elements elements in every parameter; those there keep their values.
   void Grow(std::size_t elements);
 
 private:

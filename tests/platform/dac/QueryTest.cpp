@@ -5,6 +5,9 @@
 #include "platform/dac/Transaction.h"
 #include "platform/rtl/Exception.h"
 
+#include <string>
+#include <vector>
+
 namespace dactest {
 
 // A command runs its text as given and reports the outcome at Receive: the rows changed, or the
@@ -71,6 +74,32 @@ TEST_P(QuerySuite, ArrayElementsNotSetInARoundAreNull) {
   for (; !select.Eof(); select.Next())
     rows += (select.IsNull(0) ? "NULL" : select.AsString(0)) + "=" + select.AsString(1) + " ";
   EXPECT_EQ(rows, "NULL=NULL 0=zero 1=NULL 2=two 10=NULL 12=NULL ");
+}
+
+// An array grown while its first rows are filled keeps them: texts held in their own storage or
+// referred to, NULLs and numbers alike; the new elements start NULL.
+TEST_P(QuerySuite, AnArrayGrownWhileFilledKeepsTheElementsFilled) {
+  connection.ExecSQL("create table g (k int, v text)");
+  dac::Query query(connection);
+  query.SetSQL("insert into g (k, v) values (:k, :v)");
+  query.SetArraySize(3);
+  const std::string held(100, 'h');
+  const std::string referred = "referred";
+  auto& k = query.ParamByName("k");
+  auto& v = query.ParamByName("v");
+  for (int i = 0; i < 3; ++i) k.SetInt64(i, i);
+  v.SetString(held, 0);
+  v.Element(2).ReferText(referred);
+  query.GrowArray(5);
+  k.SetInt64(3, 3);
+  query.ExecuteArray(5);
+
+  dac::Query select(connection);
+  select.SetSQL("select coalesce(k, -1), coalesce(v, 'NULL') from g order by k");
+  select.Open();
+  std::vector<std::string> rows;
+  for (; !select.Eof(); select.Next()) rows.push_back(select.AsString(0) + "=" + select.AsString(1));
+  EXPECT_EQ(rows, (std::vector<std::string>{"-1=NULL", "0=" + held, "1=NULL", "2=referred", "3=NULL"}));
 }
 
 TEST_P(QuerySuite, ParametersThatStayKeepTheirValuesWhenTheTextChanges) {
