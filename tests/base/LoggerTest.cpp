@@ -4,6 +4,8 @@
 
 #include "support/FakeClock.h"
 
+#include "platform/rtl/StringList.h"
+
 #include <gtest/gtest.h>
 
 #include <string>

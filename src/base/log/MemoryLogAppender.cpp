@@ -1,11 +1,13 @@
 #include "base/log/MemoryLogAppender.h"
 
 #include "platform/rtl/DateTime.h"
+#include "platform/rtl/StringList.h"
 
 #include <algorithm>
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -14,47 +16,32 @@ constexpr std::string_view kTrimMark = "......";
 // ":" stands for the time separator of the default format settings.
 constexpr std::string_view kEntryTimeFormat = "yyyy-mm-dd hh:nn:ss:zzz";
 
-/// Adds the lines SetText makes of text.
-void AddSplitLines(rtl::StringList& lines, std::string_view text) {
-  rtl::StringList split;
-  split.SetText(text);
-  for (int i = 0; i < split.Count(); ++i) lines.Add(std::move(split[i]));
-}
-
-/// The lines of the trim mark followed by the joined text of lines (each line and a line break)
-/// from byte cut on, as splitting that text again gives them. A break never spans two joined
-/// lines, so each kept line is split alone; one holding no break is moved whole.
-rtl::StringList TrimmedLines(rtl::StringList& lines, std::size_t cut) {
-  int line = 0;
-  std::size_t begin = 0;
-  for (; line < lines.Count() && begin + lines[line].size() + 1 <= cut; ++line) begin += lines[line].size() + 1;
-  std::string first(kTrimMark);
-  if (line < lines.Count()) {
-    first += std::string_view(lines[line]).substr(cut - begin);
-    first += '\n';
-    ++line;
-  }
-  rtl::StringList trimmed;
-  AddSplitLines(trimmed, first);
-  for (; line < lines.Count(); ++line) {
-    if (lines[line].find_first_of("\r\n") == std::string::npos)
-      trimmed.Add(std::move(lines[line]));
-    else
-      AddSplitLines(trimmed, lines[line] + "\n");
-  }
-  return trimmed;
+bool HoldsBreak(std::string_view line) {
+  return line.find('\n') != std::string_view::npos || line.find('\r') != std::string_view::npos;
 }
 
 } // namespace
 
 void TMemoryLogAppender::Append(const std::string& line) {
-  FLines.Add(rtl::FormatDateTime(kEntryTimeFormat, FClock.Now()) + "\t" + line);
+  std::string entry = rtl::FormatDateTime(kEntryTimeFormat, FClock.Now()) + "\t" + line;
+  FHoldsBreak.push_back(HoldsBreak(entry));
+  FLines.push_back(std::move(entry));
   TrimToMaxLength();
 }
 
-std::string TMemoryLogAppender::GetText() const { return FLines.Text(); }
+std::string TMemoryLogAppender::GetText() const {
+  std::string text;
+  for (const std::string& line : FLines) {
+    text += line;
+    text += '\n';
+  }
+  return text;
+}
 
-void TMemoryLogAppender::Clear() { FLines.Clear(); }
+void TMemoryLogAppender::Clear() {
+  FLines.clear();
+  FHoldsBreak.clear();
+}
 
 void TMemoryLogAppender::TrimToMaxLength() {
   if (FMaxLength == 0) return;
@@ -69,5 +56,36 @@ void TMemoryLogAppender::TrimToMaxLength() {
   if (length <= static_cast<std::size_t>(FMaxLength)) return;
   const std::size_t keep =
       static_cast<std::size_t>(std::max<std::int32_t>(FMaxLength - static_cast<std::int32_t>(kTrimMark.size()), 0));
-  FLines = TrimmedLines(FLines, length - keep);
+  TrimFront(length - keep);
+}
+
+void TMemoryLogAppender::TrimFront(std::size_t cut) {
+  // The trim mark followed by the joined text from byte cut on, as splitting that text again
+  // gives its lines. A break never spans two joined lines, so each kept line is split alone, and
+  // only an entry known to hold a break is split at all: the kept text is not searched again.
+  std::size_t line = 0;
+  std::size_t begin = 0;
+  for (; line < FLines.size() && begin + FLines[line].size() + 1 <= cut; ++line) begin += FLines[line].size() + 1;
+  std::string first(kTrimMark);
+  if (line < FLines.size()) {
+    first += std::string_view(FLines[line]).substr(cut - begin);
+    first += '\n';
+    ++line;
+  }
+  std::vector<std::string> lines;
+  lines.reserve(FLines.size() - line + 1);
+  const auto addSplit = [&lines](std::string_view text) {
+    rtl::StringList split;
+    split.SetText(text);
+    for (int i = 0; i < split.Count(); ++i) lines.push_back(std::move(split[i]));
+  };
+  addSplit(first);
+  for (; line < FLines.size(); ++line) {
+    if (FHoldsBreak[line])
+      addSplit(FLines[line] + "\n");
+    else
+      lines.push_back(std::move(FLines[line]));
+  }
+  FLines = std::move(lines);
+  FHoldsBreak.assign(FLines.size(), false);
 }

@@ -3,10 +3,10 @@
 #include "base/log/Clock.h"
 #include "base/log/LogAppender.h"
 
-#include "platform/rtl/StringList.h"
-
+#include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 /// Keeps time-stamped lines in memory. With a length cap, the joined text is cut from the front
 /// on every 1001st append only, to keep appends cheap; in between it may grow past the cap.
@@ -25,9 +25,13 @@ public:
 
 private:
   void TrimToMaxLength();
+  /// Drops the first cut bytes of the joined text, with the trim mark in their place.
+  void TrimFront(std::size_t cut);
 
   TClock& FClock;
   std::int32_t FAppendCount = 0;
-  rtl::StringList FLines;
+  std::vector<std::string> FLines;
+  /// Per entry: whether it holds a line break of its own, which the trim splits it at.
+  std::vector<bool> FHoldsBreak;
   std::int32_t FMaxLength = 0;
 };
