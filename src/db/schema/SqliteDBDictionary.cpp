@@ -19,8 +19,18 @@ constexpr const char* kIndexColumnsSql =
 constexpr const char* kGeneratedColumnsSql =
     "select name from pragma_table_xinfo(:table) where hidden in (2, 3) order by cid";
 constexpr const char* kSequenceSql = "select count(1) c from sqlite_sequence where name = :table";
+/// The columns of sqlite_sequence, which SQLite makes the first time a table with AUTOINCREMENT
+/// is created: none before. The table is looked up by its name, where sqlite_schema would be
+/// read whole, which costs a schema of thousands of tables a scan for each table described.
+constexpr const char* kSequenceTableSql = "select count(1) c from pragma_table_info('sqlite_sequence')";
 /// SQLite reserves every name with this prefix, in any letter case, for its own tables.
 constexpr std::string_view kInternalPrefix = "sqlite_";
+
+/// Whether the count the query gives in its column "c" is above 0.
+bool CountsAny(dac::Query& query) {
+  query.Open();
+  return !query.Eof() && rtl::StrToInt64Def(query.AsString("c"), 0) > 0;
+}
 
 bool IsInternalTable(const std::string& name) {
   return name.size() >= kInternalPrefix.size() &&
@@ -49,11 +59,14 @@ std::unique_ptr<dac::Query> TSqliteDBDictionary::OpenTableColumns(const std::str
 }
 
 bool TSqliteDBDictionary::HasSequenceRow(const std::string& table) const {
+  // Asked first so that a database without the table, the common case, fails no statement.
+  auto sequenceTable = CreateQuery();
+  sequenceTable->SetSQL(kSequenceTableSql);
+  if (!CountsAny(*sequenceTable)) return false;
   auto query = CreateQuery();
   query->SetSQL(kSequenceSql);
   query->ParamByName("table").SetString(NormalizeName(table));
-  query->Open();
-  return !query->Eof() && rtl::StrToInt64Def(query->AsString("c"), 0) > 0;
+  return CountsAny(*query);
 }
 
 void TSqliteDBDictionary::LoadColumns(const std::string& schema, const std::string& table, TTableInfo& info) {
@@ -84,7 +97,7 @@ void TSqliteDBDictionary::GetConstraints(const std::string& schema, const std::s
   try {
     if (HasSequenceRow(table)) SetValueOfName(info.AutoIncrements, lastKeyColumn, "-1");
   } catch (const rtl::Exception& e) {
-    // A database that never used AUTOINCREMENT has no sqlite_sequence table.
+    // The key is carried still, only without its numbering.
     TLog::GetDefaultLogger().Info("TSqliteDBDictionary.GetConstraints: " + e.Message());
   }
 }
