@@ -17,6 +17,7 @@
 #include "convert/source/SourceSetOptions.h"
 #include "convert/task/ConvertSession.h"
 #include "db/DBObjectFactory.h"
+#include "db/schema/DBDictionary.h"
 #include "db/sql/ReadOnlyQueryCheck.h"
 #include "platform/rtl/Convert.h"
 #include "platform/rtl/Exception.h"
@@ -29,13 +30,25 @@ namespace {
 
 TLogger& Global() { return TLog::GetDefaultLogger(); }
 
+/// The source side, where the target writes through another connection; none else.
+const TDBObjectFactory* SourceApart(const TDBSides& sides) {
+  const TDBObjectFactory* source = sides.Source;
+  const TDBObjectFactory* target = sides.Target;
+  return !source || (target && &target->GetConnection() == &source->GetConnection()) ? nullptr : source;
+}
+
 /// The source connection kept from writing for a run; none when the target writes through the
 /// same connection.
 std::unique_ptr<TReadOnlySpan> ReadOnlySource(const TDBSides& sides) {
-  const TDBObjectFactory* source = sides.Source;
-  const TDBObjectFactory* target = sides.Target;
-  if (!source || (target && &target->GetConnection() == &source->GetConnection())) return nullptr;
-  return std::make_unique<TReadOnlySpan>(source->GetConnection());
+  const TDBObjectFactory* source = SourceApart(sides);
+  return source ? std::make_unique<TReadOnlySpan>(source->GetConnection()) : nullptr;
+}
+
+/// The source's dictionary, whose readings an item may share: nothing the run does changes the
+/// source's tables. None when the target writes through the same connection.
+TDBDictionary* SourceDictionary(const TDBSides& sides) {
+  const TDBObjectFactory* source = SourceApart(sides);
+  return source ? &source->GetDictionary() : nullptr;
 }
 
 } // namespace
@@ -155,6 +168,9 @@ void TConvertSessionExecutor::Convert() {
     if (FStopped) break;
     ++attempted;
     TItemRun item;
+    // The item describes its source table for the table it creates and again for the copy: both
+    // take one reading.
+    const TKeptMetaDataScope keptSource(SourceDictionary(sides));
     const bool converted = ConvertItem(i, item);
     FTotalRecords += item.Rows;
     if (!converted) {

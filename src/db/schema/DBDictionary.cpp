@@ -143,12 +143,34 @@ void TDBDictionary::LogOperation(const std::string& operation, const std::string
 
 std::unique_ptr<dac::MetaData> TDBDictionary::OpenTableMetaData(const std::string& kind, const std::string& schema,
                                                                 const std::string& table) const {
+  TMetaDataKey key{kind, NormalizeName(schema), NormalizeName(table)};
+  if (FKeptMetaData) {
+    if (const auto kept = FKeptMetaData->find(key); kept != FKeptMetaData->end())
+      return std::make_unique<dac::MetaData>(*kept->second);
+  }
   auto meta = std::make_unique<dac::MetaData>(Connection());
   meta->SetMetaDataKind(kind);
-  meta->SetRestriction("TABLE_SCHEMA", NormalizeName(schema));
-  meta->SetRestriction("TABLE_NAME", NormalizeName(table));
+  meta->SetRestriction("TABLE_SCHEMA", std::get<1>(key));
+  meta->SetRestriction("TABLE_NAME", std::get<2>(key));
   meta->Open();
+  // Kept before it is read, so that a copy starts at its first row.
+  if (FKeptMetaData) FKeptMetaData->emplace(std::move(key), std::make_unique<dac::MetaData>(*meta));
   return meta;
+}
+
+void TDBDictionary::KeepMetaData(bool keep) {
+  if (keep)
+    FKeptMetaData.emplace();
+  else
+    FKeptMetaData.reset();
+}
+
+TKeptMetaDataScope::TKeptMetaDataScope(TDBDictionary* dictionary) : FDictionary(dictionary) {
+  if (FDictionary) FDictionary->KeepMetaData(true);
+}
+
+TKeptMetaDataScope::~TKeptMetaDataScope() {
+  if (FDictionary) FDictionary->KeepMetaData(false);
 }
 
 rtl::StringList TDBDictionary::GetDBFieldTypes(const std::string& schema, const std::string& table) {

@@ -3,8 +3,11 @@
 #include "db/schema/TableStructureHandOver.h"
 #include "platform/rtl/StringList.h"
 
+#include <map>
 #include <memory>
+#include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace dac {
@@ -71,6 +74,9 @@ public:
   std::vector<dac::FieldDef> DescribeResult(const std::string& sql);
   /// What this dictionary keeps for a hand-over; whoever makes or changes a table forgets it there.
   TKeptTableStructures& KeptStructures() noexcept { return FKeptStructures; }
+  /// While on, a table's metadata of one kind is read once and its later readings take that one
+  /// (see TKeptMetaDataScope); turning it off forgets what was kept.
+  void KeepMetaData(bool keep);
 
 protected:
   dac::Connection& Connection() const;
@@ -90,4 +96,22 @@ private:
   dac::Connection* FConnection = nullptr;
   std::unique_ptr<TDBHelper> FDBHelper;
   TKeptTableStructures FKeptStructures;
+  /// By kind, normalized schema and table, while KeepMetaData is on.
+  using TMetaDataKey = std::tuple<std::string, std::string, std::string>;
+  mutable std::optional<std::map<TMetaDataKey, std::unique_ptr<dac::MetaData>>> FKeptMetaData;
+};
+
+/// Keeps a dictionary's table metadata for its life, so that the readings of one item of a run
+/// (its source table described for the table it creates, and again for the copy) take one
+/// reading of the database. Nothing is kept beyond it: the next item reads afresh.
+class TKeptMetaDataScope {
+public:
+  /// Keeps nothing without a dictionary.
+  explicit TKeptMetaDataScope(TDBDictionary* dictionary);
+  ~TKeptMetaDataScope();
+  TKeptMetaDataScope(const TKeptMetaDataScope&) = delete;
+  TKeptMetaDataScope& operator=(const TKeptMetaDataScope&) = delete;
+
+private:
+  TDBDictionary* FDictionary;
 };

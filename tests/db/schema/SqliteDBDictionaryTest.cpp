@@ -142,6 +142,24 @@ TEST_F(SqliteDBDictionaryTest, AutoIncrementCheckWithoutSequenceTableKeepsTheKey
   EXPECT_TRUE(info->AutoIncrements.Empty());
 }
 
+// While kept, a table's columns are read once: the table described for a new table and again for
+// the copy gives one answer. Kept readings belong to their table and end with their scope.
+TEST_F(SqliteDBDictionaryTest, KeptMetaDataServesLaterReadingsOfItsTableUntilTheScopeEnds) {
+  const auto addColumn = [this](const std::string& table) {
+    Exec("alter table " + q(table) + " add column extra int");
+  };
+  {
+    const TKeptMetaDataScope kept(&dictionary_);
+    const std::string first = NamesOf(dictionary_.GetTableInfo("", kPairs)->ColumnTypes);
+    addColumn(kPairs);
+    EXPECT_EQ(NamesOf(dictionary_.GetDBFieldTypes("", kPairs)), first);
+    EXPECT_EQ(NamesOf(dictionary_.GetTableInfo("", kPairs)->ColumnTypes), first);
+    addColumn(kCustomers);
+    EXPECT_NE(dictionary_.GetDBFieldTypes("", kCustomers).Text().find("extra="), std::string::npos);
+  }
+  EXPECT_EQ(NamesOf(dictionary_.GetDBFieldTypes("", kPairs)), "a\nb\nextra\n");
+}
+
 TEST_F(SqliteDBDictionaryTest, UniqueFieldsAreTheKeyColumns) {
   EXPECT_EQ(dictionary_.GetUniqueIndexFields("", kPairs).Text(), Lines({"a", "b"}));
   EXPECT_EQ(dictionary_.GetUniqueIndexFields("", kCustomers).Text(), Lines({"id"}));
