@@ -1,7 +1,6 @@
 #include "base/log/MemoryLogAppender.h"
 
 #include "platform/rtl/DateTime.h"
-#include "platform/rtl/StringList.h"
 
 #include <algorithm>
 #include <string>
@@ -25,21 +24,14 @@ bool HoldsBreak(std::string_view line) {
 void TMemoryLogAppender::Append(const std::string& line) {
   std::string entry = rtl::FormatDateTime(kEntryTimeFormat, FClock.Now()) + "\t" + line;
   FHoldsBreak.push_back(HoldsBreak(entry));
-  FLines.push_back(std::move(entry));
+  FLines.Add(std::move(entry));
   TrimToMaxLength();
 }
 
-std::string TMemoryLogAppender::GetText() const {
-  std::string text;
-  for (const std::string& line : FLines) {
-    text += line;
-    text += '\n';
-  }
-  return text;
-}
+std::string TMemoryLogAppender::GetText() const { return FLines.Text(); }
 
 void TMemoryLogAppender::Clear() {
-  FLines.clear();
+  FLines.Clear();
   FHoldsBreak.clear();
 }
 
@@ -63,29 +55,29 @@ void TMemoryLogAppender::TrimFront(std::size_t cut) {
   // The trim mark followed by the joined text from byte cut on, as splitting that text again
   // gives its lines. A break never spans two joined lines, so each kept line is split alone, and
   // only an entry known to hold a break is split at all: the kept text is not searched again.
-  std::size_t line = 0;
+  int line = 0;
   std::size_t begin = 0;
-  for (; line < FLines.size() && begin + FLines[line].size() + 1 <= cut; ++line) begin += FLines[line].size() + 1;
+  for (; line < FLines.Count() && begin + FLines[line].size() + 1 <= cut; ++line) begin += FLines[line].size() + 1;
   std::string first(kTrimMark);
-  if (line < FLines.size()) {
+  if (line < FLines.Count()) {
     first += std::string_view(FLines[line]).substr(cut - begin);
     first += '\n';
     ++line;
   }
-  std::vector<std::string> lines;
-  lines.reserve(FLines.size() - line + 1);
+  rtl::StringList lines;
+  lines.Reserve(FLines.Count() - line + 1);
   const auto addSplit = [&lines](std::string_view text) {
     rtl::StringList split;
     split.SetText(text);
-    for (int i = 0; i < split.Count(); ++i) lines.push_back(std::move(split[i]));
+    for (int i = 0; i < split.Count(); ++i) lines.Add(std::move(split[i]));
   };
   addSplit(first);
-  for (; line < FLines.size(); ++line) {
-    if (FHoldsBreak[line])
+  for (; line < FLines.Count(); ++line) {
+    if (FHoldsBreak[static_cast<std::size_t>(line)])
       addSplit(FLines[line] + "\n");
     else
-      lines.push_back(std::move(FLines[line]));
+      lines.Add(std::move(FLines[line]));
   }
   FLines = std::move(lines);
-  FHoldsBreak.assign(FLines.size(), false);
+  FHoldsBreak.assign(static_cast<std::size_t>(FLines.Count()), false);
 }

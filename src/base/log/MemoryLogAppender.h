@@ -3,6 +3,8 @@
 #include "base/log/Clock.h"
 #include "base/log/LogAppender.h"
 
+#include "platform/rtl/StringList.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -30,7 +32,7 @@ private:
 
   TClock& FClock;
   std::int32_t FAppendCount = 0;
-  std::vector<std::string> FLines;
+  rtl::StringList FLines;
   /// Per entry: whether it holds a line break of its own, which the trim splits it at.
   std::vector<bool> FHoldsBreak;
   std::int32_t FMaxLength = 0;

@@ -103,7 +103,7 @@ void Params::Grow(std::size_t elements) {
   // Every new array is made before any old one is given back, so that the arrays lie one after
   // another at one distance, as when they were first made. Filling a row steps through them at
   // that distance, which the processor's prefetch follows; arrays scattered into the holes the
-  // old ones leave cost a cache miss per value, a fifth of a wide table's time.
+  // old ones leave cost a cache miss per value, about an eighth of a wide table's client time.
   std::vector<std::vector<Value>> rooms(items_.size());
   for (std::size_t i = 0; i < items_.size(); ++i)
     if (items_[i].ElementCount() < elements) rooms[i].reserve(elements);

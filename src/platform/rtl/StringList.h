@@ -27,6 +27,8 @@ public:
   void Insert(int index, std::string item);
   void Delete(int index);
   void Clear() noexcept { items_.clear(); }
+  /// Makes room for count entries, so that adding up to them moves none.
+  void Reserve(int count) { items_.reserve(static_cast<std::size_t>(count)); }
 
   /// Index of the first entry equal to item ignoring ASCII case, or -1.
   int IndexOf(std::string_view item) const;
