@@ -19,6 +19,8 @@
 #include "db/DBObjectFactory.h"
 #include "db/schema/DBDictionary.h"
 #include "db/sql/ReadOnlyQueryCheck.h"
+#include "db/sql/ReadSnapshot.h"
+#include "platform/dac/Connection.h"
 #include "platform/rtl/Convert.h"
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/Files.h"
@@ -49,6 +51,16 @@ std::unique_ptr<TReadOnlySpan> ReadOnlySource(const TDBSides& sides) {
 TDBDictionary* SourceDictionary(const TDBSides& sides) {
   const TDBObjectFactory* source = SourceApart(sides);
   return source ? &source->GetDictionary() : nullptr;
+}
+
+/// The source connection, where only reading goes through it and the target is of another kind;
+/// none else. A target of the same kind may be the same file, whose writes a read transaction
+/// held for a whole item would keep from committing.
+dac::Connection* SnapshotSource(const TDBSides& sides) {
+  const TDBObjectFactory* source = SourceApart(sides);
+  if (!source || !sides.Target) return nullptr;
+  dac::Connection& connection = source->GetConnection();
+  return connection.ProviderName() == sides.Target->GetConnection().ProviderName() ? nullptr : &connection;
 }
 
 } // namespace
@@ -171,6 +183,8 @@ void TConvertSessionExecutor::Convert() {
     // The item describes its source table for the table it creates and again for the copy: both
     // take one reading.
     const TKeptMetaDataScope keptSource(SourceDictionary(sides));
+    // Its metadata and its rows come from one state of the source, whose lock is taken once.
+    const TReadSnapshot sourceSnapshot(SnapshotSource(sides));
     const bool converted = ConvertItem(i, item);
     FTotalRecords += item.Rows;
     if (!converted) {

@@ -116,6 +116,7 @@ bool TDBHelper::CanQueryRecordCount(dac::Connection&, std::string_view) const { 
 void TDBHelper::AdjustColumnTypes(rtl::StringList&) const {}
 
 std::string TDBHelper::GetQueryOnlySql(bool) const { return {}; }
+std::string TDBHelper::GetReadSnapshotSql(bool) const { return {}; }
 
 std::string TDBHelper::QuoteNames(const rtl::StringList& names) const { return ColumnList(names); }
 

@@ -97,6 +97,9 @@ public:
   /// The statement that makes the connection refuse (on) or allow again (off) every change to
   /// the database; empty for a kind that cannot be told so.
   virtual std::string GetQueryOnlySql(bool on) const;
+  /// The statement that begins (begin) or ends a transaction in which a connection only reads;
+  /// empty for a kind where holding one costs more than it saves.
+  virtual std::string GetReadSnapshotSql(bool begin) const;
 
   /// QuoteName of every name, joined by ",".
   std::string QuoteNames(const rtl::StringList& names) const;

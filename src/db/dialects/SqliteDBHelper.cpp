@@ -57,6 +57,9 @@ std::string TSqliteDBHelper::GetQueryOnlySql(bool on) const {
   return on ? "PRAGMA query_only = 1" : "PRAGMA query_only = 0";
 }
 
+// A deferred transaction takes the file's shared lock at its first read and keeps it to the end.
+std::string TSqliteDBHelper::GetReadSnapshotSql(bool begin) const { return begin ? "BEGIN" : "COMMIT"; }
+
 std::string TSqliteDBHelper::GetLimitRowsSql(std::string_view selectSql, int rowCount) const {
   return LimitRowsSql(selectSql, rowCount);
 }

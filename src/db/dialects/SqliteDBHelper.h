@@ -24,6 +24,7 @@ public:
   std::string GetLimitRowsSql(std::string_view selectSql, int rowCount) const override;
   /// PRAGMA query_only, which holds for the connection until it is switched off again.
   std::string GetQueryOnlySql(bool on) const override;
+  std::string GetReadSnapshotSql(bool begin) const override;
 
 protected:
   std::string_view ClassName() const override { return "TSqliteDBHelper"; }
