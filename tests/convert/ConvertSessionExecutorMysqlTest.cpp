@@ -225,6 +225,9 @@ TEST_F(ConvertSessionExecutorMysqlTest, FourTableTaskFromItsFileRunsCleanCollidi
     executor->SetBatchOutputer(&batch);
     executor->SetRunMode(TRunMode::Batch);
     EXPECT_TRUE(executor->Execute());
+    // Each item reads its source in a transaction of its own, ended with the item: what the
+    // source connection writes afterwards commits.
+    EXPECT_FALSE(source_.Factory().GetConnection().InTransaction());
     return batch.Results();
   };
 
