@@ -85,8 +85,13 @@ void TBatchOperateExecutor::Prepare() {
   // Updates and upserts send the statement their replay sends too; each names every parameter once.
   FUpdatesRows = FSqlCreator->GetLoadType() == TLoadType::Update;
   FSendsAhead = !NeedTransaction();
-  // Updates sent ahead go through a temporary table where the session allows one.
-  FStaging = FUpdatesRows && FSendsAhead ? TStagedUpdate::Open(*FSqlCreator, *FConnection) : nullptr;
+  // Updates sent ahead go through a temporary table where the server cannot run an update over an
+  // array in one command, and the session allows one. Where it can (MariaDB), that one command
+  // updates the rows faster than inserting them into the table and joining it: a million rows of
+  // the narrow mix took 8.1 to 8.3 s against 9.4 to 9.9 s.
+  FStaging = FUpdatesRows && FSendsAhead && !FConnection->RunsArraysInBulk()
+                 ? TStagedUpdate::Open(*FSqlCreator, *FConnection)
+                 : nullptr;
   const bool insertsOnly = !FUpdatesRows && FSqlCreator->GetLoadType() != TLoadType::Upsert;
   if (FStaging)
     FQuery->SetSQL(FStaging->InsertSql());

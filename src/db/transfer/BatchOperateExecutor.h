@@ -18,30 +18,31 @@
 #include <string>
 #include <vector>
 
-/// Buffers rows and sends each full batch as one array statement (inserts, upserts, or updates by
-/// a unique key); a batch also goes out early once its values reach a byte budget. A batch that
-/// fails is replayed row by row, so only the rows that fail again are rejected; a batch of updates
-/// that matched fewer rows than it holds is undone and replayed the same way, and its rows that
-/// match nothing are the unmatched rows (WriteRow raises ENoRowMatched when no row failed). A
-/// batch whose connection is lost is not replayed: its rows are the failed rows, or the rows in
-/// doubt when the loss caught their commit on its way.
+/// Buffers rows and sends each full batch as one array statement (inserts, upserts, or updates by a
+/// unique key); a batch also goes out early once its values reach a byte budget. A batch that fails
+/// is replayed row by row, so only the rows that fail again are rejected; a batch of updates that
+/// matched fewer rows than it holds is undone and replayed the same way, and its rows that match
+/// nothing are the unmatched rows (WriteRow raises ENoRowMatched when no row failed). A batch whose
+/// connection is lost is not replayed: its rows are the failed rows, or the rows in doubt when the
+/// loss caught their commit on its way.
 ///
 /// Unless the target needs a transaction around each batch, batches do not wait for the server one
-/// by one: full batches are held and sent together as one statement without waiting for its
-/// reply, which is read when the next one goes out, so the server works while the rows of the next
-/// are bound; everything buffered stays within the byte budget, and no more rows wait for their
-/// outcome than the server has answered written, so the first batch is waited for. An update
-/// statement runs in a transaction of its own, committed once its reply shows every row matched
-/// (the commit begins the next statement's transaction when that one goes out at once), else
-/// undone so that its rows are replayed; where the session allows, its rows go into a
-/// temporary table from which one statement updates them all (TStagedUpdate). A statement that
-/// fails wrote none of its rows; they are replayed row by row, which rejects exactly the rows that
-/// their batches, sent one after the other, would have. A failure is raised by the call that learns of it (WriteRow, SettleRows or
-/// WriteRest), with every row it concerns; a lost connection takes every row buffered, those sent
-/// being in doubt when the loss caught their commit (that of the statement itself, unless it runs
-/// in a transaction). A statement goes out only once the one before is answered: when the rows
-/// that answer rejects pass the rows allowed to fail, no row after the batch that passed them goes
-/// out, and those buffered are given back.
+/// by one: full batches are held and sent together as one statement without waiting for its reply,
+/// which is read when the next one goes out, so the server works while the rows of the next are
+/// bound; everything buffered stays within the byte budget, and no more rows wait for their outcome
+/// than the server has answered written, so the first batch is waited for. An update statement runs
+/// in a transaction of its own, committed once its reply shows every row matched (the commit begins
+/// the next statement's transaction when that one goes out at once), else undone so that its rows
+/// are replayed; where the server cannot run it over an array in one command and the session
+/// allows, its rows go into a temporary table from which one statement updates them all
+/// (TStagedUpdate). A statement that fails wrote none of its rows; they are replayed row by row,
+/// which rejects exactly the rows that their batches, sent one after the other, would have. A
+/// failure is raised by the call that learns of it (WriteRow, SettleRows or WriteRest), with every
+/// row it concerns; a lost connection takes every row buffered, those sent being in doubt when the
+/// loss caught their commit (that of the statement itself, unless it runs in a transaction). A
+/// statement goes out only once the one before is answered: when the rows that answer rejects pass
+/// the rows allowed to fail, no row after the batch that passed them goes out, and those buffered
+/// are given back.
 class ENoRowMatched;
 
 class TBatchOperateExecutor : public TDBWriteExecutor {
@@ -198,6 +199,7 @@ private:
   /// The transaction of the update statement sent, while its reply is due, and from its commit
   /// to the sending of the held rows that it goes on for.
   std::optional<dac::Transaction> FSentTransaction;
-  /// Updates sent ahead go through a temporary table; none while they go as an update per row.
+  /// Updates sent ahead go through a temporary table; none while they go as an update per row or
+  /// as one command over the array.
   std::unique_ptr<TStagedUpdate> FStaging;
 };

@@ -149,6 +149,7 @@ void Connection::Rollback() { core_->ForStatement().Rollback(); }
 bool Connection::InTransaction() const { return core_->session && core_->session->InTransaction(); }
 std::string Connection::ServerVersion() const { return core_->Live().ServerVersion(); }
 std::uint64_t Connection::MaxAllowedPacket() const { return core_->Live().MaxPacket(); }
+bool Connection::RunsArraysInBulk() const { return core_->Live().RunsArraysInBulk(); }
 bool Connection::NoBackslashEscapes() const {
   return core_->Live().Syntax() == SqlSyntax::MysqlNoBackslashEscapes;
 }

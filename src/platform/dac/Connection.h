@@ -66,6 +66,9 @@ public:
   /// The largest packet the server takes from the open session (MySQL's max_allowed_packet), as
   /// the session read it when it began; 0 for an engine without such a limit.
   std::uint64_t MaxAllowedPacket() const;
+  /// Whether the open session's server runs a statement over an array of parameter values as one
+  /// command (MariaDB's bulk execution); false for an engine without.
+  bool RunsArraysInBulk() const;
   /// The open session reads a backslash in a quoted literal as an ordinary character (MySQL's
   /// sql_mode NO_BACKSLASH_ESCAPES), as its last reply reported.
   bool NoBackslashEscapes() const;

@@ -182,6 +182,9 @@ public:
   MYSQL* Handle() const { return mysql_.get(); }
   /// The server's max_allowed_packet: no statement we send may be longer.
   unsigned long MaxPacket() const override { return maxPacket_; }
+  bool RunsArraysInBulk() override { return ServerRunsBulk(*this); }
+  void ForgoBulkArrays() override { bulkForgone_ = true; }
+  bool BulkForgone() const { return bulkForgone_; }
 
   /// Settles what was sent ahead, if anything; raises while a streamed result still occupies
   /// the connection.
@@ -374,6 +377,8 @@ private:
   MYSQL_RES* abandoned_ = nullptr;
   std::optional<MysqlPartInFlight> abandonedReply_;
   std::vector<MysqlStatementHandle> closeLater_;
+  /// Arrays go as to a server without bulk execution (ForgoBulkArrays).
+  bool bulkForgone_ = false;
   MysqlSentArray* sentArray_ = nullptr;
   std::unique_ptr<LocalInfile> infile_;
   StatementWarnings lastWarnings_;

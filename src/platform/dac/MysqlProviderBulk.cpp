@@ -120,6 +120,7 @@ bool BulkArrays::Bind(MYSQL_STMT* stmt, const std::string& sql, const std::vecto
 void EndBulk(MYSQL_STMT* stmt) noexcept { SetArraySize(stmt, 0); }
 
 bool ServerRunsBulk(MysqlSession& session) {
+  if (session.BulkForgone()) return false;
   unsigned long capabilities = 0, extended = 0;
   mariadb_get_infov(session.Handle(), MARIADB_CONNECTION_SERVER_CAPABILITIES, &capabilities);
   mariadb_get_infov(session.Handle(), MARIADB_CONNECTION_EXTENDED_SERVER_CAPABILITIES, &extended);

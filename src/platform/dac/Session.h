@@ -180,6 +180,12 @@ public:
   virtual std::string ServerVersion() = 0;
   /// The server's packet limit as read when the session began; 0 where the engine has none.
   virtual unsigned long MaxPacket() const { return 0; }
+  /// Whether the server runs a statement over an array of parameter values as one command
+  /// (MariaDB's bulk execution); elsewhere an array goes as statements of many values groups, or
+  /// row after row.
+  virtual bool RunsArraysInBulk() { return false; }
+  /// From now on arrays go as to a server without bulk execution; nothing where none goes in bulk.
+  virtual void ForgoBulkArrays() {}
   virtual void SetDatabase(const std::string& name) = 0;
   virtual void StartTransaction() = 0;
   virtual void Commit() = 0;

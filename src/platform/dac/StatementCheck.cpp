@@ -13,4 +13,6 @@ void SetStatementTrace(Connection& connection, std::function<void(const std::str
   connection.Core().Live().SetTrace(std::move(trace));
 }
 
+void ForgoBulkArrays(Connection& connection) { connection.Core().Live().ForgoBulkArrays(); }
+
 } // namespace dac

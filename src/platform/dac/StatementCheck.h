@@ -25,4 +25,8 @@ std::optional<StatementNature> DescribeStatement(Connection& connection, const s
 /// empty trace is set or the connection closes. Raises where the engine cannot trace.
 void SetStatementTrace(Connection& connection, std::function<void(const std::string&)> trace);
 
+/// From now on the open connection sends arrays of parameter values as it would to a server
+/// without bulk execution (MySQL), so that the ways rows take there run against one that has it.
+void ForgoBulkArrays(Connection& connection);
+
 } // namespace dac

@@ -5,6 +5,7 @@
 #include "formats/TableStruct.h"
 #include "platform/dac/Connection.h"
 #include "platform/dac/Query.h"
+#include "platform/dac/StatementCheck.h"
 #include "platform/rtl/Exception.h"
 #include "rows/RowConverter.h"
 #include "support/MemoryRejectedRows.h"
@@ -21,10 +22,13 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
-// Updates by the primary key of a table whose other columns hold no unique key go through a
-// temporary table and one joined update per statement. A key repeated within a batch, a key the
+// Updates by the primary key of a table whose other columns hold no unique key go to MariaDB as
+// one command over each statement's array; to a server without such commands they go through a
+// temporary table and one joined update per statement, as the connection shows when it sends
+// arrays as to such a server. Either way, a key repeated within a batch, a key the
 // target lacks, a NULL key, a value too long, the error limit and a killed connection each end
 // as the row-by-row updates of the same rows would: every row is counted once, as written,
 // rejected, unmatched, in doubt or not read, and the target holds what those updates leave,
@@ -62,7 +66,10 @@ struct StagedCase {
 
 std::ostream& operator<<(std::ostream& out, const StagedCase& c) { return out << c.name; }
 
-class StagedUpdate : public testing::TestWithParam<StagedCase> {
+/// A case, and whether the updates go through the temporary table.
+using StagedParam = std::tuple<StagedCase, bool>;
+
+class StagedUpdate : public testing::TestWithParam<StagedParam> {
 protected:
   StagedUpdate() : target_(schema_.Connect()) {}
 
@@ -111,9 +118,10 @@ protected:
 };
 
 TEST_P(StagedUpdate, EveryRowEndsAsItsOwnUpdateWouldHaveIt) {
-  const StagedCase& c = GetParam();
+  const auto& [c, throughTable] = GetParam();
   dac::Connection source = MakeSource(c);
   MakeTarget(c);
+  if (throughTable) dac::ForgoBulkArrays(target_);
   TMysqlWriter writer;
   dbtest::DescribeTable(tableStruct_, "MySQL", kTable, "Update", kFields);
   tableStruct_.Schema = schema_.Name();
@@ -185,7 +193,7 @@ TEST_P(StagedUpdate, EveryRowEndsAsItsOwnUpdateWouldHaveIt) {
     EXPECT_LE(updated, status.ConvertedRows + status.InDoubtRows);
     return;
   }
-  EXPECT_TRUE(staged) << "the updates did not go through the temporary table";
+  EXPECT_EQ(staged, throughTable) << "the temporary table was there: " << staged;
   EXPECT_FALSE(StagingTableThere()) << "the run left its temporary table";
   EXPECT_EQ(taken, c.taken);
   EXPECT_EQ(converter.GetNotReadRows(), kRows - c.taken);
@@ -206,28 +214,33 @@ constexpr std::pair<int, int> kNone{-1, -1};
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, StagedUpdate,
-    testing::Values(StagedCase{"Clean", {}, {}, kNone, 0, 0, kRows},
-                    // Row 1500 updates the key of row 1400, in its batch, after it; row 2100 that of
-                    // row 900, a batch before.
-                    StagedCase{"RepeatedKeys", {{1500, 1400}, {2100, 900}}, {}, kNone, 0, 0, kRows},
-                    StagedCase{"KeysNotThere", {}, {100, 1100, 2999}, kNone, 0, 0, kRows},
-                    StagedCase{"NullKeys", {{700, std::nullopt}, {1701, std::nullopt}}, {}, kNone, 0, 0, kRows},
-                    StagedCase{"TooLong", {}, {}, {300, 300}, 0, 0, kRows},
-                    // A hundred rows too long in the second batch pass the limit: the third is not read.
-                    StagedCase{"ErrorLimit", {}, {}, {1000, 1099}, 50, 0, 2000},
-                    // Killed while the second batch's statement may be on its way.
-                    StagedCase{"Killed", {}, {}, kNone, 0, 2500, 0}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testing::Combine(
+        testing::Values(StagedCase{"Clean", {}, {}, kNone, 0, 0, kRows},
+                        // Row 1500 updates the key of row 1400, in its batch, after it; row 2100 that of
+                        // row 900, a batch before.
+                        StagedCase{"RepeatedKeys", {{1500, 1400}, {2100, 900}}, {}, kNone, 0, 0, kRows},
+                        StagedCase{"KeysNotThere", {}, {100, 1100, 2999}, kNone, 0, 0, kRows},
+                        StagedCase{"NullKeys", {{700, std::nullopt}, {1701, std::nullopt}}, {}, kNone, 0, 0, kRows},
+                        StagedCase{"TooLong", {}, {}, {300, 300}, 0, 0, kRows},
+                        // A hundred rows too long in the second batch pass the limit: the third is not read.
+                        StagedCase{"ErrorLimit", {}, {}, {1000, 1099}, 50, 0, 2000},
+                        // Killed while the second batch's statement may be on its way.
+                        StagedCase{"Killed", {}, {}, kNone, 0, 2500, 0}),
+        testing::Bool()),
+    [](const auto& info) {
+      return std::string(std::get<0>(info.param).name) + (std::get<1>(info.param) ? "ThroughTable" : "InBulk");
+    });
 
 // A text key one trailing blank longer than its column, under a collation that does not pad:
 // its own update finds no row, while the key stored in a table of the column's type would have
-// lost the blank (with a note only) and found one.
+// lost the blank (with a note only) and found one. Sent as to a server that would stage it.
 TEST(StagedUpdateTextKey, AKeyLongerByATrailingBlankMatchesNoRowUnderANoPadCollation) {
   testsupport::MysqlSchema schema;
   testsupport::TempDir dir;
   dac::Connection target = schema.Connect();
   target.ExecSQL("create table t (k varchar(3) collate utf8mb4_nopad_bin primary key, v int) engine=InnoDB");
   target.ExecSQL("insert into t values ('abc', 0), ('xyz', 0)");
+  dac::ForgoBulkArrays(target);
   dac::Connection source = dbtest::ConnectSqliteFile(dir, "source.db");
   source.ExecSQL("create table src (k text, v integer)");
   source.ExecSQL("insert into src values ('abc ', 1), ('xyz', 2)");
