@@ -212,7 +212,10 @@ void MysqlSession::AbandonReply(const MysqlPartInFlight& part) noexcept { abando
 
 void MysqlSession::AwaitReply(MysqlPartInFlight& part) {
   if (part.wire) {
-    if (part.status != 0) part.wireReply = ReadWireReply();
+    if (part.status != 0) {
+      const MysqlWireReply ahead = part.replyAhead ? ReadWireReply() : MysqlWireReply{};
+      part.wireReply = ahead.errorCode == CR_SERVER_LOST ? ahead : ReadWireReply();
+    }
     part.status = 0;
     return;
   }

@@ -144,6 +144,9 @@ struct MysqlPartInFlight {
   /// Sent by us on the socket, not by the client library: its reply is read into wireReply, and
   /// status is nonzero until it is.
   bool wire = false;
+  /// Sent by us right behind a statement of ours whose reply comes first (the savepoint): a loss
+  /// it shows is the part's; any other failure of it leaves the part's own reply to tell.
+  bool replyAhead = false;
   MysqlWireReply wireReply;
 };
 
@@ -213,6 +216,8 @@ public:
   /// client library waits. A connection that fails meanwhile is closed and raises a lost
   /// connection of a command that never ran.
   void SendWire(std::string_view wire, const std::string& statement);
+  /// SendWire of a statement from text, whose reply ReadWireReply reads; one packet.
+  void SendWireText(std::string_view sql);
   /// Reads the reply to the command SendWire sent: an OK reply, whose status and warning count
   /// the connection takes as from any reply, or an error. A connection that fails meanwhile, or
   /// answers anything else, is closed and gives the client's lost connection; what a network

@@ -230,15 +230,17 @@ private:
                           std::unique_ptr<MysqlBulkCommand> command) {
     session_.EnsureIdle();
     const bool undoesToSavepoint = !group_;
-    if (undoesToSavepoint) session_.ExecuteDirect(std::string("SAVEPOINT ") + kSentSavepoint);
     if (!command) command = BuildCommand(placeholders, params, count);
     if (command) {
+      // The savepoint goes right ahead of the command, in the same round trip.
+      if (undoesToSavepoint) session_.SendWireText(std::string("SAVEPOINT ") + kSentSavepoint);
       const bool commits = session_.NextCommandCommits();
       session_.SendWire(command->Wire(), native_);
-      part_ = {prepared_.get(), MYSQL_WAIT_READ, 0, commits, false, undoesToSavepoint, true, {}};
+      part_ = {prepared_.get(), MYSQL_WAIT_READ, 0, commits, false, undoesToSavepoint, true, undoesToSavepoint, {}};
       session_.SetSentArray(this);
       return 0;
     }
+    if (undoesToSavepoint) session_.ExecuteDirect(std::string("SAVEPOINT ") + kSentSavepoint);
     const bool bulk = ServerRunsBulk(session_) && bulkArrays_.Bind(prepared_.get(), native_, placeholders, params, 0, count);
     MYSQL_STMT* stmt = bulk ? prepared_.get() : MultiRow(*group_, count);
     if (!bulk) {
@@ -246,7 +248,7 @@ private:
       if (mysql_stmt_bind_param(stmt, binds_.data()) != 0) RaiseMysqlStatement(stmt, native_);
       SendLongValues(session_, stmt, binds_, native_);
     }
-    part_ = {stmt, 0, 0, session_.NextCommandCommits(), bulk, undoesToSavepoint, false, {}};
+    part_ = {stmt, 0, 0, session_.NextCommandCommits(), bulk, undoesToSavepoint, false, false, {}};
     part_.status = mysql_stmt_execute_start(&part_.result, stmt);
     session_.SetSentArray(this);
     // The server starts on a statement only when all of it has arrived.

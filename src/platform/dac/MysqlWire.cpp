@@ -123,6 +123,18 @@ void MysqlSession::SendWire(std::string_view wire, const std::string& statement)
                   false);
 }
 
+void MysqlSession::SendWireText(std::string_view sql) {
+  constexpr unsigned char kQueryCommand = 0x03;
+  const std::size_t payload = sql.size() + 1;
+  std::string packet;
+  packet.reserve(kPacketHeaderBytes + payload);
+  for (int i = 0; i < 3; ++i) packet.push_back(static_cast<char>((payload >> (8 * i)) & 0xff));
+  packet.push_back('\0');
+  packet.push_back(static_cast<char>(kQueryCommand));
+  packet.append(sql);
+  SendWire(packet, std::string(sql));
+}
+
 MysqlWireReply MysqlSession::ReadWireReply() {
   const int socket = static_cast<int>(mysql_get_socket(mysql_.get()));
   std::string payload;
