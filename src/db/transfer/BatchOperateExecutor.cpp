@@ -87,8 +87,8 @@ void TBatchOperateExecutor::Prepare() {
   FSendsAhead = !NeedTransaction();
   // Updates sent ahead go through a temporary table where the server cannot run an update over an
   // array in one command, and the session allows one. Where it can (MariaDB), that one command
-  // updates the rows faster than inserting them into the table and joining it: a million rows of
-  // the narrow mix took 8.1 to 8.3 s against 9.4 to 9.9 s.
+  // updates the rows faster than inserting them into the table and joining it: 200,000 rows of
+  // the narrow mix took 1.72 s against 1.89 s (medians of eight runs each).
   FStaging = FUpdatesRows && FSendsAhead && !FConnection->RunsArraysInBulk()
                  ? TStagedUpdate::Open(*FSqlCreator, *FConnection)
                  : nullptr;
