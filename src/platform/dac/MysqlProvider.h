@@ -45,9 +45,6 @@ std::string MessageWithLossNote(MYSQL* mysql, const char* message);
 /// Whether the statement begins with SELECT or SHOW: it returns rows.
 bool ReadsRows(std::string_view native);
 
-/// Whether the server runs a prepared statement over arrays of parameters in one command
-/// (MariaDB's bulk execution).
-bool ServerRunsBulk(MysqlSession& session);
 /// Whether the server runs bulk commands and each parameter's first count elements are of one
 /// kind, NULLs aside, as the arrays the client library sends must be, none of them a long value.
 bool CanRunBulk(MysqlSession& session, const std::vector<std::size_t>& placeholders, const Params& params,
@@ -185,9 +182,8 @@ public:
   MYSQL* Handle() const { return mysql_.get(); }
   /// The server's max_allowed_packet: no statement we send may be longer.
   unsigned long MaxPacket() const override { return maxPacket_; }
-  bool RunsArraysInBulk() override { return ServerRunsBulk(*this); }
+  bool RunsArraysInBulk() const override;
   void ForgoBulkArrays() override { bulkForgone_ = true; }
-  bool BulkForgone() const { return bulkForgone_; }
 
   /// Settles what was sent ahead, if anything; raises while a streamed result still occupies
   /// the connection.

@@ -119,17 +119,17 @@ bool BulkArrays::Bind(MYSQL_STMT* stmt, const std::string& sql, const std::vecto
 
 void EndBulk(MYSQL_STMT* stmt) noexcept { SetArraySize(stmt, 0); }
 
-bool ServerRunsBulk(MysqlSession& session) {
-  if (session.BulkForgone()) return false;
+bool MysqlSession::RunsArraysInBulk() const {
+  if (bulkForgone_) return false;
   unsigned long capabilities = 0, extended = 0;
-  mariadb_get_infov(session.Handle(), MARIADB_CONNECTION_SERVER_CAPABILITIES, &capabilities);
-  mariadb_get_infov(session.Handle(), MARIADB_CONNECTION_EXTENDED_SERVER_CAPABILITIES, &extended);
+  mariadb_get_infov(mysql_.get(), MARIADB_CONNECTION_SERVER_CAPABILITIES, &capabilities);
+  mariadb_get_infov(mysql_.get(), MARIADB_CONNECTION_EXTENDED_SERVER_CAPABILITIES, &extended);
   return !(capabilities & CLIENT_MYSQL) && (extended & (MARIADB_CLIENT_STMT_BULK_OPERATIONS >> 32));
 }
 
 bool CanRunBulk(MysqlSession& session, const std::vector<std::size_t>& placeholders, const Params& params,
                 std::size_t count) {
-  if (!ServerRunsBulk(session)) return false;
+  if (!session.RunsArraysInBulk()) return false;
   for (std::size_t p : placeholders) {
     ArrayKind kind;
     for (std::size_t r = 0; r < count; ++r)

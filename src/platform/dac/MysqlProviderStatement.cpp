@@ -241,7 +241,8 @@ private:
       return 0;
     }
     if (undoesToSavepoint) session_.ExecuteDirect(std::string("SAVEPOINT ") + kSentSavepoint);
-    const bool bulk = ServerRunsBulk(session_) && bulkArrays_.Bind(prepared_.get(), native_, placeholders, params, 0, count);
+    const bool bulk =
+        session_.RunsArraysInBulk() && bulkArrays_.Bind(prepared_.get(), native_, placeholders, params, 0, count);
     MYSQL_STMT* stmt = bulk ? prepared_.get() : MultiRow(*group_, count);
     if (!bulk) {
       BindRows(placeholders, params, 0, count);
@@ -287,7 +288,7 @@ private:
   /// connection or the server cannot take it, or the elements cannot go as one array.
   std::unique_ptr<MysqlBulkCommand> BuildCommand(const std::vector<std::size_t>& placeholders, const Params& params,
                                                  std::size_t count) const {
-    if (!prepared_ || !session_.SpeaksPlainly() || !ServerRunsBulk(session_)) return nullptr;
+    if (!prepared_ || !session_.SpeaksPlainly() || !session_.RunsArraysInBulk()) return nullptr;
     auto command = std::make_unique<MysqlBulkCommand>();
     if (!command->Build(prepared_->stmt_id, placeholders, params, 0, count, session_.MaxPacket())) return nullptr;
     command->SetBuilder(this);

@@ -183,7 +183,7 @@ public:
   /// Whether the server runs a statement over an array of parameter values as one command
   /// (MariaDB's bulk execution); elsewhere an array goes as statements of many values groups, or
   /// row after row.
-  virtual bool RunsArraysInBulk() { return false; }
+  virtual bool RunsArraysInBulk() const { return false; }
   /// From now on arrays go as to a server without bulk execution; nothing where none goes in bulk.
   virtual void ForgoBulkArrays() {}
   virtual void SetDatabase(const std::string& name) = 0;
