@@ -8,6 +8,10 @@
 #include <iostream>
 #include <memory>
 
+#ifdef LITHOMERE_WINDOWED_PROGRAM
+#include "app/WindowedProgram.h"
+#endif
+
 #ifdef LITHOMERE_WINDOWS
 #include "app/WindowedStart.h"
 
@@ -32,6 +36,9 @@ public:
 } // namespace
 
 int main(int argc, char** argv) {
+#ifdef LITHOMERE_WINDOWED_PROGRAM
+  if (argc <= 1) return StartWindowedProgram(LITHOMERE_WINDOWED_PROGRAM, argv);
+#endif
   SetProcessArgs(argc, argv);
 #ifdef LITHOMERE_WINDOWS
   // Without parameters the windows run: the application comes first, so that a failure while

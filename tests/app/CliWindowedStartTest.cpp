@@ -108,5 +108,19 @@ TEST_F(CliWindowedStartTest, AStartThatFailsBeforeTheWindowShowsItsReportAndEnds
   }
 }
 
+TEST_F(CliWindowedStartTest, WithoutTheWindowedProgramBesideItTheProgramSaysWhereItLookedAndEndsWithExitOne) {
+  // The command-line program alone, as a copy that left the rest of an installation behind.
+  const std::filesystem::path program = File("bin/lithomere");
+  std::filesystem::create_directories(program.parent_path());
+  std::filesystem::copy_file(LITHOMERE_EXE, program);
+  CliOptions options = Options();
+  options.program = program.string();
+  const CliResult result = RunCli({}, options);
+  EXPECT_EQ(result.exitCode, 1);
+  EXPECT_EQ(result.out, "");
+  EXPECT_EQ(result.err,
+            "The windows cannot start: " + File("libexec/lithomere/lithomere") + ": No such file or directory\n");
+}
+
 } // namespace
 } // namespace clitest

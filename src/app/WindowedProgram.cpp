@@ -1,0 +1,20 @@
+#include "app/WindowedProgram.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <iostream>
+#include <system_error>
+
+int StartWindowedProgram(const char* relativePath, char** argv) {
+  namespace fs = std::filesystem;
+  std::error_code error;
+  fs::path running = fs::read_symlink("/proc/self/exe", error);
+  if (error) running = fs::absolute(argv[0], error);
+  const fs::path program = (running.parent_path() / relativePath).lexically_normal();
+  execv(program.c_str(), argv);
+  std::cerr << "The windows cannot start: " << program.string() << ": " << std::strerror(errno) << std::endl;
+  return 1;
+}
