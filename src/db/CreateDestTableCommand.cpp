@@ -29,6 +29,8 @@ void TCreateDestTableCommand::CreateFromSourceTable(std::string& tableName, TDBO
       TTableInfoMapper(source).Map(sourceKind, sourceSchema, sourceTable, destKind, destSchema, destTable);
   FTableCreator->SetTableInfo(info.get());
   ForgetKeptStructure(*info);
+  // The run reads the new table's structure next: on its way with the statement that makes it.
+  FFactory->GetDictionary().SendStructureReadingWithNext(info->Schema, info->TableName);
   FTableCreator->CreateTable(info.get());
   FTableCreator->SetTableInfo(nullptr);
   FIndexesPending = !FTableCreator->IndexSql().Empty();

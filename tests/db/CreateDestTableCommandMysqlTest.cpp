@@ -3,6 +3,7 @@
 #include "base/log/Log.h"
 #include "base/log/MemoryLogAppender.h"
 #include "db/DBObjectFactory.h"
+#include "db/schema/DBDictionary.h"
 #include "platform/dac/Connection.h"
 #include "platform/dac/Query.h"
 #include "platform/rtl/Exception.h"
@@ -215,6 +216,30 @@ TEST_F(CreateDestTableCommandTest, HostileNamesAreCreatedExactlyWithTheirOwnSett
   EXPECT_EQ(defaults.at("`d`"), "x");
   EXPECT_EQ(defaults.at("a"), "<none>");
   EXPECT_EQ(Indexes("[t]"), (std::map<std::string, std::string>{{"i=x", "a=b|`d`"}}));
+}
+
+TEST_F(CreateDestTableCommandTest, TheStructureOfATableJustCreatedIsReadInTheRoundTripThatCreatesIt) {
+  // Names that each quoting of the reading's statements must carry whole.
+  for (const std::string name : {"plain", "it's", "back\\slash", "`q`"}) {
+    SCOPED_TRACE(name);
+    Source("create table \"" + name + "\" (id INTEGER, \"a'b\" TEXT)");
+    TCreateDestTableCommand command(mysql_);
+    ASSERT_EQ(Create(command, name), name);
+    // A column added from elsewhere once the table is made is not in the reading, which travelled
+    // right behind the statement that made the table.
+    dac::Connection other = schema_.Connect();
+    std::string quoted = "`";
+    for (const char c : name) quoted += c == '`' ? std::string("``") : std::string(1, c);
+    other.ExecSQL("alter table " + quoted + "` add column later int");
+    const TTableStructureReading reading = mysql_.GetDictionary().ReadTableStructure(schema_.Name(), name);
+    ASSERT_EQ(reading.Fields.size(), 2u);
+    EXPECT_EQ(reading.Fields[0].Name, "id");
+    EXPECT_EQ(reading.Fields[1].Name, "a'b");
+    EXPECT_EQ(reading.FieldDBTypes.Count(), 2);
+    EXPECT_EQ(reading.FieldDBTypes.Values("a'b"), "longtext");
+    // Read again, it is read afresh.
+    EXPECT_EQ(mysql_.GetDictionary().ReadTableStructure(schema_.Name(), name).Fields.size(), 3u);
+  }
 }
 
 TEST_F(CreateDestTableCommandTest, ANameTheServerRefusesFailsWithTheServersMessage) {

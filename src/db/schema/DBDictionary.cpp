@@ -113,16 +113,27 @@ bool TDBDictionary::CanQueryRecordCount(const std::string& sql) const {
   return DBHelper().CanQueryRecordCount(Connection(), sql);
 }
 
+std::string TDBDictionary::DescribeSql(const std::string& schema, const std::string& table) const {
+  return GetSelectAllSql(schema, table) + " where 1=0";
+}
+
 TTableStructureReading TDBDictionary::ReadTableStructure(const std::string& schema, const std::string& table) {
   if (auto kept = FKeptStructures.Take(schema, table)) return std::move(*kept);
   TTableStructureReading reading;
-  const std::string describe = GetSelectAllSql(schema, table) + " where 1=0";
+  const std::string describe = DescribeSql(schema, table);
   // The column types are read by a query of their own: the description travels right behind it.
   Connection().SendWithNext(describe);
   reading.FieldDBTypes = GetDBFieldTypes(schema, table);
   reading.Fields = DescribeResult(describe);
   FKeptStructures.Keep(schema, table, reading);
   return reading;
+}
+
+void TDBDictionary::SendStructureReadingWithNext(const std::string& schema, const std::string& table) {
+  const std::string types = ColumnTypesSql(schema, table);
+  if (types.empty()) return;
+  Connection().SendWithNext(types);
+  Connection().SendWithNext(DescribeSql(schema, table));
 }
 
 std::vector<dac::FieldDef> TDBDictionary::DescribeResult(const std::string& sql) {

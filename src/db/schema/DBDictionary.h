@@ -70,6 +70,10 @@ public:
   /// The table's column types (GetDBFieldTypes) and the fields of "select * from" it that reads
   /// no row; during a hand-over (TTableStructureHandOver) what was kept for the table instead.
   TTableStructureReading ReadTableStructure(const std::string& schema, const std::string& table);
+  /// Has the queries of ReadTableStructure travel right behind the connection's next statement,
+  /// the one that makes the table, so that reading it next takes their replies on their way
+  /// instead of a round trip of its own. Nothing where the column types take more than one query.
+  void SendStructureReadingWithNext(const std::string& schema, const std::string& table);
   /// The fields of the statement's result, which is opened but never read.
   std::vector<dac::FieldDef> DescribeResult(const std::string& sql);
   /// What this dictionary keeps for a hand-over; whoever makes or changes a table forgets it there.
@@ -80,6 +84,10 @@ public:
 
 protected:
   dac::Connection& Connection() const;
+  /// The statement that describes the table's fields and reads none of its rows.
+  std::string DescribeSql(const std::string& schema, const std::string& table) const;
+  /// The one query from text whose rows GetDBFieldTypes reads; empty where they come otherwise.
+  virtual std::string ColumnTypesSql(const std::string& /*schema*/, const std::string& /*table*/) const { return {}; }
   /// Logs "<operation>: <schema>.<table>" at info level on "Global".
   void LogOperation(const std::string& operation, const std::string& schema, const std::string& table) const;
   /// A metadata object of kind restricted to the normalized schema and table.

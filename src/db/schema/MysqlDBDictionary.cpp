@@ -2,6 +2,7 @@
 
 #include "base/text/ListText.h"
 #include "db/schema/TableInfo.h"
+#include "platform/dac/Connection.h"
 #include "platform/dac/Query.h"
 #include "platform/rtl/Convert.h"
 
@@ -9,9 +10,6 @@
 
 namespace {
 
-constexpr const char* kColumnTypesSql =
-    "SELECT COLUMN_NAME, COLUMN_TYPE FROM INFORMATION_SCHEMA.COLUMNS WHERE TABLE_SCHEMA = :schema "
-    "and TABLE_NAME = :table ORDER BY ORDINAL_POSITION";
 constexpr const char* kColumnsSql =
     "SELECT COLUMN_NAME, DATA_TYPE, COLUMN_DEFAULT, IS_NULLABLE, CHARACTER_MAXIMUM_LENGTH, NUMERIC_PRECISION, "
     "NUMERIC_SCALE, EXTRA FROM INFORMATION_SCHEMA.COLUMNS WHERE TABLE_SCHEMA = :schema and TABLE_NAME = :table "
@@ -69,10 +67,24 @@ std::unique_ptr<dac::Query> TMysqlDBDictionary::OpenTableQuery(const std::string
   return query;
 }
 
+std::string TMysqlDBDictionary::ColumnTypesSql(const std::string& schema, const std::string& table) const {
+  // Spelt out whole, so that the query asked to travel behind a statement has the very text run here.
+  const auto literal = [this](const std::string& name) {
+    dac::Value value;
+    value.SetText(NormalizeName(name));
+    return Connection().Literal(value);
+  };
+  return "SELECT COLUMN_NAME, COLUMN_TYPE FROM INFORMATION_SCHEMA.COLUMNS WHERE TABLE_SCHEMA = " +
+         literal(schema.empty() ? GetDefaultSchema() : schema) + " and TABLE_NAME = " + literal(table) +
+         " ORDER BY ORDINAL_POSITION";
+}
+
 rtl::StringList TMysqlDBDictionary::GetDBFieldTypes(const std::string& schema, const std::string& table) {
   LogOperation("TMysqlDBDictionary.GetDBFieldTypes", schema, table);
   rtl::StringList types;
-  for (auto query = OpenTableQuery(kColumnTypesSql, schema, table); !query->Eof(); query->Next())
+  auto query = CreateQuery();
+  query->SetSQL(ColumnTypesSql(schema, table));
+  for (query->Open(); !query->Eof(); query->Next())
     SetValueOfName(types, query->AsString("COLUMN_NAME"), rtl::LowerCase(query->AsString("COLUMN_TYPE")));
   return types;
 }

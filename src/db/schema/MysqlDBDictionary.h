@@ -15,6 +15,9 @@ public:
   std::unique_ptr<TTableInfo> GetTableInfo(const std::string& schema, const std::string& table) override;
   std::vector<rtl::StringList> GetUniqueKeys(const std::string& schema, const std::string& table) override;
 
+protected:
+  std::string ColumnTypesSql(const std::string& schema, const std::string& table) const override;
+
 private:
   /// A query of sql with its :schema and :table parameters bound, open on its rows.
   std::unique_ptr<dac::Query> OpenTableQuery(const std::string& sql, const std::string& schema,

@@ -27,6 +27,8 @@ constexpr std::size_t kShownBytes = 256;
 /// The most rows of a result ended before its end that are read rather than stopped, when they
 /// have arrived already: a short result's rest (often just its end) costs less to read than a stop.
 constexpr int kArrivedRows = 1000;
+/// The first warning of the statement before, as the session reads it.
+constexpr const char* kFirstWarningSql = "SHOW WARNINGS LIMIT 1";
 
 /// Codes of a connection that is gone: the client's own for a closed socket, the server's for a
 /// killed session, a shutdown and a broken network read or write.
@@ -236,17 +238,9 @@ void MysqlSession::EndAbandoned() noexcept {
 void MysqlSession::DropAbandoned() noexcept {
   EndAbandoned();
   sendWithNext_.clear();
-  // Behind a result still being read, the reply is not next on the connection yet.
-  if (sentBehind_ && !streaming_) {
-    sentBehind_.reset();
-    try {
-      if (ReadReply() == 0 && mysql_field_count(mysql_.get()) != 0) {
-        if (MYSQL_RES* rows = mysql_store_result(mysql_.get())) mysql_free_result(rows);
-      }
-    } catch (...) {
-      // Raised by a hook run while waiting; the next command meets the connection as it is.
-    }
-  }
+  // Behind a result still being read, the replies are not next on the connection yet.
+  if (!streaming_)
+    while (!sentBehind_.empty()) DropFirstBehind();
   CloseDeferred();
 }
 
@@ -265,9 +259,9 @@ void MysqlSession::SettleSentText() noexcept {
 }
 
 void MysqlSession::ReadArrivedOrStop(MYSQL_RES* result) noexcept {
-  // A stop could reach the query sent behind this result's statement instead: mysql_free_result
+  // A stop could reach a query sent behind this result's statement instead: mysql_free_result
   // reads the rest.
-  if (sentBehind_) return;
+  if (!sentBehind_.empty()) return;
   for (int rows = 0; rows < kArrivedRows && !mysql_eof(result); ++rows) {
     MYSQL_ROW row = nullptr;
     int status = mysql_fetch_row_start(&row, result);
@@ -369,20 +363,50 @@ int MysqlSession::RealQuery(std::string_view sql) {
   return failed;
 }
 
-int MysqlSession::SendBoth(std::string_view sql, std::string behind) {
+int MysqlSession::SendBoth(std::string_view sql, std::vector<std::string> behind) {
   cancelled_ = false;
-  MYSQL* mysql = mysql_.get();
-  if (mysql_send_query(mysql, sql.data(), static_cast<unsigned long>(sql.size())) != 0) return 1;
-  const bool commits = NextCommandCommits();
-  if (mysql_send_query(mysql, behind.data(), static_cast<unsigned long>(behind.size())) == 0)
-    sentBehind_ = SentBehind{std::move(behind), commits};
+  if (mysql_send_query(mysql_.get(), sql.data(), static_cast<unsigned long>(sql.size())) != 0) return 1;
+  SendBehind(std::move(behind), NextCommandCommits());
   return ReadReply();
+}
+
+void MysqlSession::SendBehind(std::vector<std::string> behind, bool commits) {
+  // A query that could not be sent leaves those after it unsent too: their replies would not
+  // follow in order.
+  for (std::string& query : behind) {
+    if (mysql_send_query(mysql_.get(), query.data(), static_cast<unsigned long>(query.size())) != 0) return;
+    sentBehind_.push_back(SentBehind{std::move(query), commits});
+  }
+}
+
+void MysqlSession::DropFirstBehind() noexcept {
+  sentBehind_.pop_front();
+  try {
+    if (ReadReply() == 0 && mysql_field_count(mysql_.get()) != 0) {
+      if (MYSQL_RES* rows = mysql_store_result(mysql_.get())) mysql_free_result(rows);
+    }
+  } catch (...) {
+    // Raised by a hook run while waiting; the next command meets the connection as it is.
+  }
+}
+
+std::optional<MysqlSession::SentBehind> MysqlSession::TakeBehind(std::string_view sql) {
+  // Behind a result still being read, the replies are not next on the connection yet.
+  if (streaming_) return std::nullopt;
+  const auto taken = std::find_if(sentBehind_.begin(), sentBehind_.end(),
+                                  [&](const SentBehind& behind) { return behind.mayTake && behind.sql == sql; });
+  if (taken == sentBehind_.end()) return std::nullopt;
+  EndAbandoned();
+  for (auto before = taken - sentBehind_.begin(); before > 0; --before) DropFirstBehind();
+  SentBehind front = std::move(sentBehind_.front());
+  sentBehind_.pop_front();
+  return front;
 }
 
 void MysqlSession::FailedInFront() noexcept {
   // The client library keeps the failure as the connection's error until it sends again, so the
-  // reply behind is dropped and its query sent anew when asked for.
-  if (sentBehind_) sentBehind_->mayTake = false;
+  // replies behind are dropped and their queries sent anew when asked for.
+  for (SentBehind& behind : sentBehind_) behind.mayTake = false;
 }
 
 int MysqlSession::ReadReply() {
@@ -417,20 +441,17 @@ void MysqlSession::EnsureIdle() {
 
 std::unique_ptr<ResultSet> MysqlSession::RunText(std::string_view sql, std::int64_t& affected,
                                                  const std::string* shown) {
-  // Only a statement that returns rows takes a query behind it: the warnings of one without rows
-  // are read after it, and the query behind would have replaced them by then.
-  std::string behind = std::exchange(sendWithNext_, {});
-  if (!ReadsRows(sql)) behind.clear();
-  // Sent behind the last statement, its reply follows the rows of that one's result.
-  std::optional<SentBehind> sentBefore;
-  if (sentBehind_ && sentBehind_->mayTake && sentBehind_->sql == sql && !streaming_) {
-    EndAbandoned();
-    sentBefore = std::exchange(sentBehind_, std::nullopt);
-  }
-  // A statement sent ahead is answered behind this one's send, one round trip for both; its
+  std::vector<std::string> behind = std::exchange(sendWithNext_, {});
+  // The warnings of a statement without rows are read after it, and a query behind it would
+  // replace them: the first of them is asked for right behind it, ahead of the queries behind.
+  if (!behind.empty() && !ReadsRows(sql)) behind.insert(behind.begin(), kFirstWarningSql);
+  // Sent behind an earlier statement, its reply follows those of the queries sent ahead of it.
+  std::optional<SentBehind> sentBefore = TakeBehind(sql);
+  if (sentBefore) behind.clear();
+  // A statement sent ahead is answered behind this one's send, one round trip for all; its
   // outcome stays for ReceiveText.
-  const bool afterSent = !sentBefore && behind.empty() && !ReadsRows(sql) && OnlyQuietSentTextDue();
-  if (!afterSent) EnsureIdle();
+  const bool afterSent = !sentBefore && !ReadsRows(sql) && OnlyQuietSentTextDue();
+  if (!sentBefore && !afterSent) EnsureIdle();
   affected = 0;
   lastWarnings_ = {};
   const auto statement = [&] { return shown ? *shown : std::string(sql); };
@@ -440,7 +461,7 @@ std::unique_ptr<ResultSet> MysqlSession::RunText(std::string_view sql, std::int6
     commits = sentBefore->commits;
     failed = ReadReply();
   } else if (afterSent) {
-    const SentBehindText sent = SendBehindSentText(sql);
+    const SentBehindText sent = SendBehindSentText(sql, std::move(behind));
     commits = Autocommits(sent.status) && sent.toLivePeer;
     failed = sent.failed;
   } else {
@@ -453,8 +474,9 @@ std::unique_ptr<ResultSet> MysqlSession::RunText(std::string_view sql, std::int6
   }
   if (mysql_field_count(mysql_.get()) == 0) {
     affected = static_cast<std::int64_t>(mysql_affected_rows(mysql_.get()));
-    // A query sent behind (a SELECT ... INTO went first) has run since: only the count is this one's.
-    NoteWarnings(WarningTexts() && !sentBehind_);
+    // A query sent behind (a SELECT ... INTO went first) has run since: only the count is this
+    // one's, unless the first warning was asked for right behind it.
+    NoteWarnings(WarningTexts() && (sentBehind_.empty() || sentBehind_.front().sql == kFirstWarningSql));
     return nullptr;
   }
   MYSQL_RES* result = mysql_use_result(mysql_.get());
@@ -515,7 +537,7 @@ StatementWarnings MysqlSession::ReadWarnings(bool text) {
   warnings.count = mysql_warning_count(mysql_.get());
   if (warnings.count == 0 || !text) return warnings;
   std::int64_t ignored = 0;
-  auto first = RunText("SHOW WARNINGS LIMIT 1", ignored);
+  auto first = RunText(kFirstWarningSql, ignored);
   if (first && first->Next()) {
     warnings.first =
         std::string(first->Text(0)) + " " + std::string(first->Text(1)) + ": " + std::string(first->Text(2));
@@ -579,10 +601,11 @@ void MysqlSession::RunCommit(const std::string& sql) {
 
 // The server runs the statement ahead first whatever it gives, as it would with its reply read
 // before sql was sent.
-MysqlSession::SentBehindText MysqlSession::SendBehindSentText(std::string_view sql) {
+MysqlSession::SentBehindText MysqlSession::SendBehindSentText(std::string_view sql, std::vector<std::string> queries) {
   cancelled_ = false;
   SentBehindText behind{0, ServerStatus(), !PeerClosed()};
   const bool sent = mysql_send_query(mysql_.get(), sql.data(), static_cast<unsigned long>(sql.size())) == 0;
+  if (sent) SendBehind(std::move(queries), Autocommits(behind.status) && behind.toLivePeer);
   ReadSentReply();
   // The statement ahead may have begun or ended a transaction, as far as its reply tells.
   if (!sentText_.failure) behind.status = ServerStatus();

@@ -8,6 +8,7 @@
 #include <mysql.h>
 
 #include <chrono>
+#include <deque>
 #include <memory>
 #include <optional>
 #include <string>
@@ -248,7 +249,7 @@ public:
   TextOutcome ReceiveText() override;
   /// The query travels behind the next RunText's statement; RunText of its text then reads its
   /// reply.
-  void SendWithNext(std::string sql) override { sendWithNext_ = std::move(sql); }
+  void SendWithNext(std::string sql) override { sendWithNext_.push_back(std::move(sql)); }
   StatementWarnings LastWarnings() const override { return lastWarnings_; }
   /// Reads the warnings of the statement that just ran: the count and, when there is one and
   /// text holds, the first.
@@ -304,6 +305,14 @@ private:
   /// Commits; right behind a statement sent ahead when OnlyQuietSentTextDue, whose outcome is then
   /// kept for ReceiveText as when the connection is needed again.
   void RunCommit(const std::string& sql);
+  /// A query sent behind a statement, whose reply is still to be read, whether a loss of the
+  /// connection leaves it in doubt, as for any statement sent then, and whether RunText of its
+  /// text may take the reply (not once the statement in front failed).
+  struct SentBehind {
+    std::string sql;
+    bool commits = false;
+    bool mayTake = true;
+  };
   /// What became of a statement sent right behind one sent ahead: nonzero when it failed, the
   /// server status it went in (as the reply ahead tells, else as before it), and whether the
   /// server had not closed the connection when it was sent.
@@ -312,22 +321,29 @@ private:
     unsigned status;
     bool toLivePeer;
   };
-  /// Sends sql right behind the statement SendText sent, then reads that one's reply (keeping its
-  /// outcome) and sql's, one round trip for both. Only while OnlyQuietSentTextDue; sql returns no
-  /// rows.
-  SentBehindText SendBehindSentText(std::string_view sql);
+  /// Sends sql right behind the statement SendText sent, and the queries behind right behind sql,
+  /// then reads that one's reply (keeping its outcome) and sql's, one round trip for all. Only
+  /// while OnlyQuietSentTextDue; sql returns no rows.
+  SentBehindText SendBehindSentText(std::string_view sql, std::vector<std::string> behind = {});
   /// Whether a command would commit on its own in a session of this status.
   static bool Autocommits(unsigned status);
   /// Whether the reply of a statement SendText sent is all that is due on the connection, and that
   /// statement counts its warnings only: a statement may then go behind it before the reply is
   /// read, as the text of its warnings would need a statement of its own first.
   bool OnlyQuietSentTextDue() const {
-    return sentText_.pending && !sentText_.warningText && !abandoned_ && !abandonedReply_ && !sentBehind_ &&
+    return sentText_.pending && !sentText_.warningText && !abandoned_ && !abandonedReply_ && sentBehind_.empty() &&
            !sentArray_ && !streaming_;
   }
-  /// Sends sql and, right behind it, the query behind, then reads the reply of sql as
-  /// RealQuery does; the reply of behind is left for RunText of its text.
-  int SendBoth(std::string_view sql, std::string behind);
+  /// Sends sql and, right behind it, the queries behind, then reads the reply of sql as
+  /// RealQuery does; the replies of those behind are left for RunText of their texts.
+  int SendBoth(std::string_view sql, std::vector<std::string> behind);
+  /// Sends the queries behind the statement just sent, in order.
+  void SendBehind(std::vector<std::string> behind, bool commits);
+  /// The reply of the first query sent behind, read and dropped.
+  void DropFirstBehind() noexcept;
+  /// Takes the query sent behind with exactly this text, once the ones before it are read and
+  /// dropped; none when no such query may be taken, or a result is still being read.
+  std::optional<SentBehind> TakeBehind(std::string_view sql);
   /// Reads the reply of a statement sent, waiting with the wait hook when one is set; nonzero on
   /// failure.
   int ReadReply();
@@ -337,7 +353,7 @@ private:
   /// longer taken by RunText of its text.
   void FailedInFront() noexcept;
   /// Whether something sent earlier still has a reply or rows to be read before another command.
-  bool Occupied() const { return abandoned_ || abandonedReply_ || sentText_.pending || sentBehind_; }
+  bool Occupied() const { return abandoned_ || abandonedReply_ || sentText_.pending || !sentBehind_.empty(); }
   /// Closes the statements whose close waited, once nothing occupies the connection.
   void CloseDeferred() noexcept;
   /// Whether a network wait should give up now: the stop check has held for kStopGraceMs since
@@ -389,17 +405,10 @@ private:
   std::string sentShown_;
   /// Whether a loss of the connection leaves the statement SendText sent in doubt.
   bool sentCommits_ = false;
-  /// The query asked to travel behind the next statement run from text.
-  std::string sendWithNext_;
-  /// A query sent behind a statement, whose reply is still to be read, whether a loss of the
-  /// connection leaves it in doubt, as for any statement sent then, and whether RunText of its
-  /// text may take the reply (not once the statement in front failed).
-  struct SentBehind {
-    std::string sql;
-    bool commits = false;
-    bool mayTake = true;
-  };
-  std::optional<SentBehind> sentBehind_;
+  /// The queries asked to travel behind the next statement run from text, in order.
+  std::vector<std::string> sendWithNext_;
+  /// The queries sent behind a statement whose replies are still to be read, in order.
+  std::deque<SentBehind> sentBehind_;
 };
 
 } // namespace dac::detail

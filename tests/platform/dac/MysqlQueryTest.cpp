@@ -765,6 +765,61 @@ TEST(MysqlConnection, AQuerySentBehindAnotherGivesWhatItGivesAlone) {
   }
 }
 
+/// What a statement without rows gave: its rows affected and first warning, or its error.
+std::string StatementOutcomeOf(dac::Connection& connection, const std::string& sql) {
+  try {
+    dac::Command command(connection);
+    command.Execute(sql);
+    return "ok " + std::to_string(command.RowsAffected()) + " warnings " + std::to_string(command.WarningCount()) +
+           " " + command.FirstWarning();
+  } catch (const rtl::EDatabaseError& e) {
+    return "failed: " + e.Message();
+  }
+}
+
+// Queries sent behind a statement without rows (a table's structure behind the statement that
+// makes it) give what they give alone, and so does the statement, its first warning included:
+// whether it fails or warns, whether a query behind fails, and behind a statement sent ahead.
+TEST(MysqlConnection, QueriesSentBehindAStatementWithoutRowsGiveWhatTheyGiveAlone) {
+  testsupport::MysqlSchema schema;
+  schema.Connect().ExecSQL("create table t (k int primary key, v text)");
+  const std::vector<std::string> structure = {
+      "select COLUMN_NAME from information_schema.COLUMNS where TABLE_SCHEMA = database() and TABLE_NAME = 'n' "
+      "order by ORDINAL_POSITION",
+      "select * from n where 1=0"};
+  const struct {
+    const char* name;
+    std::string front;
+    std::vector<std::string> behind;
+    bool afterSent;
+  } cases[] = {
+      {"both run", "create table n (a int, b text)", structure, false},
+      {"the statement warns", "drop table if exists missing", {"select k from t", "select * from t where 1=0"}, false},
+      {"the statement fails", "create table t (k int)", {"select k from t", "select * from t where 1=0"}, false},
+      {"a query behind fails", "create table n (a int)", {"select * from missing where 1=0", structure[1]}, false},
+      {"behind a statement sent ahead", "create table n (a int, b text)", structure, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> outcomes[2];
+    for (const bool together : {false, true}) {
+      dac::Connection connection = schema.Connect();
+      connection.ExecSQL("drop table if exists n");
+      dac::Command ahead(connection);
+      ahead.SetWarningTexts(false);
+      if (c.afterSent) ahead.Send("set @ahead = 1");
+      if (together)
+        for (const std::string& query : c.behind) connection.SendWithNext(query);
+      auto& outcome = outcomes[together ? 1 : 0];
+      outcome.push_back(StatementOutcomeOf(connection, c.front));
+      for (const std::string& query : c.behind) outcome.push_back(OutcomeOf(connection, query));
+      outcome.push_back(OutcomeOf(connection, "select @ahead"));
+      outcome.push_back(OutcomeOf(connection, "select count(*) from t"));
+    }
+    EXPECT_EQ(outcomes[1], outcomes[0]);
+  }
+}
+
 TEST_F(MysqlQuery, LocalInfileRequestsGetNoFileOfThisMachine) {
   connection.ExecSQL("create table leak (line text)");
   EXPECT_THROW(connection.ExecSQL("LOAD DATA LOCAL INFILE '/etc/passwd' INTO TABLE leak"), rtl::EDatabaseError);
