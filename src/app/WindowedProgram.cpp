@@ -1,5 +1,7 @@
 #include "app/WindowedProgram.h"
 
+#include "convert/session/BatchOptions.h"
+
 #include <unistd.h>
 
 #include <cerrno>
@@ -14,6 +16,8 @@ int StartWindowedProgram(const char* relativePath, char** argv) {
   fs::path running = fs::read_symlink("/proc/self/exe", error);
   if (error) running = fs::absolute(argv[0], error);
   const fs::path program = (running.parent_path() / relativePath).lexically_normal();
+  // The windows' batch files run this program, which starts sooner.
+  setenv(kCommandLineProgramVariable, running.c_str(), 1);
   execv(program.c_str(), argv);
   std::cerr << "The windows cannot start: " << program.string() << ": " << std::strerror(errno) << std::endl;
   return 1;

@@ -15,6 +15,7 @@
 #include "platform/rtl/Files.h"
 #include "platform/rtl/IniFile.h"
 #include "support/FolderSnapshot.h"
+#include "support/ScopedEnvironment.h"
 
 #include <gtest/gtest.h>
 
@@ -115,6 +116,24 @@ TEST_F(BatchOptionsTest, ScriptQuotesEveryArgumentAndHoldsNoPassword) {
   SavedSession(options_.SessionFile);
   EXPECT_EQ(FileMode(options_.SessionFile), 0600u);
   EXPECT_EQ(FileMode(options_.SessionFile + ".bak"), 0600u);
+}
+
+TEST_F(BatchOptionsTest, WithoutAProgramNamedTheScriptRunsTheCommandLineProgramThatStartedTheWindows) {
+  options_.ProgramPath.clear();
+  const std::string folder = source_.File("plain");
+  fs::create_directories(folder);
+  options_.SessionFile = SavedSession(folder + "/task.uld");
+  DeriveFileNames(options_.SessionFile, options_.LogFile, options_.BatchFile);
+  const std::string tail = " 'session=" + folder + "/task.uld' 'logfile=" + folder + "/task.log'\n";
+  // Started as the windows by the command-line program, which said where it lies.
+  {
+    const testsupport::ScopedEnvironmentValue handedOver(kCommandLineProgramVariable, "/opt/lithomere/bin/lithomere");
+    EXPECT_EQ(options_.BatchFileText(), "#!/bin/sh\ncd '/opt/lithomere/bin' || exit 1\n'./lithomere'" + tail);
+  }
+  // Started otherwise, the script runs this very program.
+  const fs::path running = fs::read_symlink("/proc/self/exe");
+  EXPECT_EQ(options_.BatchFileText(), "#!/bin/sh\ncd '" + running.parent_path().string() + "' || exit 1\n'./" +
+                                          running.filename().string() + "'" + tail);
 }
 
 TEST_F(BatchOptionsTest, EachFailedCheckNamesItsCauseAndWritesNothing) {

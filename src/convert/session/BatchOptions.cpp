@@ -5,6 +5,7 @@
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/Files.h"
 
+#include <cstdlib>
 #include <filesystem>
 
 namespace fs = std::filesystem;
@@ -65,6 +66,7 @@ void DeriveFileNames(const std::string& sessionFile, std::string& logFile, std::
 }
 
 std::string RunningProgramPath() {
+  if (const char* handedOver = std::getenv(kCommandLineProgramVariable); handedOver && *handedOver) return handedOver;
   std::error_code error;
   const fs::path path = fs::read_symlink("/proc/self/exe", error);
   if (error) throw rtl::EIOError("Cannot tell the running program's path: " + error.message());

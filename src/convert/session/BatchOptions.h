@@ -40,5 +40,10 @@ public:
 /// it has none.
 void DeriveFileNames(const std::string& sessionFile, std::string& logFile, std::string& batchFile);
 
-/// The full path of the running program.
+/// Where the command-line program that handed the process over to the windowed program said it
+/// lies (its full path), for the windows' batch files to run that one.
+constexpr const char* kCommandLineProgramVariable = "LITHOMERE_PROGRAM";
+
+/// The full path of the program that runs sessions from the command line: the running program,
+/// or the command-line program that handed over to it (kCommandLineProgramVariable).
 std::string RunningProgramPath();
