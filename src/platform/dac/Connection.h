@@ -75,8 +75,9 @@ public:
   /// Runs one statement that takes no parameters and returns no rows.
   void ExecSQL(const std::string& sql);
   /// The open session sends sql, a query without parameters that changes nothing, right behind
-  /// its next statement, and the query run after that one with exactly this text reads the reply
-  /// already on its way: two statements for one round trip (see Session::SendWithNext).
+  /// its next statement (after those asked for before), and the query run after that one with
+  /// exactly this text reads the reply already on its way: several statements for one round trip
+  /// (see Session::SendWithNext).
   void SendWithNext(std::string sql);
   /// A value as an SQL literal of the open session, spelled as it reads literals now (on MySQL
   /// the session's sql_mode decides whether a backslash escapes).

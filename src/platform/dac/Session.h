@@ -243,10 +243,11 @@ public:
   /// The outcome of the statement SendText sent; raises its failure.
   virtual TextOutcome ReceiveText();
   /// Has sql, a query without parameters that changes nothing, travel right behind the next
-  /// statement run from text, so that both cost one round trip: the statement run after that one
-  /// with exactly this text takes its reply instead of sending it again. Any other use of the
-  /// session first reads that reply and drops it, and a request that nothing took lapses at the
-  /// next command. A session may ignore the request: by default the query runs when asked for.
+  /// statement run from text, so that both cost one round trip: a statement run after that one
+  /// with exactly this text takes its reply instead of sending it again. Several requests travel
+  /// in the order asked; a reply taken drops those ahead of it. Any other use of the session first
+  /// reads those replies and drops them, and a request that nothing took lapses at the next
+  /// command. A session may ignore the request: by default the query runs when asked for.
   virtual void SendWithNext(std::string /*sql*/) {}
 
 protected:
