@@ -8,8 +8,8 @@
 #include "base/log/Log.h"
 #include "base/log/LogUtils.h"
 #include "platform/rtl/Exception.h"
+#include "platform/rtl/Files.h"
 
-#include <filesystem>
 #include <iostream>
 #include <system_error>
 
@@ -51,8 +51,8 @@ public:
 /// The running executable, as the system knows it; the name it was started by when that fails.
 std::string ExecutablePath() {
   std::error_code error;
-  const auto path = std::filesystem::read_symlink("/proc/self/exe", error);
-  return error ? ParamStr(0) : path.string();
+  const std::string path = rtl::RunningProgramFile(error);
+  return error ? ParamStr(0) : path;
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "app/WindowedProgram.h"
 
 #include "convert/session/BatchOptions.h"
+#include "platform/rtl/Files.h"
 
 #include <unistd.h>
 
@@ -13,7 +14,7 @@
 int StartWindowedProgram(const char* relativePath, char** argv) {
   namespace fs = std::filesystem;
   std::error_code error;
-  fs::path running = fs::read_symlink("/proc/self/exe", error);
+  fs::path running = rtl::RunningProgramFile(error);
   if (error) running = fs::absolute(argv[0], error);
   const fs::path program = (running.parent_path() / relativePath).lexically_normal();
   // The windows' batch files run this program, which starts sooner.

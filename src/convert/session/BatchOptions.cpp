@@ -68,7 +68,7 @@ void DeriveFileNames(const std::string& sessionFile, std::string& logFile, std::
 std::string RunningProgramPath() {
   if (const char* handedOver = std::getenv(kCommandLineProgramVariable); handedOver && *handedOver) return handedOver;
   std::error_code error;
-  const fs::path path = fs::read_symlink("/proc/self/exe", error);
+  std::string path = rtl::RunningProgramFile(error);
   if (error) throw rtl::EIOError("Cannot tell the running program's path: " + error.message());
-  return path.string();
+  return path;
 }

@@ -255,6 +255,11 @@ bool WriteNewFile(std::string_view path, std::string_view bytes, unsigned mode) 
   return false;
 }
 
+std::string RunningProgramFile(std::error_code& error) {
+  const std::filesystem::path path = std::filesystem::read_symlink("/proc/self/exe", error);
+  return error ? std::string() : path.string();
+}
+
 std::string HomeFolder() {
   std::string home = EnvironmentValue("HOME");
   if (home.empty())

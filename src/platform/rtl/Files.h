@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <system_error>
 
 namespace rtl {
 
@@ -77,6 +78,9 @@ private:
 /// anything else, or when it cannot be written; nothing is replaced then.
 bool WriteNewFile(std::string_view path, std::string_view bytes, unsigned mode = 0644);
 
+/// The full path of the running program's file, as the system knows it; empty, with error set,
+/// when it cannot tell.
+std::string RunningProgramFile(std::error_code& error);
 /// $HOME, else the account's home folder from the user database; no trailing "/".
 std::string HomeFolder();
 /// $XDG_CONFIG_HOME/Lithomere/, else ~/.config/Lithomere/, with a trailing "/".

@@ -768,10 +768,11 @@ TEST(MysqlConnection, AQuerySentBehindAnotherGivesWhatItGivesAlone) {
 /// What a statement without rows gave: its rows affected and first warning, or its error.
 std::string StatementOutcomeOf(dac::Connection& connection, const std::string& sql) {
   try {
-    dac::Command command(connection);
-    command.Execute(sql);
-    return "ok " + std::to_string(command.RowsAffected()) + " warnings " + std::to_string(command.WarningCount()) +
-           " " + command.FirstWarning();
+    dac::Query query(connection);
+    query.SetSQL(sql);
+    query.Execute();
+    return "ok " + std::to_string(query.RowsAffected()) + " warnings " + std::to_string(query.WarningCount()) + " " +
+           query.FirstWarning();
   } catch (const rtl::EDatabaseError& e) {
     return "failed: " + e.Message();
   }
