@@ -27,9 +27,12 @@ TMysqlStrictMode::TMysqlStrictMode() : FVariable("@lithomere_sql_mode_" + std::t
 
 void TMysqlStrictMode::Enter(dac::Connection& connection) {
   if (FConnection) return;
-  // Both values are taken from the mode before the statement changes it.
-  connection.ExecSQL("SET " + FVariable + " = @@SESSION.sql_mode, SESSION sql_mode = CONCAT_WS(',', " +
-                     "NULLIF(@@SESSION.sql_mode, ''), " + std::string(kWriterModes) + ")");
+  // Both values are taken from the mode before the statement changes it. Should it fail, the
+  // restore keeps the session's mode, as the variable is then not set.
+  FEnter.SetConnection(connection);
+  FEnter.SetRequired(true);
+  FEnter.Send("SET " + FVariable + " = @@SESSION.sql_mode, SESSION sql_mode = CONCAT_WS(',', " +
+              "NULLIF(@@SESSION.sql_mode, ''), " + std::string(kWriterModes) + ")");
   FConnection = &connection;
 }
 

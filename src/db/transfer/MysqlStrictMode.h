@@ -1,10 +1,8 @@
 #pragma once
 
-#include <string>
+#include "platform/dac/Command.h"
 
-namespace dac {
-class Connection;
-} // namespace dac
+#include <string>
 
 /// Makes a MySQL session strict for a while and puts its own mode back afterwards, one statement
 /// each way: the session keeps its mode from before in a user variable of this object's own, so
@@ -21,7 +19,10 @@ public:
   TMysqlStrictMode(const TMysqlStrictMode&) = delete;
   TMysqlStrictMode& operator=(const TMysqlStrictMode&) = delete;
 
-  /// Makes the session strict, keeping its mode; nothing while it is strict already.
+  /// Makes the session strict, keeping its mode; nothing while it is strict already. The
+  /// statement is sent without waiting for its reply, so that its round trip passes while the
+  /// caller readies what it runs next; that next statement on the connection raises its failure
+  /// instead of running.
   void Enter(dac::Connection& connection);
   /// Puts the kept mode back; nothing when Enter did not make the session strict. On a session
   /// that is not the one Enter changed (a connection opened again), that session's mode stays.
@@ -37,4 +38,6 @@ private:
   std::string FVariable;
   /// The connection made strict; null while nothing is changed.
   dac::Connection* FConnection = nullptr;
+  /// The statement that makes it strict.
+  dac::Command FEnter;
 };

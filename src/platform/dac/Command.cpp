@@ -13,6 +13,7 @@ struct Command::Impl final : detail::Attachment {
   detail::ConnectionCore* core = nullptr;
   bool sent = false;
   bool warningTexts = true;
+  bool required = false;
   /// A failure before the statement reached the session, raised by Receive.
   std::exception_ptr failure;
   detail::TextOutcome outcome;
@@ -61,7 +62,7 @@ void Command::Send(std::string_view sql) {
   try {
     detail::Session& session = impl_->Session();
     const detail::Session::WarningTextsScope scope(session, impl_->warningTexts);
-    session.SendText(sql);
+    session.SendText(sql, impl_->required);
   } catch (...) {
     impl_->failure = std::current_exception();
   }
@@ -76,6 +77,8 @@ void Command::Receive() {
 }
 
 void Command::SetWarningTexts(bool read) noexcept { impl_->warningTexts = read; }
+
+void Command::SetRequired(bool required) noexcept { impl_->required = required; }
 
 bool Command::Sent() const noexcept { return impl_->sent; }
 std::int64_t Command::RowsAffected() const noexcept { return impl_->outcome.affected; }

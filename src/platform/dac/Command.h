@@ -36,6 +36,11 @@ public:
   /// warnings are only counted lets the connection's next commit or statement from text go before
   /// its reply is read, so that the two cost one round trip.
   void SetWarningTexts(bool read) noexcept;
+  /// Whether the statements after it depend on the statement sent (default false). On MySQL
+  /// nothing then travels behind it, and until Receive any other use of the connection raises
+  /// its failure instead of running; a statement that succeeded lets the connection go on as
+  /// usual. Elsewhere the statement has run when Send returns, and only Receive raises.
+  void SetRequired(bool required) noexcept;
   /// Waits for the statement Send sent: afterwards RowsAffected, WarningCount and FirstWarning are
   /// its, or it raises its failure.
   void Receive();

@@ -434,9 +434,20 @@ void MysqlSession::Settle() noexcept {
 
 void MysqlSession::EnsureIdle() {
   Settle();
+  if (sentText_.required && sentText_.failure) RaiseRequiredFailure();
   if (streaming_)
     throw rtl::EDatabaseError("The MySQL connection is busy: another query is still reading its result. "
                               "Read it to the end or close it first");
+}
+
+void MysqlSession::RaiseRequiredFailure() const {
+  try {
+    std::rethrow_exception(sentText_.failure);
+  } catch (const rtl::ECommitInDoubt& loss) {
+    // The statement asked for now never left: for it the loss is a plain one, whatever the
+    // required statement's own commit may have been.
+    throw rtl::EConnectionLost(loss.what(), loss.ErrorCode(), loss.SqlState(), loss.Statement());
+  }
 }
 
 std::unique_ptr<ResultSet> MysqlSession::RunText(std::string_view sql, std::int64_t& affected,
@@ -487,12 +498,13 @@ std::unique_ptr<ResultSet> MysqlSession::RunText(std::string_view sql, std::int6
   return std::make_unique<MysqlTextResult>(*this, result, statement());
 }
 
-void MysqlSession::SendText(std::string_view sql) {
+void MysqlSession::SendText(std::string_view sql, bool required) {
   // A statement sent before and never received is read first; its outcome is dropped.
   Settle();
   sentText_ = {};
   sentText_.sent = true;
   sentText_.warningText = WarningTexts();
+  sentText_.required = required;
   sentShown_.assign(sql.substr(0, kShownBytes));
   try {
     EnsureIdle();

@@ -187,7 +187,7 @@ public:
   void ForgoBulkArrays() override { bulkForgone_ = true; }
 
   /// Settles what was sent ahead, if anything; raises while a streamed result still occupies
-  /// the connection.
+  /// the connection, and the failure of a required statement sent ahead (see SendText).
   void EnsureIdle();
   /// Drops a result left before its end and reads the replies of an array and of a statement sent
   /// ahead (keeping their outcomes for ReceiveArray and ReceiveText), so that the connection may
@@ -245,7 +245,7 @@ public:
   std::string Literal(const Value& value) const override;
   void AppendLiteral(const Value& value, std::string& out) const override;
   /// Returns once the statement is sent whole, before the server has run it.
-  void SendText(std::string_view sql) override;
+  void SendText(std::string_view sql, bool required) override;
   TextOutcome ReceiveText() override;
   /// The query travels behind the next RunText's statement; RunText of its text then reads its
   /// reply.
@@ -330,9 +330,12 @@ private:
   /// Whether the reply of a statement SendText sent is all that is due on the connection, and that
   /// statement counts its warnings only: a statement may then go behind it before the reply is
   /// read, as the text of its warnings would need a statement of its own first.
+  /// Raises the failure of the required statement sent ahead, as the failure of a statement
+  /// that was never sent.
+  [[noreturn]] void RaiseRequiredFailure() const;
   bool OnlyQuietSentTextDue() const {
-    return sentText_.pending && !sentText_.warningText && !abandoned_ && !abandonedReply_ && sentBehind_.empty() &&
-           !sentArray_ && !streaming_;
+    return sentText_.pending && !sentText_.warningText && !sentText_.required && !abandoned_ && !abandonedReply_ &&
+           sentBehind_.empty() && !sentArray_ && !streaming_;
   }
   /// Sends sql and, right behind it, the queries behind, then reads the reply of sql as
   /// RealQuery does; the replies of those behind are left for RunText of their texts.

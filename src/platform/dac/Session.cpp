@@ -82,7 +82,7 @@ void Session::CommitAndChain() {
   StartTransaction();
 }
 
-void Session::SendText(std::string_view sql) {
+void Session::SendText(std::string_view sql, bool) {
   sentText_ = {};
   sentText_.sent = true;
   try {

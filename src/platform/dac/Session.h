@@ -239,7 +239,10 @@ public:
   /// return before the server has run the statement; until ReceiveText it then serves nothing
   /// else: any other use of it first waits for the statement and keeps its outcome. Raises
   /// nothing: ReceiveText raises what running the statement raised. By default it runs at once.
-  virtual void SendText(std::string_view sql);
+  /// A required statement is one the statements after it depend on: a session that returns
+  /// before it has run lets nothing go behind it, and until ReceiveText any other use of the
+  /// session raises its failure instead of running.
+  virtual void SendText(std::string_view sql, bool required);
   /// The outcome of the statement SendText sent; raises its failure.
   virtual TextOutcome ReceiveText();
   /// Has sql, a query without parameters that changes nothing, travel right behind the next
@@ -262,6 +265,8 @@ protected:
     bool pending = false;
     /// Whether its first warning is spelled out, as the session's setting was when it was sent.
     bool warningText = true;
+    /// Sent as required (see SendText).
+    bool required = false;
     TextOutcome outcome;
     std::exception_ptr failure;
   };

@@ -10,6 +10,7 @@
 #include "support/TcpRelay.h"
 #include "support/TestServices.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -595,6 +596,101 @@ TEST(MysqlConnection, AStatementSentBehindAQuietStatementSentAheadGivesWhatItGiv
     EXPECT_EQ(ReceivedBy(ahead), c.received);
     EXPECT_EQ(ran, c.ran);
     EXPECT_EQ(RowsOfC(reader), c.rows);
+  }
+}
+
+/// How a statement follows a required statement sent ahead: it inserts row (2, 'c') into c.
+struct Follower {
+  const char* name;
+  std::function<void(dac::Connection&)> run;
+};
+
+/// Table c's row (2, 'c') through each way a statement goes to the server.
+std::vector<Follower> FollowersOfC() {
+  const auto fill = [](dac::Query& insert, std::size_t element) {
+    insert.ParamByName("k").SetInt64(2, element);
+    insert.ParamByName("v").SetString("c", element);
+  };
+  return {
+      {"a statement from text", [](dac::Connection& c) { c.ExecSQL("insert into c values (2, 'c')"); }},
+      {"a prepared statement",
+       [fill](dac::Connection& c) {
+         dac::Query insert(c);
+         insert.SetSQL("insert into c values (:k, :v)");
+         fill(insert, 0);
+         insert.Execute();
+       }},
+      {"an array sent",
+       [fill](dac::Connection& c) {
+         dac::Query insert(c);
+         insert.SetSQL("insert into c values (:k, :v)");
+         insert.SetArraySize(1);
+         fill(insert, 0);
+         insert.SendArray(1);
+         insert.ReceiveArray();
+       }},
+      {"a commit",
+       [](dac::Connection& c) {
+         dac::Transaction transaction(c, "test");
+         transaction.Commit();
+         c.ExecSQL("insert into c values (2, 'c')");
+       }},
+  };
+}
+
+// A statement sent as required travels alone, and what follows it on the connection runs only
+// once it succeeded: its failure is raised instead, until Receive has given it; a connection lost
+// under it is a plain loss for the statement that never left, not one in doubt.
+TEST(MysqlConnection, NothingRunsBehindARequiredStatementThatFailed) {
+  testsupport::MysqlSchema schema;
+  dac::Connection reader = schema.Connect();
+  const struct {
+    const char* name;
+    const char* required;
+    const char* received; // what Receive gives: a count of rows and of warnings, or the failure
+    const char* follows;  // what the statement after it gives before Receive
+    const char* rows;     // the rows another connection then reads
+  } cases[] = {
+      {"it runs", "set session sql_mode = 'STRICT_ALL_TABLES'", "0 0", "ran", "1:a 2:c"},
+      {"it fails", "set session sql_mode = 'NO_SUCH_MODE'", "failed", "Variable 'sql_mode' can't be set", "1:a"},
+      {"the connection dies under it", "do sleep(30)", "lost", "lost", "1:a"},
+  };
+  testsupport::MysqlKiller killer;
+  for (const Follower& follower : FollowersOfC()) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(follower.name) + ": " + c.name);
+      MakeC(reader);
+      reader.ExecSQL("insert into c values (1, 'a')");
+      dac::Connection writer = schema.Connect();
+      const auto id = testsupport::MysqlKiller::IdOf(writer);
+      dac::Command required(writer);
+      required.SetWarningTexts(false);
+      required.SetRequired(true);
+      required.Send(c.required);
+      std::thread killing;
+      if (std::string(c.follows) == "lost")
+        killing = std::thread([&] {
+          if (killer.WaitUntilRunning(id, "sleep(30)", "")) killer.Kill(id);
+        });
+      std::string follows = "ran";
+      try {
+        follower.run(writer);
+      } catch (const rtl::ECommitInDoubt&) {
+        follows = "in doubt";
+      } catch (const rtl::EConnectionLost&) {
+        follows = "lost";
+      } catch (const rtl::EDatabaseError& e) {
+        follows = e.what();
+      }
+      if (killing.joinable()) killing.join();
+      EXPECT_THAT(follows, testing::StartsWith(c.follows));
+      EXPECT_EQ(RowsOfC(reader), c.rows);
+      EXPECT_EQ(ReceivedBy(required), c.received);
+      if (std::string(c.received) != "failed") continue;
+      // Once received, the failure is the connection's no longer.
+      follower.run(writer);
+      EXPECT_EQ(RowsOfC(reader), "1:a 2:c");
+    }
   }
 }
 
