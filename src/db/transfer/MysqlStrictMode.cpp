@@ -31,6 +31,7 @@ void TMysqlStrictMode::Enter(dac::Connection& connection) {
   // restore keeps the session's mode, as the variable is then not set.
   FEnter.SetConnection(connection);
   FEnter.SetRequired(true);
+  FEnter.SetWarningTexts(false);
   FEnter.Send("SET " + FVariable + " = @@SESSION.sql_mode, SESSION sql_mode = CONCAT_WS(',', " +
               "NULLIF(@@SESSION.sql_mode, ''), " + std::string(kWriterModes) + ")");
   FConnection = &connection;

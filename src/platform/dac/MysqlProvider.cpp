@@ -191,7 +191,7 @@ MysqlSession::~MysqlSession() {
   // the socket shut, the client library's calls end at once, and the server stops the statement
   // as its client went away.
   if (const my_socket socket = mysql_get_socket(mysql_.get()); socket >= 0) shutdown(socket, SHUT_RDWR);
-  if (abandonedReply_ && abandonedReply_->stmt) AwaitReply(*abandonedReply_);
+  if (abandonedReply_ && abandonedReply_->InFlight()) AwaitReply(*abandonedReply_);
   if (abandoned_) mysql_free_result(abandoned_);
 }
 
@@ -511,8 +511,12 @@ void MysqlSession::SendText(std::string_view sql, bool required) {
     lastWarnings_ = {};
     sentCommits_ = NextCommandCommits();
     // Sent whole before it returns; the reply is read when it is asked for or the connection is
-    // needed again.
-    if (mysql_send_query(mysql_.get(), sql.data(), static_cast<unsigned long>(sql.size())) != 0)
+    // needed again. A required statement whose warnings are only counted we write ourselves, so
+    // that a prepare of ours may follow it in the same round trip (PrepareBehindSentText).
+    sentText_.wire = required && !sentText_.warningText && SpeaksPlainly() && sql.size() + 1 < kMaxPacketPayload;
+    if (sentText_.wire)
+      SendWireText(sql);
+    else if (mysql_send_query(mysql_.get(), sql.data(), static_cast<unsigned long>(sql.size())) != 0)
       RaiseMysql(mysql_.get(), sentShown_, sentCommits_);
     sentText_.pending = true;
   } catch (...) {
@@ -524,9 +528,16 @@ void MysqlSession::ReadSentReply() noexcept {
   sentText_.pending = false;
   MYSQL* mysql = mysql_.get();
   try {
-    if (mysql_read_query_result(mysql) != 0) RaiseMysql(mysql, sentShown_, sentCommits_);
-    // Rows are no part of a statement sent this way: they are read and dropped.
-    if (mysql_field_count(mysql) != 0) {
+    if (sentText_.wire) {
+      const MysqlWireReply reply = ReadWireReply();
+      if (reply.errorCode != 0)
+        RaiseMysqlError(reply.errorCode, MessageWithLossNote(mysql, reply.message.c_str()).c_str(),
+                        reply.sqlState.c_str(), sentShown_, sentCommits_);
+      sentText_.outcome.affected = static_cast<std::int64_t>(reply.affected);
+    } else if (mysql_read_query_result(mysql) != 0) {
+      RaiseMysql(mysql, sentShown_, sentCommits_);
+    } else if (mysql_field_count(mysql) != 0) {
+      // Rows are no part of a statement sent this way: they are read and dropped.
       if (MYSQL_RES* rows = mysql_store_result(mysql)) mysql_free_result(rows);
     } else {
       sentText_.outcome.affected = static_cast<std::int64_t>(mysql_affected_rows(mysql));

@@ -8,6 +8,7 @@
 #include <mysql.h>
 
 #include <chrono>
+#include <cstdint>
 #include <deque>
 #include <memory>
 #include <optional>
@@ -118,6 +119,14 @@ constexpr std::size_t kPacketHeaderBytes = 4;
 /// The longest payload one packet carries; a longer command goes on in the packets after it.
 constexpr std::size_t kMaxPacketPayload = 0xffffff;
 
+/// A statement prepared by a command we sent on the socket ourselves: the server's number for it
+/// and how many parameters it takes and columns it gives.
+struct MysqlWirePrepared {
+  std::uint32_t id = 0;
+  unsigned params = 0;
+  unsigned columns = 0;
+};
+
 /// The reply to a command we sent on the socket ourselves (see MysqlSession::SendWire).
 struct MysqlWireReply {
   /// 0 for an OK reply; else the server's error number, or the client's for a lost connection.
@@ -146,6 +155,8 @@ struct MysqlPartInFlight {
   /// it shows is the part's; any other failure of it leaves the part's own reply to tell.
   bool replyAhead = false;
   MysqlWireReply wireReply;
+
+  bool InFlight() const { return stmt != nullptr || wire; }
 };
 
 /// A statement whose array was sent and whose reply is still to be read (see
@@ -230,6 +241,17 @@ public:
   void CloseStatement(MysqlStatementHandle stmt) noexcept;
   /// Reads the reply of a statement sent ahead, if any, keeping its outcome for ReceiveText.
   void SettleSentText() noexcept;
+  /// Whether sql may be prepared by PrepareBehindSentText: a required statement we wrote on the
+  /// socket ourselves is all that is due, and the server runs arrays in bulk commands of ours.
+  bool MayPrepareBehindSentText(std::string_view sql) const;
+  /// Prepares sql with a command of ours, written right behind the required statement sent
+  /// ahead, so that both cost one round trip; the statement's outcome stays for ReceiveText.
+  /// Raises its failure instead, as EnsureIdle does, and else the prepare's; none when the
+  /// server cannot prepare such a statement.
+  std::optional<MysqlWirePrepared> PrepareBehindSentText(const std::string& sql);
+  /// Closes a statement PrepareBehindSentText prepared: the command has no reply, so it goes at
+  /// once, whatever is due on the connection.
+  void CloseWireStatement(std::uint32_t id) noexcept;
   bool Streaming() const { return streaming_ != nullptr; }
   /// The statement whose array reply is due on the connection, or none; not owned.
   void SetSentArray(MysqlSentArray* sent) { sentArray_ = sent; }
@@ -327,12 +349,25 @@ private:
   SentBehindText SendBehindSentText(std::string_view sql, std::vector<std::string> behind = {});
   /// Whether a command would commit on its own in a session of this status.
   static bool Autocommits(unsigned status);
-  /// Whether the reply of a statement SendText sent is all that is due on the connection, and that
-  /// statement counts its warnings only: a statement may then go behind it before the reply is
-  /// read, as the text of its warnings would need a statement of its own first.
+  /// Closes the socket after a reply that broke off or is out of step, and gives the client's
+  /// lost connection.
+  MysqlWireReply LostWireReply(int socket);
+  /// Reads the reply to a prepare command of ours into prepared; else as ReadWireReply.
+  MysqlWireReply ReadWirePrepareReply(MysqlWirePrepared& prepared);
+  /// Reads the count packets that describe a prepared statement's parameters or columns, and the
+  /// packet that ends them where the connection still sends one; false when the connection failed
+  /// or the end is missing.
+  bool SkipDefinitions(unsigned count);
+  /// Reads the reply to a command of ours: the server's error, or an OK reply whose body readOk
+  /// reads into the reply (false for a body out of step); else as ReadWireReply.
+  template <typename ReadOk>
+  MysqlWireReply ReadWireReplyWith(ReadOk readOk);
   /// Raises the failure of the required statement sent ahead, as the failure of a statement
   /// that was never sent.
   [[noreturn]] void RaiseRequiredFailure() const;
+  /// Whether the reply of a statement SendText sent is all that is due on the connection, and that
+  /// statement counts its warnings only: a statement may then go behind it before the reply is
+  /// read, as the text of its warnings would need a statement of its own first.
   bool OnlyQuietSentTextDue() const {
     return sentText_.pending && !sentText_.warningText && !sentText_.required && !abandoned_ && !abandonedReply_ &&
            sentBehind_.empty() && !sentArray_ && !streaming_;

@@ -88,13 +88,9 @@ public:
         placeholders_(sql.placeholders.size()) {
     if (placeholders_ == 0) return;
     // A query's rows are read as text: it is not prepared only to learn that it returns rows.
-    if (!ReadsRows(native_)) {
-      session_.EnsureIdle();
-      prepared_ = PrepareNative(native_, /*allowUnsupported=*/true);
-      if (prepared_ && mysql_stmt_field_count(prepared_.get()) > 0) prepared_.reset();
-    }
-    if (prepared_) {
-      RequireMarks(mysql_stmt_param_count(prepared_.get()), placeholders_, native_);
+    if (!ReadsRows(native_)) Prepare();
+    if (IsPrepared()) {
+      RequireMarks(paramCount_, placeholders_, native_);
       const auto group = FindValuesGroup(native_, syntax_);
       if (group && group->placeholdersBefore == 0 && group->placeholdersInside != 0) group_ = group;
     } else {
@@ -106,23 +102,24 @@ public:
   ~MysqlStatement() override {
     // Read by the connection's next use, which also closes the statement whose reply is due:
     // a destructor waits for nothing.
-    if (part_.stmt) {
+    if (part_.InFlight()) {
       session_.SetSentArray(nullptr);
       session_.AbandonReply(std::exchange(part_, {}));
     }
     session_.CloseStatement(std::move(prepared_));
+    if (wireId_) session_.CloseWireStatement(*wireId_);
     for (auto& [rows, stmt] : multiRow_) session_.CloseStatement(std::move(stmt));
   }
 
   std::unique_ptr<ResultSet> Run(const Slots& slots) override {
     affected_ = 0;
-    if (!prepared_) {
+    if (!IsPrepared()) {
       if (placeholders_ == 0) return session_.RunText(native_, affected_);
       return session_.RunText(WithLiterals(slots), affected_, &native_);
     }
     binds_.clear();
     for (const Value* value : slots) binds_.push_back(BindOf(*value));
-    affected_ = Execute(prepared_.get(), native_);
+    affected_ = Execute(Native(), native_);
     return nullptr;
   }
 
@@ -147,7 +144,7 @@ public:
     auto command = std::unique_ptr<MysqlBulkCommand>(dynamic_cast<MysqlBulkCommand*>(built.release()));
     if (command && (command->Count() != count || command->Builder() != this)) command.reset();
     const bool oneCommand = (command || Chunks(placeholders, params, 0, count).size() == 1) &&
-                            (group_ || (prepared_ && session_.InTransaction() &&
+                            (group_ || (IsPrepared() && session_.InTransaction() &&
                                         (command || CanRunBulk(session_, placeholders, params, count))));
     if (!oneCommand) return Statement::SendArray(placeholders, params, count, nullptr);
     KeepArrayOutcome([&] { return StartArray(placeholders, params, count, std::move(command)); });
@@ -168,18 +165,52 @@ private:
   /// commands, each as large as the packet allows, where the server takes them; else row after
   /// row. All or nothing either way.
   std::int64_t RunUngrouped(const std::vector<std::size_t>& placeholders, const Params& params, std::size_t count) {
-    if (!prepared_ || !CanRunBulk(session_, placeholders, params, count))
+    if (!IsPrepared() || !CanRunBulk(session_, placeholders, params, count))
       return Statement::RunArray(placeholders, params, count);
     AtomicScope scope(session_);
     std::int64_t affected = 0;
     std::size_t first = 0;
     for (const std::size_t rows : Chunks(placeholders, params, 0, count)) {
-      affected += RunBulk(session_, prepared_.get(), native_, placeholders, params, first, rows);
+      affected += RunBulk(session_, Native(), native_, placeholders, params, first, rows);
       first += rows;
     }
     scope.Commit();
     return affected;
   }
+
+  /// Prepares the statement on the server: behind a required statement sent ahead in the same
+  /// round trip where the session can (the client library's own handle is then made only when a
+  /// path needs it), else through the client library. Not prepared where the server cannot
+  /// prepare such a statement or it returns rows.
+  void Prepare() {
+    if (session_.MayPrepareBehindSentText(native_)) {
+      const std::optional<MysqlWirePrepared> wire = session_.PrepareBehindSentText(native_);
+      if (!wire) return;
+      if (wire->columns > 0) return session_.CloseWireStatement(wire->id);
+      wireId_ = wire->id;
+      paramCount_ = wire->params;
+      return;
+    }
+    session_.EnsureIdle();
+    prepared_ = PrepareNative(native_, /*allowUnsupported=*/true);
+    if (prepared_ && mysql_stmt_field_count(prepared_.get()) > 0) prepared_.reset();
+    if (prepared_) paramCount_ = mysql_stmt_param_count(prepared_.get());
+  }
+
+  bool IsPrepared() const { return prepared_ || wireId_; }
+
+  /// The client library's handle of the prepared statement, made now if it was prepared by us:
+  /// once the replies due on the connection are read, as the library reads the next one as its.
+  MYSQL_STMT* Native() {
+    if (!prepared_) {
+      session_.EnsureIdle();
+      prepared_ = PrepareNative(native_, /*allowUnsupported=*/false);
+    }
+    return prepared_.get();
+  }
+
+  /// The server's number for the prepared statement.
+  std::uint32_t StatementId() const { return wireId_ ? *wireId_ : static_cast<std::uint32_t>(prepared_->stmt_id); }
 
   MysqlStatementHandle PrepareNative(const std::string& sql, bool allowUnsupported) {
     session_.DropAbandoned();
@@ -236,14 +267,14 @@ private:
       if (undoesToSavepoint) session_.SendWireText(std::string("SAVEPOINT ") + kSentSavepoint);
       const bool commits = session_.NextCommandCommits();
       session_.SendWire(command->Wire(), native_);
-      part_ = {prepared_.get(), MYSQL_WAIT_READ, 0, commits, false, undoesToSavepoint, true, undoesToSavepoint, {}};
+      part_ = {nullptr, MYSQL_WAIT_READ, 0, commits, false, undoesToSavepoint, true, undoesToSavepoint, {}};
       session_.SetSentArray(this);
       return 0;
     }
     if (undoesToSavepoint) session_.ExecuteDirect(std::string("SAVEPOINT ") + kSentSavepoint);
     const bool bulk =
-        session_.RunsArraysInBulk() && bulkArrays_.Bind(prepared_.get(), native_, placeholders, params, 0, count);
-    MYSQL_STMT* stmt = bulk ? prepared_.get() : MultiRow(*group_, count);
+        session_.RunsArraysInBulk() && bulkArrays_.Bind(Native(), native_, placeholders, params, 0, count);
+    MYSQL_STMT* stmt = bulk ? Native() : MultiRow(*group_, count);
     if (!bulk) {
       BindRows(placeholders, params, 0, count);
       if (mysql_stmt_bind_param(stmt, binds_.data()) != 0) RaiseMysqlStatement(stmt, native_);
@@ -260,7 +291,7 @@ private:
 
   /// Waits for the reply of the array sent, if it is still due, and keeps its outcome.
   void ReadAnswer() noexcept override {
-    if (!part_.stmt) return;
+    if (!part_.InFlight()) return;
     session_.SetSentArray(nullptr);
     MysqlPartInFlight part = std::exchange(part_, {});
     struct SingleAgain {
@@ -288,9 +319,9 @@ private:
   /// connection or the server cannot take it, or the elements cannot go as one array.
   std::unique_ptr<MysqlBulkCommand> BuildCommand(const std::vector<std::size_t>& placeholders, const Params& params,
                                                  std::size_t count) const {
-    if (!prepared_ || !session_.SpeaksPlainly() || !session_.RunsArraysInBulk()) return nullptr;
+    if (!IsPrepared() || !session_.SpeaksPlainly() || !session_.RunsArraysInBulk()) return nullptr;
     auto command = std::make_unique<MysqlBulkCommand>();
-    if (!command->Build(prepared_->stmt_id, placeholders, params, 0, count, session_.MaxPacket())) return nullptr;
+    if (!command->Build(StatementId(), placeholders, params, 0, count, session_.MaxPacket())) return nullptr;
     command->SetBuilder(this);
     return command;
   }
@@ -347,7 +378,7 @@ private:
   /// The statement of rows values groups; never called while an array is in flight, as it may
   /// close a statement it no longer keeps.
   MYSQL_STMT* MultiRow(const ValuesGroup& group, std::size_t rows) {
-    if (rows == 1) return prepared_.get();
+    if (rows == 1) return Native();
     auto it = multiRow_.find(rows);
     if (it != multiRow_.end()) return it->second.get();
     if (multiRow_.size() >= kCachedRowCounts) {
@@ -367,7 +398,12 @@ private:
   SqlSyntax syntax_;
   std::string native_;
   std::size_t placeholders_;
+  /// The client library's handle of the prepared statement; none for a statement run as text,
+  /// and until a path needs it for one prepared by us.
   MysqlStatementHandle prepared_;
+  /// The server's number for a statement prepared by us behind a statement sent ahead.
+  std::optional<std::uint32_t> wireId_;
+  unsigned long paramCount_ = 0;
   /// The values group a prepared insert repeats for many rows; none for other statements.
   std::optional<ValuesGroup> group_;
   std::map<std::size_t, MysqlStatementHandle> multiRow_;

@@ -1,22 +1,34 @@
 // Commands a MySQL session writes on its socket itself, and their replies: the client library
-// builds a command only as it sends it, so one we build ahead goes this way. Only where the
+// builds a command only as it sends it, so one we build ahead goes this way; and it reads a
+// reply only as it sends the command, so a prepare that travels behind a statement does too. Only where the
 // socket carries the protocol as it is, and only between the library's own commands, once all
 // their replies are read: the library then has nothing buffered that a reply of ours could meet.
 
 #include "platform/dac/MysqlProvider.h"
 
 #include <errmsg.h>
+#include <mysqld_error.h>
 
 #include <sys/socket.h>
 
 #include <cerrno>
 #include <cstdint>
+#include <exception>
 
 namespace dac::detail {
 namespace {
 
+constexpr unsigned char kQueryCommand = 0x03;
+constexpr unsigned char kPrepareCommand = 0x16;
+constexpr unsigned char kCloseStatementCommand = 0x19;
 constexpr unsigned char kOkReply = 0x00;
+constexpr unsigned char kEofReply = 0xfe;
 constexpr unsigned char kErrorReply = 0xff;
+/// The capability by which a client does without the end-of-list packets; the client library
+/// may not name it, and a client that does not ask for it gets them.
+constexpr unsigned long kDeprecateEofCapability = 1UL << 24;
+/// An end-of-list packet is shorter than this; a longer one starting alike is data.
+constexpr std::size_t kEofPayloadLimit = 9;
 /// The client library's texts for a connection found gone before a command, and lost during it.
 constexpr const char* kGoneText = "Server has gone away";
 constexpr const char* kLostText = "Lost connection to server during query";
@@ -86,6 +98,18 @@ bool ReadPacket(MysqlSession& session, int socket, int timeoutMs, std::string& p
   return MoveAll(session, socket, true, size, timeoutMs, intoPayload);
 }
 
+/// A command of one packet: its header, the command's code and body.
+std::string CommandPacket(unsigned char command, std::string_view body) {
+  const std::size_t payload = body.size() + 1;
+  std::string packet;
+  packet.reserve(kPacketHeaderBytes + payload);
+  for (int i = 0; i < 3; ++i) packet.push_back(static_cast<char>((payload >> (8 * i)) & 0xff));
+  packet.push_back('\0');
+  packet.push_back(static_cast<char>(command));
+  packet.append(body);
+  return packet;
+}
+
 /// An error reply's number, SQLSTATE and message, after its first byte.
 MysqlWireReply ErrorReply(ReplyReader reader) {
   MysqlWireReply reply;
@@ -123,19 +147,10 @@ void MysqlSession::SendWire(std::string_view wire, const std::string& statement)
                   false);
 }
 
-void MysqlSession::SendWireText(std::string_view sql) {
-  constexpr unsigned char kQueryCommand = 0x03;
-  const std::size_t payload = sql.size() + 1;
-  std::string packet;
-  packet.reserve(kPacketHeaderBytes + payload);
-  for (int i = 0; i < 3; ++i) packet.push_back(static_cast<char>((payload >> (8 * i)) & 0xff));
-  packet.push_back('\0');
-  packet.push_back(static_cast<char>(kQueryCommand));
-  packet.append(sql);
-  SendWire(packet, std::string(sql));
-}
+void MysqlSession::SendWireText(std::string_view sql) { SendWire(CommandPacket(kQueryCommand, sql), std::string(sql)); }
 
-MysqlWireReply MysqlSession::ReadWireReply() {
+template <typename ReadOk>
+MysqlWireReply MysqlSession::ReadWireReplyWith(ReadOk readOk) {
   const int socket = static_cast<int>(mysql_get_socket(mysql_.get()));
   std::string payload;
   if (socket >= 0 && ReadPacket(*this, socket, NetworkWaitMs(), payload)) {
@@ -143,20 +158,29 @@ MysqlWireReply MysqlSession::ReadWireReply() {
     const auto kind = static_cast<unsigned char>(payload[0]);
     if (kind == kErrorReply) return ErrorReply(reader);
     MysqlWireReply reply;
+    if (kind == kOkReply && readOk(reader, reply)) return reply;
+  }
+  return LostWireReply(socket);
+}
+
+MysqlWireReply MysqlSession::ReadWireReply() {
+  return ReadWireReplyWith([this](ReplyReader& reader, MysqlWireReply& reply) {
     reply.affected = reader.Length();
     const std::uint64_t insertId = reader.Length();
     const auto status = static_cast<unsigned>(reader.Integer(2));
     const auto warnings = static_cast<unsigned>(reader.Integer(2));
-    if (kind == kOkReply && !reader.Short()) {
-      // As the client library keeps them from any reply: what the session asks next reads them.
-      MYSQL* mysql = mysql_.get();
-      mysql->affected_rows = reply.affected;
-      mysql->insert_id = insertId;
-      mysql->server_status = status;
-      mysql->warning_count = warnings;
-      return reply;
-    }
-  }
+    if (reader.Short()) return false;
+    // As the client library keeps them from any reply: what the session asks next reads them.
+    MYSQL* mysql = mysql_.get();
+    mysql->affected_rows = reply.affected;
+    mysql->insert_id = insertId;
+    mysql->server_status = status;
+    mysql->warning_count = warnings;
+    return true;
+  });
+}
+
+MysqlWireReply MysqlSession::LostWireReply(int socket) {
   // Gone mid-reply, or a reply out of step with the command: the connection serves no more.
   if (socket >= 0) shutdown(socket, SHUT_RDWR);
   MysqlWireReply lost;
@@ -164,6 +188,62 @@ MysqlWireReply MysqlSession::ReadWireReply() {
   lost.sqlState = kUnknownState;
   lost.message = kLostText;
   return lost;
+}
+
+bool MysqlSession::MayPrepareBehindSentText(std::string_view sql) const {
+  return sentText_.pending && sentText_.wire && !abandoned_ && !abandonedReply_ && sentBehind_.empty() && !sentArray_ &&
+         !streaming_ && sql.size() + 1 < kMaxPacketPayload && RunsArraysInBulk();
+}
+
+std::optional<MysqlWirePrepared> MysqlSession::PrepareBehindSentText(const std::string& sql) {
+  // A query asked to travel with the next statement lapses, as at any other command.
+  sendWithNext_.clear();
+  SendWire(CommandPacket(kPrepareCommand, sql), sql);
+  ReadSentReply();
+  MysqlWirePrepared prepared;
+  const MysqlWireReply reply = ReadWirePrepareReply(prepared);
+  CloseDeferred();
+  if (sentText_.required && sentText_.failure) {
+    if (reply.errorCode == 0) CloseWireStatement(prepared.id);
+    RaiseRequiredFailure();
+  }
+  if (reply.errorCode == ER_UNSUPPORTED_PS) return std::nullopt;
+  if (reply.errorCode != 0)
+    RaiseMysqlError(reply.errorCode, MessageWithLossNote(mysql_.get(), reply.message.c_str()).c_str(),
+                    reply.sqlState.c_str(), sql, false);
+  return prepared;
+}
+
+MysqlWireReply MysqlSession::ReadWirePrepareReply(MysqlWirePrepared& prepared) {
+  return ReadWireReplyWith([&](ReplyReader& reader, MysqlWireReply&) {
+    prepared.id = static_cast<std::uint32_t>(reader.Integer(4));
+    prepared.columns = static_cast<unsigned>(reader.Integer(2));
+    prepared.params = static_cast<unsigned>(reader.Integer(2));
+    return !reader.Short() && SkipDefinitions(prepared.params) && SkipDefinitions(prepared.columns);
+  });
+}
+
+bool MysqlSession::SkipDefinitions(unsigned count) {
+  if (count == 0) return true;
+  const int socket = static_cast<int>(mysql_get_socket(mysql_.get()));
+  std::string payload;
+  for (unsigned i = 0; i < count; ++i)
+    if (!ReadPacket(*this, socket, NetworkWaitMs(), payload)) return false;
+  unsigned long capabilities = 0;
+  mariadb_get_infov(mysql_.get(), MARIADB_CONNECTION_CLIENT_CAPABILITIES, &capabilities);
+  if (capabilities & kDeprecateEofCapability) return true;
+  return ReadPacket(*this, socket, NetworkWaitMs(), payload) && static_cast<unsigned char>(payload[0]) == kEofReply &&
+         payload.size() < kEofPayloadLimit;
+}
+
+void MysqlSession::CloseWireStatement(std::uint32_t id) noexcept {
+  std::string body;
+  for (int i = 0; i < 4; ++i) body.push_back(static_cast<char>((id >> (8 * i)) & 0xff));
+  try {
+    SendWire(CommandPacket(kCloseStatementCommand, body), "COM_STMT_CLOSE");
+  } catch (const std::exception&) {
+    // A connection that cannot take the close has lost the statement with itself.
+  }
 }
 
 } // namespace dac::detail

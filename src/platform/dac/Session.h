@@ -267,6 +267,8 @@ protected:
     bool warningText = true;
     /// Sent as required (see SendText).
     bool required = false;
+    /// Written on the connection's socket by the session itself, not by its client library.
+    bool wire = false;
     TextOutcome outcome;
     std::exception_ptr failure;
   };

@@ -694,6 +694,117 @@ TEST(MysqlConnection, NothingRunsBehindARequiredStatementThatFailed) {
   }
 }
 
+/// The session's count of a statement status variable, such as Com_stmt_prepare.
+std::int64_t SessionStatus(dac::Connection& connection, const std::string& name) {
+  dac::Query status(connection);
+  status.SetSQL("show session status like '" + name + "'");
+  status.Open();
+  return std::stoll(status.AsString(1));
+}
+
+// A statement prepared right behind a required statement sent ahead, in its round trip, runs by
+// every path as one prepared once that statement was received: each case runs both ways and
+// must leave the same rows and give the same outcome, and close every statement it prepared.
+TEST(MysqlConnection, AStatementPreparedBehindARequiredStatementRunsAsOnePreparedAlone) {
+  testsupport::MysqlSchema schema;
+  dac::Connection reader = schema.Connect();
+  const auto insert = [](dac::Connection& c, const std::vector<std::pair<int, std::string>>& rows) {
+    dac::Query query(c);
+    query.SetSQL("insert into c values (:k, :v)");
+    query.SetArraySize(rows.size());
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+      query.ParamByName("k").SetInt64(rows[i].first, i);
+      query.ParamByName("v").SetString(rows[i].second, i);
+    }
+    query.SendArray(rows.size());
+    query.ReceiveArray();
+    return std::to_string(query.RowsAffected());
+  };
+  const struct {
+    const char* name;
+    std::function<std::string(dac::Connection&)> run;
+  } cases[] = {
+      {"an array in one command",
+       [&](dac::Connection& c) {
+         return insert(c, {{2, "b"}, {3, "c"}, {4, "d"}});
+       }},
+      {"a value too long for the strict mode",
+       [&](dac::Connection& c) {
+         return insert(c, {{2, "b"}, {3, "ccc+"}});
+       }},
+      {"a row by itself",
+       [](dac::Connection& c) {
+         dac::Query query(c);
+         query.SetSQL("insert into c values (:k, :v)");
+         query.ParamByName("k").SetInt64(2);
+         query.ParamByName("v").SetString("b");
+         query.Execute();
+         return std::to_string(query.RowsAffected());
+       }},
+      {"an update over an array in a transaction",
+       [](dac::Connection& c) {
+         dac::Transaction transaction(c, "test");
+         dac::Query query(c);
+         query.SetSQL("update c set v = :v where k = :k");
+         query.SetArraySize(1);
+         query.ParamByName("v").SetString("z");
+         query.ParamByName("k").SetInt64(1);
+         query.ExecuteArray(1);
+         transaction.Commit();
+         return std::to_string(query.RowsAffected());
+       }},
+      {"a statement that returns rows",
+       [](dac::Connection& c) {
+         dac::Query query(c);
+         query.SetSQL("insert into c values (:k, :v) returning v");
+         query.ParamByName("k").SetInt64(2);
+         query.ParamByName("v").SetString("b");
+         query.Open();
+         return query.AsString(0);
+       }},
+      {"a statement that does not prepare",
+       [](dac::Connection& c) {
+         dac::Query query(c);
+         query.SetSQL("insert into no_such_table values (:k)");
+         query.ParamByName("k").SetInt64(2);
+         query.Execute();
+         return std::string("ran");
+       }},
+  };
+  const std::string strict = "set session sql_mode = 'STRICT_ALL_TABLES'";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string outcomes[2];
+    for (const bool ahead : {false, true}) {
+      MakeC(reader);
+      reader.ExecSQL("insert into c values (1, 'a')");
+      dac::Connection writer = schema.Connect();
+      dac::Command required(writer);
+      required.SetWarningTexts(false);
+      required.SetRequired(true);
+      if (ahead) {
+        required.Send(strict);
+      } else {
+        required.Execute(strict);
+      }
+      std::string& outcome = outcomes[ahead ? 1 : 0];
+      try {
+        outcome = c.run(writer);
+      } catch (const rtl::EDatabaseError& e) {
+        outcome = e.what();
+      }
+      outcome += " | " + RowsOfC(reader);
+      if (ahead) {
+        EXPECT_EQ(ReceivedBy(required), "0 0");
+      }
+      // A prepare that failed counts, and leaves nothing to close.
+      outcome += " | prepared and not closed: " +
+                 std::to_string(SessionStatus(writer, "Com_stmt_prepare") - SessionStatus(writer, "Com_stmt_close"));
+    }
+    EXPECT_EQ(outcomes[1], outcomes[0]);
+  }
+}
+
 // A literal spelled by the connection reads back as the value under either reading of
 // backslashes, also after the session changed its mode.
 TEST_F(MysqlQuery, LiteralsFollowTheSessionsSqlMode) {
