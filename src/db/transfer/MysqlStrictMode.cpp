@@ -41,6 +41,15 @@ void TMysqlStrictMode::Leave() {
   if (!FConnection) return;
   dac::Connection& connection = *FConnection;
   FConnection = nullptr;
+  // Its outcome is taken, so that a failure of it stops the connection's statements no longer: it
+  // stopped those of the work it was entered for.
+  if (FEnter.Sent()) {
+    try {
+      FEnter.Receive();
+    } catch (const std::exception&) {
+      // Raised to that work already; nothing was written under the session's own mode.
+    }
+  }
   // A session that lost its variable is a new one, which was never made strict. The statement is
   // only sent: its reply is read with the next statement's (in the same round trip when that is
   // a statement from text), and whatever it gives then is of no use to anyone.

@@ -14,6 +14,8 @@ struct Command::Impl final : detail::Attachment {
   bool sent = false;
   bool warningTexts = true;
   bool required = false;
+  /// The session's number of the statement sent.
+  std::uint64_t number = 0;
   /// A failure before the statement reached the session, raised by Receive.
   std::exception_ptr failure;
   detail::TextOutcome outcome;
@@ -63,6 +65,7 @@ void Command::Send(std::string_view sql) {
     detail::Session& session = impl_->Session();
     const detail::Session::WarningTextsScope scope(session, impl_->warningTexts);
     session.SendText(sql, impl_->required);
+    impl_->number = session.SentTextNumber();
   } catch (...) {
     impl_->failure = std::current_exception();
   }
@@ -73,7 +76,11 @@ void Command::Receive() {
   impl_->sent = false;
   impl_->outcome = {};
   if (auto failure = std::exchange(impl_->failure, nullptr)) std::rethrow_exception(failure);
-  impl_->outcome = impl_->Session().ReceiveText();
+  detail::Session& session = impl_->Session();
+  // Another statement sent since took this one's place: its outcome is not this one's to give.
+  if (session.SentTextNumber() != impl_->number)
+    throw rtl::EDatabaseError("Command.Receive: the statement's outcome was dropped for one sent after it");
+  impl_->outcome = session.ReceiveText();
 }
 
 void Command::SetWarningTexts(bool read) noexcept { impl_->warningTexts = read; }

@@ -38,11 +38,14 @@ public:
   void SetWarningTexts(bool read) noexcept;
   /// Whether the statements after it depend on the statement sent (default false). On MySQL
   /// nothing then travels behind it, and until Receive any other use of the connection raises
-  /// its failure instead of running; a statement that succeeded lets the connection go on as
-  /// usual. Elsewhere the statement has run when Send returns, and only Receive raises.
+  /// its failure instead of running, another Send included; a statement that succeeded lets the
+  /// connection go on as usual. A required SET whose warnings are only counted is written on the
+  /// socket by the session itself. Elsewhere the statement has run when Send returns, and only
+  /// Receive raises.
   void SetRequired(bool required) noexcept;
   /// Waits for the statement Send sent: afterwards RowsAffected, WarningCount and FirstWarning are
-  /// its, or it raises its failure.
+  /// its, or it raises its failure; raises as well when a statement sent after it on the
+  /// connection dropped its outcome.
   void Receive();
   /// Sent and not yet received.
   bool Sent() const noexcept;

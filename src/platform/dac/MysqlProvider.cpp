@@ -443,10 +443,15 @@ void MysqlSession::EnsureIdle() {
 void MysqlSession::RaiseRequiredFailure() const {
   try {
     std::rethrow_exception(sentText_.failure);
-  } catch (const rtl::ECommitInDoubt& loss) {
+  } catch (const rtl::EConnectionLost& loss) {
     // The statement asked for now never left: for it the loss is a plain one, whatever the
     // required statement's own commit may have been.
     throw rtl::EConnectionLost(loss.what(), loss.ErrorCode(), loss.SqlState(), loss.Statement());
+  } catch (const rtl::EStatementCancelled& cancelled) {
+    throw rtl::EStatementCancelled(cancelled.what(), cancelled.ErrorCode(), cancelled.SqlState(),
+                                   cancelled.Statement());
+  } catch (const rtl::EDatabaseError& failure) {
+    throw rtl::EDatabaseError(failure.what(), failure.ErrorCode(), failure.SqlState(), failure.Statement());
   }
 }
 
@@ -499,10 +504,11 @@ std::unique_ptr<ResultSet> MysqlSession::RunText(std::string_view sql, std::int6
 }
 
 void MysqlSession::SendText(std::string_view sql, bool required) {
-  // A statement sent before and never received is read first; its outcome is dropped.
+  // A statement sent before and never received is read first; its outcome is dropped, unless it
+  // was required and failed: then this one does not go either.
   Settle();
-  sentText_ = {};
-  sentText_.sent = true;
+  if (sentText_.required && sentText_.failure) RaiseRequiredFailure();
+  BeginSentText();
   sentText_.warningText = WarningTexts();
   sentText_.required = required;
   sentShown_.assign(sql.substr(0, kShownBytes));
@@ -513,7 +519,7 @@ void MysqlSession::SendText(std::string_view sql, bool required) {
     // Sent whole before it returns; the reply is read when it is asked for or the connection is
     // needed again. A required statement whose warnings are only counted we write ourselves, so
     // that a prepare of ours may follow it in the same round trip (PrepareBehindSentText).
-    sentText_.wire = required && !sentText_.warningText && SpeaksPlainly() && sql.size() + 1 < kMaxPacketPayload;
+    sentText_.wire = required && !sentText_.warningText && SetsVariables(sql) && SpeaksPlainly() && FitsOnePacket(sql);
     if (sentText_.wire)
       SendWireText(sql);
     else if (mysql_send_query(mysql_.get(), sql.data(), static_cast<unsigned long>(sql.size())) != 0)

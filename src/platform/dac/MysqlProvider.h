@@ -46,6 +46,8 @@ std::string MessageWithLossNote(MYSQL* mysql, const char* message);
 
 /// Whether the statement begins with SELECT or SHOW: it returns rows.
 bool ReadsRows(std::string_view native);
+/// Whether the statement begins with SET: it sets variables, and its reply is an OK or an error.
+bool SetsVariables(std::string_view native);
 
 /// Whether the server runs bulk commands and each parameter's first count elements are of one
 /// kind, NULLs aside, as the arrays the client library sends must be, none of them a long value.
@@ -363,8 +365,12 @@ private:
   template <typename ReadOk>
   MysqlWireReply ReadWireReplyWith(ReadOk readOk);
   /// Raises the failure of the required statement sent ahead, as the failure of a statement
-  /// that was never sent.
+  /// that was never sent: a copy each time, as a handler may add to the text of what it caught.
   [[noreturn]] void RaiseRequiredFailure() const;
+  /// Whether sql goes as one packet of a command of ours that the server takes.
+  bool FitsOnePacket(std::string_view sql) const {
+    return sql.size() + 1 < std::min<std::size_t>(kMaxPacketPayload, MaxPacket());
+  }
   /// Whether the reply of a statement SendText sent is all that is due on the connection, and that
   /// statement counts its warnings only: a statement may then go behind it before the reply is
   /// read, as the text of its warnings would need a statement of its own first.

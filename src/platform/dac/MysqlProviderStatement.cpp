@@ -72,6 +72,25 @@ std::vector<std::size_t> PlaceholderPositions(const std::string& native, SqlSynt
   return positions;
 }
 
+/// A statement prepared by a command of the session's own, closed with the object that keeps it.
+class WirePreparedStatement {
+public:
+  explicit WirePreparedStatement(MysqlSession& session) : session_(session) {}
+  ~WirePreparedStatement() {
+    if (id_) session_.CloseWireStatement(*id_);
+  }
+  WirePreparedStatement(const WirePreparedStatement&) = delete;
+  WirePreparedStatement& operator=(const WirePreparedStatement&) = delete;
+
+  void Keep(std::uint32_t id) { id_ = id; }
+  explicit operator bool() const { return id_.has_value(); }
+  std::uint32_t Id() const { return *id_; }
+
+private:
+  MysqlSession& session_;
+  std::optional<std::uint32_t> id_;
+};
+
 /// A statement on MySQL. Without parameters it runs as plain text. With parameters it is
 /// prepared on the server, unless it returns rows: results are always read as the server's
 /// own text, so such a statement gets its values as literals escaped by the client library.
@@ -85,7 +104,7 @@ class MysqlStatement final : public Statement, private MysqlSentArray {
 public:
   MysqlStatement(MysqlSession& session, const ParsedSql& sql)
       : Statement(session), session_(session), syntax_(session.Syntax()), native_(sql.native),
-        placeholders_(sql.placeholders.size()) {
+        placeholders_(sql.placeholders.size()), wirePrepared_(session) {
     if (placeholders_ == 0) return;
     // A query's rows are read as text: it is not prepared only to learn that it returns rows.
     if (!ReadsRows(native_)) Prepare();
@@ -107,7 +126,6 @@ public:
       session_.AbandonReply(std::exchange(part_, {}));
     }
     session_.CloseStatement(std::move(prepared_));
-    if (wireId_) session_.CloseWireStatement(*wireId_);
     for (auto& [rows, stmt] : multiRow_) session_.CloseStatement(std::move(stmt));
   }
 
@@ -187,7 +205,7 @@ private:
       const std::optional<MysqlWirePrepared> wire = session_.PrepareBehindSentText(native_);
       if (!wire) return;
       if (wire->columns > 0) return session_.CloseWireStatement(wire->id);
-      wireId_ = wire->id;
+      wirePrepared_.Keep(wire->id);
       paramCount_ = wire->params;
       return;
     }
@@ -197,7 +215,7 @@ private:
     if (prepared_) paramCount_ = mysql_stmt_param_count(prepared_.get());
   }
 
-  bool IsPrepared() const { return prepared_ || wireId_; }
+  bool IsPrepared() const { return prepared_ || wirePrepared_; }
 
   /// The client library's handle of the prepared statement, made now if it was prepared by us:
   /// once the replies due on the connection are read, as the library reads the next one as its.
@@ -210,7 +228,9 @@ private:
   }
 
   /// The server's number for the prepared statement.
-  std::uint32_t StatementId() const { return wireId_ ? *wireId_ : static_cast<std::uint32_t>(prepared_->stmt_id); }
+  std::uint32_t StatementId() const {
+    return wirePrepared_ ? wirePrepared_.Id() : static_cast<std::uint32_t>(prepared_->stmt_id);
+  }
 
   MysqlStatementHandle PrepareNative(const std::string& sql, bool allowUnsupported) {
     session_.DropAbandoned();
@@ -401,8 +421,9 @@ private:
   /// The client library's handle of the prepared statement; none for a statement run as text,
   /// and until a path needs it for one prepared by us.
   MysqlStatementHandle prepared_;
-  /// The server's number for a statement prepared by us behind a statement sent ahead.
-  std::optional<std::uint32_t> wireId_;
+  /// The statement as prepared by us behind a statement sent ahead; closed also when the
+  /// constructor fails after preparing it.
+  WirePreparedStatement wirePrepared_;
   unsigned long paramCount_ = 0;
   /// The values group a prepared insert repeats for many rows; none for other statements.
   std::optional<ValuesGroup> group_;
@@ -418,13 +439,24 @@ private:
 
 } // namespace
 
-bool ReadsRows(std::string_view native) {
+namespace {
+
+/// The statement's first word: its letters after any leading white space.
+std::string_view FirstWord(std::string_view native) {
   const std::size_t start = std::min(native.find_first_not_of(" \t\r\n"), native.size());
   const auto end = std::find_if(native.begin() + static_cast<std::ptrdiff_t>(start), native.end(),
                                 [](unsigned char c) { return !std::isalpha(c); });
-  const std::string_view word(native.data() + start, static_cast<std::size_t>(end - native.begin()) - start);
+  return {native.data() + start, static_cast<std::size_t>(end - native.begin()) - start};
+}
+
+} // namespace
+
+bool ReadsRows(std::string_view native) {
+  const std::string_view word = FirstWord(native);
   return rtl::SameText(word, "SELECT") || rtl::SameText(word, "SHOW");
 }
+
+bool SetsVariables(std::string_view native) { return rtl::SameText(FirstWord(native), "SET"); }
 
 std::unique_ptr<Statement> MysqlSession::Prepare(const ParsedSql& sql) {
   return std::make_unique<MysqlStatement>(*this, sql);

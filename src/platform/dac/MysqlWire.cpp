@@ -192,7 +192,7 @@ MysqlWireReply MysqlSession::LostWireReply(int socket) {
 
 bool MysqlSession::MayPrepareBehindSentText(std::string_view sql) const {
   return sentText_.pending && sentText_.wire && !abandoned_ && !abandonedReply_ && sentBehind_.empty() && !sentArray_ &&
-         !streaming_ && sql.size() + 1 < kMaxPacketPayload && RunsArraysInBulk();
+         !streaming_ && FitsOnePacket(sql) && RunsArraysInBulk();
 }
 
 std::optional<MysqlWirePrepared> MysqlSession::PrepareBehindSentText(const std::string& sql) {

@@ -83,8 +83,7 @@ void Session::CommitAndChain() {
 }
 
 void Session::SendText(std::string_view sql, bool) {
-  sentText_ = {};
-  sentText_.sent = true;
+  BeginSentText();
   try {
     auto statement = Prepare(ParsedSql{std::string(sql), {}, {}});
     statement->Run({});

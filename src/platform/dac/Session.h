@@ -245,6 +245,8 @@ public:
   virtual void SendText(std::string_view sql, bool required);
   /// The outcome of the statement SendText sent; raises its failure.
   virtual TextOutcome ReceiveText();
+  /// The number of the statement SendText sent last, each one's own; 0 once it was received.
+  std::uint64_t SentTextNumber() const noexcept { return sentText_.number; }
   /// Has sql, a query without parameters that changes nothing, travel right behind the next
   /// statement run from text, so that both cost one round trip: a statement run after that one
   /// with exactly this text takes its reply instead of sending it again. Several requests travel
@@ -269,10 +271,20 @@ protected:
     bool required = false;
     /// Written on the connection's socket by the session itself, not by its client library.
     bool wire = false;
+    std::uint64_t number = 0;
     TextOutcome outcome;
     std::exception_ptr failure;
   };
   SentText sentText_;
+  /// Starts the record of a statement SendText sends, numbered anew.
+  void BeginSentText() noexcept {
+    sentText_ = {};
+    sentText_.sent = true;
+    sentText_.number = ++sentTexts_;
+  }
+
+private:
+  std::uint64_t sentTexts_ = 0;
 };
 
 /// Makes a group of statements all or nothing: a savepoint inside an open transaction,

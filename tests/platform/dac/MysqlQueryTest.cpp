@@ -603,6 +603,8 @@ TEST(MysqlConnection, AStatementSentBehindAQuietStatementSentAheadGivesWhatItGiv
 struct Follower {
   const char* name;
   std::function<void(dac::Connection&)> run;
+  /// It is sent ahead itself, which drops the outcome of a statement sent before it.
+  bool sentAhead = false;
 };
 
 /// Table c's row (2, 'c') through each way a statement goes to the server.
@@ -613,6 +615,13 @@ std::vector<Follower> FollowersOfC() {
   };
   return {
       {"a statement from text", [](dac::Connection& c) { c.ExecSQL("insert into c values (2, 'c')"); }},
+      {"a statement sent ahead",
+       [](dac::Connection& c) {
+         dac::Command ahead(c);
+         ahead.Send("insert into c values (2, 'c')");
+         ahead.Receive();
+       },
+       true},
       {"a prepared statement",
        [fill](dac::Connection& c) {
          dac::Query insert(c);
@@ -640,7 +649,8 @@ std::vector<Follower> FollowersOfC() {
 
 // A statement sent as required travels alone, and what follows it on the connection runs only
 // once it succeeded: its failure is raised instead, until Receive has given it; a connection lost
-// under it is a plain loss for the statement that never left, not one in doubt.
+// under it is a plain loss for the statement that never left, not one in doubt. A statement sent
+// ahead after one that succeeded drops that one's outcome, which Receive then refuses to give.
 TEST(MysqlConnection, NothingRunsBehindARequiredStatementThatFailed) {
   testsupport::MysqlSchema schema;
   dac::Connection reader = schema.Connect();
@@ -652,6 +662,7 @@ TEST(MysqlConnection, NothingRunsBehindARequiredStatementThatFailed) {
     const char* rows;     // the rows another connection then reads
   } cases[] = {
       {"it runs", "set session sql_mode = 'STRICT_ALL_TABLES'", "0 0", "ran", "1:a 2:c"},
+      {"it returns rows, which are dropped", "select 1", "0 0", "ran", "1:a 2:c"},
       {"it fails", "set session sql_mode = 'NO_SUCH_MODE'", "failed", "Variable 'sql_mode' can't be set", "1:a"},
       {"the connection dies under it", "do sleep(30)", "lost", "lost", "1:a"},
   };
@@ -685,7 +696,8 @@ TEST(MysqlConnection, NothingRunsBehindARequiredStatementThatFailed) {
       if (killing.joinable()) killing.join();
       EXPECT_THAT(follows, testing::StartsWith(c.follows));
       EXPECT_EQ(RowsOfC(reader), c.rows);
-      EXPECT_EQ(ReceivedBy(required), c.received);
+      const bool dropped = follower.sentAhead && std::string(c.follows) == "ran";
+      EXPECT_EQ(ReceivedBy(required), dropped ? "failed" : c.received);
       if (std::string(c.received) != "failed") continue;
       // Once received, the failure is the connection's no longer.
       follower.run(writer);
@@ -719,6 +731,15 @@ TEST(MysqlConnection, AStatementPreparedBehindARequiredStatementRunsAsOnePrepare
     query.SendArray(rows.size());
     query.ReceiveArray();
     return std::to_string(query.RowsAffected());
+  };
+  const auto executesWithK = [](std::string sql) {
+    return [sql](dac::Connection& c) {
+      dac::Query query(c);
+      query.SetSQL(sql);
+      query.ParamByName("k").SetInt64(2);
+      query.Execute();
+      return std::string("ran");
+    };
   };
   const struct {
     const char* name;
@@ -762,14 +783,8 @@ TEST(MysqlConnection, AStatementPreparedBehindARequiredStatementRunsAsOnePrepare
          query.Open();
          return query.AsString(0);
        }},
-      {"a statement that does not prepare",
-       [](dac::Connection& c) {
-         dac::Query query(c);
-         query.SetSQL("insert into no_such_table values (:k)");
-         query.ParamByName("k").SetInt64(2);
-         query.Execute();
-         return std::string("ran");
-       }},
+      {"a statement whose marks the server counts otherwise", executesWithK("insert into c values (:k, ?)")},
+      {"a statement that does not prepare", executesWithK("insert into no_such_table values (:k)")},
   };
   const std::string strict = "set session sql_mode = 'STRICT_ALL_TABLES'";
   for (const auto& c : cases) {
