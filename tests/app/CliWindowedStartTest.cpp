@@ -28,10 +28,13 @@ protected:
   CliResult OnOwnDisplay(const std::string& script) const {
     std::filesystem::remove(File("display.txt"));
     const std::string displayFile = "'" + File("display.txt") + "'";
-    const std::string startServer = "Xvfb -displayfd 3 -nolisten tcp -screen 0 1280x1024x24 3>" + displayFile +
-                                    " 2>/dev/null & xvfb=$!\n" + "for i in $(seq 1 300); do [ -s " + displayFile +
-                                    " ] && break; sleep 0.1; done\n" + "export DISPLAY=\":$(cat " + displayFile +
-                                    ")\"\n";
+    const std::string serverErrors = "'" + File("xvfb-errors.txt") + "'";
+    // A server that reports no display has its own words put in the error output the test shows.
+    const std::string startServer = "Xvfb -displayfd 3 -nolisten tcp -screen 0 1280x1024x24 3>" + displayFile + " 2>" +
+                                    serverErrors + " & xvfb=$!\n" + "for i in $(seq 1 300); do [ -s " + displayFile +
+                                    " ] && break; sleep 0.1; done\n" + "[ -s " + displayFile +
+                                    " ] || { echo 'Xvfb reported no display:' >&2; cat " + serverErrors + " >&2; }\n" +
+                                    "export DISPLAY=\":$(cat " + displayFile + ")\"\n";
     CliOptions options = Options();
     options.program = "/bin/sh";
     return RunCli({"-c", startServer + script + "kill $xvfb\nwait $xvfb\n"}, options);
