@@ -63,6 +63,14 @@ bool MysqlKiller::WaitUntilRunning(std::int64_t connectionId, const std::string&
   return WaitUntilCounted(query);
 }
 
+std::thread MysqlKiller::KillWhenRunning(bool kills, std::int64_t connectionId, const std::string& statementPart,
+                                         const std::string& statePart) {
+  if (!kills) return {};
+  return std::thread([this, connectionId, statementPart, statePart] {
+    if (WaitUntilRunning(connectionId, statementPart, statePart)) Kill(connectionId);
+  });
+}
+
 bool MysqlKiller::WaitUntilIdle(std::int64_t connectionId) {
   dac::Query query(admin_);
   query.SetSQL("select count(*) from information_schema.processlist where id = :id and command = 'Sleep'");

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <thread>
 
 namespace testsupport {
 
@@ -27,6 +28,10 @@ public:
   bool WaitUntilRunning(std::int64_t connectionId, const std::string& statementPart, const std::string& statePart);
   /// Waits until the connection runs no statement; false after the same bound without that.
   bool WaitUntilIdle(std::int64_t connectionId);
+  /// Where kills holds, a thread that kills the connection once it runs such a statement
+  /// (WaitUntilRunning); else none. The caller joins it.
+  std::thread KillWhenRunning(bool kills, std::int64_t connectionId, const std::string& statementPart,
+                              const std::string& statePart);
 
 private:
   dac::Connection admin_;

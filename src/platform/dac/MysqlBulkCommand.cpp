@@ -51,9 +51,7 @@ public:
   char* At() const { return at_; }
 
   /// An integer in bytes bytes, least significant first.
-  void Integer(std::uint64_t value, int bytes) {
-    for (int i = 0; i < bytes; ++i) *at_++ = static_cast<char>((value >> (8 * i)) & 0xff);
-  }
+  void Integer(std::uint64_t value, int bytes) { at_ = PutWireInteger(at_, value, bytes); }
 
   /// The value in the binary protocol's form of its kind, after its indicator.
   void Put(const Value& value) {

@@ -121,6 +121,13 @@ constexpr std::size_t kPacketHeaderBytes = 4;
 /// The longest payload one packet carries; a longer command goes on in the packets after it.
 constexpr std::size_t kMaxPacketPayload = 0xffffff;
 
+/// Writes value at at in bytes bytes, least significant first, as the protocol spells its
+/// integers; gives the end.
+inline char* PutWireInteger(char* at, std::uint64_t value, int bytes) {
+  for (int i = 0; i < bytes; ++i) *at++ = static_cast<char>((value >> (8 * i)) & 0xff);
+  return at;
+}
+
 /// A statement prepared by a command we sent on the socket ourselves: the server's number for it
 /// and how many parameters it takes and columns it gives.
 struct MysqlWirePrepared {

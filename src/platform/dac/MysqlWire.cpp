@@ -1,7 +1,7 @@
 // Commands a MySQL session writes on its socket itself, and their replies: the client library
-// builds a command only as it sends it, so one we build ahead goes this way; and it reads a
-// reply only as it sends the command, so a prepare that travels behind a statement does too. Only where the
-// socket carries the protocol as it is, and only between the library's own commands, once all
+// builds a command only as it sends it, so one we build ahead goes this way; and it reads a reply
+// only as it sends the command, so a prepare that travels behind a statement does too. Only where
+// the socket carries the protocol as it is, and only between the library's own commands, once all
 // their replies are read: the library then has nothing buffered that a reply of ours could meet.
 
 #include "platform/dac/MysqlProvider.h"
@@ -100,14 +100,10 @@ bool ReadPacket(MysqlSession& session, int socket, int timeoutMs, std::string& p
 
 /// A command of one packet: its header, the command's code and body.
 std::string CommandPacket(unsigned char command, std::string_view body) {
-  const std::size_t payload = body.size() + 1;
-  std::string packet;
-  packet.reserve(kPacketHeaderBytes + payload);
-  for (int i = 0; i < 3; ++i) packet.push_back(static_cast<char>((payload >> (8 * i)) & 0xff));
-  packet.push_back('\0');
-  packet.push_back(static_cast<char>(command));
-  packet.append(body);
-  return packet;
+  std::string packet(kPacketHeaderBytes + 1, '\0');
+  char* at = PutWireInteger(packet.data(), body.size() + 1, 3);
+  PutWireInteger(at + 1, command, 1);
+  return packet.append(body);
 }
 
 /// An error reply's number, SQLSTATE and message, after its first byte.
@@ -237,8 +233,8 @@ bool MysqlSession::SkipDefinitions(unsigned count) {
 }
 
 void MysqlSession::CloseWireStatement(std::uint32_t id) noexcept {
-  std::string body;
-  for (int i = 0; i < 4; ++i) body.push_back(static_cast<char>((id >> (8 * i)) & 0xff));
+  std::string body(4, '\0');
+  PutWireInteger(body.data(), id, 4);
   try {
     SendWire(CommandPacket(kCloseStatementCommand, body), "COM_STMT_CLOSE");
   } catch (const std::exception&) {

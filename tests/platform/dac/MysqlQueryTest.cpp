@@ -516,11 +516,7 @@ TEST(MysqlConnection, ACommitSentBehindAStatementSentAheadEndsTheTransactionWith
       dac::Command ahead(writer);
       ahead.SetWarningTexts(false);
       ahead.Send(c.ahead);
-      std::thread killing;
-      if (dies)
-        killing = std::thread([&] {
-          if (killer.WaitUntilRunning(id, "sleep(30)", "")) killer.Kill(id);
-        });
+      std::thread killing = killer.KillWhenRunning(dies, id, "sleep(30)", "");
       try {
         if (c.end == End::Commit)
           transaction.Commit();
@@ -579,11 +575,7 @@ TEST(MysqlConnection, AStatementSentBehindAQuietStatementSentAheadGivesWhatItGiv
     dac::Command ahead(writer);
     ahead.SetWarningTexts(false);
     ahead.Send(c.ahead);
-    std::thread killing;
-    if (std::string(c.ran) == "in doubt")
-      killing = std::thread([&] {
-        if (killer.WaitUntilRunning(id, "sleep(30)", "")) killer.Kill(id);
-      });
+    std::thread killing = killer.KillWhenRunning(std::string(c.ran) == "in doubt", id, "sleep(30)", "");
     std::string ran = "ran";
     try {
       writer.ExecSQL(c.behind);
@@ -678,11 +670,7 @@ TEST(MysqlConnection, NothingRunsBehindARequiredStatementThatFailed) {
       required.SetWarningTexts(false);
       required.SetRequired(true);
       required.Send(c.required);
-      std::thread killing;
-      if (std::string(c.follows) == "lost")
-        killing = std::thread([&] {
-          if (killer.WaitUntilRunning(id, "sleep(30)", "")) killer.Kill(id);
-        });
+      std::thread killing = killer.KillWhenRunning(std::string(c.follows) == "lost", id, "sleep(30)", "");
       std::string follows = "ran";
       try {
         follower.run(writer);
@@ -883,13 +871,8 @@ TEST(MysqlConnection, ALostConnectionRaisesItsOwnErrorAndACommitInFlightIsInDoub
     dac::Connection victim = schema.Connect();
     const auto id = testsupport::MysqlKiller::IdOf(victim);
     if (c.inTransaction) victim.StartTransaction();
-    std::thread killing;
-    if (c.killWhileRunning)
-      killing = std::thread([&] {
-        if (killer.WaitUntilRunning(id, "sleep(30)", "User sleep")) killer.Kill(id);
-      });
-    else
-      killer.Kill(id);
+    std::thread killing = killer.KillWhenRunning(c.killWhileRunning, id, "sleep(30)", "User sleep");
+    if (!c.killWhileRunning) killer.Kill(id);
     std::string message;
     const auto run = [&] { c.statement == std::string("COMMIT") ? victim.Commit() : victim.ExecSQL(c.statement); };
     const Loss loss = LossOf(run, message);
@@ -971,11 +954,7 @@ TEST(MysqlConnection, AQuerySentBehindAnotherGivesWhatItGivesAlone) {
     for (const bool together : {false, true}) {
       dac::Connection connection = schema.Connect();
       const auto id = testsupport::MysqlKiller::IdOf(connection);
-      std::thread killing;
-      if (c.killBehind)
-        killing = std::thread([&] {
-          if (killer.WaitUntilRunning(id, "sleep(30)", "User sleep")) killer.Kill(id);
-        });
+      std::thread killing = killer.KillWhenRunning(c.killBehind, id, "sleep(30)", "User sleep");
       if (together) connection.SendWithNext(c.behind);
       auto& outcome = outcomes[together ? 1 : 0];
       outcome.push_back(OutcomeOf(connection, c.front, c.frontRowsRead));
