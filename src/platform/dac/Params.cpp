@@ -43,12 +43,12 @@ void Param::Resize(std::size_t elements) {
   Clear();
 }
 
-void Param::MoveInto(std::vector<Value>& room, std::size_t elements) {
-  if (elements <= elements_.size()) return;
-  room.reserve(elements);
-  room.assign(std::make_move_iterator(elements_.begin()), std::make_move_iterator(elements_.end()));
-  room.resize(elements);
-  elements_.swap(room);
+void Param::Grow(std::vector<Value>& room, std::size_t elements) {
+  if (room.capacity() > elements_.capacity()) {
+    room.assign(std::make_move_iterator(elements_.begin()), std::make_move_iterator(elements_.end()));
+    elements_.swap(room);
+  }
+  if (elements > elements_.size()) elements_.resize(elements);
 }
 
 Param& Params::operator[](std::size_t index) { return items_.at(index); }
@@ -99,15 +99,16 @@ void Params::DropFirst(std::size_t count) {
   for (auto& param : items_) param.DropFirst(count);
 }
 
-void Params::Grow(std::size_t elements) {
+void Params::Grow(std::size_t elements, std::size_t room) {
   // Every new array is made before any old one is given back, so that the arrays lie one after
   // another at one distance, as when they were first made. Filling a row steps through them at
   // that distance, which the processor's prefetch follows; arrays scattered into the holes the
   // old ones leave cost a cache miss per value, about an eighth of a wide table's client time.
+  room = std::max(room, elements);
   std::vector<std::vector<Value>> rooms(items_.size());
   for (std::size_t i = 0; i < items_.size(); ++i)
-    if (items_[i].ElementCount() < elements) rooms[i].reserve(elements);
-  for (std::size_t i = 0; i < items_.size(); ++i) items_[i].MoveInto(rooms[i], elements);
+    if (items_[i].Capacity() < room) rooms[i].reserve(room);
+  for (std::size_t i = 0; i < items_.size(); ++i) items_[i].Grow(rooms[i], elements);
 }
 
 } // namespace dac

@@ -47,10 +47,13 @@ public:
   /// The element itself, to be filled in place.
   Value& Element(std::size_t element) { return At(element); }
   std::size_t ElementCount() const { return elements_.size(); }
+  /// Elements the parameter holds room for.
+  std::size_t Capacity() const { return elements_.capacity(); }
   void Resize(std::size_t elements);
-  /// Makes room for elements elements in room, reserved by the caller, and moves the values there;
-  /// room gets the old array, for the caller to free. Nothing happens when there are as many.
-  void MoveInto(std::vector<Value>& room, std::size_t elements);
+  /// Holds at least elements elements; those there keep their values. They move into room, reserved
+  /// by the caller, when it is larger than their own, and room gets the old array for the caller
+  /// to free.
+  void Grow(std::vector<Value>& room, std::size_t elements);
 
 private:
   Value& At(std::size_t element) {
@@ -86,8 +89,9 @@ public:
   void Clear();
   /// Param::DropFirst of every parameter.
   void DropFirst(std::size_t count);
-  /// Makes room for at least elements elements in every parameter; those there keep their values.
-  void Grow(std::size_t elements);
+  /// Makes every parameter hold at least elements elements, with room for at least room elements;
+  /// those there keep their values.
+  void Grow(std::size_t elements, std::size_t room = 0);
 
 private:
   std::vector<Param> items_;

@@ -325,6 +325,8 @@ void Query::GrowArray(std::size_t elements) {
   impl_->params.Grow(elements);
 }
 
+void Query::ReserveArray(std::size_t elements) { impl_->params.Grow(impl_->arraySize, elements); }
+
 void Query::ExecuteArray(std::size_t count) {
   if (count > impl_->arraySize)
     throw rtl::EDatabaseError("ExecuteArray: " + std::to_string(count) + " elements asked, the array holds " +

@@ -138,6 +138,9 @@ public:
   void SetArraySize(std::size_t elements);
   /// Makes the array hold at least n elements; those it holds keep their values.
   void GrowArray(std::size_t elements);
+  /// Takes room for an array of n elements at once, so that growing it up to that many moves no
+  /// value: the room costs memory only as elements come to use it.
+  void ReserveArray(std::size_t elements);
   /// Runs the statement once per element over the first count elements, as one unit that
   /// succeeds or fails as a whole. Afterwards every element is NULL again, so a value never
   /// carries over into the next round.
