@@ -53,6 +53,11 @@ constexpr int kFirstArrayElements = 128;
 /// The most values one statement carries: the protocol numbers its parameters in 16 bits.
 constexpr int kMaxStatementValues = 65535;
 
+/// Statements on their way at once: the second goes right behind the first where the connection
+/// can send it so (dac::Query::SendsBehind), so that the server starts on it without waiting for
+/// the first one's reply to travel back and the next to travel out.
+constexpr std::size_t kStatementsOnTheirWay = 2;
+
 FieldType ArrayParamType(FieldType type) {
   if (IsIntegerKind(type)) return FieldType::ftInteger;
   if (IsFloatKind(type) || IsDecimalKind(type)) return FieldType::ftFloat;
@@ -113,6 +118,7 @@ void TBatchOperateExecutor::Prepare() {
   FRowStamp = 0;
   FRowsSent = FRowsHeld = FRowsInBatch = 0;
   FSentBytes = FHeldBytes = FBatchBytes = 0;
+  FSent.clear();
   FBatchBorrows = false;
   FBatchRows.clear();
   FRowsWritten = 0;
@@ -342,18 +348,20 @@ void TBatchOperateExecutor::ExecuteHeld() {
     if (transaction) RollbackBeside(*transaction, e);
     replay = true;
   }
-  Conclude(FRowsHeld, FHeldBytes, replay);
+  FHeldBytes = 0;
+  Conclude(FRowsHeld, FRowsHeld, replay);
 }
 
 void TBatchOperateExecutor::SendHeld() {
-  // The held rows' statement is readied while the server still runs the one sent: it goes the
-  // moment that one's reply is read. Nothing changes the held rows meanwhile; given back, they
-  // do not go at all.
+  // The held rows' statement is readied while the server still runs the one sent: it goes right
+  // behind it where it can, else the moment that one's reply is read. Nothing changes the held
+  // rows meanwhile; given back, they do not go at all.
   const auto held = static_cast<std::size_t>(FRowsHeld);
   dac::ReadyArray ready = FRowsSent > 0 && held > 0 ? FQuery->Ready(held) : dac::ReadyArray();
+  while (FSent.size() >= kStatementsOnTheirWay) ReceiveOldest();
   // An update statement that wrote every row hands its transaction on to the held rows; rows are
   // given back only after a failed one.
-  ReceiveSent(FRowsHeld > 0);
+  if (!SendsBehind(ready)) ReceiveSent(FRowsHeld > 0);
   if (FRowsHeld == 0) return;
   if (FUpdatesRows && !FSentTransaction) StartSentTransaction();
   if (FStaging)
@@ -362,13 +370,27 @@ void TBatchOperateExecutor::SendHeld() {
     FQuery->SendArray(held, std::move(ready));
   // The rows of the batch being filled move to the front of the array.
   if (FRowsInBatch > 0) FQuery->GetParams().DropFirst(static_cast<std::size_t>(FRowsHeld));
-  FRowsSent = std::exchange(FRowsHeld, 0);
-  FSentBytes = std::exchange(FHeldBytes, 0);
+  FSent.push_back({FRowsHeld, FHeldBytes});
+  FRowsSent += std::exchange(FRowsHeld, 0);
+  FSentBytes += std::exchange(FHeldBytes, 0);
+}
+
+bool TBatchOperateExecutor::SendsBehind(const dac::ReadyArray& ready) const {
+  // Never more rows wait for their outcome than the server has answered written; an update's
+  // statement waits for the one before, as it commits or undoes that one's transaction.
+  return !FUpdatesRows && !FStaging && FRowsHeld > 0 && FRowsSent + FRowsHeld <= FRowsWritten &&
+         FQuery->SendsBehind(ready);
 }
 
 void TBatchOperateExecutor::ReceiveSent(bool goesOn) {
-  if (FRowsSent == 0) return;
-  const int rows = FRowsSent;
+  while (!FSent.empty()) ReceiveOldest(goesOn && FSent.size() == 1);
+}
+
+void TBatchOperateExecutor::ReceiveOldest(bool goesOn) {
+  const TSentStatement sent = FSent.front();
+  FSent.pop_front();
+  FSentBytes -= sent.bytes;
+  const int rows = sent.rows;
   bool replay = false;
   try {
     replay = !EveryRowMatched(rows, ReceiveMatched());
@@ -384,7 +406,7 @@ void TBatchOperateExecutor::ReceiveSent(bool goesOn) {
   if (replay || !goesOn) FSentTransaction.reset();
   // Undone, the statement took back the emptying sent within its transaction, if any.
   if (FStaging && replay) FStaging->Empty();
-  Conclude(FRowsSent, FSentBytes, replay);
+  Conclude(FRowsSent, rows, replay);
 }
 
 std::int64_t TBatchOperateExecutor::ReceiveMatched() {
@@ -414,20 +436,39 @@ void TBatchOperateExecutor::EndSentTransaction(bool undo, bool goesOn) {
     FSentTransaction->Commit();
 }
 
-void TBatchOperateExecutor::Conclude(int& rows, std::size_t& bytes, bool replay) {
+void TBatchOperateExecutor::Conclude(int& counted, int rows, bool replay) {
   // A failed statement is replayed batch by batch, as its batches would have gone one after the
   // other; none goes once the failed rows pass the error limit, nor does any row after them.
   while (rows > 0) {
     const int concluded = replay ? FBatchRows.front() : rows;
     FRowsWritten += replay ? ReplayRows(concluded) : concluded;
     ForgetFirst(concluded);
+    counted -= concluded;
     rows -= concluded;
-    if (FRowsAllowedToFail >= 0 && FFailedRowCount > FRowsAllowedToFail) {
-      FRowsGivenBack = BufferedRows();
-      ForgetBuffer();
-    }
+    if (FRowsAllowedToFail >= 0 && FFailedRowCount > FRowsAllowedToFail) return GiveBackBuffered();
   }
-  bytes = 0;
+}
+
+void TBatchOperateExecutor::GiveBackBuffered() {
+  // A statement sent behind the one whose rows passed the limit was undone with it, unless its
+  // transaction could not begin: its outcome is taken, so that the query owes none, and rows it
+  // wrote all the same stay written.
+  bool wrote = true;
+  while (!FSent.empty()) {
+    const TSentStatement sent = FSent.front();
+    FSent.pop_front();
+    try {
+      FQuery->ReceiveArray();
+    } catch (const std::exception&) {
+      wrote = false;
+    }
+    if (!wrote) continue;
+    FRowsWritten += sent.rows;
+    ForgetFirst(sent.rows);
+    FRowsSent -= sent.rows;
+  }
+  FRowsGivenBack = BufferedRows();
+  ForgetBuffer();
 }
 
 void TBatchOperateExecutor::ForgetFirst(int records) {
@@ -454,6 +495,15 @@ void TBatchOperateExecutor::LoseRowsFrom(const rtl::EConnectionLost& loss, int f
 }
 
 void TBatchOperateExecutor::ForgetBuffer() {
+  // The outcome of a statement still on its way, after the loss of the connection, is taken so
+  // that the query owes none.
+  for (; !FSent.empty(); FSent.pop_front()) {
+    try {
+      FQuery->ReceiveArray();
+    } catch (const std::exception&) {
+      // Its rows are accounted for by the caller.
+    }
+  }
   FRecordList.Clear();
   FRowsSent = FRowsHeld = FRowsInBatch = 0;
   FSentBytes = FHeldBytes = FBatchBytes = 0;

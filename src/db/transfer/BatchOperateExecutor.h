@@ -39,9 +39,12 @@
 /// which rejects exactly the rows that their batches, sent one after the other, would have. A
 /// failure is raised by the call that learns of it (WriteRow, SettleRows or WriteRest), with every
 /// row it concerns; a lost connection takes every row buffered, those sent being in doubt when the
-/// loss caught their commit (that of the statement itself, unless it runs in a transaction). A
-/// statement goes out only once the one before is answered: when the rows that answer rejects pass
-/// the rows allowed to fail, no row after the batch that passed them goes out, and those buffered
+/// loss caught their commit (that of the statement itself, unless it runs in a transaction). An
+/// insert or upsert statement goes right behind the one on its way where the connection undoes it
+/// should that one fail (dac::Query::SendsBehind), so that the server never waits for a reply to
+/// travel back and the next statement to travel out; any other goes once the one before is
+/// answered. When the rows that answer rejects pass the rows allowed to fail, no row after the
+/// batch that passed them is written, and those buffered, also of a statement undone behind it,
 /// are given back.
 class ENoRowMatched;
 
@@ -105,12 +108,19 @@ private:
   void RaiseOutcome();
   /// Runs the held batches and waits for them (statements not sent ahead).
   void ExecuteHeld();
-  /// Sends the held batches as one statement, once the one sent before is answered.
+  /// Sends the held batches as one statement: right behind the one on its way where the
+  /// connection can (SendsBehind), else once the statements sent before are answered.
   void SendHeld();
-  /// Learns the outcome of the statement sent, replaying its rows when it failed. When goesOn
-  /// holds, rows held go out next: an update statement that wrote every row then commits and
-  /// leaves its transaction open for them, which saves the round trip of beginning one.
+  /// Whether the held rows, readied as ready, go right behind the statement on its way, before
+  /// its reply: the rows awaiting their outcome stay within those the server answered written.
+  bool SendsBehind(const dac::ReadyArray& ready) const;
+  /// Learns the outcome of every statement sent, in order (ReceiveOldest). When goesOn holds,
+  /// rows held go out next: an update statement that wrote every row then commits and leaves
+  /// its transaction open for them, which saves the round trip of beginning one.
   void ReceiveSent(bool goesOn = false);
+  /// Learns the outcome of the earliest statement sent, replaying its rows when it failed; goesOn
+  /// as for ReceiveSent.
+  void ReceiveOldest(bool goesOn = false);
   /// Waits for the statement sent: the rows it matched (or wrote).
   std::int64_t ReceiveMatched();
   /// The update statement about to be sent gets its transaction; a lost connection fails every
@@ -119,11 +129,13 @@ private:
   /// Commits the sent statement's transaction, or undoes it, if there is one; committed while
   /// goesOn holds, it goes on as the next statement's.
   void EndSentTransaction(bool undo, bool goesOn);
-  /// The first rows records (those sent, or those held, of bytes) have their outcome: replayed
-  /// row by row when their statement failed, they are forgotten and rows and bytes become 0. Once
-  /// the call's failed rows pass the rows allowed to fail, every buffered row after the batch that
-  /// passed them is given back.
-  void Conclude(int& rows, std::size_t& bytes, bool replay);
+  /// The first rows records (a statement sent, or those held) have their outcome: replayed row by
+  /// row when their statement failed, they are forgotten batch by batch, each taken off counted
+  /// (the rows sent, or held). Once the call's failed rows pass the rows allowed to fail, every
+  /// buffered row after the batch that passed them is given back (GiveBackBuffered).
+  void Conclude(int& counted, int rows, bool replay);
+  /// Gives back every buffered row but those of statements sent behind that wrote them.
+  void GiveBackBuffered();
   /// The connection was lost: the first sent records went with it (in doubt when the loss caught
   /// their commit), every other buffered record is failed; the error entries hold the loss alone.
   void LoseBufferedRows(const rtl::EConnectionLost& loss, int sent);
@@ -165,7 +177,14 @@ private:
   TOneByOneExecutor FRowByRowExecutor;
   /// Elements the statement's parameter arrays hold now.
   int FArrayElements = 0;
-  /// Rows of the statement sent whose reply is still to be read; its values' bytes.
+  /// A statement on its way: its rows and their values' bytes.
+  struct TSentStatement {
+    int rows = 0;
+    std::size_t bytes = 0;
+  };
+  /// The statements sent whose replies are still to be read, earliest first; their rows and
+  /// bytes together.
+  std::deque<TSentStatement> FSent;
   int FRowsSent = 0;
   std::size_t FSentBytes = 0;
   /// Rows of full batches held to go out together; their values' bytes. They fill the first

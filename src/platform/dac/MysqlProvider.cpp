@@ -186,12 +186,13 @@ MysqlSession::MysqlSession(const ConnectionSettings& settings) : mysql_(mysql_in
 }
 
 MysqlSession::~MysqlSession() {
-  if (!abandoned_ && !abandonedReply_) return;
+  if (!abandoned_ && abandonedReplies_.empty()) return;
   // The rest of a result left before its end and the reply of an array sent are not read: with
   // the socket shut, the client library's calls end at once, and the server stops the statement
   // as its client went away.
   if (const my_socket socket = mysql_get_socket(mysql_.get()); socket >= 0) shutdown(socket, SHUT_RDWR);
-  if (abandonedReply_ && abandonedReply_->InFlight()) AwaitReply(*abandonedReply_);
+  for (MysqlPartInFlight& reply : abandonedReplies_)
+    if (reply.InFlight()) AwaitReply(reply);
   if (abandoned_) mysql_free_result(abandoned_);
 }
 
@@ -210,13 +211,16 @@ void MysqlSession::Abandon(MYSQL_RES* result) noexcept {
   streaming_ = nullptr;
 }
 
-void MysqlSession::AbandonReply(const MysqlPartInFlight& part) noexcept { abandonedReply_ = part; }
+void MysqlSession::AbandonReply(const MysqlPartInFlight& part) noexcept { abandonedReplies_.push_back(part); }
 
 void MysqlSession::AwaitReply(MysqlPartInFlight& part) {
   if (part.wire) {
     if (part.status != 0) {
       const MysqlWireReply ahead = part.replyAhead ? ReadWireReply() : MysqlWireReply{};
+      // Without its transaction the part ran on its own, as any statement outside one.
+      if (ahead.errorCode != 0) part.ownTransaction = false;
       part.wireReply = ahead.errorCode == CR_SERVER_LOST ? ahead : ReadWireReply();
+      if (part.commitBehind && part.wireReply.errorCode != CR_SERVER_LOST) ReadCommitBehind(part);
     }
     part.status = 0;
     return;
@@ -224,11 +228,54 @@ void MysqlSession::AwaitReply(MysqlPartInFlight& part) {
   while (part.status != 0) part.status = mysql_stmt_execute_cont(&part.result, part.stmt, AwaitSocket(part.status));
 }
 
+void MysqlSession::ReadCommitBehind(MysqlPartInFlight& part) {
+  // The part's warnings are what its reply leaves, not the COMMIT's; a COMMIT that failed left
+  // its rows unwritten, whatever the part's own reply said.
+  MYSQL* mysql = mysql_.get();
+  const unsigned warnings = mysql->warning_count;
+  const MysqlWireReply commit = ReadWireReply();
+  mysql->warning_count = warnings;
+  if (commit.errorCode != 0 && part.wireReply.errorCode == 0) part.wireReply = commit;
+}
+
+void MysqlSession::FollowUp(MysqlPartInFlight& next, bool aheadWrote) noexcept {
+  if (!next.ownTransaction || next.commitBehind || next.undo) return;
+  if (!aheadWrote) {
+    next.undo = true;
+    return;
+  }
+  try {
+    SendWireText("COMMIT");
+    next.commitBehind = true;
+    next.commits = true;
+  } catch (...) {
+    // A COMMIT cut short never ran, and the part's reply shows the connection lost.
+  }
+}
+
+std::exception_ptr MysqlSession::UndoPart(const std::string& statement) noexcept {
+  try {
+    SendWireText("ROLLBACK");
+    const MysqlWireReply reply = ReadWireReply();
+    if (reply.errorCode != 0)
+      RaiseMysqlError(reply.errorCode, MessageWithLossNote(mysql_.get(), reply.message.c_str()).c_str(),
+                      reply.sqlState.c_str(), statement, false);
+    throw rtl::EDatabaseError("The array was not run, as the array sent before it failed");
+  } catch (...) {
+    return std::current_exception();
+  }
+}
+
 void MysqlSession::EndAbandoned() noexcept {
   if (abandoned_) EndResult(std::exchange(abandoned_, nullptr));
-  if (auto reply = std::exchange(abandonedReply_, std::nullopt)) {
+  while (!abandonedReplies_.empty()) {
+    MysqlPartInFlight reply = std::move(abandonedReplies_.front());
+    abandonedReplies_.pop_front();
     try {
-      AwaitReply(*reply);
+      AwaitReply(reply);
+      const bool wrote = reply.wire ? reply.wireReply.errorCode == 0 : reply.result == 0;
+      if (!abandonedReplies_.empty()) FollowUp(abandonedReplies_.front(), wrote);
+      if (reply.undo && reply.ownTransaction) UndoPart(std::string());
     } catch (...) {
       // Raised by a hook run while waiting; the next command meets the connection as it is.
     }

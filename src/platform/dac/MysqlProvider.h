@@ -160,10 +160,18 @@ struct MysqlPartInFlight {
   /// Sent by us on the socket, not by the client library: its reply is read into wireReply, and
   /// status is nonzero until it is.
   bool wire = false;
-  /// Sent by us right behind a statement of ours whose reply comes first (the savepoint): a loss
-  /// it shows is the part's; any other failure of it leaves the part's own reply to tell.
+  /// Sent by us right behind a statement of ours whose reply comes first (the savepoint, or the
+  /// START TRANSACTION of ownTransaction): a loss it shows is the part's; any other failure of it
+  /// leaves the part's own reply to tell.
   bool replyAhead = false;
   MysqlWireReply wireReply;
+  /// Sent right behind the array before it, before that one's reply was read, within a
+  /// transaction of ours begun right ahead of it: committed by a COMMIT of ours written behind it
+  /// once the array before wrote its rows (commitBehind), undone when that array failed (undo).
+  /// False again when the transaction could not begin, so that the part ran on its own.
+  bool ownTransaction = false;
+  bool commitBehind = false;
+  bool undo = false;
 
   bool InFlight() const { return stmt != nullptr || wire; }
 };
@@ -222,10 +230,19 @@ public:
   void Abandon(MYSQL_RES* result) noexcept;
   /// Takes the reply still due of an array whose statement is destroyed, waiting for nothing: the
   /// next use of the connection reads and drops it (DropAbandoned), and closing the session drops
-  /// it with the socket. What the array did stays as the server made it.
+  /// it with the socket. What the array did stays as the server made it; an array sent behind it
+  /// is committed or undone as it would have been had its reply been read.
   void AbandonReply(const MysqlPartInFlight& part) noexcept;
-  /// Waits until the reply of the part has been read; its outcome is the part's to tell.
+  /// Waits until the reply of the part has been read, and that of the COMMIT behind it; its
+  /// outcome is the part's to tell.
   void AwaitReply(MysqlPartInFlight& part);
+  /// The array ahead of next has been answered, wrote its rows or not: next, sent behind it
+  /// within a transaction of ours, gets the COMMIT that keeps its rows written right behind it,
+  /// or is to be undone once its reply is read.
+  void FollowUp(MysqlPartInFlight& next, bool aheadWrote) noexcept;
+  /// Undoes the transaction of a part sent behind an array that failed, once its reply is read:
+  /// a failure of its own (not run), or the loss of the connection meanwhile.
+  std::exception_ptr UndoPart(const std::string& statement) noexcept;
   /// Whether commands may go on the socket as we write them: the connection has no TLS layer and
   /// no compression.
   bool SpeaksPlainly() const;
@@ -361,6 +378,8 @@ private:
   /// Closes the socket after a reply that broke off or is out of step, and gives the client's
   /// lost connection.
   MysqlWireReply LostWireReply(int socket);
+  /// Reads the reply of the COMMIT written behind part, after the part's own.
+  void ReadCommitBehind(MysqlPartInFlight& part);
   /// Reads the reply to a prepare command of ours into prepared; else as ReadWireReply.
   MysqlWireReply ReadWirePrepareReply(MysqlWirePrepared& prepared);
   /// Reads the count packets that describe a prepared statement's parameters or columns, and the
@@ -382,7 +401,7 @@ private:
   /// statement counts its warnings only: a statement may then go behind it before the reply is
   /// read, as the text of its warnings would need a statement of its own first.
   bool OnlyQuietSentTextDue() const {
-    return sentText_.pending && !sentText_.warningText && !sentText_.required && !abandoned_ && !abandonedReply_ &&
+    return sentText_.pending && !sentText_.warningText && !sentText_.required && !abandoned_ && abandonedReplies_.empty() &&
            sentBehind_.empty() && !sentArray_ && !streaming_;
   }
   /// Sends sql and, right behind it, the queries behind, then reads the reply of sql as
@@ -404,7 +423,7 @@ private:
   /// longer taken by RunText of its text.
   void FailedInFront() noexcept;
   /// Whether something sent earlier still has a reply or rows to be read before another command.
-  bool Occupied() const { return abandoned_ || abandonedReply_ || sentText_.pending || !sentBehind_.empty(); }
+  bool Occupied() const { return abandoned_ || !abandonedReplies_.empty() || sentText_.pending || !sentBehind_.empty(); }
   /// Closes the statements whose close waited, once nothing occupies the connection.
   void CloseDeferred() noexcept;
   /// Whether a network wait should give up now: the stop check has held for kStopGraceMs since
@@ -439,11 +458,11 @@ private:
   std::string lossNote_;
   unsigned long maxPacket_ = 0;
   const ResultSet* streaming_ = nullptr;
-  /// A result destroyed before its end, still to be ended (see Abandon), the reply of an array
-  /// whose statement was destroyed, still to be read (see AbandonReply), and the native statements
-  /// closed meanwhile.
+  /// A result destroyed before its end, still to be ended (see Abandon), the replies of arrays
+  /// whose statement was destroyed, still to be read in order (see AbandonReply), and the native
+  /// statements closed meanwhile.
   MYSQL_RES* abandoned_ = nullptr;
-  std::optional<MysqlPartInFlight> abandonedReply_;
+  std::deque<MysqlPartInFlight> abandonedReplies_;
   std::vector<MysqlStatementHandle> closeLater_;
   /// Arrays go as to a server without bulk execution (ForgoBulkArrays).
   bool bulkForgone_ = false;

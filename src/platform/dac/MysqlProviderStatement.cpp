@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <deque>
 #include <exception>
 #include <map>
 #include <string_view>
@@ -121,10 +122,8 @@ public:
   ~MysqlStatement() override {
     // Read by the connection's next use, which also closes the statement whose reply is due:
     // a destructor waits for nothing.
-    if (part_.InFlight()) {
-      session_.SetSentArray(nullptr);
-      session_.AbandonReply(std::exchange(part_, {}));
-    }
+    if (!parts_.empty()) session_.SetSentArray(nullptr);
+    for (const MysqlPartInFlight& part : parts_) session_.AbandonReply(part);
     session_.CloseStatement(std::move(prepared_));
     for (auto& [rows, stmt] : multiRow_) session_.CloseStatement(std::move(stmt));
   }
@@ -161,6 +160,7 @@ public:
     // all or nothing. A command built ahead is a bulk command the server runs, within its packet.
     auto command = std::unique_ptr<MysqlBulkCommand>(dynamic_cast<MysqlBulkCommand*>(built.release()));
     if (command && (command->Count() != count || command->Builder() != this)) command.reset();
+    if (command && SendsBehind(command.get())) return KeepArrayOutcome([&] { return SendBehind(*command); });
     const bool oneCommand = (command || Chunks(placeholders, params, 0, count).size() == 1) &&
                             (group_ || (IsPrepared() && session_.InTransaction() &&
                                         (command || CanRunBulk(session_, placeholders, params, count))));
@@ -173,8 +173,17 @@ public:
     return BuildCommand(placeholders, params, count);
   }
 
+  bool SendsBehind(const BuiltArray* built) const override {
+    // Only a command of ours goes behind one of ours, each all or nothing by itself, and never
+    // inside a transaction of the caller's, which the transaction it begins would end.
+    const auto* command = dynamic_cast<const MysqlBulkCommand*>(built);
+    if (!command || command->Builder() != this || !group_ || parts_.size() != 1) return false;
+    const MysqlPartInFlight& ahead = parts_.front();
+    return ahead.wire && !ahead.undo && (ahead.ownTransaction ? ahead.commitBehind : ahead.commits);
+  }
+
   std::int64_t ReceiveArray() override {
-    ReadAnswer();
+    if (!sentArrays_.empty() && sentArrays_.front().due) ReadFront();
     return Statement::ReceiveArray();
   }
 
@@ -287,7 +296,8 @@ private:
       if (undoesToSavepoint) session_.SendWireText(std::string("SAVEPOINT ") + kSentSavepoint);
       const bool commits = session_.NextCommandCommits();
       session_.SendWire(command->Wire(), native_);
-      part_ = {nullptr, MYSQL_WAIT_READ, 0, commits, false, undoesToSavepoint, true, undoesToSavepoint, {}};
+      parts_.push_back({nullptr, MYSQL_WAIT_READ, 0, commits, false, undoesToSavepoint, true, undoesToSavepoint, {}});
+      sentArrays_.back().due = true;
       session_.SetSentArray(this);
       return 0;
     }
@@ -300,20 +310,59 @@ private:
       if (mysql_stmt_bind_param(stmt, binds_.data()) != 0) RaiseMysqlStatement(stmt, native_);
       SendLongValues(session_, stmt, binds_, native_);
     }
-    part_ = {stmt, 0, 0, session_.NextCommandCommits(), bulk, undoesToSavepoint, false, false, {}};
-    part_.status = mysql_stmt_execute_start(&part_.result, stmt);
+    MysqlPartInFlight& part =
+        parts_.emplace_back(MysqlPartInFlight{stmt, 0, 0, session_.NextCommandCommits(), bulk, undoesToSavepoint, false, false, {}});
+    sentArrays_.back().due = true;
+    part.status = mysql_stmt_execute_start(&part.result, stmt);
     session_.SetSentArray(this);
     // The server starts on a statement only when all of it has arrived.
-    while (part_.status & MYSQL_WAIT_WRITE)
-      part_.status = mysql_stmt_execute_cont(&part_.result, stmt, session_.AwaitSocket(part_.status));
+    while (part.status & MYSQL_WAIT_WRITE)
+      part.status = mysql_stmt_execute_cont(&part.result, stmt, session_.AwaitSocket(part.status));
     return 0;
   }
 
-  /// Waits for the reply of the array sent, if it is still due, and keeps its outcome.
+  /// Writes the array's command right behind the one whose reply is due, without reading that
+  /// reply, within a transaction begun right ahead of it, so that the server runs it as soon as
+  /// it is done with the one before. The transaction is committed once the array before is
+  /// answered written, and undone when that one failed (MysqlSession::FollowUp).
+  std::int64_t SendBehind(const MysqlBulkCommand& command) {
+    session_.SendWireText("START TRANSACTION");
+    session_.SendWire(command.Wire(), native_);
+    parts_.push_back({nullptr, MYSQL_WAIT_READ, 0, false, false, false, true, true, {}, true});
+    sentArrays_.back().due = true;
+    return 0;
+  }
+
+  /// Waits for the replies of the arrays sent that are still due, in order, and keeps their
+  /// outcomes.
   void ReadAnswer() noexcept override {
-    if (!part_.InFlight()) return;
-    session_.SetSentArray(nullptr);
-    MysqlPartInFlight part = std::exchange(part_, {});
+    while (!parts_.empty()) ReadFront();
+  }
+
+  /// Waits for the reply of the earliest array whose reply is due and keeps its outcome; the
+  /// array sent behind it is committed or undone by it.
+  void ReadFront() noexcept {
+    MysqlPartInFlight part = std::move(parts_.front());
+    parts_.pop_front();
+    if (parts_.empty()) session_.SetSentArray(nullptr);
+    SentArray& sent = *std::find_if(sentArrays_.begin(), sentArrays_.end(), [](const SentArray& a) { return a.due; });
+    sent.due = false;
+    ReadPart(part, sent);
+    if (!parts_.empty()) session_.FollowUp(parts_.front(), !sent.failure);
+    if (part.undo && part.ownTransaction && !IsLoss(sent.failure)) sent.failure = session_.UndoPart(native_);
+  }
+
+  static bool IsLoss(const std::exception_ptr& failure) {
+    try {
+      if (failure) std::rethrow_exception(failure);
+    } catch (const rtl::EConnectionLost&) {
+      return true;
+    } catch (...) {
+    }
+    return false;
+  }
+
+  void ReadPart(MysqlPartInFlight& part, SentArray& sent) noexcept {
     struct SingleAgain {
       const MysqlPartInFlight& part;
       ~SingleAgain() {
@@ -327,10 +376,11 @@ private:
         RaiseMysqlError(reply.errorCode, MessageWithLossNote(session_.Handle(), reply.message.c_str()).c_str(),
                         reply.sqlState.c_str(), native_, part.commits);
       if (part.result != 0) RaiseMysqlStatement(part.stmt, native_, part.commits);
-      sentArray_.affected = static_cast<std::int64_t>(part.wire ? reply.affected : mysql_stmt_affected_rows(part.stmt));
-      session_.NoteWarnings();
+      sent.affected = static_cast<std::int64_t>(part.wire ? reply.affected : mysql_stmt_affected_rows(part.stmt));
+      // The text of a warning would need a query, which cannot pass the reply still due behind.
+      session_.NoteWarnings(parts_.empty());
     } catch (...) {
-      sentArray_.failure = std::current_exception();
+      sent.failure = std::current_exception();
       if (part.undoesToSavepoint) UndoToSentSavepoint();
     }
   }
@@ -433,8 +483,9 @@ private:
   BulkArrays bulkArrays_;
   std::vector<std::size_t> positions_;
   std::int64_t affected_ = 0;
-  /// The array sent whose reply is still to be read.
-  MysqlPartInFlight part_;
+  /// The arrays sent whose replies are still to be read, in order: two at most, the second sent
+  /// behind the first (SendsBehind).
+  std::deque<MysqlPartInFlight> parts_;
 };
 
 } // namespace

@@ -187,7 +187,7 @@ MysqlWireReply MysqlSession::LostWireReply(int socket) {
 }
 
 bool MysqlSession::MayPrepareBehindSentText(std::string_view sql) const {
-  return sentText_.pending && sentText_.wire && !abandoned_ && !abandonedReply_ && sentBehind_.empty() && !sentArray_ &&
+  return sentText_.pending && sentText_.wire && !abandoned_ && abandonedReplies_.empty() && sentBehind_.empty() && !sentArray_ &&
          !streaming_ && FitsOnePacket(sql) && RunsArraysInBulk();
 }
 

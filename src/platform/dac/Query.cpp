@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <deque>
 #include <exception>
 #include <utility>
 
@@ -53,8 +54,9 @@ struct Query::Impl final : detail::Attachment {
   std::int64_t rowsAffected = 0;
   detail::StatementWarnings warnings;
   bool warningTexts = true;
-  /// Why SendArray could not send, for ReceiveArray to raise.
-  std::exception_ptr sendFailure;
+  /// Per array sent and not yet received, in order: why SendArray could not send it, for
+  /// ReceiveArray to raise, or nothing when the statement took it.
+  std::deque<std::exception_ptr> sent;
   int fetchRows = kDefaultFetchRows;
   bool queryRecCount = false;
 
@@ -71,6 +73,7 @@ struct Query::Impl final : detail::Attachment {
   void ReleaseNative() override {
     result.reset();
     statement.reset();
+    sent.clear();
     prepared = false;
   }
   void Detach() override {
@@ -214,6 +217,7 @@ void Query::Prepare() {
 void Query::Unprepare() {
   Close();
   impl_->statement.reset();
+  impl_->sent.clear();
   impl_->prepared = false;
 }
 
@@ -357,20 +361,27 @@ void Query::SendArray(std::size_t count, ReadyArray ready) {
   if (count == 0 || count > impl_->arraySize)
     throw rtl::EDatabaseError("SendArray: " + std::to_string(count) + " elements asked, the array holds " +
                               std::to_string(impl_->arraySize));
-  impl_->sendFailure = nullptr;
   try {
     Close();
     impl_->Session();
     impl_->Statement().SendArray(impl_->parsed.placeholders, impl_->params, count, std::move(ready.built_));
+    impl_->sent.emplace_back();
   } catch (...) {
     // The statement could not be made or the connection is gone: the array's outcome is that.
-    impl_->sendFailure = std::current_exception();
+    impl_->sent.push_back(std::current_exception());
   }
+}
+
+bool Query::SendsBehind(const ReadyArray& ready) const {
+  return impl_->statement && impl_->statement->SendsBehind(ready.built_.get());
 }
 
 void Query::ReceiveArray() {
   impl_->rowsAffected = 0;
-  if (auto failure = std::exchange(impl_->sendFailure, nullptr)) std::rethrow_exception(failure);
+  if (impl_->sent.empty()) throw rtl::EDatabaseError("No array was sent to receive");
+  const std::exception_ptr failure = std::move(impl_->sent.front());
+  impl_->sent.pop_front();
+  if (failure) std::rethrow_exception(failure);
   if (!impl_->statement) throw rtl::EDatabaseError("No array was sent to receive");
   impl_->rowsAffected = impl_->statement->ReceiveArray();
 }

@@ -153,15 +153,21 @@ public:
   /// connection serves nothing else; any other statement on it first waits for the outcome,
   /// which ReceiveArray still gives. Destroying the query waits for nothing: the connection's next
   /// use reads what is due, and what the array did stays as the server made it. ready is what
-  /// Ready gave for these elements, if it was asked.
+  /// Ready gave for these elements, if it was asked. Another array may be sent before the
+  /// outcome of this one is received: ReceiveArray gives the outcomes in the order they went.
   void SendArray(std::size_t count, ReadyArray ready = {});
+  /// Whether SendArray of ready would go right behind the one array whose outcome is still to
+  /// come, before the server answers that one, and take no effect if that one fails (its outcome
+  /// is then a failure of its own). Otherwise SendArray waits for the replies due first.
+  bool SendsBehind(const ReadyArray& ready) const;
   /// Does now what SendArray of the first count elements can do without the connection (the
   /// MySQL provider builds its command), so that the server, still running the array sent
   /// before, waits less for them: that SendArray, given what this returns, only sends it. The
   /// elements must not change in between. Uses nothing of the connection, and readies nothing
   /// before the statement was first sent.
   ReadyArray Ready(std::size_t count) const;
-  /// The outcome of the array SendArray sent: raises its failure, else RowsAffected tells its rows.
+  /// The outcome of the earliest array SendArray sent whose outcome was not received yet: raises
+  /// its failure, else RowsAffected tells its rows.
   void ReceiveArray();
 
 private:

@@ -109,9 +109,12 @@ std::unique_ptr<BuiltArray> Statement::BuildArray(const std::vector<std::size_t>
   return nullptr;
 }
 
+bool Statement::SendsBehind(const BuiltArray*) const { return false; }
+
 std::int64_t Statement::ReceiveArray() {
-  if (!sentArray_.sent) throw rtl::EDatabaseError("No array was sent to receive");
-  const SentArray sent = std::exchange(sentArray_, {});
+  if (sentArrays_.empty()) throw rtl::EDatabaseError("No array was sent to receive");
+  const SentArray sent = std::move(sentArrays_.front());
+  sentArrays_.pop_front();
   if (sent.failure) std::rethrow_exception(sent.failure);
   return sent.affected;
 }

@@ -11,6 +11,7 @@
 #include "platform/dac/StoredNumber.h"
 
 #include <cstdint>
+#include <deque>
 #include <exception>
 #include <functional>
 #include <map>
@@ -114,7 +115,9 @@ public:
   /// before the server has run it; ReceiveArray gives the outcome. The elements are free for new
   /// values once this returns. Until ReceiveArray the session serves nothing else: any other use
   /// of it first reads the outcome and keeps it. Raises nothing: ReceiveArray raises what running
-  /// the array raised. By default it runs at once.
+  /// the array raised. By default it runs at once. Another array may be sent before ReceiveArray
+  /// takes the outcome of this one: outcomes come in the order the arrays went, and one that
+  /// SendsBehind approved goes without waiting for the one before.
   /// built, when there is one, is what BuildArray built of the same elements, unchanged since.
   virtual void SendArray(const std::vector<std::size_t>& placeholders, const Params& params, std::size_t count,
                          std::unique_ptr<BuiltArray> built);
@@ -124,29 +127,35 @@ public:
   /// as by default.
   virtual std::unique_ptr<BuiltArray> BuildArray(const std::vector<std::size_t>& placeholders, const Params& params,
                                                  std::size_t count) const;
-  /// The rows affected by the array SendArray sent; raises its failure.
+  /// Whether SendArray of built would go right behind the one array whose reply is still due,
+  /// before that reply is read, and take no effect if that array fails: its outcome is then a
+  /// failure of its own, and nothing of it stays. None by default.
+  virtual bool SendsBehind(const BuiltArray* built) const;
+  /// The rows affected by the earliest array SendArray sent whose outcome is not taken yet;
+  /// raises its failure.
   virtual std::int64_t ReceiveArray();
 
 protected:
-  /// The outcome of the array SendArray sent, until ReceiveArray takes it.
+  /// The outcome of an array SendArray sent, until ReceiveArray takes it; due while its reply is
+  /// still to be read by the provider.
   struct SentArray {
-    bool sent = false;
+    bool due = false;
     std::int64_t affected = 0;
     std::exception_ptr failure;
   };
-  /// Runs what sends the array, keeping its outcome or its failure in sentArray_.
+  /// Runs what sends the array, keeping its outcome or its failure as the last of sentArrays_.
   template <typename Run> void KeepArrayOutcome(Run run) noexcept {
-    sentArray_ = {};
-    sentArray_.sent = true;
+    SentArray& sent = sentArrays_.emplace_back();
     try {
-      sentArray_.affected = run();
+      sent.affected = run();
     } catch (...) {
-      sentArray_.failure = std::current_exception();
+      sent.failure = std::current_exception();
     }
   }
 
   Session& session_;
-  SentArray sentArray_;
+  /// The outcomes not taken yet, in the order the arrays went.
+  std::deque<SentArray> sentArrays_;
 };
 
 /// Statements of a script one after the other.

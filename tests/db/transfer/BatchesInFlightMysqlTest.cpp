@@ -19,18 +19,22 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 // Batches sent without waiting for the server's answer, several at a time, meet rows the server
 // refuses and a connection killed under them: the counts, the point where the error limit stops
 // the item and the order of the rejected rows are those of batches each waited for, and the
-// target holds exactly the rows counted as written.
+// target holds exactly the rows counted as written. Wide rows make statements of fewer rows, so
+// that a full statement goes right behind the one on its way before that one is answered.
 
 namespace {
 
 using dac::FieldType;
 
 constexpr int kRows = 20000;
+/// Columns beside id, u and name in the wide form of the tables: a statement carries 4,000 rows.
+constexpr int kWideColumns = 12;
 
 struct InFlightCase {
   const char* name;
@@ -59,51 +63,75 @@ std::vector<int> IdsOfLines(const std::string& text) {
   return ids;
 }
 
-class BatchesInFlight : public testing::TestWithParam<InFlightCase> {
+/// The names of the columns beside id, u and name.
+std::vector<std::string> PadColumns(int count) {
+  std::vector<std::string> names;
+  for (int i = 1; i <= count; ++i) names.push_back("p" + std::to_string(i));
+  return names;
+}
+
+std::string Joined(const std::vector<std::string>& parts, const std::string& each) {
+  std::string text;
+  for (const std::string& part : parts) text += ", " + part + each;
+  return text;
+}
+
+class BatchesInFlight : public testing::TestWithParam<std::tuple<InFlightCase, bool>> {
 protected:
-  BatchesInFlight() : target_(schema_.Connect()) {}
+  BatchesInFlight() : target_(schema_.Connect()), pads_(PadColumns(std::get<1>(GetParam()) ? kWideColumns : 0)) {}
 
   dac::Connection MakeSource(const InFlightCase& c) const {
     dac::Connection source = dbtest::ConnectSqliteFile(dir_, "source.db");
-    source.ExecSQL("create table src (id integer primary key, u integer, name text)");
+    source.ExecSQL("create table src (id integer primary key, u integer, name text" + Joined(pads_, " integer") + ")");
     std::string refused = "0";
     for (const auto& [first, last] : c.refusedRanges)
       refused += " or i between " + std::to_string(first) + " and " + std::to_string(last);
     std::string repeated = "-2", texts = "-2";
     for (const int id : c.repeatedU) repeated += ", " + std::to_string(id);
     for (const int id : c.textU) texts += ", " + std::to_string(id);
+    std::string padValues;
+    for (std::size_t i = 0; i < pads_.size(); ++i) padValues += ", i % 7";
     source.ExecSQL("insert into src with recursive n(i) as (select 0 union all select i + 1 from n where i < " +
                    std::to_string(kRows - 1) + ") select i, case when " + refused + " then -1 when i in (" +
-                   repeated + ") then i - 1000 when i in (" + texts + ") then 'x' || i else i end, 'new ' || i from n");
+                   repeated + ") then i - 1000 when i in (" + texts + ") then 'x' || i else i end, 'new ' || i" +
+                   padValues + " from n");
     return source;
   }
 
   /// dst keyed by id and unique in u, holding a sentinel row with u -1; for Upsert the odd ids,
   /// for Update every id.
   void MakeTarget(const std::string& loadType) {
-    target_.ExecSQL("create table dst (id bigint primary key, u int not null, name varchar(12), unique key (u)) "
-                    "engine=InnoDB");
-    target_.ExecSQL("insert into dst values (1000000, -1, 'sentinel')");
+    target_.ExecSQL("create table dst (id bigint primary key, u int not null, name varchar(12)" + Joined(pads_, " int") +
+                    ", unique key (u)) engine=InnoDB");
+    target_.ExecSQL("insert into dst (id, u, name) values (1000000, -1, 'sentinel')");
     if (loadType == "Upsert")
-      target_.ExecSQL("insert into dst select seq, seq, 'old' from seq_1_to_" + std::to_string(kRows - 1) +
+      target_.ExecSQL("insert into dst (id, u, name) select seq, seq, 'old' from seq_1_to_" + std::to_string(kRows - 1) +
                       "_step_2");
     if (loadType == "Update")
-      target_.ExecSQL("insert into dst select seq, seq, 'old' from seq_0_to_" + std::to_string(kRows - 1));
+      target_.ExecSQL("insert into dst (id, u, name) select seq, seq, 'old' from seq_0_to_" + std::to_string(kRows - 1));
+  }
+
+  /// The statements the writer's session began a transaction with.
+  std::int64_t TransactionsBegun() {
+    return std::stoll(dbtest::SelectRows(target_, "show session status like 'Com_begin'").at(0).at(1));
   }
 
   TTableStruct tableStruct_;
   testsupport::TempDir dir_;
   testsupport::MysqlSchema schema_;
   dac::Connection target_;
+  std::vector<std::string> pads_;
 };
 
 TEST_P(BatchesInFlight, CountAndRejectRowsAsBatchesEachWaitedFor) {
-  const InFlightCase& c = GetParam();
+  const InFlightCase& c = std::get<0>(GetParam());
   dac::Connection source = MakeSource(c);
   MakeTarget(c.loadType);
   TMysqlWriter writer;
-  dbtest::DescribeTable(tableStruct_, "MySQL", "dst", c.loadType,
-                        {{"id", FieldType::ftLargeint}, {"u", FieldType::ftInteger}, {"name", FieldType::ftString}});
+  std::vector<std::pair<std::string, FieldType>> fields{
+      {"id", FieldType::ftLargeint}, {"u", FieldType::ftInteger}, {"name", FieldType::ftString}};
+  for (const std::string& pad : pads_) fields.emplace_back(pad, FieldType::ftInteger);
+  dbtest::DescribeTable(tableStruct_, "MySQL", "dst", c.loadType, fields);
   tableStruct_.Schema = schema_.Name();
   tableStruct_.UpdateKey = "id";
   tableStruct_.UpdateKeyUnique = true;
@@ -113,7 +141,7 @@ TEST_P(BatchesInFlight, CountAndRejectRowsAsBatchesEachWaitedFor) {
   TUniDBReader reader;
   reader.SetConnection(source);
   reader.SetSourceKind("Table");
-  reader.SetSql("select id, u, name from src order by id");
+  reader.SetSql("select id, u, name" + Joined(pads_, "") + " from src order by id");
   testsupport::MemoryRejectedRows rejectedRows(reader);
   TRowConverter converter(reader, writer, &rejectedRows, c.errorsToAllow);
   testsupport::MysqlKiller killer;
@@ -123,6 +151,7 @@ TEST_P(BatchesInFlight, CountAndRejectRowsAsBatchesEachWaitedFor) {
     mostAwaiting = std::max(mostAwaiting, writer.GetRowsAwaitingOutcome());
     if (++records == c.killAfter) killer.Kill(victim);
   };
+  const std::int64_t transactionsBefore = TransactionsBegun();
   bool lost = false;
   try {
     converter.Execute();
@@ -132,6 +161,9 @@ TEST_P(BatchesInFlight, CountAndRejectRowsAsBatchesEachWaitedFor) {
 
   EXPECT_EQ(lost, c.killAfter > 0);
   EXPECT_GT(mostAwaiting, 1000) << "no batch went out before the answer of the one before";
+  // Appended and upserted statements begin a transaction only when sent behind another.
+  if (!pads_.empty() && !lost && std::string(c.loadType) != "Update")
+    EXPECT_GT(TransactionsBegun(), transactionsBefore + 1) << "no statement went behind another";
   const TConvertStatus& status = converter.GetStatus();
   const std::int64_t taken = converter.GetRecordCount();
   EXPECT_EQ(status.ConvertedRows + status.ErrorRows + status.InDoubtRows, taken);
@@ -169,7 +201,7 @@ TEST_P(BatchesInFlight, CountAndRejectRowsAsBatchesEachWaitedFor) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, BatchesInFlight,
-    testing::Values(
+    testing::Combine(testing::Values(
         // Refused rows spread over batches that go out together, a row repeating the unique value
         // of one written a thousand rows before, in the batch after it, and a value the writer
         // refuses while the batch before it, holding refused rows, waits for its outcome.
@@ -198,7 +230,7 @@ INSTANTIATE_TEST_SUITE_P(
         // The limit passes in the last batches read: the rows after it, read already, are not read.
         InFlightCase{"ErrorLimitPassedNearTheEnd", "Append", {{18000, 18999}}, {}, {}, 500, 0, 19000, 18000},
         InFlightCase{"Killed", "Append", {{9100, 9100}}, {}, {}, 0, 14500, 0, 0},
-        InFlightCase{"KilledUpdates", "Update", {{9100, 9100}}, {}, {}, 0, 14500, 0, 0}),
-    [](const auto& info) { return std::string(info.param.name); });
+        InFlightCase{"KilledUpdates", "Update", {{9100, 9100}}, {}, {}, 0, 14500, 0, 0}), testing::Bool()),
+    [](const auto& info) { return std::string(std::get<0>(info.param).name) + (std::get<1>(info.param) ? "Wide" : ""); });
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "platform/dac/Connection.h"
 #include "platform/dac/Query.h"
 #include "platform/rtl/Exception.h"
+#include "support/MysqlKiller.h"
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -157,6 +159,124 @@ TEST_F(MysqlBulkArray, TheReplyTellsTheConnectionOfTheTransactionTheArrayOpened)
   connection.Rollback();
   connection.ExecSQL("set autocommit = 1");
   EXPECT_EQ(Count("a"), 0);
+}
+
+// An array sent behind another, before that one's reply is read, must leave the table as if the two
+// had gone one after the other, each waited for: nothing of it when the one before failed, also
+// when the query is destroyed with both on their way, and no transaction left open.
+TEST_F(MysqlBulkArray, AnArraySentBehindAnotherWritesOnlyWhenBothWouldHave) {
+  connection.ExecSQL("create table b (k int primary key, u int unique)");
+  struct Case {
+    const char* name;
+    bool firstFails;
+    bool secondFails;
+  } cases[] = {{"both write", false, false},
+               {"the first fails", true, false},
+               {"the second fails", false, true},
+               {"both fail", true, true}};
+  // Three rows; a failing array repeats its first row's unique value in its last.
+  const auto fill = [](dac::Query& insert, int first, bool fails) {
+    for (std::size_t i = 0; i < 3; ++i) {
+      const int k = first + static_cast<int>(i);
+      insert.ParamByName("k").SetInt64(k, i);
+      insert.ParamByName("u").SetInt64(fails && i == 2 ? first : k, i);
+    }
+  };
+  for (const auto& c : cases) {
+    for (const bool abandoned : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (abandoned ? ", abandoned" : ", received"));
+      connection.ExecSQL("delete from b");
+      std::optional<bool> wrote[2];
+      {
+        dac::Query insert(connection);
+        insert.SetSQL("insert into b (k, u) values (:k, :u)");
+        insert.SetArraySize(3);
+        fill(insert, 1, c.firstFails);
+        insert.SendArray(3);
+        fill(insert, 11, c.secondFails);
+        dac::ReadyArray ready = insert.Ready(3);
+        ASSERT_TRUE(insert.SendsBehind(ready));
+        insert.SendArray(3, std::move(ready));
+        for (auto& outcome : wrote) {
+          if (abandoned) break;
+          try {
+            insert.ReceiveArray();
+            outcome = true;
+          } catch (const rtl::EDatabaseError&) {
+            outcome = false;
+          }
+        }
+      }
+      const bool secondWrites = !c.firstFails && !c.secondFails;
+      if (!abandoned) {
+        EXPECT_EQ(wrote[0], !c.firstFails);
+        EXPECT_EQ(wrote[1], secondWrites);
+      }
+      EXPECT_EQ(Count("b where k < 10"), c.firstFails ? 0 : 3);
+      EXPECT_EQ(Count("b where k > 10"), secondWrites ? 3 : 0);
+      EXPECT_FALSE(connection.InTransaction());
+    }
+  }
+}
+
+// Inside a transaction of the caller's, the transaction an array sent behind would begin would
+// end the caller's: it waits for the one before.
+TEST_F(MysqlBulkArray, NoArrayGoesBehindAnotherInsideTheCallersTransaction) {
+  connection.ExecSQL("create table t (k int primary key)");
+  connection.StartTransaction();
+  dac::Query insert(connection);
+  insert.SetSQL("insert into t (k) values (:k)");
+  insert.SetArraySize(2);
+  for (std::size_t i = 0; i < 2; ++i) insert.ParamByName("k").SetInt64(static_cast<std::int64_t>(i), i);
+  insert.SendArray(2);
+  for (std::size_t i = 0; i < 2; ++i) insert.ParamByName("k").SetInt64(static_cast<std::int64_t>(i + 10), i);
+  dac::ReadyArray ready = insert.Ready(2);
+  EXPECT_FALSE(insert.SendsBehind(ready));
+  insert.SendArray(2, std::move(ready));
+  insert.ReceiveArray();
+  insert.ReceiveArray();
+  connection.Rollback();
+  EXPECT_EQ(Count("t"), 0);
+}
+
+// The connection dies while the first of two arrays runs: that one may have been committed, the
+// one behind it was not, as its COMMIT never went.
+TEST_F(MysqlBulkArray, AConnectionLostUnderTwoArraysLeavesOnlyTheFirstInDoubt) {
+  connection.ExecSQL("create table b (k int primary key)");
+  connection.ExecSQL("create trigger slow before insert on b for each row set @slept = sleep(if(new.k = 2, 30, 0))");
+  testsupport::MysqlKiller killer;
+  const auto id = testsupport::MysqlKiller::IdOf(connection);
+  std::string outcomes;
+  {
+    dac::Query insert(connection);
+    insert.SetSQL("insert into b (k) values (:k)");
+    insert.SetArraySize(3);
+    const auto fill = [&](std::int64_t first) {
+      for (std::size_t i = 0; i < 3; ++i) insert.ParamByName("k").SetInt64(first + static_cast<std::int64_t>(i), i);
+    };
+    fill(1);
+    insert.SendArray(3);
+    fill(11);
+    dac::ReadyArray ready = insert.Ready(3);
+    ASSERT_TRUE(insert.SendsBehind(ready));
+    insert.SendArray(3, std::move(ready));
+    std::thread killing = killer.KillWhenRunning(true, id, "@slept", "");
+    for (int array = 0; array < 2; ++array) {
+      try {
+        insert.ReceiveArray();
+        outcomes += " written";
+      } catch (const rtl::ECommitInDoubt&) {
+        outcomes += " in doubt";
+      } catch (const rtl::EConnectionLost&) {
+        outcomes += " lost";
+      }
+    }
+    killing.join();
+  }
+  EXPECT_EQ(outcomes, " in doubt lost");
+  connection.Disconnect();
+  connection.Connect();
+  EXPECT_EQ(Count("b where k > 10"), 0);
 }
 
 } // namespace
