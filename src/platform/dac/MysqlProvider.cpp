@@ -260,6 +260,9 @@ std::exception_ptr MysqlSession::UndoPart(const std::string& statement) noexcept
     if (reply.errorCode != 0)
       RaiseMysqlError(reply.errorCode, MessageWithLossNote(mysql_.get(), reply.message.c_str()).c_str(),
                       reply.sqlState.c_str(), statement, false);
+    // A table that keeps no transactions (MyISAM, say) kept the part's rows, which the server
+    // warns of: the part's own outcome stands.
+    if (mysql_warning_count(mysql_.get()) > 0) return nullptr;
     throw rtl::EDatabaseError("The array was not run, as the array sent before it failed");
   } catch (...) {
     return std::current_exception();

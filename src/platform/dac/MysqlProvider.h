@@ -241,7 +241,9 @@ public:
   /// or is to be undone once its reply is read.
   void FollowUp(MysqlPartInFlight& next, bool aheadWrote) noexcept;
   /// Undoes the transaction of a part sent behind an array that failed, once its reply is read:
-  /// a failure of its own (not run), or the loss of the connection meanwhile.
+  /// a failure of its own (not run), or the loss of the connection meanwhile; none when the
+  /// server could not undo it, its table keeping no transactions, so that the part's own outcome
+  /// stands.
   std::exception_ptr UndoPart(const std::string& statement) noexcept;
   /// Whether commands may go on the socket as we write them: the connection has no TLS layer and
   /// no compression.

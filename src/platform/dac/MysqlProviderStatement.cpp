@@ -349,7 +349,8 @@ private:
     sent.due = false;
     ReadPart(part, sent);
     if (!parts_.empty()) session_.FollowUp(parts_.front(), !sent.failure);
-    if (part.undo && part.ownTransaction && !IsLoss(sent.failure)) sent.failure = session_.UndoPart(native_);
+    if (!part.undo || !part.ownTransaction || IsLoss(sent.failure)) return;
+    if (std::exception_ptr undone = session_.UndoPart(native_)) sent.failure = std::move(undone);
   }
 
   static bool IsLoss(const std::exception_ptr& failure) {
