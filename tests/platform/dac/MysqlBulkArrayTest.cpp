@@ -27,6 +27,11 @@ std::string TextOfLength(std::size_t length) {
   return text;
 }
 
+/// Sets elements 0 to count - 1 of parameter k to first, first + 1 and on.
+void FillKeys(dac::Query& insert, std::int64_t first, std::size_t count) {
+  for (std::size_t i = 0; i < count; ++i) insert.ParamByName("k").SetInt64(first + static_cast<std::int64_t>(i), i);
+}
+
 TEST_F(MysqlBulkArray, ValuesOfEveryKindAndLengthArriveByteExactBesideNulls) {
   const dactest::ValueCase cases[] = {
       {"largest int64", "bigint", [](dac::Param& p) { p.SetInt64(INT64_MAX, 1); }, "9223372036854775807", false},
@@ -227,9 +232,9 @@ TEST_F(MysqlBulkArray, AnArrayBehindOneThatFailedTellsWhatItDidToATableWithoutTr
   dac::Query insert(connection);
   insert.SetSQL("insert into m (k) values (:k)");
   insert.SetArraySize(3);
-  for (std::size_t i = 0; i < 3; ++i) insert.ParamByName("k").SetInt64(static_cast<std::int64_t>(i + 1), i);
+  FillKeys(insert, 1, 3);
   insert.SendArray(3);
-  for (std::size_t i = 0; i < 3; ++i) insert.ParamByName("k").SetInt64(static_cast<std::int64_t>(i + 11), i);
+  FillKeys(insert, 11, 3);
   dac::ReadyArray ready = insert.Ready(3);
   ASSERT_TRUE(insert.SendsBehind(ready));
   insert.SendArray(3, std::move(ready));
@@ -248,9 +253,9 @@ TEST_F(MysqlBulkArray, NoArrayGoesBehindAnotherInsideTheCallersTransaction) {
   dac::Query insert(connection);
   insert.SetSQL("insert into t (k) values (:k)");
   insert.SetArraySize(2);
-  for (std::size_t i = 0; i < 2; ++i) insert.ParamByName("k").SetInt64(static_cast<std::int64_t>(i), i);
+  FillKeys(insert, 0, 2);
   insert.SendArray(2);
-  for (std::size_t i = 0; i < 2; ++i) insert.ParamByName("k").SetInt64(static_cast<std::int64_t>(i + 10), i);
+  FillKeys(insert, 10, 2);
   dac::ReadyArray ready = insert.Ready(2);
   EXPECT_FALSE(insert.SendsBehind(ready));
   insert.SendArray(2, std::move(ready));
@@ -272,12 +277,9 @@ TEST_F(MysqlBulkArray, AConnectionLostUnderTwoArraysLeavesOnlyTheFirstInDoubt) {
     dac::Query insert(connection);
     insert.SetSQL("insert into b (k) values (:k)");
     insert.SetArraySize(3);
-    const auto fill = [&](std::int64_t first) {
-      for (std::size_t i = 0; i < 3; ++i) insert.ParamByName("k").SetInt64(first + static_cast<std::int64_t>(i), i);
-    };
-    fill(1);
+    FillKeys(insert, 1, 3);
     insert.SendArray(3);
-    fill(11);
+    FillKeys(insert, 11, 3);
     dac::ReadyArray ready = insert.Ready(3);
     ASSERT_TRUE(insert.SendsBehind(ready));
     insert.SendArray(3, std::move(ready));
