@@ -450,9 +450,9 @@ void TBatchOperateExecutor::Conclude(int& counted, int rows, bool replay) {
 }
 
 void TBatchOperateExecutor::GiveBackBuffered() {
-  // A statement sent behind the one whose rows passed the limit was undone with it, unless its
-  // transaction could not begin: its outcome is taken, so that the query owes none, and rows it
-  // wrote all the same stay written.
+  // A statement sent behind the one whose rows passed the limit was undone with it, where its
+  // table keeps transactions: its outcome is taken, so that the query owes none, and rows it
+  // wrote all the same are counted written.
   bool wrote = true;
   while (!FSent.empty()) {
     const TSentStatement sent = FSent.front();
