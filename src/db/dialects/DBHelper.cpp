@@ -113,6 +113,8 @@ std::string TDBHelper::GetWideClobTypeName() const { return GetClobTypeName(); }
 
 bool TDBHelper::CanQueryRecordCount(dac::Connection&, std::string_view) const { return true; }
 
+bool TDBHelper::KeepsTransactions(dac::Connection&, std::string_view, std::string_view) const { return false; }
+
 void TDBHelper::AdjustColumnTypes(rtl::StringList&) const {}
 
 std::string TDBHelper::GetQueryOnlySql(bool) const { return {}; }

@@ -3,6 +3,7 @@
 #include "base/text/ListText.h"
 #include "base/text/StringUtils.h"
 #include "platform/dac/Connection.h"
+#include "platform/dac/Query.h"
 #include "platform/dac/Value.h"
 #include "platform/rtl/Convert.h"
 
@@ -138,6 +139,18 @@ std::string TMysqlDBHelper::GetClobTypeName() const { return "TEXT"; }
 
 bool TMysqlDBHelper::CanQueryRecordCount(dac::Connection&, std::string_view selectSql) const {
   return CountSubString("select", rtl::LowerCase(selectSql)) <= 1;
+}
+
+bool TMysqlDBHelper::KeepsTransactions(dac::Connection& connection, std::string_view schema,
+                                       std::string_view table) const {
+  dac::Query query(connection);
+  query.SetSQL("select count(*) from information_schema.TABLES t join information_schema.ENGINES e "
+               "on e.ENGINE = t.ENGINE where t.TABLE_SCHEMA = coalesce(nullif(:schema, ''), database()) "
+               "and t.TABLE_NAME = :table and e.TRANSACTIONS = 'YES'");
+  query.ParamByName("schema").SetString(schema);
+  query.ParamByName("table").SetString(table);
+  query.Open();
+  return query.AsString(0) != "0";
 }
 
 void TMysqlDBHelper::AdjustColumnTypes(rtl::StringList& columns) const {

@@ -111,6 +111,11 @@ TLoadType TSqlCreator::GetLoadType() const { return FTableStruct->LoadType; }
 
 std::string TSqlCreator::GetQualifiedTableName() const { return QualifiedName(FTableStruct->TableName); }
 
+bool TSqlCreator::TableKeepsTransactions(dac::Connection& connection) const {
+  return !FTableStruct->RawNames &&
+         Helper().KeepsTransactions(connection, FTableStruct->Schema, FTableStruct->TableName);
+}
+
 std::string TSqlCreator::QualifiedName(std::string_view table) const {
   if (FTableStruct->RawNames) return Helper().GetRawQualifiedTableName(FTableStruct->Schema, table);
   return Helper().GetQualifiedTableName(FTableStruct->Schema, table);

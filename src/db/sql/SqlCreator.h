@@ -52,6 +52,8 @@ public:
   TLoadType GetLoadType() const;
   /// The table's quoted name with its schema; raw names are quoted whole, as they are.
   std::string GetQualifiedTableName() const;
+  /// Whether the table keeps transactions (asks the server); false for raw names.
+  bool TableKeepsTransactions(dac::Connection& connection) const;
   /// Some column has a binary large-object type; set by ClassifyColumns.
   bool HasBlobColumns() const { return FHasBlobColumns; }
   bool IsDateColumn(std::string_view column) const { return FDateColumns.IndexOf(column) >= 0; }

@@ -119,6 +119,7 @@ void TBatchOperateExecutor::Prepare() {
   FRowsSent = FRowsHeld = FRowsInBatch = 0;
   FSentBytes = FHeldBytes = FBatchBytes = 0;
   FSent.clear();
+  FKeepsTransactions.reset();
   FBatchBorrows = false;
   FBatchRows.clear();
   FRowsWritten = 0;
@@ -375,11 +376,24 @@ void TBatchOperateExecutor::SendHeld() {
   FSentBytes += std::exchange(FHeldBytes, 0);
 }
 
-bool TBatchOperateExecutor::SendsBehind(const dac::ReadyArray& ready) const {
+bool TBatchOperateExecutor::SendsBehind(const dac::ReadyArray& ready) {
   // Never more rows wait for their outcome than the server has answered written; an update's
-  // statement waits for the one before, as it commits or undoes that one's transaction.
-  return !FUpdatesRows && !FStaging && FRowsHeld > 0 && FRowsSent + FRowsHeld <= FRowsWritten &&
-         FQuery->SendsBehind(ready);
+  // statement waits for the one before, as it commits or undoes that one's transaction. Only a
+  // table that keeps transactions undoes a statement sent behind one that failed.
+  if (FUpdatesRows || FStaging || FRowsHeld == 0 || FRowsSent + FRowsHeld > FRowsWritten) return false;
+  if (!FQuery->SendsBehind(ready)) return false;
+  if (!FKeepsTransactions) FKeepsTransactions = AskKeepsTransactions();
+  return *FKeepsTransactions && FQuery->SendsBehind(ready);
+}
+
+bool TBatchOperateExecutor::AskKeepsTransactions() {
+  // Asking reads the reply of the statement on its way first, whose outcome its statement keeps
+  // for ReceiveSent: a failure of either, a lost connection among them, is met and counted there.
+  try {
+    return FSqlCreator->TableKeepsTransactions(*FConnection);
+  } catch (const std::exception&) {
+    return false;
+  }
 }
 
 void TBatchOperateExecutor::ReceiveSent(bool goesOn) {
@@ -450,24 +464,20 @@ void TBatchOperateExecutor::Conclude(int& counted, int rows, bool replay) {
 }
 
 void TBatchOperateExecutor::GiveBackBuffered() {
-  // A statement sent behind the one whose rows passed the limit was undone with it, where its
-  // table keeps transactions: its outcome is taken, so that the query owes none, and rows it
-  // wrote all the same are counted written.
-  bool wrote = true;
-  while (!FSent.empty()) {
-    const TSentStatement sent = FSent.front();
-    FSent.pop_front();
+  // A statement sent behind the one whose rows passed the limit was undone with it; its outcome
+  // is taken all the same, so that the query owes none. Should it have written (its transaction
+  // could not begin), its rows are counted written and the others given back.
+  int written = 0;
+  for (bool wrote = true; !FSent.empty(); FSent.pop_front()) {
     try {
       FQuery->ReceiveArray();
     } catch (const std::exception&) {
       wrote = false;
     }
-    if (!wrote) continue;
-    FRowsWritten += sent.rows;
-    ForgetFirst(sent.rows);
-    FRowsSent -= sent.rows;
+    if (wrote) written += FSent.front().rows;
   }
-  FRowsGivenBack = BufferedRows();
+  FRowsWritten += written;
+  FRowsGivenBack = BufferedRows() - written;
   ForgetBuffer();
 }
 

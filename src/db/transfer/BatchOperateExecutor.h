@@ -41,7 +41,8 @@
 /// row it concerns; a lost connection takes every row buffered, those sent being in doubt when the
 /// loss caught their commit (that of the statement itself, unless it runs in a transaction). An
 /// insert or upsert statement goes right behind the one on its way where the connection undoes it
-/// should that one fail (dac::Query::SendsBehind), so that the server never waits for a reply to
+/// should that one fail (dac::Query::SendsBehind) and the table keeps transactions, so that the
+/// server never waits for a reply to
 /// travel back and the next statement to travel out; any other goes once the one before is
 /// answered. When the rows that answer rejects pass the rows allowed to fail, no row after the
 /// batch that passed them is written, and those buffered, also of a statement undone behind it,
@@ -112,8 +113,12 @@ private:
   /// connection can (SendsBehind), else once the statements sent before are answered.
   void SendHeld();
   /// Whether the held rows, readied as ready, go right behind the statement on its way, before
-  /// its reply: the rows awaiting their outcome stay within those the server answered written.
-  bool SendsBehind(const dac::ReadyArray& ready) const;
+  /// its reply: the rows awaiting their outcome stay within those the server answered written,
+  /// and the table keeps transactions, so that they are undone should that statement fail (asked
+  /// of the server the first time, which waits for the statements on their way).
+  bool SendsBehind(const dac::ReadyArray& ready);
+  /// Whether the table keeps transactions; false when the server cannot be asked.
+  bool AskKeepsTransactions();
   /// Learns the outcome of every statement sent, in order (ReceiveOldest). When goesOn holds,
   /// rows held go out next: an update statement that wrote every row then commits and leaves
   /// its transaction open for them, which saves the round trip of beginning one.
@@ -134,7 +139,7 @@ private:
   /// (the rows sent, or held). Once the call's failed rows pass the rows allowed to fail, every
   /// buffered row after the batch that passed them is given back (GiveBackBuffered).
   void Conclude(int& counted, int rows, bool replay);
-  /// Gives back every buffered row but those of statements sent behind that wrote them.
+  /// Gives back every buffered row but those of a statement sent behind that wrote them.
   void GiveBackBuffered();
   /// The connection was lost: the first sent records went with it (in doubt when the loss caught
   /// their commit), every other buffered record is failed; the error entries hold the loss alone.
@@ -210,6 +215,8 @@ private:
   std::int64_t FRowsWritten = 0;
   /// Full batches are sent ahead: the target needs no transaction around each batch.
   bool FSendsAhead = false;
+  /// Whether the table keeps transactions, once asked.
+  std::optional<bool> FKeepsTransactions;
   /// The statement is an update: a batch must match as many rows as it holds.
   bool FUpdatesRows = false;
   /// The rows the call's replays rejected, as " index" each; the first replay that could not be done.

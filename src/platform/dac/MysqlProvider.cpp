@@ -29,6 +29,10 @@ constexpr std::size_t kShownBytes = 256;
 constexpr int kArrivedRows = 1000;
 /// The first warning of the statement before, as the session reads it.
 constexpr const char* kFirstWarningSql = "SHOW WARNINGS LIMIT 1";
+/// What ends the transaction of an array sent behind another: spelled out, as the server's
+/// completion_type could otherwise chain a new transaction or close the connection.
+constexpr const char* kCommitBehind = "COMMIT AND NO CHAIN NO RELEASE";
+constexpr const char* kUndoBehind = "ROLLBACK AND NO CHAIN NO RELEASE";
 
 /// Codes of a connection that is gone: the client's own for a closed socket, the server's for a
 /// killed session, a shutdown and a broken network read or write.
@@ -245,24 +249,23 @@ void MysqlSession::FollowUp(MysqlPartInFlight& next, bool aheadWrote) noexcept {
     return;
   }
   try {
-    SendWireText("COMMIT");
+    SendWireText(kCommitBehind);
     next.commitBehind = true;
     next.commits = true;
   } catch (...) {
-    // A COMMIT cut short never ran, and the part's reply shows the connection lost.
+    // A COMMIT cut short never ran: the part wrote nothing, even where its own reply, come before
+    // the connection went, can still be read.
+    next.undo = true;
   }
 }
 
 std::exception_ptr MysqlSession::UndoPart(const std::string& statement) noexcept {
   try {
-    SendWireText("ROLLBACK");
+    SendWireText(kUndoBehind);
     const MysqlWireReply reply = ReadWireReply();
     if (reply.errorCode != 0)
       RaiseMysqlError(reply.errorCode, MessageWithLossNote(mysql_.get(), reply.message.c_str()).c_str(),
                       reply.sqlState.c_str(), statement, false);
-    // A table that keeps no transactions (MyISAM, say) kept the part's rows, which the server
-    // warns of: the part's own outcome stands.
-    if (mysql_warning_count(mysql_.get()) > 0) return nullptr;
     throw rtl::EDatabaseError("The array was not run, as the array sent before it failed");
   } catch (...) {
     return std::current_exception();

@@ -238,12 +238,10 @@ public:
   void AwaitReply(MysqlPartInFlight& part);
   /// The array ahead of next has been answered, wrote its rows or not: next, sent behind it
   /// within a transaction of ours, gets the COMMIT that keeps its rows written right behind it,
-  /// or is to be undone once its reply is read.
+  /// or is to be undone once its reply is read, also when that COMMIT cannot be written.
   void FollowUp(MysqlPartInFlight& next, bool aheadWrote) noexcept;
   /// Undoes the transaction of a part sent behind an array that failed, once its reply is read:
-  /// a failure of its own (not run), or the loss of the connection meanwhile; none when the
-  /// server could not undo it, its table keeping no transactions, so that the part's own outcome
-  /// stands.
+  /// a failure of its own (not run), or the loss of the connection meanwhile.
   std::exception_ptr UndoPart(const std::string& statement) noexcept;
   /// Whether commands may go on the socket as we write them: the connection has no TLS layer and
   /// no compression.

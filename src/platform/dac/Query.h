@@ -157,8 +157,9 @@ public:
   /// outcome of this one is received: ReceiveArray gives the outcomes in the order they went.
   void SendArray(std::size_t count, ReadyArray ready = {});
   /// Whether SendArray of ready would go right behind the one array whose outcome is still to
-  /// come, before the server answers that one, and take no effect if that one fails (its outcome
-  /// is then a failure of its own). Otherwise SendArray waits for the replies due first.
+  /// come, before the server answers that one, and be undone if that one fails (its outcome is
+  /// then a failure of its own): for a table that keeps transactions only, as one that does not
+  /// keeps its rows. Otherwise SendArray waits for the replies due first.
   bool SendsBehind(const ReadyArray& ready) const;
   /// Does now what SendArray of the first count elements can do without the connection (the
   /// MySQL provider builds its command), so that the server, still running the array sent

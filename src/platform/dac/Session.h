@@ -128,8 +128,9 @@ public:
   virtual std::unique_ptr<BuiltArray> BuildArray(const std::vector<std::size_t>& placeholders, const Params& params,
                                                  std::size_t count) const;
   /// Whether SendArray of built would go right behind the one array whose reply is still due,
-  /// before that reply is read, and take no effect if that array fails: its outcome is then a
-  /// failure of its own, and nothing of it stays. None by default.
+  /// before that reply is read, and be undone if that array fails: its outcome is then a failure
+  /// of its own, and nothing of it stays where its table keeps transactions, which the caller
+  /// must know. None by default.
   virtual bool SendsBehind(const BuiltArray* built) const;
   /// The rows affected by the earliest array SendArray sent whose outcome is not taken yet;
   /// raises its failure.

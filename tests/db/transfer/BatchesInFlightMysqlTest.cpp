@@ -51,6 +51,8 @@ struct InFlightCase {
   /// Records taken, written and rejected as when every batch is waited for; unused when killed.
   std::int64_t taken;
   std::int64_t written;
+  /// The target's engine: one without transactions takes no statement behind another.
+  const char* engine = "InnoDB";
 };
 
 std::ostream& operator<<(std::ostream& out, const InFlightCase& c) { return out << c.name; }
@@ -100,9 +102,9 @@ protected:
 
   /// dst keyed by id and unique in u, holding a sentinel row with u -1; for Upsert the odd ids,
   /// for Update every id.
-  void MakeTarget(const std::string& loadType) {
-    target_.ExecSQL("create table dst (id bigint primary key, u int not null, name varchar(12)" + Joined(pads_, " int") +
-                    ", unique key (u)) engine=InnoDB");
+  void MakeTarget(const std::string& loadType, const std::string& engine) {
+    target_.ExecSQL("create table dst (id bigint primary key, u int not null, name varchar(12)" +
+                    Joined(pads_, " int") + ", unique key (u)) engine=" + engine);
     target_.ExecSQL("insert into dst (id, u, name) values (1000000, -1, 'sentinel')");
     if (loadType == "Upsert")
       target_.ExecSQL("insert into dst (id, u, name) select seq, seq, 'old' from seq_1_to_" + std::to_string(kRows - 1) +
@@ -126,7 +128,7 @@ protected:
 TEST_P(BatchesInFlight, CountAndRejectRowsAsBatchesEachWaitedFor) {
   const InFlightCase& c = std::get<0>(GetParam());
   dac::Connection source = MakeSource(c);
-  MakeTarget(c.loadType);
+  MakeTarget(c.loadType, c.engine);
   TMysqlWriter writer;
   std::vector<std::pair<std::string, FieldType>> fields{
       {"id", FieldType::ftLargeint}, {"u", FieldType::ftInteger}, {"name", FieldType::ftString}};
@@ -161,10 +163,12 @@ TEST_P(BatchesInFlight, CountAndRejectRowsAsBatchesEachWaitedFor) {
 
   EXPECT_EQ(lost, c.killAfter > 0);
   EXPECT_GT(mostAwaiting, 1000) << "no batch went out before the answer of the one before";
-  // Appended and upserted statements begin a transaction only when sent behind another.
-  if (!pads_.empty() && !lost && std::string(c.loadType) != "Update")
-    EXPECT_GT(TransactionsBegun(), transactionsBefore + 1) << "no statement went behind another";
   const TConvertStatus& status = converter.GetStatus();
+  // Without rows to replay, appended and upserted statements begin a transaction only when sent
+  // behind another, which wide rows make statements enough for, into a table that keeps them.
+  if (!pads_.empty() && !lost && status.ErrorRows == 0 && std::string(c.loadType) != "Update") {
+    EXPECT_EQ(TransactionsBegun() > transactionsBefore, std::string(c.engine) == "InnoDB");
+  }
   const std::int64_t taken = converter.GetRecordCount();
   EXPECT_EQ(status.ConvertedRows + status.ErrorRows + status.InDoubtRows, taken);
   // The rejected rows come in the order they were read.
@@ -201,36 +205,65 @@ TEST_P(BatchesInFlight, CountAndRejectRowsAsBatchesEachWaitedFor) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, BatchesInFlight,
-    testing::Combine(testing::Values(
-        // Refused rows spread over batches that go out together, a row repeating the unique value
-        // of one written a thousand rows before, in the batch after it, and a value the writer
-        // refuses while the batch before it, holding refused rows, waits for its outcome.
-        InFlightCase{"Refused", "Append", {{2500, 2500}, {9100, 9100}, {9200, 9200}, {12100, 12100}, {15050, 15060}},
-                     {12000}, {13500}, 0, 0, kRows, kRows - 17},
-        // Upserts of rows that are there (the odd ids), refused as their new u is taken.
-        InFlightCase{"RefusedUpserts", "Upsert", {{9101, 9101}, {15051, 15051}}, {12001}, {}, 0, 0, kRows, kRows - 3},
-        // Updates of every id, refused as their new u is taken, or as the writer refuses it.
-        InFlightCase{"RefusedUpdates", "Update", {{2500, 2500}, {9100, 9100}, {15050, 15060}}, {12000}, {13500}, 0, 0,
-                     kRows, kRows - 15},
-        // Batches 8 to 10 are refused whole: the third pushes the count over 2500, and nothing after
-        // it is read.
-        InFlightCase{"ErrorLimit", "Append", {{8000, 10999}}, {}, {}, 2500, 0, 11000, 8000},
-        // Just within the limit: the item reads on to its end.
-        InFlightCase{"WithinTheErrorLimit", "Append", {{8000, 10999}}, {}, {}, 3000, 0, kRows, kRows - 3000},
-        // Four refused rows in one batch of a statement that holds batches after it, and rows
-        // read behind it: the limit passes at that batch's end, and nothing after it is stored.
-        InFlightCase{"ErrorLimitInsideAStatement", "Append", {{12100, 12100}, {12200, 12200}, {12300, 12300},
-                     {12400, 12400}}, {}, {}, 3, 0, 13000, 12996},
-        // A refused batch brings the count to the limit; a refused value then passes it, and the
-        // rows read between them are written.
-        InFlightCase{"ErrorLimitPassedByAValue", "Append", {{8000, 8999}}, {}, {9500}, 1000, 0, 9501, 8500},
-        // The refused batch alone passes the limit, learnt only when a refused value comes: the
-        // rows read after the batch and the value are not read.
-        InFlightCase{"ErrorLimitPassedBeforeAValue", "Append", {{8000, 8999}}, {}, {9500}, 999, 0, 9000, 8000},
-        // The limit passes in the last batches read: the rows after it, read already, are not read.
-        InFlightCase{"ErrorLimitPassedNearTheEnd", "Append", {{18000, 18999}}, {}, {}, 500, 0, 19000, 18000},
-        InFlightCase{"Killed", "Append", {{9100, 9100}}, {}, {}, 0, 14500, 0, 0},
-        InFlightCase{"KilledUpdates", "Update", {{9100, 9100}}, {}, {}, 0, 14500, 0, 0}), testing::Bool()),
-    [](const auto& info) { return std::string(std::get<0>(info.param).name) + (std::get<1>(info.param) ? "Wide" : ""); });
+    testing::Combine(
+        testing::Values(
+            // Refused rows spread over batches that go out together, a row repeating the unique value
+            // of one written a thousand rows before, in the batch after it, and a value the writer
+            // refuses while the batch before it, holding refused rows, waits for its outcome.
+            InFlightCase{"Refused",
+                         "Append",
+                         {{2500, 2500}, {9100, 9100}, {9200, 9200}, {12100, 12100}, {15050, 15060}},
+                         {12000},
+                         {13500},
+                         0,
+                         0,
+                         kRows,
+                         kRows - 17},
+            // Upserts of rows that are there (the odd ids), refused as their new u is taken.
+            InFlightCase{
+                "RefusedUpserts", "Upsert", {{9101, 9101}, {15051, 15051}}, {12001}, {}, 0, 0, kRows, kRows - 3},
+            // Updates of every id, refused as their new u is taken, or as the writer refuses it.
+            InFlightCase{"RefusedUpdates",
+                         "Update",
+                         {{2500, 2500}, {9100, 9100}, {15050, 15060}},
+                         {12000},
+                         {13500},
+                         0,
+                         0,
+                         kRows,
+                         kRows - 15},
+            // Batches 8 to 10 are refused whole: the third pushes the count over 2500, and nothing after
+            // it is read.
+            InFlightCase{"ErrorLimit", "Append", {{8000, 10999}}, {}, {}, 2500, 0, 11000, 8000},
+            // Just within the limit: the item reads on to its end.
+            InFlightCase{"WithinTheErrorLimit", "Append", {{8000, 10999}}, {}, {}, 3000, 0, kRows, kRows - 3000},
+            // Four refused rows in one batch of a statement that holds batches after it, and rows
+            // read behind it: the limit passes at that batch's end, and nothing after it is stored.
+            InFlightCase{"ErrorLimitInsideAStatement",
+                         "Append",
+                         {{12100, 12100}, {12200, 12200}, {12300, 12300}, {12400, 12400}},
+                         {},
+                         {},
+                         3,
+                         0,
+                         13000,
+                         12996},
+            // A refused batch brings the count to the limit; a refused value then passes it, and the
+            // rows read between them are written.
+            InFlightCase{"ErrorLimitPassedByAValue", "Append", {{8000, 8999}}, {}, {9500}, 1000, 0, 9501, 8500},
+            // The refused batch alone passes the limit, learnt only when a refused value comes: the
+            // rows read after the batch and the value are not read.
+            InFlightCase{"ErrorLimitPassedBeforeAValue", "Append", {{8000, 8999}}, {}, {9500}, 999, 0, 9000, 8000},
+            // The limit passes in the last batches read: the rows after it, read already, are not read.
+            InFlightCase{"ErrorLimitPassedNearTheEnd", "Append", {{18000, 18999}}, {}, {}, 500, 0, 19000, 18000},
+            InFlightCase{"Killed", "Append", {{9100, 9100}}, {}, {}, 0, 14500, 0, 0},
+            InFlightCase{"AllWritten", "Append", {}, {}, {}, 0, 0, kRows, kRows},
+            InFlightCase{"AllUpserted", "Upsert", {}, {}, {}, 0, 0, kRows, kRows},
+            InFlightCase{"AllWrittenWithoutTransactions", "Append", {}, {}, {}, 0, 0, kRows, kRows, "MyISAM"},
+            InFlightCase{"KilledUpdates", "Update", {{9100, 9100}}, {}, {}, 0, 14500, 0, 0}),
+        testing::Bool()),
+    [](const auto& info) {
+      return std::string(std::get<0>(info.param).name) + (std::get<1>(info.param) ? "Wide" : "");
+    });
 
 } // namespace

@@ -224,27 +224,6 @@ TEST_F(MysqlBulkArray, AnArraySentBehindAnotherWritesOnlyWhenBothWouldHave) {
   }
 }
 
-// A table that keeps no transactions cannot have an array undone: the array behind one that
-// failed tells what it did, which is what the table holds.
-TEST_F(MysqlBulkArray, AnArrayBehindOneThatFailedTellsWhatItDidToATableWithoutTransactions) {
-  connection.ExecSQL("create table m (k int primary key) engine=MyISAM");
-  connection.ExecSQL("insert into m values (3)");
-  dac::Query insert(connection);
-  insert.SetSQL("insert into m (k) values (:k)");
-  insert.SetArraySize(3);
-  FillKeys(insert, 1, 3);
-  insert.SendArray(3);
-  FillKeys(insert, 11, 3);
-  dac::ReadyArray ready = insert.Ready(3);
-  ASSERT_TRUE(insert.SendsBehind(ready));
-  insert.SendArray(3, std::move(ready));
-  EXPECT_THROW(insert.ReceiveArray(), rtl::EDatabaseError);
-  insert.ReceiveArray();
-  EXPECT_EQ(insert.RowsAffected(), 3);
-  EXPECT_EQ(Count("m where k > 10"), 3);
-  EXPECT_FALSE(connection.InTransaction());
-}
-
 // Inside a transaction of the caller's, the transaction an array sent behind would begin would
 // end the caller's: it waits for the one before.
 TEST_F(MysqlBulkArray, NoArrayGoesBehindAnotherInsideTheCallersTransaction) {
