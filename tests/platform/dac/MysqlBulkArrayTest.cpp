@@ -32,6 +32,20 @@ void FillKeys(dac::Query& insert, std::int64_t first, std::size_t count) {
   for (std::size_t i = 0; i < count; ++i) insert.ParamByName("k").SetInt64(first + static_cast<std::int64_t>(i), i);
 }
 
+/// Sends two arrays of rows keys into column k of table, from 1 and from 11, the second readied
+/// while the first is on its way; gives whether the second went right behind the first.
+bool SendTwoArrays(dac::Query& insert, const std::string& table, std::size_t rows) {
+  insert.SetSQL("insert into " + table + " (k) values (:k)");
+  insert.SetArraySize(rows);
+  FillKeys(insert, 1, rows);
+  insert.SendArray(rows);
+  FillKeys(insert, 11, rows);
+  dac::ReadyArray ready = insert.Ready(rows);
+  const bool behind = insert.SendsBehind(ready);
+  insert.SendArray(rows, std::move(ready));
+  return behind;
+}
+
 TEST_F(MysqlBulkArray, ValuesOfEveryKindAndLengthArriveByteExactBesideNulls) {
   const dactest::ValueCase cases[] = {
       {"largest int64", "bigint", [](dac::Param& p) { p.SetInt64(INT64_MAX, 1); }, "9223372036854775807", false},
@@ -230,14 +244,7 @@ TEST_F(MysqlBulkArray, NoArrayGoesBehindAnotherInsideTheCallersTransaction) {
   connection.ExecSQL("create table t (k int primary key)");
   connection.StartTransaction();
   dac::Query insert(connection);
-  insert.SetSQL("insert into t (k) values (:k)");
-  insert.SetArraySize(2);
-  FillKeys(insert, 0, 2);
-  insert.SendArray(2);
-  FillKeys(insert, 10, 2);
-  dac::ReadyArray ready = insert.Ready(2);
-  EXPECT_FALSE(insert.SendsBehind(ready));
-  insert.SendArray(2, std::move(ready));
+  EXPECT_FALSE(SendTwoArrays(insert, "t", 2));
   insert.ReceiveArray();
   insert.ReceiveArray();
   connection.Rollback();
@@ -254,14 +261,7 @@ TEST_F(MysqlBulkArray, AConnectionLostUnderTwoArraysLeavesOnlyTheFirstInDoubt) {
   std::string outcomes;
   {
     dac::Query insert(connection);
-    insert.SetSQL("insert into b (k) values (:k)");
-    insert.SetArraySize(3);
-    FillKeys(insert, 1, 3);
-    insert.SendArray(3);
-    FillKeys(insert, 11, 3);
-    dac::ReadyArray ready = insert.Ready(3);
-    ASSERT_TRUE(insert.SendsBehind(ready));
-    insert.SendArray(3, std::move(ready));
+    ASSERT_TRUE(SendTwoArrays(insert, "b", 3));
     std::thread killing = killer.KillWhenRunning(true, id, "@slept", "");
     for (int array = 0; array < 2; ++array) {
       try {
