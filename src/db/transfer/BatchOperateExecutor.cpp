@@ -362,13 +362,14 @@ void TBatchOperateExecutor::SendHeld() {
   while (FSent.size() >= kStatementsOnTheirWay) ReceiveOldest();
   // An update statement that wrote every row hands its transaction on to the held rows; rows are
   // given back only after a failed one.
-  if (!SendsBehind(ready)) ReceiveSent(FRowsHeld > 0);
+  const bool behind = SendsBehind(ready);
+  if (!behind) ReceiveSent(FRowsHeld > 0);
   if (FRowsHeld == 0) return;
   if (FUpdatesRows && !FSentTransaction) StartSentTransaction();
   if (FStaging)
     FStaging->Send(*FQuery, held, std::move(ready));
   else
-    FQuery->SendArray(held, std::move(ready));
+    FQuery->SendArray(held, std::move(ready), behind);
   // The rows of the batch being filled move to the front of the array.
   if (FRowsInBatch > 0) FQuery->GetParams().DropFirst(static_cast<std::size_t>(FRowsHeld));
   FSent.push_back({FRowsHeld, FHeldBytes});

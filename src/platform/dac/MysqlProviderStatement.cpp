@@ -154,17 +154,17 @@ public:
   }
 
   void SendArray(const std::vector<std::size_t>& placeholders, const Params& params, std::size_t count,
-                 std::unique_ptr<BuiltArray> built) override {
+                 std::unique_ptr<BuiltArray> built, bool behind) override {
     // One command carries the array: its values group repeated, or, for a statement without one
     // (an update, say), a bulk command inside the caller's transaction, which a savepoint makes
     // all or nothing. A command built ahead is a bulk command the server runs, within its packet.
     auto command = std::unique_ptr<MysqlBulkCommand>(dynamic_cast<MysqlBulkCommand*>(built.release()));
     if (command && (command->Count() != count || command->Builder() != this)) command.reset();
-    if (command && SendsBehind(command.get())) return KeepArrayOutcome([&] { return SendBehind(*command); });
+    if (behind && command && SendsBehind(command.get())) return KeepArrayOutcome([&] { return SendBehind(*command); });
     const bool oneCommand = (command || Chunks(placeholders, params, 0, count).size() == 1) &&
                             (group_ || (IsPrepared() && session_.InTransaction() &&
                                         (command || CanRunBulk(session_, placeholders, params, count))));
-    if (!oneCommand) return Statement::SendArray(placeholders, params, count, nullptr);
+    if (!oneCommand) return Statement::SendArray(placeholders, params, count, nullptr, false);
     KeepArrayOutcome([&] { return StartArray(placeholders, params, count, std::move(command)); });
   }
 

@@ -357,14 +357,14 @@ ReadyArray Query::Ready(std::size_t count) const {
   return ReadyArray(impl_->statement->BuildArray(impl_->parsed.placeholders, impl_->params, count));
 }
 
-void Query::SendArray(std::size_t count, ReadyArray ready) {
+void Query::SendArray(std::size_t count, ReadyArray ready, bool behind) {
   if (count == 0 || count > impl_->arraySize)
     throw rtl::EDatabaseError("SendArray: " + std::to_string(count) + " elements asked, the array holds " +
                               std::to_string(impl_->arraySize));
   try {
     Close();
     impl_->Session();
-    impl_->Statement().SendArray(impl_->parsed.placeholders, impl_->params, count, std::move(ready.built_));
+    impl_->Statement().SendArray(impl_->parsed.placeholders, impl_->params, count, std::move(ready.built_), behind);
     impl_->sent.emplace_back();
   } catch (...) {
     // The statement could not be made or the connection is gone: the array's outcome is that.

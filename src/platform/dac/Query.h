@@ -155,11 +155,12 @@ public:
   /// use reads what is due, and what the array did stays as the server made it. ready is what
   /// Ready gave for these elements, if it was asked. Another array may be sent before the
   /// outcome of this one is received: ReceiveArray gives the outcomes in the order they went.
-  void SendArray(std::size_t count, ReadyArray ready = {});
+  /// With behind, the array goes right behind the one on its way where SendsBehind approves it.
+  void SendArray(std::size_t count, ReadyArray ready = {}, bool behind = false);
   /// Whether SendArray of ready would go right behind the one array whose outcome is still to
   /// come, before the server answers that one, and be undone if that one fails (its outcome is
   /// then a failure of its own): for a table that keeps transactions only, as one that does not
-  /// keeps its rows. Otherwise SendArray waits for the replies due first.
+  /// keeps its rows. Otherwise, or unless asked, SendArray waits for the replies due first.
   bool SendsBehind(const ReadyArray& ready) const;
   /// Does now what SendArray of the first count elements can do without the connection (the
   /// MySQL provider builds its command), so that the server, still running the array sent

@@ -101,7 +101,7 @@ TextOutcome Session::ReceiveText() {
 }
 
 void Statement::SendArray(const std::vector<std::size_t>& placeholders, const Params& params, std::size_t count,
-                          std::unique_ptr<BuiltArray>) {
+                          std::unique_ptr<BuiltArray>, bool) {
   KeepArrayOutcome([&] { return RunArray(placeholders, params, count); });
 }
 

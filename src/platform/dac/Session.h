@@ -116,11 +116,11 @@ public:
   /// values once this returns. Until ReceiveArray the session serves nothing else: any other use
   /// of it first reads the outcome and keeps it. Raises nothing: ReceiveArray raises what running
   /// the array raised. By default it runs at once. Another array may be sent before ReceiveArray
-  /// takes the outcome of this one: outcomes come in the order the arrays went, and one that
-  /// SendsBehind approved goes without waiting for the one before.
+  /// takes the outcome of this one: outcomes come in the order the arrays went. With behind, one
+  /// that SendsBehind approves goes without waiting for the one before; any other waits.
   /// built, when there is one, is what BuildArray built of the same elements, unchanged since.
   virtual void SendArray(const std::vector<std::size_t>& placeholders, const Params& params, std::size_t count,
-                         std::unique_ptr<BuiltArray> built);
+                         std::unique_ptr<BuiltArray> built, bool behind);
   /// Builds what carries the first count elements to the server, without using the connection,
   /// so that the work is done while the server still runs the array sent before: SendArray of
   /// the same elements then sends it as it is. Nothing when the provider builds nothing ahead,

@@ -33,7 +33,7 @@ void FillKeys(dac::Query& insert, std::int64_t first, std::size_t count) {
 }
 
 /// Sends two arrays of rows keys into column k of table, from 1 and from 11, the second readied
-/// while the first is on its way; gives whether the second went right behind the first.
+/// while the first is on its way and sent right behind it where it can go so; gives whether it did.
 bool SendTwoArrays(dac::Query& insert, const std::string& table, std::size_t rows) {
   insert.SetSQL("insert into " + table + " (k) values (:k)");
   insert.SetArraySize(rows);
@@ -42,7 +42,7 @@ bool SendTwoArrays(dac::Query& insert, const std::string& table, std::size_t row
   FillKeys(insert, 11, rows);
   dac::ReadyArray ready = insert.Ready(rows);
   const bool behind = insert.SendsBehind(ready);
-  insert.SendArray(rows, std::move(ready));
+  insert.SendArray(rows, std::move(ready), behind);
   return behind;
 }
 
@@ -215,7 +215,7 @@ TEST_F(MysqlBulkArray, AnArraySentBehindAnotherWritesOnlyWhenBothWouldHave) {
         fill(insert, 11, c.secondFails);
         dac::ReadyArray ready = insert.Ready(3);
         ASSERT_TRUE(insert.SendsBehind(ready));
-        insert.SendArray(3, std::move(ready));
+        insert.SendArray(3, std::move(ready), true);
         for (auto& outcome : wrote) {
           if (abandoned) break;
           try {
