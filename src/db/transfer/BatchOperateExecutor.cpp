@@ -383,6 +383,8 @@ bool TBatchOperateExecutor::SendsBehind(const dac::ReadyArray& ready) {
   // table that keeps transactions undoes a statement sent behind one that failed.
   if (FUpdatesRows || FStaging || FRowsHeld == 0 || FRowsSent + FRowsHeld > FRowsWritten) return false;
   if (!FQuery->SendsBehind(ready)) return false;
+  // Asked only where a statement could go behind; asking settles the one on its way, so none
+  // goes behind it that time.
   if (!FKeepsTransactions) FKeepsTransactions = AskKeepsTransactions();
   return *FKeepsTransactions && FQuery->SendsBehind(ready);
 }
@@ -465,9 +467,16 @@ void TBatchOperateExecutor::Conclude(int& counted, int rows, bool replay) {
 }
 
 void TBatchOperateExecutor::GiveBackBuffered() {
-  // A statement sent behind the one whose rows passed the limit was undone with it; its outcome
-  // is taken all the same, so that the query owes none. Should it have written (its transaction
-  // could not begin), its rows are counted written and the others given back.
+  // A statement sent behind the one whose rows passed the limit was undone with it; should it
+  // have written all the same (its transaction could not begin), its rows are counted written and
+  // the others given back.
+  const int written = DropSent();
+  FRowsWritten += written;
+  FRowsGivenBack = BufferedRows() - written;
+  ForgetBuffer();
+}
+
+int TBatchOperateExecutor::DropSent() {
   int written = 0;
   for (bool wrote = true; !FSent.empty(); FSent.pop_front()) {
     try {
@@ -477,9 +486,7 @@ void TBatchOperateExecutor::GiveBackBuffered() {
     }
     if (wrote) written += FSent.front().rows;
   }
-  FRowsWritten += written;
-  FRowsGivenBack = BufferedRows() - written;
-  ForgetBuffer();
+  return written;
 }
 
 void TBatchOperateExecutor::ForgetFirst(int records) {
@@ -506,15 +513,9 @@ void TBatchOperateExecutor::LoseRowsFrom(const rtl::EConnectionLost& loss, int f
 }
 
 void TBatchOperateExecutor::ForgetBuffer() {
-  // The outcome of a statement still on its way, after the loss of the connection, is taken so
-  // that the query owes none.
-  for (; !FSent.empty(); FSent.pop_front()) {
-    try {
-      FQuery->ReceiveArray();
-    } catch (const std::exception&) {
-      // Its rows are accounted for by the caller.
-    }
-  }
+  // A statement still on its way after the loss of the connection: its rows are accounted for by
+  // the caller.
+  DropSent();
   FRecordList.Clear();
   FRowsSent = FRowsHeld = FRowsInBatch = 0;
   FSentBytes = FHeldBytes = FBatchBytes = 0;

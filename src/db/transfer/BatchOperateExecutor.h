@@ -141,6 +141,9 @@ private:
   void Conclude(int& counted, int rows, bool replay);
   /// Gives back every buffered row but those of a statement sent behind that wrote them.
   void GiveBackBuffered();
+  /// Takes the outcome of every statement still on its way, so that the query owes none; gives
+  /// the rows of those, from the earliest, that wrote them.
+  int DropSent();
   /// The connection was lost: the first sent records went with it (in doubt when the loss caught
   /// their commit), every other buffered record is failed; the error entries hold the loss alone.
   void LoseBufferedRows(const rtl::EConnectionLost& loss, int sent);
