@@ -157,6 +157,16 @@ TDateTime Now() {
                         {local.tm_hour, local.tm_min, local.tm_sec, static_cast<int>(ms)});
 }
 
+std::int64_t TickCount() {
+#ifdef CLOCK_MONOTONIC_COARSE
+  timespec now{};
+  if (clock_gettime(CLOCK_MONOTONIC_COARSE, &now) == 0)
+    return static_cast<std::int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+#endif
+  const auto sinceStart = std::chrono::steady_clock::now().time_since_epoch();
+  return std::chrono::duration_cast<std::chrono::milliseconds>(sinceStart).count();
+}
+
 namespace {
 
 /// Renders one pattern; the value is decoded once up front.

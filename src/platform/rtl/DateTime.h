@@ -40,6 +40,11 @@ void DecodeDateTime(TDateTime value, DateParts& date, TimeParts& time);
 /// Local wall-clock time now.
 TDateTime Now();
 
+/// Milliseconds since an arbitrary start; never goes back. Read at the system's coarse
+/// resolution (a few milliseconds) where it has one, which costs a fraction of a precise read:
+/// the record loop reads it once per row.
+std::int64_t TickCount();
+
 /// Formats with the platform's patterns: "yyyy", "yy", "m", "mm", "mmm", "mmmm", "d", "dd",
 /// "ddd", "dddd", "h", "hh", "n", "nn", "s", "ss", "z", "zzz", "ampm", "am/pm", "a/p";
 /// "m"/"mm" right after "h"/"hh" are minutes; "/" and ":" give the settings' date and time
