@@ -54,14 +54,14 @@ if [ -z "${LITHOMERE_MYSQL_HOST:-}" ]; then
 fi
 
 # Sizes per shape: on loopback, then through the relay, where every round trip a path waits for
-# costs the delay (row-by-row paths get fewer rows there).
+# costs the delay: a tenth of the rows there, fewer where a row is large (300 columns, blobs).
 mib=$((1024 * 1024))
 if [ "$quick" -eq 1 ]; then
   narrow=(20000 5000) binary=(20000 1000) wide=(2000 1000) blobs=(5 3) tables=(50 20) schema_tables=300
   update=(20000 1000) memory_rows=(10000 50000 100000) memory_blobs=(2 16)
 else
-  narrow=(1000000 100000) binary=(1000000 10000) wide=(50000 10000) blobs=(100 20) tables=(1000 100)
-  schema_tables=3000 update=(1000000 10000) memory_rows=(100000 1000000 5000000) memory_blobs=(2 100)
+  narrow=(1000000 100000) binary=(1000000 100000) wide=(50000 10000) blobs=(100 20) tables=(1000 100)
+  schema_tables=3000 update=(1000000 100000) memory_rows=(100000 1000000 5000000) memory_blobs=(2 100)
 fi
 
 run() { "$bench" "$@" 2>>"$log"; }
