@@ -233,6 +233,7 @@ void TRowConverter::HandleWriteError(const std::exception& error) {
   if (FDataWriter->IsBatchMode() || FDataWriter->GetFailedRowCount() > 0) {
     FStatus->ErrorRows += FDataWriter->GetFailedRowCount();
     CountUnmatchedRows(*FDataWriter);
+    CountInDoubtRows(*FDataWriter);
     text = FDataWriter->GetErrorText();
     if (FRejectedRows) FRejectedRows->AppendRows(FDataWriter->GetFailedRowsText());
     GiveBackRecords(FDataWriter->GetRowsGivenBack());
@@ -313,9 +314,13 @@ bool TRowConverter::EndWriterAndCount() {
 void TRowConverter::CountLostConnectionRows(const TDataWriter& writer) {
   FStage = TItemStage::ConnectionLost;
   FStatus->ErrorRows += writer.GetFailedRowCount();
-  FStatus->InDoubtRows += writer.GetInDoubtRowCount();
   if (FRejectedRows) FRejectedRows->AppendRows(writer.GetFailedRowsText());
   CountUnmatchedRows(writer);
+  CountInDoubtRows(writer);
+}
+
+void TRowConverter::CountInDoubtRows(const TDataWriter& writer) {
+  FStatus->InDoubtRows += writer.GetInDoubtRowCount();
   // Rows in doubt may be stored: they are named in the log to be checked, not loaded again.
   if (writer.GetInDoubtRowCount() > 0)
     TLog::GetDefaultLogger().Error(std::string("Rows in doubt, check whether the table holds them:") + rtl::CRLF +

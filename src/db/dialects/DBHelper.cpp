@@ -113,7 +113,10 @@ std::string TDBHelper::GetWideClobTypeName() const { return GetClobTypeName(); }
 
 bool TDBHelper::CanQueryRecordCount(dac::Connection&, std::string_view) const { return true; }
 
-bool TDBHelper::KeepsTransactions(dac::Connection&, std::string_view, std::string_view) const { return false; }
+std::optional<TTableTransactions> TDBHelper::KeepsTransactions(dac::Connection&, std::string_view,
+                                                               std::string_view) const {
+  return std::nullopt;
+}
 
 void TDBHelper::AdjustColumnTypes(rtl::StringList&) const {}
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "db/dialects/TableTransactions.h"
 #include "platform/dac/FieldType.h"
 #include "platform/rtl/StringList.h"
 
@@ -92,9 +93,11 @@ public:
   virtual std::string GetWideClobTypeName() const;
   /// Whether the driver may count the records of selectSql, or the reader must count them itself.
   virtual bool CanQueryRecordCount(dac::Connection& connection, std::string_view selectSql) const;
-  /// Whether the table keeps transactions, so that rows written within one are undone with it;
-  /// asks the server. False where the dialect cannot tell.
-  virtual bool KeepsTransactions(dac::Connection& connection, std::string_view schema, std::string_view table) const;
+  /// Whether the table keeps transactions, so that rows written within one are undone with it,
+  /// and whether it has triggers, whose writes to other tables may not be; asks the server.
+  /// Nothing where the dialect cannot tell.
+  virtual std::optional<TTableTransactions> KeepsTransactions(dac::Connection& connection, std::string_view schema,
+                                                              std::string_view table) const;
   /// Last rewrite of the "name=type" lines of a table about to be created.
   virtual void AdjustColumnTypes(rtl::StringList& columns) const;
   /// The statement that makes the connection refuse (on) or allow again (off) every change to

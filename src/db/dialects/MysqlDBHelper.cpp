@@ -141,16 +141,18 @@ bool TMysqlDBHelper::CanQueryRecordCount(dac::Connection&, std::string_view sele
   return CountSubString("select", rtl::LowerCase(selectSql)) <= 1;
 }
 
-bool TMysqlDBHelper::KeepsTransactions(dac::Connection& connection, std::string_view schema,
-                                       std::string_view table) const {
+std::optional<TTableTransactions>
+TMysqlDBHelper::KeepsTransactions(dac::Connection& connection, std::string_view schema, std::string_view table) const {
   dac::Query query(connection);
-  query.SetSQL("select count(*) from information_schema.TABLES t join information_schema.ENGINES e "
+  query.SetSQL("select (select count(*) from information_schema.TABLES t join information_schema.ENGINES e "
                "on e.ENGINE = t.ENGINE where t.TABLE_SCHEMA = coalesce(nullif(:schema, ''), database()) "
-               "and t.TABLE_NAME = :table and e.TRANSACTIONS = 'YES'");
+               "and t.TABLE_NAME = :table and e.TRANSACTIONS = 'YES'), "
+               "(select count(*) from information_schema.TRIGGERS where EVENT_OBJECT_SCHEMA = "
+               "coalesce(nullif(:schema, ''), database()) and EVENT_OBJECT_TABLE = :table)");
   query.ParamByName("schema").SetString(schema);
   query.ParamByName("table").SetString(table);
   query.Open();
-  return query.AsString(0) != "0";
+  return TTableTransactions{query.AsString(0) != "0", query.AsString(1) != "0"};
 }
 
 void TMysqlDBHelper::AdjustColumnTypes(rtl::StringList& columns) const {

@@ -41,7 +41,8 @@ public:
   bool CanQueryRecordCount(dac::Connection& connection, std::string_view selectSql) const override;
   /// Its engine keeps transactions (InnoDB does, MyISAM, Aria and MEMORY do not); an empty schema
   /// is the session's database.
-  bool KeepsTransactions(dac::Connection& connection, std::string_view schema, std::string_view table) const override;
+  std::optional<TTableTransactions> KeepsTransactions(dac::Connection& connection, std::string_view schema,
+                                                      std::string_view table) const override;
   /// When the varchar sizes add up to more than MaxVarcharTotal, varchars longer than
   /// MaxKeptVarcharSize become "text"; when the row can still take more than the server's
   /// 65535 bytes (many short varchars), the longest remaining varchars become "text" too.

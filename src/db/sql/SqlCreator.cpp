@@ -111,9 +111,9 @@ TLoadType TSqlCreator::GetLoadType() const { return FTableStruct->LoadType; }
 
 std::string TSqlCreator::GetQualifiedTableName() const { return QualifiedName(FTableStruct->TableName); }
 
-bool TSqlCreator::TableKeepsTransactions(dac::Connection& connection) const {
-  return !FTableStruct->RawNames &&
-         Helper().KeepsTransactions(connection, FTableStruct->Schema, FTableStruct->TableName);
+std::optional<TTableTransactions> TSqlCreator::TableKeepsTransactions(dac::Connection& connection) const {
+  if (FTableStruct->RawNames) return std::nullopt;
+  return Helper().KeepsTransactions(connection, FTableStruct->Schema, FTableStruct->TableName);
 }
 
 std::string TSqlCreator::QualifiedName(std::string_view table) const {

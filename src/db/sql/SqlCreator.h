@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/DBSettings.h"
+#include "db/dialects/TableTransactions.h"
 #include "db/sql/SqlLiteralTemplate.h"
 #include "db/sql/ValueConverter.h"
 #include "formats/LoadType.h"
@@ -52,8 +53,9 @@ public:
   TLoadType GetLoadType() const;
   /// The table's quoted name with its schema; raw names are quoted whole, as they are.
   std::string GetQualifiedTableName() const;
-  /// Whether the table keeps transactions (asks the server); false for raw names.
-  bool TableKeepsTransactions(dac::Connection& connection) const;
+  /// Whether the table keeps transactions and has triggers (asks the server); nothing for raw
+  /// names, or where the dialect cannot tell.
+  std::optional<TTableTransactions> TableKeepsTransactions(dac::Connection& connection) const;
   /// Some column has a binary large-object type; set by ClassifyColumns.
   bool HasBlobColumns() const { return FHasBlobColumns; }
   bool IsDateColumn(std::string_view column) const { return FDateColumns.IndexOf(column) >= 0; }

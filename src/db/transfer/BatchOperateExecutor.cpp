@@ -97,11 +97,11 @@ void TBatchOperateExecutor::Prepare() {
   FStaging = FUpdatesRows && FSendsAhead && !FConnection->RunsArraysInBulk()
                  ? TStagedUpdate::Open(*FSqlCreator, *FConnection)
                  : nullptr;
-  const bool insertsOnly = !FUpdatesRows && FSqlCreator->GetLoadType() != TLoadType::Upsert;
+  FInsertsOnly = !FUpdatesRows && FSqlCreator->GetLoadType() != TLoadType::Upsert;
   if (FStaging)
     FQuery->SetSQL(FStaging->InsertSql());
   else
-    FQuery->SetSQL(insertsOnly ? FSqlCreator->GetPlainInsertSql() : FSqlCreator->BuildSql());
+    FQuery->SetSQL(FInsertsOnly ? FSqlCreator->GetPlainInsertSql() : FSqlCreator->BuildSql());
   SetParamTypes();
   FBatchSize = CalcBatchSize(FParamTypes);
   FStatementRows = FSendsAhead ? std::max(FBatchSize, kMaxStatementValues / FieldCount() / FBatchSize * FBatchSize)
@@ -120,6 +120,7 @@ void TBatchOperateExecutor::Prepare() {
   FSentBytes = FHeldBytes = FBatchBytes = 0;
   FSent.clear();
   FKeepsTransactions.reset();
+  FKeepsFailedRows = FRowByRow = false;
   FBatchBorrows = false;
   FBatchRows.clear();
   FRowsWritten = 0;
@@ -237,7 +238,7 @@ void TBatchOperateExecutor::WriteRow(int rowIndex) {
   NullColumnsNotGiven();
   FRowIndex = rowIndex;
   ++FRowsInBatch;
-  if (FRowsInBatch == FBatchSize || FBatchBytes >= kBatchByteBudget || FBatchBorrows) {
+  if (FRowByRow || FRowsInBatch == FBatchSize || FBatchBytes >= kBatchByteBudget || FBatchBorrows) {
     HoldBatch();
     const bool borrows = std::exchange(FBatchBorrows, false);
     if (!FSendsAhead) {
@@ -326,31 +327,34 @@ void TBatchOperateExecutor::BeginOutcome() {
 void TBatchOperateExecutor::RaiseOutcome() {
   if (FReplayFailure) std::rethrow_exception(std::exchange(FReplayFailure, nullptr));
   if (!FFailedIndexes.empty()) throw rtl::EUserError("Write error at index: " + FFailedIndexes);
+  if (GetInDoubtRowCount() > 0)
+    throw rtl::EUserError("Write error: " + std::to_string(GetInDoubtRowCount()) + " rows in doubt");
   if (FUnmatchedRowCount > 0) throw ENoRowMatched();
 }
 
 void TBatchOperateExecutor::ExecuteHeld() {
   const int rows = FRowsHeld;
   std::optional<dac::Transaction> transaction;
-  bool replay = false;
+  TStatementEnd end = TStatementEnd::Written;
   try {
     if (NeedTransaction()) transaction.emplace(*FConnection, "TBatchOperateExecutor");
     FQuery->ExecuteArray(static_cast<std::size_t>(rows));
-    replay = !EveryRowMatched(rows, FQuery->RowsAffected());
-    if (replay)
+    if (!EveryRowMatched(rows, FQuery->RowsAffected())) {
+      end = TStatementEnd::Replayed;
       transaction->Rollback();
-    else if (transaction)
+    } else if (transaction) {
       transaction->Commit();
+    }
   } catch (rtl::EConnectionLost& loss) {
     LoseBufferedRows(loss, rows);
     throw;
   } catch (const std::exception& e) {
     LogBatchFailure(e);
     if (transaction) RollbackBeside(*transaction, e);
-    replay = true;
+    end = transaction ? TStatementEnd::Replayed : FailedStatementEnd(rows, e);
   }
   FHeldBytes = 0;
-  Conclude(FRowsHeld, FRowsHeld, replay);
+  Conclude(FRowsHeld, FRowsHeld, end);
 }
 
 void TBatchOperateExecutor::SendHeld() {
@@ -365,6 +369,7 @@ void TBatchOperateExecutor::SendHeld() {
   const bool behind = SendsBehind(ready);
   if (!behind) ReceiveSent(FRowsHeld > 0);
   if (FRowsHeld == 0) return;
+  if (FRowByRow) return ReplayHeld();
   if (FUpdatesRows && !FSentTransaction) StartSentTransaction();
   if (FStaging)
     FStaging->Send(*FQuery, held, std::move(ready));
@@ -385,18 +390,46 @@ bool TBatchOperateExecutor::SendsBehind(const dac::ReadyArray& ready) {
   if (!FQuery->SendsBehind(ready)) return false;
   // Asked only where a statement could go behind; asking settles the one on its way, so none
   // goes behind it that time.
-  if (!FKeepsTransactions) FKeepsTransactions = AskKeepsTransactions();
+  if (!FKeepsTransactions) AskKeepsTransactions();
   return *FKeepsTransactions && FQuery->SendsBehind(ready);
 }
 
-bool TBatchOperateExecutor::AskKeepsTransactions() {
+void TBatchOperateExecutor::AskKeepsTransactions() {
   // Asking reads the reply of the statement on its way first, whose outcome its statement keeps
   // for ReceiveSent: a failure of either, a lost connection among them, is met and counted there.
+  std::optional<TTableTransactions> kept;
   try {
-    return FSqlCreator->TableKeepsTransactions(*FConnection);
-  } catch (const std::exception&) {
-    return false;
-  }
+    kept = FSqlCreator->TableKeepsTransactions(*FConnection);
+  } catch (const std::exception&) {}
+  // Undone behind a failed statement, a statement would leave what its triggers wrote to tables
+  // that do not keep transactions, and its replay would write that again.
+  FKeepsTransactions = kept && kept->Kept && !kept->HasTriggers;
+  FKeepsFailedRows = FInsertsOnly && kept && !kept->Kept;
+}
+
+TBatchOperateExecutor::TStatementEnd TBatchOperateExecutor::FailedStatementEnd(int rows,
+                                                                               const std::exception& failure) {
+  // A statement of one row stored nothing when it failed. Statements go behind one another only
+  // into tables that keep transactions, so none is on its way while this one is asked about.
+  if (!FInsertsOnly || rows == 1) return TStatementEnd::Replayed;
+  if (!FKeepsTransactions) AskKeepsTransactions();
+  if (!FKeepsFailedRows) return TStatementEnd::Replayed;
+  FRowByRow = true;
+  AddError(RowIndexOf(0),
+           "The table cannot undo a failed statement, and the rows of this one before the row that failed may "
+           "be stored: its " +
+               std::to_string(rows) + " rows are in doubt. The table's further rows go one by one." + rtl::CRLF +
+               failure.what(),
+           {});
+  return TStatementEnd::InDoubt;
+}
+
+void TBatchOperateExecutor::ReplayHeld() {
+  // The rows of the batch being filled move to the front of the array, as after a sending.
+  const int held = FRowsHeld;
+  if (FRowsInBatch > 0) FQuery->GetParams().DropFirst(static_cast<std::size_t>(held));
+  FHeldBytes = 0;
+  Conclude(FRowsHeld, held, TStatementEnd::Replayed);
 }
 
 void TBatchOperateExecutor::ReceiveSent(bool goesOn) {
@@ -409,8 +442,10 @@ void TBatchOperateExecutor::ReceiveOldest(bool goesOn) {
   FSentBytes -= sent.bytes;
   const int rows = sent.rows;
   bool replay = false;
+  TStatementEnd end = TStatementEnd::Written;
   try {
     replay = !EveryRowMatched(rows, ReceiveMatched());
+    if (replay) end = TStatementEnd::Replayed;
     EndSentTransaction(replay, goesOn);
   } catch (rtl::EConnectionLost& loss) {
     LoseBufferedRows(loss, rows);
@@ -419,11 +454,12 @@ void TBatchOperateExecutor::ReceiveOldest(bool goesOn) {
     LogBatchFailure(e);
     if (FSentTransaction) RollbackBeside(*FSentTransaction, e);
     replay = true;
+    end = FailedStatementEnd(rows, e);
   }
   if (replay || !goesOn) FSentTransaction.reset();
   // Undone, the statement took back the emptying sent within its transaction, if any.
   if (FStaging && replay) FStaging->Empty();
-  Conclude(FRowsSent, rows, replay);
+  Conclude(FRowsSent, rows, end);
 }
 
 std::int64_t TBatchOperateExecutor::ReceiveMatched() {
@@ -453,9 +489,16 @@ void TBatchOperateExecutor::EndSentTransaction(bool undo, bool goesOn) {
     FSentTransaction->Commit();
 }
 
-void TBatchOperateExecutor::Conclude(int& counted, int rows, bool replay) {
+void TBatchOperateExecutor::Conclude(int& counted, int rows, TStatementEnd end) {
+  if (end == TStatementEnd::InDoubt) {
+    AddUnwrittenRows(FRecordList, 0, rows, true);
+    ForgetFirst(rows);
+    counted -= rows;
+    return;
+  }
   // A failed statement is replayed batch by batch, as its batches would have gone one after the
   // other; none goes once the failed rows pass the error limit, nor does any row after them.
+  const bool replay = end == TStatementEnd::Replayed;
   while (rows > 0) {
     const int concluded = replay ? FBatchRows.front() : rows;
     FRowsWritten += replay ? ReplayRows(concluded) : concluded;

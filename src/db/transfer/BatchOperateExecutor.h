@@ -36,7 +36,11 @@
 /// are replayed; where the server cannot run it over an array in one command and the session
 /// allows, its rows go into a temporary table from which one statement updates them all
 /// (TStagedUpdate). A statement that fails wrote none of its rows; they are replayed row by row,
-/// which rejects exactly the rows that their batches, sent one after the other, would have. A
+/// which rejects exactly the rows that their batches, sent one after the other, would have. An
+/// insert statement that fails in a table that cannot undo it (MyISAM, Aria, MEMORY) may have
+/// stored the rows before the one that failed, and the server does not tell which: its rows are in
+/// doubt rather than replayed (which would store them twice, or reject them as duplicates of
+/// themselves), and the table's further rows go row by row, whose outcomes are each certain. A
 /// failure is raised by the call that learns of it (WriteRow, SettleRows or WriteRest), with every
 /// row it concerns; a lost connection takes every row buffered, those sent being in doubt when the
 /// loss caught their commit (that of the statement itself, unless it runs in a transaction). An
@@ -76,6 +80,8 @@ public:
 private:
   /// What the replay of a batch made of a row.
   enum class TReplayedRow { Written, Failed, Unmatched };
+  /// What a statement's reply makes of its rows.
+  enum class TStatementEnd { Written, Replayed, InDoubt };
   /// Where the counts and lines of rejected and unmatched rows stood when a replay began.
   struct TOutcomeMark {
     int failed = 0;
@@ -112,13 +118,20 @@ private:
   /// Sends the held batches as one statement: right behind the one on its way where the
   /// connection can (SendsBehind), else once the statements sent before are answered.
   void SendHeld();
+  /// Replays the held rows, as the table's rows go row by row.
+  void ReplayHeld();
   /// Whether the held rows, readied as ready, go right behind the statement on its way, before
   /// its reply: the rows awaiting their outcome stay within those the server answered written,
   /// and the table keeps transactions, so that they are undone should that statement fail (asked
   /// of the server the first time, which waits for the statements on their way).
   bool SendsBehind(const dac::ReadyArray& ready);
-  /// Whether the table keeps transactions; false when the server cannot be asked.
-  bool AskKeepsTransactions();
+  /// Asks whether the table keeps transactions and has no triggers (FKeepsTransactions, false when
+  /// the server cannot tell) and whether a failed insert statement may have stored some of its
+  /// rows (the table does not keep transactions).
+  void AskKeepsTransactions();
+  /// How a statement of rows rows that failed with failure ends: replayed, or, where it may have
+  /// stored some of its rows, in doubt with the rows after it going row by row.
+  TStatementEnd FailedStatementEnd(int rows, const std::exception& failure);
   /// Learns the outcome of every statement sent, in order (ReceiveOldest). When goesOn holds,
   /// rows held go out next: an update statement that wrote every row then commits and leaves
   /// its transaction open for them, which saves the round trip of beginning one.
@@ -138,7 +151,7 @@ private:
   /// row when their statement failed, they are forgotten batch by batch, each taken off counted
   /// (the rows sent, or held). Once the call's failed rows pass the rows allowed to fail, every
   /// buffered row after the batch that passed them is given back (GiveBackBuffered).
-  void Conclude(int& counted, int rows, bool replay);
+  void Conclude(int& counted, int rows, TStatementEnd end);
   /// Gives back every buffered row but those of a statement sent behind that wrote them.
   void GiveBackBuffered();
   /// Takes the outcome of every statement still on its way, so that the query owes none; gives
@@ -218,8 +231,16 @@ private:
   std::int64_t FRowsWritten = 0;
   /// Full batches are sent ahead: the target needs no transaction around each batch.
   bool FSendsAhead = false;
-  /// Whether the table keeps transactions, once asked.
+  /// Whether the table keeps transactions and has no triggers, once asked: a statement undone
+  /// behind a failed one then leaves nothing.
   std::optional<bool> FKeepsTransactions;
+  /// The statement only inserts rows: replayed after a failure, rows it stored would go in twice.
+  bool FInsertsOnly = false;
+  /// A failed insert statement may have stored some of its rows: the table said it cannot undo one.
+  bool FKeepsFailedRows = false;
+  /// Rows go one by one through the replay's writer, as a failed statement showed that the table
+  /// keeps what a failed statement stored.
+  bool FRowByRow = false;
   /// The statement is an update: a batch must match as many rows as it holds.
   bool FUpdatesRows = false;
   /// The rows the call's replays rejected, as " index" each; the first replay that could not be done.

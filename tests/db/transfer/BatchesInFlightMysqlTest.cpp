@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <ostream>
 #include <set>
 #include <sstream>
 #include <string>
@@ -53,6 +54,9 @@ struct InFlightCase {
   std::int64_t written;
   /// The target's engine: one without transactions takes no statement behind another.
   const char* engine = "InnoDB";
+  /// The target has a trigger that logs each row into a MyISAM table, which no undoing empties:
+  /// it takes no statement behind another either.
+  bool logged = false;
 };
 
 std::ostream& operator<<(std::ostream& out, const InFlightCase& c) { return out << c.name; }
@@ -102,9 +106,13 @@ protected:
 
   /// dst keyed by id and unique in u, holding a sentinel row with u -1; for Upsert the odd ids,
   /// for Update every id.
-  void MakeTarget(const std::string& loadType, const std::string& engine) {
+  void MakeTarget(const std::string& loadType, const std::string& engine, bool logged) {
     target_.ExecSQL("create table dst (id bigint primary key, u int not null, name varchar(12)" +
                     Joined(pads_, " int") + ", unique key (u)) engine=" + engine);
+    if (logged) {
+      target_.ExecSQL("create table dst_log (id bigint) engine=MyISAM");
+      target_.ExecSQL("create trigger dst_logged after insert on dst for each row insert into dst_log values (new.id)");
+    }
     target_.ExecSQL("insert into dst (id, u, name) values (1000000, -1, 'sentinel')");
     if (loadType == "Upsert")
       target_.ExecSQL("insert into dst (id, u, name) select seq, seq, 'old' from seq_1_to_" + std::to_string(kRows - 1) +
@@ -128,7 +136,7 @@ protected:
 TEST_P(BatchesInFlight, CountAndRejectRowsAsBatchesEachWaitedFor) {
   const InFlightCase& c = std::get<0>(GetParam());
   dac::Connection source = MakeSource(c);
-  MakeTarget(c.loadType, c.engine);
+  MakeTarget(c.loadType, c.engine, c.logged);
   TMysqlWriter writer;
   std::vector<std::pair<std::string, FieldType>> fields{
       {"id", FieldType::ftLargeint}, {"u", FieldType::ftInteger}, {"name", FieldType::ftString}};
@@ -167,7 +175,7 @@ TEST_P(BatchesInFlight, CountAndRejectRowsAsBatchesEachWaitedFor) {
   // Without rows to replay, appended and upserted statements begin a transaction only when sent
   // behind another, which wide rows make statements enough for, into a table that keeps them.
   if (!pads_.empty() && !lost && status.ErrorRows == 0 && std::string(c.loadType) != "Update") {
-    EXPECT_EQ(TransactionsBegun() > transactionsBefore, std::string(c.engine) == "InnoDB");
+    EXPECT_EQ(TransactionsBegun() > transactionsBefore, std::string(c.engine) == "InnoDB" && !c.logged);
   }
   const std::int64_t taken = converter.GetRecordCount();
   EXPECT_EQ(status.ConvertedRows + status.ErrorRows + status.InDoubtRows, taken);
@@ -260,10 +268,92 @@ INSTANTIATE_TEST_SUITE_P(
             InFlightCase{"AllWritten", "Append", {}, {}, {}, 0, 0, kRows, kRows},
             InFlightCase{"AllUpserted", "Upsert", {}, {}, {}, 0, 0, kRows, kRows},
             InFlightCase{"AllWrittenWithoutTransactions", "Append", {}, {}, {}, 0, 0, kRows, kRows, "MyISAM"},
+            InFlightCase{"AllWrittenLogged", "Append", {}, {}, {}, 0, 0, kRows, kRows, "InnoDB", true},
             InFlightCase{"KilledUpdates", "Update", {{9100, 9100}}, {}, {}, 0, 14500, 0, 0}),
         testing::Bool()),
     [](const auto& info) {
       return std::string(std::get<0>(info.param).name) + (std::get<1>(info.param) ? "Wide" : "");
     });
+
+/// A table that cannot undo a statement keeps the rows a failed insert stored before the row that
+/// failed, and the server does not tell which: rows refused by a unique key (the replay would
+/// reject the stored rows as duplicates of themselves) and by a check (with no key, the replay
+/// would store them twice).
+struct UndoneNeverCase {
+  const char* name;
+  /// The target's columns beside id, name; the row refused is the one whose u is -1.
+  const char* columns;
+  /// Its sentinel row, holding u -1 where the key refuses it; empty: none.
+  const char* sentinel;
+};
+
+std::ostream& operator<<(std::ostream& out, const UndoneNeverCase& c) { return out << c.name; }
+
+class FailedStatementsInATableThatCannotUndoThem : public testing::TestWithParam<UndoneNeverCase> {
+protected:
+  static constexpr int kSourceRows = 6000;
+  /// Refused: one within the first statements, which go many rows each, and one much later.
+  static constexpr int kFirstRefused = 1500;
+  static constexpr int kLaterRefused = 5000;
+
+  FailedStatementsInATableThatCannotUndoThem() : target_(schema_.Connect()) {}
+
+  testsupport::TempDir dir_;
+  testsupport::MysqlSchema schema_;
+  dac::Connection target_;
+};
+
+TEST_P(FailedStatementsInATableThatCannotUndoThem, PutTheFailedStatementInDoubtAndTheRowsAfterItRowByRow) {
+  const UndoneNeverCase& c = GetParam();
+  dac::Connection source = dbtest::ConnectSqliteFile(dir_, "source.db");
+  source.ExecSQL("create table src (id integer primary key, u integer, name text)");
+  source.ExecSQL("insert into src with recursive n(i) as (select 0 union all select i + 1 from n where i < " +
+                 std::to_string(kSourceRows - 1) + ") select i, case when i in (" + std::to_string(kFirstRefused) +
+                 ", " + std::to_string(kLaterRefused) + ") then -1 else i end, 'new ' || i from n");
+  target_.ExecSQL(std::string("create table dst (id bigint, ") + c.columns + ", name varchar(12)) engine=MyISAM");
+  if (*c.sentinel) target_.ExecSQL(c.sentinel);
+
+  TMysqlWriter writer;
+  TTableStruct table;
+  dbtest::DescribeTable(table, "MySQL", "dst", "Append",
+                        {{"id", FieldType::ftLargeint}, {"u", FieldType::ftInteger}, {"name", FieldType::ftString}});
+  table.Schema = schema_.Name();
+  writer.SetTableStruct(table);
+  writer.SetConnection(target_);
+  TUniDBReader reader;
+  reader.SetConnection(source);
+  reader.SetSourceKind("Table");
+  reader.SetSql("select id, u, name from src order by id");
+  testsupport::MemoryRejectedRows rejectedRows(reader);
+  TRowConverter converter(reader, writer, &rejectedRows, 0);
+  converter.Execute();
+
+  const TConvertStatus& status = converter.GetStatus();
+  EXPECT_EQ(converter.GetRecordCount(), kSourceRows);
+  EXPECT_EQ(status.ConvertedRows + status.ErrorRows + status.InDoubtRows, kSourceRows);
+  // The first refused row's statement is in doubt, whole; the later one is rejected by itself.
+  EXPECT_GT(status.InDoubtRows, 1);
+  EXPECT_LT(status.InDoubtRows, kLaterRefused - kFirstRefused);
+  EXPECT_EQ(IdsOfLines(rejectedRows.Text()), std::vector<int>{kLaterRefused});
+
+  dac::Connection check = schema_.Connect();
+  EXPECT_TRUE(dbtest::SelectRows(check, "select id from dst group by id having count(*) > 1").empty())
+      << "a row is stored twice";
+  std::int64_t stored = 0;
+  for (const auto& row : dbtest::SelectRows(check, "select id from dst where name like 'new %'")) {
+    const int id = std::stoi(row.at(0));
+    EXPECT_NE(id, kLaterRefused);
+    EXPECT_NE(id, kFirstRefused);
+    ++stored;
+  }
+  EXPECT_GE(stored, status.ConvertedRows);
+  EXPECT_LE(stored, status.ConvertedRows + status.InDoubtRows);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, FailedStatementsInATableThatCannotUndoThem,
+                         testing::Values(UndoneNeverCase{"RefusedByAKey", "u int not null, unique key (u)",
+                                                         "insert into dst values (1000000, -1, 'sentinel')"},
+                                         UndoneNeverCase{"RefusedByACheck", "u int not null check (u >= 0)", ""}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
