@@ -301,11 +301,12 @@ bool TRowConverter::EndWriterAndCount() {
     CountLostConnectionRows(writer);
     throw;
   } catch (const std::exception& error) {
-    // A final commit that failed lost the rows it names; without any, the destination could
-    // not be completed and the item fails.
-    if (writer.GetFailedRowCount() == 0) throw;
+    // A final commit that failed lost the rows it names, or left them in doubt; without any, the
+    // destination could not be completed and the item fails.
+    if (writer.GetFailedRowCount() == 0 && writer.GetInDoubtRowCount() == 0) throw;
     FStatus->ErrorRows += writer.GetFailedRowCount();
     if (FRejectedRows) FRejectedRows->AppendRows(writer.GetFailedRowsText());
+    CountInDoubtRows(writer);
     ReportError(writer.GetErrorText(), error);
     return false;
   }

@@ -379,6 +379,41 @@ TEST_F(ConvertSessionExecutorMysqlTest, QueryFailingInTheDatabaseAtRow3001Counts
   EXPECT_EQ(Count("q", "id <= 3000"), 3000);
 }
 
+// A table that cannot undo a statement keeps the rows a failed one stored before the row that
+// failed: the item ends partly, its line and the run's totals count those rows in doubt, and no bad
+// file is named where no row was rejected.
+TEST_F(ConvertSessionExecutorMysqlTest, AFailedStatementInATableThatCannotUndoItEndsTheItemPartlyWithItsRowsInDoubt) {
+  AddRows("src", 1, 5000);
+  source_.Exec("update src set name = 'src-1000' where id = 3333");
+  target_.Exec("create table dst (id int, name varchar(20) not null, unique key (name)) engine=MyISAM");
+  auto session = NewSession("TableToTable");
+  testsupport::SetTableCopy(*session, "src", "dst");
+  const std::string logFile = source_.File("in-doubt.log");
+  TLogConvertOutputer outputer(clock_);
+  outputer.SetLogFile(logFile);
+  TConvertSessionExecutor executor(clock_);
+  executor.SetSession(session.get());
+  executor.SetOutputer(&outputer);
+
+  EXPECT_TRUE(executor.Execute());
+
+  const std::int64_t inDoubt = executor.GetInDoubtRows();
+  EXPECT_GT(inDoubt, 1);
+  EXPECT_EQ(executor.GetTotalRecords(), 5000 - inDoubt);
+  EXPECT_EQ(executor.GetFailedItemCount(), 1);
+  const Lines log = LogLines(logFile);
+  const auto line = std::to_string(5000 - inDoubt) + " records    Elapsed: 00:00:00.000.  " + std::to_string(inDoubt) +
+                    " rows in doubt.";
+  EXPECT_NE(std::find(log.begin(), log.end(), line), log.end());
+  EXPECT_NE(std::find(log.begin(), log.end(), "Total Rows In Doubt: " + std::to_string(inDoubt)), log.end());
+  EXPECT_TRUE(std::none_of(log.begin(), log.end(),
+                           [](const std::string& text) { return text.find("Bad File") != std::string::npos; }));
+  // The rows stored before the refused one are there once; the refused one is not.
+  EXPECT_GE(Count("dst"), executor.GetTotalRecords());
+  EXPECT_LE(Count("dst"), 5000 - 1);
+  EXPECT_EQ(Count("dst", "id = 3333"), 0);
+}
+
 TEST_F(ConvertSessionExecutorMysqlTest, ALostTargetConnectionEndsTheItemWithItsWrittenAndUnreadRowsCountedApart) {
   AddRows("src", 1, 5000);
   target_.Exec("create table dst (id int, name varchar(20))");

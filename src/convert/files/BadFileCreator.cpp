@@ -51,6 +51,8 @@ void TBadFileCreator::WriteCurrentRow(std::string_view reason) {
 }
 
 void TBadFileCreator::AppendRows(std::string_view text) {
+  // A batch whose rows are all in doubt rejects none: no file is made for it.
+  if (text.empty()) return;
   OpenFile();
   FWriter->WriteLines(text);
   FHasRows = true;

@@ -192,8 +192,9 @@ void TConvertSessionExecutor::Convert() {
       continue;
     }
     const TConvertStatus& status = FConverter->GetStatus();
-    const bool partly =
-        item.ConverterRan && (FConverter->IsStopped() || status.ErrorRows > 0 || status.UnmatchedRows > 0);
+    const bool partly = item.ConverterRan && (FConverter->IsStopped() || status.ErrorRows > 0 ||
+                                              status.UnmatchedRows > 0 || status.InDoubtRows > 0);
+    if (item.ConverterRan) FInDoubtRows += status.InDoubtRows;
     if (item.ConverterRan) CountNotReadRows();
     (partly ? FFailed : FSucceeded).push_back(item.Name);
     ReportItemResult(partly ? TItemResult::Partly : TItemResult::Success, item.Rows);

@@ -42,8 +42,10 @@ void TProgressConvertOutputer::DoFinish(TConvertStatus& sender) {
     line += ".    " + sender.SourceDesc + ",    " + sender.DestDesc;
   line += ".    ";
   if (sender.ErrorRows > 0) line += std::to_string(sender.ErrorRows) + " rows can not convert.";
+  if (sender.InDoubtRows > 0)
+    line += (sender.ErrorRows > 0 ? "    " : "") + std::to_string(sender.InDoubtRows) + " rows in doubt.";
   const std::string unmatched = sender.UnmatchedRowsText();
-  if (!unmatched.empty()) line += (sender.ErrorRows > 0 ? "    " : "") + unmatched + ".";
+  if (!unmatched.empty()) line += (sender.ErrorRows > 0 || sender.InDoubtRows > 0 ? "    " : "") + unmatched + ".";
   FMonitor.SetStatusText(line);
   WriteLine(line);
   std::string notice = sender.ErrorText.empty() ? "" : "Error, please see log.    ";

@@ -97,18 +97,21 @@ void TUniDBWriter::EndExecutor() {
   FFinishFailedRows = {};
   if (!FExecutor) return;
   const std::unique_ptr<TDBWriteExecutor> executor = std::move(FExecutor);
-  try {
-    executor->Finish();
-  } catch (rtl::EConnectionLost& loss) {
+  const auto keepFailedRows = [&] {
     FFinishFailedRows = {executor->GetFailedRowCount(),   executor->GetFailedRowsText(),
                          executor->GetErrorText(),        executor->GetInDoubtRowCount(),
                          executor->GetInDoubtRowsText(),  executor->GetUnmatchedRowCount(),
                          executor->GetUnmatchedRowsText()};
+  };
+  try {
+    executor->Finish();
+  } catch (rtl::EConnectionLost& loss) {
+    keepFailedRows();
     TellLostRows(loss);
     throw;
   } catch (...) {
-    FFinishFailedRows = {executor->GetFailedRowCount(),  executor->GetFailedRowsText(),    executor->GetErrorText(), 0, {},
-                         executor->GetUnmatchedRowCount(), executor->GetUnmatchedRowsText()};
+    // A failed statement into a table that cannot undo it leaves rows in doubt without a loss.
+    keepFailedRows();
     throw;
   }
   // Nothing was left to commit, but the rows before were lost with the connection: the writer
