@@ -25,7 +25,8 @@ void TConvertStatus::NotifyMessage() { Fire(OnMessage); }
 void TConvertStatus::NotifyProgress() { Fire(OnProgress); }
 
 void TConvertStatus::FixTotalRows() {
-  if ((TotalRows != ConvertedRows && ErrorRows == 0 && UnmatchedRows == 0) || IsEstimated) TotalRows = ConvertedRows;
+  if ((TotalRows != ConvertedRows && ErrorRows == 0 && UnmatchedRows == 0 && InDoubtRows == 0) || IsEstimated)
+    TotalRows = ConvertedRows;
 }
 
 std::string TConvertStatus::UnmatchedRowsText() const {

@@ -47,8 +47,9 @@ TRowConverter::TRunEndReport TRowConverter::EndRun() {
   } catch (const rtl::EConnectionLost& loss) {
     report = {writer.GetFailedRowCount(), writer.GetInDoubtRowCount(), loss.what(), writer.GetFailedRowsText()};
   } catch (const std::exception&) {
-    if (writer.GetFailedRowCount() == 0) throw;
-    report = {writer.GetFailedRowCount(), 0, writer.GetErrorText(), writer.GetFailedRowsText()};
+    if (writer.GetFailedRowCount() == 0 && writer.GetInDoubtRowCount() == 0) throw;
+    report = {writer.GetFailedRowCount(), writer.GetInDoubtRowCount(), writer.GetErrorText(),
+              writer.GetFailedRowsText()};
   }
   if (!report.ErrorText.empty()) TLog::GetDefaultLogger().Error(report.ErrorText);
   return report;

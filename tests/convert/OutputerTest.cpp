@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <fcntl.h>
 #include <functional>
 #include <pty.h>
@@ -141,22 +142,34 @@ TEST_F(ProgressOutputerTest, FinishedItemWithRejectedRowsTellsThemInMemoAndBlueL
 }
 
 TEST(LogConvertOutputer, FinishedItemWritesBothDescriptionsThenTheCounts) {
-  testsupport::FakeClock clock;
-  testsupport::TempDir dir;
-  TConvertStatus status{clock};
-  TLogConvertOutputer outputer(clock);
-  outputer.SetLogFile(dir.File("run.log"));
-  outputer.SetStatus(&status);
-  outputer.Bind();
-  status.SourceDesc = "From Table: a";
-  status.DestDesc = "To Table: b";
-  status.Start();
-  status.ConvertedRows = 7;
-  status.ErrorRows = 3;
-  clock.Advance(1234);
-  status.Finish();
-  EXPECT_EQ(converttest::LogLines(dir.File("run.log")),
-            (Lines{"From Table: a", "To Table: b", "7 records    Elapsed: 00:00:01.234.  3 rows can not convert."}));
+  struct Case {
+    std::int64_t rejected;
+    std::int64_t inDoubt;
+    std::string counts;
+  };
+  for (const Case& c :
+       {Case{3, 0, "7 records    Elapsed: 00:00:01.234.  3 rows can not convert."},
+        Case{0, 2000, "7 records    Elapsed: 00:00:01.234.  2000 rows in doubt."},
+        Case{3, 2000, "7 records    Elapsed: 00:00:01.234.  3 rows can not convert.  2000 rows in doubt."},
+        Case{0, 0, "7 records    Elapsed: 00:00:01.234"}}) {
+    SCOPED_TRACE(c.counts);
+    testsupport::FakeClock clock;
+    testsupport::TempDir dir;
+    TConvertStatus status{clock};
+    TLogConvertOutputer outputer(clock);
+    outputer.SetLogFile(dir.File("run.log"));
+    outputer.SetStatus(&status);
+    outputer.Bind();
+    status.SourceDesc = "From Table: a";
+    status.DestDesc = "To Table: b";
+    status.Start();
+    status.ConvertedRows = 7;
+    status.ErrorRows = c.rejected;
+    status.InDoubtRows = c.inDoubt;
+    clock.Advance(1234);
+    status.Finish();
+    EXPECT_EQ(converttest::LogLines(dir.File("run.log")), (Lines{"From Table: a", "To Table: b", c.counts}));
+  }
 }
 
 TEST(ProgressBatchOutputer, FailedItemsAreNotDoneAndTheTotalFollowsTheStatus) {

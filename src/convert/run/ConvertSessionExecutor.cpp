@@ -264,13 +264,16 @@ void TConvertSessionExecutor::HandleConvertException(const std::exception& error
 std::vector<std::string> TConvertSessionExecutor::FailureCountLines(const std::exception& error, const TItemRun& item) {
   std::vector<std::string> lines;
   if (item.Rows > 0) lines.push_back(std::to_string(item.Rows) + " records written before the failure.");
-  if (!dynamic_cast<const rtl::EConnectionLost*>(&error)) return lines;
+  // Before the converter ran, its status still holds the item before.
+  if (!item.ConverterRan) return lines;
   const TConvertStatus& status = FConverter->GetStatus();
+  const bool lost = dynamic_cast<const rtl::EConnectionLost*>(&error) != nullptr;
   FInDoubtRows += status.InDoubtRows;
   if (status.InDoubtRows > 0)
-    lines.push_back(std::to_string(status.InDoubtRows) +
-                    " rows in doubt: the connection was lost while they were committed; check them before "
-                    "loading them again.");
+    lines.push_back(std::to_string(status.InDoubtRows) + " rows in doubt" +
+                    (lost ? ": the connection was lost while they were committed" : "") +
+                    "; check them before loading them again.");
+  if (!lost) return lines;
   const std::int64_t taken = FConverter->GetRecordCount();
   if (!status.IsEstimated && status.TotalRows > taken) {
     const std::int64_t notRead = status.TotalRows - taken;

@@ -144,15 +144,19 @@ bool TMysqlDBHelper::CanQueryRecordCount(dac::Connection&, std::string_view sele
 std::optional<TTableTransactions>
 TMysqlDBHelper::KeepsTransactions(dac::Connection& connection, std::string_view schema, std::string_view table) const {
   dac::Query query(connection);
-  query.SetSQL("select (select count(*) from information_schema.TABLES t join information_schema.ENGINES e "
+  query.SetSQL("select (select e.TRANSACTIONS from information_schema.TABLES t join information_schema.ENGINES e "
                "on e.ENGINE = t.ENGINE where t.TABLE_SCHEMA = coalesce(nullif(:schema, ''), database()) "
-               "and t.TABLE_NAME = :table and e.TRANSACTIONS = 'YES'), "
+               "and t.TABLE_NAME = :table), "
                "(select count(*) from information_schema.TRIGGERS where EVENT_OBJECT_SCHEMA = "
                "coalesce(nullif(:schema, ''), database()) and EVENT_OBJECT_TABLE = :table)");
   query.ParamByName("schema").SetString(schema);
   query.ParamByName("table").SetString(table);
   query.Open();
-  return TTableTransactions{query.AsString(0) != "0", query.AsString(1) != "0"};
+  // A view, a temporary table or a table not found has no engine to tell.
+  if (query.IsNull(0)) return std::nullopt;
+  const std::string transactions = query.AsString(0);
+  if (transactions != "YES" && transactions != "NO") return std::nullopt;
+  return TTableTransactions{transactions == "YES", query.AsString(1) != "0"};
 }
 
 void TMysqlDBHelper::AdjustColumnTypes(rtl::StringList& columns) const {

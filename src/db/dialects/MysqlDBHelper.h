@@ -40,7 +40,7 @@ public:
   /// False for a statement with a subquery (more than one "select"): the reader counts those itself.
   bool CanQueryRecordCount(dac::Connection& connection, std::string_view selectSql) const override;
   /// Its engine keeps transactions (InnoDB does, MyISAM, Aria and MEMORY do not); an empty schema
-  /// is the session's database.
+  /// is the session's database. Nothing for a view, a temporary table or a table not found.
   std::optional<TTableTransactions> KeepsTransactions(dac::Connection& connection, std::string_view schema,
                                                       std::string_view table) const override;
   /// When the varchar sizes add up to more than MaxVarcharTotal, varchars longer than

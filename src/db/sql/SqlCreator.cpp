@@ -109,6 +109,8 @@ std::string TSqlCreator::GetColumnDBType(int i) const { return ValueOfName(FTabl
 
 TLoadType TSqlCreator::GetLoadType() const { return FTableStruct->LoadType; }
 
+bool TSqlCreator::UpdateKeyUnique() const { return FTableStruct->UpdateKeyUnique; }
+
 std::string TSqlCreator::GetQualifiedTableName() const { return QualifiedName(FTableStruct->TableName); }
 
 std::optional<TTableTransactions> TSqlCreator::TableKeepsTransactions(dac::Connection& connection) const {

@@ -51,6 +51,8 @@ public:
   /// The column type text of field i; empty when it has none.
   std::string GetColumnDBType(int i) const;
   TLoadType GetLoadType() const;
+  /// The update key is unique in the table.
+  bool UpdateKeyUnique() const;
   /// The table's quoted name with its schema; raw names are quoted whole, as they are.
   std::string GetQualifiedTableName() const;
   /// Whether the table keeps transactions and has triggers (asks the server); nothing for raw

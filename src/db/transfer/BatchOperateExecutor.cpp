@@ -97,11 +97,16 @@ void TBatchOperateExecutor::Prepare() {
   FStaging = FUpdatesRows && FSendsAhead && !FConnection->RunsArraysInBulk()
                  ? TStagedUpdate::Open(*FSqlCreator, *FConnection)
                  : nullptr;
-  FInsertsOnly = !FUpdatesRows && FSqlCreator->GetLoadType() != TLoadType::Upsert;
+  const bool upserts = FSqlCreator->GetLoadType() == TLoadType::Upsert;
+  const bool insertsOnly = !FUpdatesRows && !upserts;
+  // An update, or an upsert by a unique key, finds again the rows that a failed statement stored,
+  // and its replay writes the same values to them; an insert, or an upsert without such a key,
+  // would store them once more.
+  FReplayStoresAgain = insertsOnly || (upserts && !FSqlCreator->UpdateKeyUnique());
   if (FStaging)
     FQuery->SetSQL(FStaging->InsertSql());
   else
-    FQuery->SetSQL(FInsertsOnly ? FSqlCreator->GetPlainInsertSql() : FSqlCreator->BuildSql());
+    FQuery->SetSQL(insertsOnly ? FSqlCreator->GetPlainInsertSql() : FSqlCreator->BuildSql());
   SetParamTypes();
   FBatchSize = CalcBatchSize(FParamTypes);
   FStatementRows = FSendsAhead ? std::max(FBatchSize, kMaxStatementValues / FieldCount() / FBatchSize * FBatchSize)
@@ -238,7 +243,7 @@ void TBatchOperateExecutor::WriteRow(int rowIndex) {
   NullColumnsNotGiven();
   FRowIndex = rowIndex;
   ++FRowsInBatch;
-  if (FRowByRow || FRowsInBatch == FBatchSize || FBatchBytes >= kBatchByteBudget || FBatchBorrows) {
+  if (FRowsInBatch == FBatchSize || FBatchBytes >= kBatchByteBudget || FBatchBorrows) {
     HoldBatch();
     const bool borrows = std::exchange(FBatchBorrows, false);
     if (!FSendsAhead) {
@@ -404,14 +409,14 @@ void TBatchOperateExecutor::AskKeepsTransactions() {
   // Undone behind a failed statement, a statement would leave what its triggers wrote to tables
   // that do not keep transactions, and its replay would write that again.
   FKeepsTransactions = kept && kept->Kept && !kept->HasTriggers;
-  FKeepsFailedRows = FInsertsOnly && kept && !kept->Kept;
+  FKeepsFailedRows = FReplayStoresAgain && kept && !kept->Kept;
 }
 
 TBatchOperateExecutor::TStatementEnd TBatchOperateExecutor::FailedStatementEnd(int rows,
                                                                                const std::exception& failure) {
   // A statement of one row stored nothing when it failed. Statements go behind one another only
   // into tables that keep transactions, so none is on its way while this one is asked about.
-  if (!FInsertsOnly || rows == 1) return TStatementEnd::Replayed;
+  if (!FReplayStoresAgain || rows == 1) return TStatementEnd::Replayed;
   if (!FKeepsTransactions) AskKeepsTransactions();
   if (!FKeepsFailedRows) return TStatementEnd::Replayed;
   FRowByRow = true;

@@ -234,8 +234,9 @@ private:
   /// Whether the table keeps transactions and has no triggers, once asked: a statement undone
   /// behind a failed one then leaves nothing.
   std::optional<bool> FKeepsTransactions;
-  /// The statement only inserts rows: replayed after a failure, rows it stored would go in twice.
-  bool FInsertsOnly = false;
+  /// Replayed after a failure, rows the statement stored would be stored again: it inserts, or
+  /// upserts by a key that is not unique.
+  bool FReplayStoresAgain = false;
   /// A failed insert statement may have stored some of its rows: the table said it cannot undo one.
   bool FKeepsFailedRows = false;
   /// Rows go one by one through the replay's writer, as a failed statement showed that the table

@@ -57,6 +57,8 @@ struct InFlightCase {
   /// The target has a trigger that logs each row into a MyISAM table, which no undoing empties:
   /// it takes no statement behind another either.
   bool logged = false;
+  /// The target is a view of the table, whose engine the server does not name for it.
+  bool view = false;
 };
 
 std::ostream& operator<<(std::ostream& out, const InFlightCase& c) { return out << c.name; }
@@ -106,9 +108,11 @@ protected:
 
   /// dst keyed by id and unique in u, holding a sentinel row with u -1; for Upsert the odd ids,
   /// for Update every id.
-  void MakeTarget(const std::string& loadType, const std::string& engine, bool logged) {
-    target_.ExecSQL("create table dst (id bigint primary key, u int not null, name varchar(12)" +
+  void MakeTarget(const std::string& loadType, const std::string& engine, bool logged, bool view) {
+    const std::string table = view ? "dst_table" : "dst";
+    target_.ExecSQL("create table " + table + " (id bigint primary key, u int not null, name varchar(12)" +
                     Joined(pads_, " int") + ", unique key (u)) engine=" + engine);
+    if (view) target_.ExecSQL("create view dst as select * from dst_table");
     if (logged) {
       target_.ExecSQL("create table dst_log (id bigint) engine=MyISAM");
       target_.ExecSQL("create trigger dst_logged after insert on dst for each row insert into dst_log values (new.id)");
@@ -136,7 +140,7 @@ protected:
 TEST_P(BatchesInFlight, CountAndRejectRowsAsBatchesEachWaitedFor) {
   const InFlightCase& c = std::get<0>(GetParam());
   dac::Connection source = MakeSource(c);
-  MakeTarget(c.loadType, c.engine, c.logged);
+  MakeTarget(c.loadType, c.engine, c.logged, c.view);
   TMysqlWriter writer;
   std::vector<std::pair<std::string, FieldType>> fields{
       {"id", FieldType::ftLargeint}, {"u", FieldType::ftInteger}, {"name", FieldType::ftString}};
@@ -269,6 +273,18 @@ INSTANTIATE_TEST_SUITE_P(
             InFlightCase{"AllUpserted", "Upsert", {}, {}, {}, 0, 0, kRows, kRows},
             InFlightCase{"AllWrittenWithoutTransactions", "Append", {}, {}, {}, 0, 0, kRows, kRows, "MyISAM"},
             InFlightCase{"AllWrittenLogged", "Append", {}, {}, {}, 0, 0, kRows, kRows, "InnoDB", true},
+            InFlightCase{"RefusedThroughAView",
+                         "Append",
+                         {{2500, 2500}, {9100, 9100}, {15050, 15060}},
+                         {12000},
+                         {13500},
+                         0,
+                         0,
+                         kRows,
+                         kRows - 15,
+                         "InnoDB",
+                         false,
+                         true},
             InFlightCase{"KilledUpdates", "Update", {{9100, 9100}}, {}, {}, 0, 14500, 0, 0}),
         testing::Bool()),
     [](const auto& info) {
@@ -285,6 +301,8 @@ struct UndoneNeverCase {
   const char* columns;
   /// Its sentinel row, holding u -1 where the key refuses it; empty: none.
   const char* sentinel;
+  /// Upserts by id go in twice as well where id is not unique in the table.
+  const char* loadType = "Append";
 };
 
 std::ostream& operator<<(std::ostream& out, const UndoneNeverCase& c) { return out << c.name; }
@@ -315,9 +333,10 @@ TEST_P(FailedStatementsInATableThatCannotUndoThem, PutTheFailedStatementInDoubtA
 
   TMysqlWriter writer;
   TTableStruct table;
-  dbtest::DescribeTable(table, "MySQL", "dst", "Append",
+  dbtest::DescribeTable(table, "MySQL", "dst", c.loadType,
                         {{"id", FieldType::ftLargeint}, {"u", FieldType::ftInteger}, {"name", FieldType::ftString}});
   table.Schema = schema_.Name();
+  table.UpdateKey = "id";
   writer.SetTableStruct(table);
   writer.SetConnection(target_);
   TUniDBReader reader;
@@ -353,7 +372,9 @@ TEST_P(FailedStatementsInATableThatCannotUndoThem, PutTheFailedStatementInDoubtA
 INSTANTIATE_TEST_SUITE_P(Cases, FailedStatementsInATableThatCannotUndoThem,
                          testing::Values(UndoneNeverCase{"RefusedByAKey", "u int not null, unique key (u)",
                                                          "insert into dst values (1000000, -1, 'sentinel')"},
-                                         UndoneNeverCase{"RefusedByACheck", "u int not null check (u >= 0)", ""}),
+                                         UndoneNeverCase{"RefusedByACheck", "u int not null check (u >= 0)", ""},
+                                         UndoneNeverCase{"UpsertsRefusedByACheck", "u int not null check (u >= 0)", "",
+                                                         "Upsert"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
