@@ -29,6 +29,11 @@ void TConvertStatus::FixTotalRows() {
     TotalRows = ConvertedRows;
 }
 
+std::string TConvertStatus::InDoubtRowsText() const {
+  if (InDoubtRows == 0) return {};
+  return std::to_string(InDoubtRows) + " rows in doubt";
+}
+
 std::string TConvertStatus::UnmatchedRowsText() const {
   if (UnmatchedRows == 0) return {};
   return std::to_string(UnmatchedRows) + " rows matched no row of the target";

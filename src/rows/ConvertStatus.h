@@ -56,6 +56,8 @@ public:
   void NotifyProgress();
   /// "N rows matched no row of the target", or empty when every update found its row.
   std::string UnmatchedRowsText() const;
+  /// "N rows in doubt", empty without any.
+  std::string InDoubtRowsText() const;
   /// Takes the rows converted as the total when it was an estimate, or when it was off and
   /// no row was rejected or left unmatched.
   void FixTotalRows();

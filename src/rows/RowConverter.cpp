@@ -232,11 +232,8 @@ void TRowConverter::HandleWriteError(const std::exception& error) {
   // A failed batch, or a failed commit that took rows written before, rejects the rows the
   // writer names in place of the current record.
   if (FDataWriter->IsBatchMode() || FDataWriter->GetFailedRowCount() > 0) {
-    FStatus->ErrorRows += FDataWriter->GetFailedRowCount();
-    CountUnmatchedRows(*FDataWriter);
-    CountInDoubtRows(*FDataWriter);
+    CountWriterRows(*FDataWriter);
     text = FDataWriter->GetErrorText();
-    if (FRejectedRows) FRejectedRows->AppendRows(FDataWriter->GetFailedRowsText());
     GiveBackRecords(FDataWriter->GetRowsGivenBack());
   } else {
     ++FStatus->ErrorRows;
@@ -315,6 +312,10 @@ bool TRowConverter::EndWriterAndCount() {
 
 void TRowConverter::CountLostConnectionRows(const TDataWriter& writer) {
   FStage = TItemStage::ConnectionLost;
+  CountWriterRows(writer);
+}
+
+void TRowConverter::CountWriterRows(const TDataWriter& writer) {
   FStatus->ErrorRows += writer.GetFailedRowCount();
   if (FRejectedRows) FRejectedRows->AppendRows(writer.GetFailedRowsText());
   CountUnmatchedRows(writer);

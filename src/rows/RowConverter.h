@@ -139,6 +139,8 @@ private:
   bool EndWriterAndCount();
   /// Counts the rows a writer reports lost with its connection and their lines.
   void CountLostConnectionRows(const TDataWriter& writer);
+  /// Counts the rows the writer names rejected (with their lines), unmatched and in doubt.
+  void CountWriterRows(const TDataWriter& writer);
   /// Counts the rows in doubt the writer names and names them in the log.
   void CountInDoubtRows(const TDataWriter& writer);
   /// The item failed: what the normal road would still have done with the open writer.

@@ -38,8 +38,8 @@ void TLogConvertOutputer::DoFinish(TConvertStatus& sender) {
   std::string line = std::to_string(sender.ConvertedRows) + " records" +
                      "    Elapsed: " + FormatElapsed(static_cast<double>(sender.GetElapsed()), true);
   if (sender.ErrorRows > 0) line += ".  " + std::to_string(sender.ErrorRows) + " rows can not convert.";
-  if (sender.InDoubtRows > 0)
-    line += (sender.ErrorRows > 0 ? "  " : ".  ") + std::to_string(sender.InDoubtRows) + " rows in doubt.";
+  if (const std::string inDoubt = sender.InDoubtRowsText(); !inDoubt.empty())
+    line += (sender.ErrorRows > 0 ? "  " : ".  ") + inDoubt + ".";
   if (!sender.SourceDesc.empty() && !sender.DestDesc.empty()) {
     WriteLine(sender.SourceDesc);
     WriteLine(sender.DestDesc);

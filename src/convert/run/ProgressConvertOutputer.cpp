@@ -42,8 +42,8 @@ void TProgressConvertOutputer::DoFinish(TConvertStatus& sender) {
     line += ".    " + sender.SourceDesc + ",    " + sender.DestDesc;
   line += ".    ";
   if (sender.ErrorRows > 0) line += std::to_string(sender.ErrorRows) + " rows can not convert.";
-  if (sender.InDoubtRows > 0)
-    line += (sender.ErrorRows > 0 ? "    " : "") + std::to_string(sender.InDoubtRows) + " rows in doubt.";
+  if (const std::string inDoubt = sender.InDoubtRowsText(); !inDoubt.empty())
+    line += (sender.ErrorRows > 0 ? "    " : "") + inDoubt + ".";
   const std::string unmatched = sender.UnmatchedRowsText();
   if (!unmatched.empty()) line += (sender.ErrorRows > 0 || sender.InDoubtRows > 0 ? "    " : "") + unmatched + ".";
   FMonitor.SetStatusText(line);

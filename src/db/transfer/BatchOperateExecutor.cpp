@@ -446,24 +446,22 @@ void TBatchOperateExecutor::ReceiveOldest(bool goesOn) {
   FSent.pop_front();
   FSentBytes -= sent.bytes;
   const int rows = sent.rows;
-  bool replay = false;
   TStatementEnd end = TStatementEnd::Written;
   try {
-    replay = !EveryRowMatched(rows, ReceiveMatched());
-    if (replay) end = TStatementEnd::Replayed;
-    EndSentTransaction(replay, goesOn);
+    if (!EveryRowMatched(rows, ReceiveMatched())) end = TStatementEnd::Replayed;
+    EndSentTransaction(end != TStatementEnd::Written, goesOn);
   } catch (rtl::EConnectionLost& loss) {
     LoseBufferedRows(loss, rows);
     throw;
   } catch (const std::exception& e) {
     LogBatchFailure(e);
     if (FSentTransaction) RollbackBeside(*FSentTransaction, e);
-    replay = true;
     end = FailedStatementEnd(rows, e);
   }
-  if (replay || !goesOn) FSentTransaction.reset();
+  const bool undone = end != TStatementEnd::Written;
+  if (undone || !goesOn) FSentTransaction.reset();
   // Undone, the statement took back the emptying sent within its transaction, if any.
-  if (FStaging && replay) FStaging->Empty();
+  if (FStaging && undone) FStaging->Empty();
   Conclude(FRowsSent, rows, end);
 }
 
