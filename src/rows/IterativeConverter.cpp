@@ -59,7 +59,7 @@ bool TIterativeConverter::IsTotalUnknown() { return FStatus->TotalRows == -1; }
 void TIterativeConverter::ConvertRecords() {
   FRecordCount = 0;
   FRecordsGivenBack = false;
-  FLastPumpTime = FClock.TickCount();
+  FLastPumpTime = FClock.CoarseTickCount();
   FStep = "HasNext";
   bool taken = false; // the current record came from the reader and is not in FRecordCount yet
   try {
@@ -113,10 +113,10 @@ bool TIterativeConverter::ShouldStop() {
 void TIterativeConverter::DoAfterConvertSome(bool final) {
   UpdateConvertedRows(final);
   FStatus->NotifyProgress();
-  const std::int64_t now = FClock.TickCount();
+  const std::int64_t now = FClock.CoarseTickCount();
   if (now - FLastPumpTime > kPumpIntervalMs) {
     ProcessMessages();
-    FLastPumpTime = FClock.TickCount();
+    FLastPumpTime = FClock.CoarseTickCount();
   }
 }
 

@@ -13,6 +13,9 @@ public:
   virtual ~TClock() = default;
   /// Milliseconds since an arbitrary start; never goes back.
   virtual std::int64_t TickCount() = 0;
+  /// TickCount, where reading it often must cost little and a few milliseconds off do not
+  /// matter (the message-pump rhythm of a loop over rows).
+  virtual std::int64_t CoarseTickCount() { return TickCount(); }
   virtual rtl::TDateTime Now() = 0;
 };
 

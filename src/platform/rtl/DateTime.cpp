@@ -158,13 +158,18 @@ TDateTime Now() {
 }
 
 std::int64_t TickCount() {
+  const auto sinceStart = std::chrono::steady_clock::now().time_since_epoch();
+  return std::chrono::duration_cast<std::chrono::milliseconds>(sinceStart).count();
+}
+
+std::int64_t CoarseTickCount() {
 #ifdef CLOCK_MONOTONIC_COARSE
+  // The same clock as steady_clock on Linux, so both ticks count from the same start.
   timespec now{};
   if (clock_gettime(CLOCK_MONOTONIC_COARSE, &now) == 0)
     return static_cast<std::int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
 #endif
-  const auto sinceStart = std::chrono::steady_clock::now().time_since_epoch();
-  return std::chrono::duration_cast<std::chrono::milliseconds>(sinceStart).count();
+  return TickCount();
 }
 
 namespace {

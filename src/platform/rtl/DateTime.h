@@ -40,10 +40,12 @@ void DecodeDateTime(TDateTime value, DateParts& date, TimeParts& time);
 /// Local wall-clock time now.
 TDateTime Now();
 
-/// Milliseconds since an arbitrary start; never goes back. Read at the system's coarse
-/// resolution (a few milliseconds) where it has one, which costs a fraction of a precise read:
-/// the record loop reads it once per row.
+/// Milliseconds since an arbitrary start; never goes back.
 std::int64_t TickCount();
+/// TickCount read at the system's coarse resolution (a few milliseconds) where it has one,
+/// which costs a fraction of a precise read: for a rhythm checked once per row, not for an
+/// elapsed time that is shown.
+std::int64_t CoarseTickCount();
 
 /// Formats with the platform's patterns: "yyyy", "yy", "m", "mm", "mmm", "mmmm", "d", "dd",
 /// "ddd", "dddd", "h", "hh", "n", "nn", "s", "ss", "z", "zzz", "ampm", "am/pm", "a/p";
