@@ -1,5 +1,6 @@
 #include "db/CreateDestTableCommand.h"
 
+#include "base/log/Log.h"
 #include "base/text/ListText.h"
 #include "db/DBObjectFactory.h"
 #include "db/TableInfoMapper.h"
@@ -7,6 +8,7 @@
 #include "db/schema/TableCreator.h"
 #include "db/schema/TableInfo.h"
 #include "db/sql/UniSqlExecutor.h"
+#include "platform/dac/Command.h"
 #include "platform/rtl/Exception.h"
 
 TCreateDestTableCommand::TCreateDestTableCommand(TDBObjectFactory& factory)
@@ -36,6 +38,43 @@ void TCreateDestTableCommand::CreateFromSourceTable(std::string& tableName, TDBO
   FIndexesPending = !FTableCreator->IndexSql().Empty();
   FNotices = info->Notices;
   tableName = info->TableName;
+}
+
+void TCreateDestTableCommand::SendFromSourceTable(dac::Command& sender, TDBObjectFactory& source,
+                                                  const std::string& sourceKind, const std::string& sourceSchema,
+                                                  const std::string& sourceTable, const std::string& destKind,
+                                                  const std::string& destSchema, const std::string& destTable) {
+  FIndexesPending = false;
+  FNotices.Clear();
+  FSentInfo = TTableInfoMapper(source).Map(sourceKind, sourceSchema, sourceTable, destKind, destSchema, destTable);
+  FTableCreator->SetTableInfo(FSentInfo.get());
+  FTableCreator->GenerateSql();
+  FTableCreator->SetTableInfo(nullptr);
+  FNotices = FSentInfo->Notices;
+  TLog::GetDefaultLogger().Debug(FTableCreator->Sql());
+  // Nothing reads its warnings, as nothing reads those of a table created in turn.
+  sender.SetWarningTexts(false);
+  sender.Send(FTableCreator->Sql());
+}
+
+const std::string& TCreateDestTableCommand::SentSchema() const {
+  if (!FSentInfo) throw rtl::EUsageError("TCreateDestTableCommand.SentSchema", "no table was sent");
+  return FSentInfo->Schema;
+}
+
+void TCreateDestTableCommand::ReceiveCreated(std::string& tableName, dac::Command& sender) {
+  tableName.clear();
+  if (!FSentInfo) throw rtl::EUsageError("TCreateDestTableCommand.ReceiveCreated", "no table was sent");
+  ForgetKeptStructure(*FSentInfo);
+  try {
+    sender.Receive();
+  } catch (rtl::EDatabaseError& error) {
+    const std::string& sql = FTableCreator->Sql();
+    error.SetMessage(TUniSqlExecutor::FailureText(sql, sql, 0, 0, error.Message()));
+    throw;
+  }
+  FIndexesPending = !FTableCreator->IndexSql().Empty();
+  tableName = FSentInfo->TableName;
 }
 
 void TCreateDestTableCommand::ForgetKeptStructure(const TTableInfo& info) {

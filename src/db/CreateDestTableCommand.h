@@ -5,6 +5,10 @@
 #include <memory>
 #include <string>
 
+namespace dac {
+class Command;
+} // namespace dac
+
 class TDBObjectFactory;
 class TSqlExecutor;
 class TTableCreator;
@@ -25,6 +29,17 @@ public:
   void CreateFromSourceTable(std::string& tableName, TDBObjectFactory& source, const std::string& sourceKind,
                              const std::string& sourceSchema, const std::string& sourceTable,
                              const std::string& destKind, const std::string& destSchema, const std::string& destTable);
+  /// As CreateFromSourceTable, but the CREATE TABLE, spelled for this side's session, goes through
+  /// sender (a connection beside this side's) and this returns once it is sent; ReceiveCreated
+  /// ends it. Raises when the table cannot be described; then nothing was sent.
+  void SendFromSourceTable(dac::Command& sender, TDBObjectFactory& source, const std::string& sourceKind,
+                           const std::string& sourceSchema, const std::string& sourceTable, const std::string& destKind,
+                           const std::string& destSchema, const std::string& destTable);
+  /// The schema of the table SendFromSourceTable sent.
+  const std::string& SentSchema() const;
+  /// Waits for the table SendFromSourceTable sent; raises as CreateFromSourceTable does when it
+  /// was not created. Afterwards as after CreateFromSourceTable; tableName gets the table's name.
+  void ReceiveCreated(std::string& tableName, dac::Command& sender);
   /// What the table made by the last CreateFromSourceTable leaves different from its source.
   const rtl::StringList& Notices() const noexcept { return FNotices; }
   /// Runs the index statements kept from the last CreateFromSourceTable, once: afterwards, and
@@ -47,4 +62,6 @@ private:
   /// The creator's index statements belong to a table created without them and have not run.
   bool FIndexesPending = false;
   rtl::StringList FNotices;
+  /// The description of the table SendFromSourceTable sent.
+  std::unique_ptr<TTableInfo> FSentInfo;
 };

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -72,6 +73,37 @@ TEST(Logger, AnAppenderAddedTwiceReceivesEveryLineTwice) {
   rtl::StringList lines;
   lines.SetText(appender.GetText());
   EXPECT_EQ(lines.Count(), 2);
+}
+
+TEST(Logger, HeldLinesReachNoAppenderUntilWrittenAndAHoldInsideAnotherHoldsItsOwn) {
+  TLogger logger;
+  TMemoryLogAppender appender;
+  appender.SetLevel(TLogLevel::Debug);
+  logger.AddAppender(appender);
+  std::vector<THeldLogLine> outer;
+  std::vector<THeldLogLine> inner;
+  {
+    TLogHold hold(logger);
+    logger.Info("outer 1");
+    {
+      TLogHold nested(logger);
+      logger.Debug("inner");
+      inner = nested.Take();
+    }
+    logger.Error("outer 2");
+    outer = hold.Take();
+  }
+  logger.Info("after");
+  EXPECT_EQ(appender.GetText().find("outer"), std::string::npos) << appender.GetText();
+  EXPECT_EQ(inner, (std::vector<THeldLogLine>{{TLogLevel::Debug, "inner"}}));
+
+  TLogHold::Write(logger, outer);
+  rtl::StringList lines;
+  lines.SetText(appender.GetText());
+  ASSERT_EQ(lines.Count(), 3);
+  EXPECT_NE(lines[0].find("[info]\tafter"), std::string::npos);
+  EXPECT_NE(lines[1].find("[info]\touter 1"), std::string::npos);
+  EXPECT_NE(lines[2].find("[error]\touter 2"), std::string::npos);
 }
 
 } // namespace

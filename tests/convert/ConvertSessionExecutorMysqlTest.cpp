@@ -30,6 +30,7 @@
 #include "support/ConfigHome.h"
 #include "support/FactorySides.h"
 #include "support/FakeClock.h"
+#include "support/HostileSqliteTables.h"
 #include "support/LocalSockets.h"
 #include "support/MysqlKiller.h"
 #include "support/SshdProcess.h"
@@ -343,6 +344,38 @@ TEST_F(ConvertSessionExecutorMysqlTest, StopDuringTheSecondItemEndsItPartlyAndSt
     EXPECT_EQ(Count("all_rows"), 5 + c.rowsOfB);
     rtl::DeleteFile(logFile);
   }
+}
+
+TEST_F(ConvertSessionExecutorMysqlTest, StopDuringTheFirstItemLeavesNoTableOfTheItemsThatDidNotRun) {
+  AddRows("a", 1, 2000);
+  AddRows("b", 1, 5);
+  AddRows("c", 1, 5);
+  auto session = NewSession("TableSetToTableSet");
+  Choose(*session, {"a", "b", "c"});
+  for (const char* table : {"a", "b", "c"})
+    dynamic_cast<TNToNItemMapOptions&>(*session->ItemMapOptions)
+        .Items.push_back(std::make_unique<TItemMapItem>(TItemMapItem{true, table, "To Be Created"}));
+  auto& contain = dynamic_cast<TSchemaContainOptions&>(
+      *dynamic_cast<TNItemDestSetOptions&>(*session->DestSetOptions).ContainOptions);
+  contain.SetSchema(target_.Schema());
+  contain.SetLoadType(TLoadType::Append);
+  ProgressHookOutputer outputer(clock_);
+  TConvertSessionExecutor executor(clock_);
+  converttest::RecordingBatchOutputer batch;
+  executor.SetSession(session.get());
+  executor.SetOutputer(&outputer);
+  executor.SetBatchOutputer(&batch);
+  outputer.OnProgress = [&](TConvertStatus& status) {
+    if (status.SourceDesc == "From Table: a" && status.ConvertedRows == 1000) executor.Stop();
+  };
+
+  EXPECT_TRUE(executor.Execute());
+
+  EXPECT_EQ(batch.Results(), Lines{"Partly 1000"});
+  dac::Connection check = target_.Connect();
+  // The second item's table was made while the first was copied; the Stop undid it.
+  EXPECT_EQ(testsupport::MysqlTables(check, target_.Schema()), Lines{"a"});
+  EXPECT_EQ(Count("a"), 1000);
 }
 
 TEST_F(ConvertSessionExecutorMysqlTest, QueryFailingInTheDatabaseAtRow3001CountsItsCommittedRows) {

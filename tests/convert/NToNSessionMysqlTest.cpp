@@ -25,9 +25,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 // Set-to-set sessions from a real SQLite file into the private MariaDB: every destination table
@@ -136,6 +138,7 @@ protected:
       if (between) between(i);
       session.AfterConvertOne(i);
     }
+    session.EndItems();
     converter.EndRun();
     return outcomes;
   }
@@ -143,6 +146,17 @@ protected:
   std::vector<std::string> TargetTables() {
     dac::Connection check = target_.Connect();
     return testsupport::MysqlTables(check, target_.Schema());
+  }
+  /// The target's tables once they are these, or as they are after ten seconds: a table made
+  /// over another connection may still be on its way.
+  std::vector<std::string> TargetTablesOnceThey(const std::vector<std::string>& expected) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    std::vector<std::string> tables = TargetTables();
+    while (tables != expected && std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      tables = TargetTables();
+    }
+    return tables;
   }
   Indexes TargetIndexes(const std::string& table) {
     dac::Connection check = target_.Connect();
@@ -238,6 +252,57 @@ TEST_F(NToNSessionMysqlTest, ATableNameTheServerRefusesFailsItsItemWithTheServer
   EXPECT_EQ(TargetTables(), std::vector<std::string>{"fine"});
 }
 
+// The next item's table is made while the item before it is copied; what making it logs comes
+// in its own turn, and a table made for an item that never comes is dropped again.
+TEST_F(NToNSessionMysqlTest, TheNextTableIsMadeWhileTheItemBeforeIsCopiedAndLogsInItsOwnTurn) {
+  std::vector<HostileTable> tables;
+  for (const char* name : {"a", "b", "c"})
+    tables.push_back({name,
+                      "id integer primary key, v text",
+                      {"id", "v"},
+                      {std::string("insert into ") + name + " values (1, '" + name + "'), (2, null)"},
+                      {},
+                      name});
+  CreateSources(tables);
+  const std::string createB = "create table `" + target_.Schema() + "`.`b`";
+
+  auto session = SessionOver(tables);
+  std::vector<std::vector<std::string>> tablesAfter;
+  std::size_t markAfterA = std::string::npos;
+  const std::vector<converttest::ItemOutcome> outcomes = RunAll(*session, [&](int i) {
+    tablesAfter.push_back(
+        TargetTablesOnceThey(i == 0 ? std::vector<std::string>{"a", "b"} : std::vector<std::string>{"a", "b", "c"}));
+    if (i == 0) markAfterA = log_.GetText().size();
+  });
+  for (const converttest::ItemOutcome& outcome : outcomes) EXPECT_FALSE(outcome.failed) << outcome.error;
+  EXPECT_EQ(tablesAfter, (std::vector<std::vector<std::string>>{{"a", "b"}, {"a", "b", "c"}, {"a", "b", "c"}}));
+  for (const HostileTable& table : tables) EXPECT_EQ(TargetRows(table), SourceRows(table)) << table.name;
+  const std::string log = log_.GetText();
+  EXPECT_GT(log.find(createB), markAfterA) << log;
+  EXPECT_EQ(log.find("dropped again"), std::string::npos) << log;
+
+  // The run ends after its first item, as a Stop ends it: the table made for the second is dropped.
+  for (const char* table : {"a", "b", "c"}) target_.Exec(std::string("drop table ") + table);
+  auto stopped = SessionOver(tables);
+  TGridDataConverter converter(*stopped->ConvertItem, SystemClock());
+  converter.StartRun();
+  stopped->ConfigOne(0);
+  EXPECT_FALSE(converttest::RunConfiguredItem(converter).failed);
+  stopped->AfterConvertOne(0);
+  EXPECT_EQ(TargetTablesOnceThey({"a", "b"}), (std::vector<std::string>{"a", "b"}));
+  const std::size_t beforeEnd = log_.GetText().size();
+  stopped->EndItems();
+  converter.EndRun();
+  EXPECT_EQ(TargetTables(), std::vector<std::string>{"a"});
+  const std::string endLog = log_.GetText().substr(beforeEnd);
+  EXPECT_NE(endLog.find("Table " + target_.Schema() +
+                        ".b was made ahead of its item, which did not run; it was "
+                        "dropped again."),
+            std::string::npos)
+      << endLog;
+  EXPECT_EQ(endLog.find(createB), std::string::npos) << endLog;
+}
+
 TEST_F(NToNSessionMysqlTest, DestinationTablesOnOfferAreThoseOfTheChosenSchema) {
   testsupport::MysqlSchema other;
   target_.Exec("create table here (id int)");
@@ -304,33 +369,35 @@ TEST_P(NToNTableListMysqlTest, TheTargetsTablesAreListedOnceARunWhateverTheSchem
 
 INSTANTIATE_TEST_SUITE_P(
     Runs, NToNTableListMysqlTest,
-    testing::Values(
-        TableListCase{"EmptySchema",
-                      0,
-                      {{"a", "To Be Created"}, {"b", "To Be Created"}, {"c", "To Be Created"}},
-                      {},
-                      {{"a", {"a"}}, {"b", {"b"}}, {"c", {"c"}}}},
-        TableListCase{"ManyTables",
-                      60,
-                      {{"a", "To Be Created"}, {"b", "To Be Created"}, {"c", "To Be Created"}},
-                      {},
-                      {{"a", {"a"}}, {"b", {"b"}}, {"c", {"c"}}}},
-        TableListCase{"ExistingTables", 60, {{"a", "ta"}, {"b", "tb"}}, {"ta", "tb"}, {{"ta", {"a"}}, {"tb", {"b"}}}},
-        // The second pair writes into the table the first one created in the same run.
-        TableListCase{"CreatedThenCopiedInto",
-                      60,
-                      {{"a", "To Be Created"}, {"b", "a"}, {"c", "To Be Created"}},
-                      {},
-                      {{"a", {"a", "b"}}, {"c", {"c"}}}},
-        // Made by someone else after the run listed the schema: written into, as a list read
-        // just then would have had it; the list is read again only when the creation fails.
-        TableListCase{"MadeByOthersMidRun",
-                      60,
-                      {{"a", "To Be Created"}, {"b", "To Be Created"}, {"c", "To Be Created"}},
-                      {},
-                      {{"a", {"a"}}, {"b", {"b"}}, {"c", {"c"}}},
-                      {"b"},
-                      2}),
+    testing::Values(TableListCase{"EmptySchema",
+                                  0,
+                                  {{"a", "To Be Created"}, {"b", "To Be Created"}, {"c", "To Be Created"}},
+                                  {},
+                                  {{"a", {"a"}}, {"b", {"b"}}, {"c", {"c"}}}},
+                    TableListCase{"ManyTables",
+                                  60,
+                                  {{"a", "To Be Created"}, {"b", "To Be Created"}, {"c", "To Be Created"}},
+                                  {},
+                                  {{"a", {"a"}}, {"b", {"b"}}, {"c", {"c"}}}},
+                    TableListCase{
+                        "ExistingTables", 60, {{"a", "ta"}, {"b", "tb"}}, {"ta", "tb"}, {{"ta", {"a"}}, {"tb", {"b"}}}},
+                    // The second pair writes into the table the first one created in the same run.
+                    TableListCase{"CreatedThenCopiedInto",
+                                  60,
+                                  {{"a", "To Be Created"}, {"b", "a"}, {"c", "To Be Created"}},
+                                  {},
+                                  {{"a", {"a", "b"}}, {"c", {"c"}}}},
+                    // Made by someone else after the run listed the schema: written into, as a list read
+                    // just then would have had it; the list is read again only when the creation fails. The
+                    // run makes a table while the item before it is copied, so the table made by someone else
+                    // is the one of the item after next.
+                    TableListCase{"MadeByOthersMidRun",
+                                  60,
+                                  {{"a", "To Be Created"}, {"b", "To Be Created"}, {"c", "To Be Created"}},
+                                  {},
+                                  {{"a", {"a"}}, {"b", {"b"}}, {"c", {"c"}}},
+                                  {"c"},
+                                  2}),
     [](const testing::TestParamInfo<TableListCase>& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -7,6 +7,10 @@ void TLogger::AddAppender(TLogAppender& appender) { FAppenders.push_back(&append
 void TLogger::RemoveAppender(const TLogAppender& appender) { std::erase(FAppenders, &appender); }
 
 void TLogger::Log(TLogLevel level, std::string_view text) {
+  if (FHeld) {
+    FHeld->emplace_back(level, std::string(text));
+    return;
+  }
   for (TLogAppender* appender : FAppenders)
     if (appender->GetLevel() <= level) appender->Append(FormatLine(level, text));
 }
@@ -38,4 +42,12 @@ std::string TLogger::FormatLine(TLogLevel level, std::string_view text) {
   std::string line(prefix);
   line += text;
   return line;
+}
+
+TLogHold::TLogHold(TLogger& logger) : FLogger(logger), FOuter(std::exchange(logger.FHeld, &FLines)) {}
+
+TLogHold::~TLogHold() { FLogger.FHeld = FOuter; }
+
+void TLogHold::Write(TLogger& logger, const std::vector<THeldLogLine>& lines) {
+  for (const auto& [level, text] : lines) logger.Log(level, text);
 }

@@ -10,6 +10,10 @@ std::string TItemMapDestColumnOptions::EnsureDestItem(const std::string& destNam
 
 void TItemMapDestColumnOptions::AfterConvertOne(int) {}
 
+void TItemMapDestColumnOptions::PrepareNextDestItem(const std::string&, const std::string&) {}
+
+void TItemMapDestColumnOptions::EndItems() {}
+
 void TItemMapDestColumnOptions::GetDestItemNames(rtl::StringList& names) const { names.Clear(); }
 
 std::string TItemMapDestColumnOptions::NormalizeItemName(const std::string& name) const { return name; }

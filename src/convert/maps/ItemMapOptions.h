@@ -16,6 +16,8 @@ public:
   /// Points both sets at item index (0-based).
   virtual void ConfigOne(int index) = 0;
   virtual void AfterConvertOne(int) {}
+  /// After the run's last item, or when the run ends early.
+  virtual void EndItems() {}
 
   /// Set by the session; not owned.
   TSourceSetOptions* SourceSetOptions = nullptr;

@@ -54,12 +54,7 @@ void TNToNItemMapOptions::ConfigOne(int index) {
     throw rtl::EUserError("The source table \"" + sourceName + "\" of this pair is not among the chosen tables");
   sourceSet.SelectItem(sourceIndex);
 
-  std::string destName = DestColumnOptions->GetDestItemName(origin);
-  if (destName.empty() || rtl::SameText(destName, "To Be Created"))
-    destName = sourceSet.GetDefaultDestItemName(sourceName);
-  // A table still to be created gets a name the destination takes; an existing one is written
-  // under its own name.
-  if (destSet.ContainOptions->IsNewItem(destName)) destName = destSet.ContainOptions->ToValidItemName(destName);
+  std::string destName = RunDestName(origin, sourceName);
   try {
     destName = DestColumnOptions->EnsureDestItem(destName);
   } catch (const std::exception& e) {
@@ -74,9 +69,33 @@ void TNToNItemMapOptions::ConfigOne(int index) {
   destSet.DestOptions->IsNToNItem = true;
   DestColumnOptions->ConfigFieldsMap(sourceName);
   destSet.DestOptions->RefreshedForItem = true;
+  PrepareNextItem(index);
+}
+
+std::string TNToNItemMapOptions::RunDestName(int origin, const std::string& sourceName) const {
+  const auto& sourceSet = dynamic_cast<const TNItemSourceSetOptions&>(*SourceSetOptions);
+  const auto& destSet = dynamic_cast<const TNItemDestSetOptions&>(*DestSetOptions);
+  std::string destName = DestColumnOptions->GetDestItemName(origin);
+  if (destName.empty() || rtl::SameText(destName, "To Be Created"))
+    destName = sourceSet.GetDefaultDestItemName(sourceName);
+  // A table still to be created gets a name the destination takes; an existing one is written
+  // under its own name.
+  if (destSet.ContainOptions->IsNewItem(destName)) destName = destSet.ContainOptions->ToValidItemName(destName);
+  return destName;
+}
+
+void TNToNItemMapOptions::PrepareNextItem(int index) {
+  if (index + 1 >= GetItemCount()) return;
+  const std::string& sourceName = Items[static_cast<std::size_t>(GetOriginIndex(index + 1))]->SourceName;
+  if (dynamic_cast<const TNItemSourceSetOptions&>(*SourceSetOptions).IndexOfItem(sourceName) < 0) return;
+  const std::string destName = RunDestName(GetOriginIndex(index + 1), sourceName);
+  if (dynamic_cast<const TNItemDestSetOptions&>(*DestSetOptions).ContainOptions->IsNewItem(destName))
+    DestColumnOptions->PrepareNextDestItem(sourceName, destName);
 }
 
 void TNToNItemMapOptions::AfterConvertOne(int index) { DestColumnOptions->AfterConvertOne(index); }
+
+void TNToNItemMapOptions::EndItems() { DestColumnOptions->EndItems(); }
 
 void TNToNItemMapOptions::SaveToFile(const std::string& fileName, const std::string& section) const {
   SourceColumnOptions->SaveToFile(fileName, section);

@@ -31,6 +31,8 @@ public:
   void ConfigOne(int index) override;
   /// The destination column options' step after an item (the kept-back indexes).
   void AfterConvertOne(int index) override;
+  /// The destination column options' end of the run's items.
+  void EndItems() override;
   /// The source column options' keys, then the destination column options'.
   void SaveToFile(const std::string& fileName, const std::string& section) const override;
   void LoadFromFile(const std::string& fileName, const std::string& section) override;
@@ -46,4 +48,12 @@ public:
   TItemMapItems Items;
   std::unique_ptr<TItemMapSourceColumnOptions> SourceColumnOptions;
   std::unique_ptr<TItemMapDestColumnOptions> DestColumnOptions;
+
+private:
+  /// The name the destination of the pair at origin has in a run: its own, or the source's default
+  /// for one to be created, made valid when the destination does not hold it.
+  std::string RunDestName(int origin, const std::string& sourceName) const;
+  /// Lets the destination column options make the table of the item after index now, while the
+  /// rows of item index are copied, when it is still to be made.
+  void PrepareNextItem(int index);
 };

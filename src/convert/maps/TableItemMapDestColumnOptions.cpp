@@ -13,6 +13,7 @@
 #include "db/DBObjectFactory.h"
 #include "db/DBSides.h"
 #include "db/TableCreateHelper.h"
+#include "db/TableCreationAhead.h"
 #include "db/schema/DBDictionary.h"
 #include "db/schema/TableCreator.h"
 #include "platform/rtl/Exception.h"
@@ -50,7 +51,8 @@ TTableItemMapDestColumnOptions::TTableItemMapDestColumnOptions(const TDBSides& s
       FTableCreateHelper(std::make_unique<TTableCreateHelper>(FDBObjectFactory->GetImportSettings())),
       FCreateDestTableCommand(std::make_unique<TCreateDestTableCommand>(*FDBObjectFactory)),
       FTableCreator(
-          TDBObjectFactory::CreateTableCreator(FDBObjectFactory->GetDBType(), FDBObjectFactory->GetImportSettings())) {}
+          TDBObjectFactory::CreateTableCreator(FDBObjectFactory->GetDBType(), FDBObjectFactory->GetImportSettings())),
+      FAhead(std::make_unique<TTableCreationAhead>(*FDBObjectFactory)) {}
 
 TTableItemMapDestColumnOptions::~TTableItemMapDestColumnOptions() {
   try {
@@ -115,11 +117,14 @@ std::string TTableItemMapDestColumnOptions::EnsureDestItem(const std::string& de
   // The run read the schema's tables once before its first item and adds each table it
   // creates, so that an item's cost does not grow with the schema.
   TSchemaContainOptions& container = Container();
-  if (!container.IsNewItem(destName)) return destName;
+  if (!container.IsNewItem(destName)) {
+    FAhead->Drop();
+    return destName;
+  }
 
   std::string created;
   try {
-    created = CreateDestTable(destName);
+    created = MakeDestTable(destName);
   } catch (const rtl::EDatabaseError&) {
     // A table made by someone else since the list was read is written into, as it would be
     // had the list been read just now.
@@ -152,6 +157,26 @@ std::string TTableItemMapDestColumnOptions::CreateDestTable(const std::string& d
   }
   return created;
 }
+
+std::string TTableItemMapDestColumnOptions::MakeDestTable(const std::string& destName) {
+  const auto* table = dynamic_cast<const TTableSourceOptions*>(SourceSetOptions->SourceOptions.get());
+  std::string created;
+  if (table && FAhead->Holds(table->GetTableName(), destName) && FAhead->Take(created, FCreateDestTableCommand)) {
+    DestSetOptions->ItemNotices = FCreateDestTableCommand->Notices();
+    return created;
+  }
+  FAhead->Drop();
+  return CreateDestTable(destName);
+}
+
+void TTableItemMapDestColumnOptions::PrepareNextDestItem(const std::string& sourceName, const std::string& destName) {
+  const auto* table = dynamic_cast<const TTableSourceOptions*>(SourceSetOptions->SourceOptions.get());
+  if (!table) return;
+  FAhead->Send(*FSourceDBObjectFactory, table->GetSourceDBType(), table->GetSchema(), sourceName,
+               FDBObjectFactory->GetDBType(), Container().GetSchema(), destName);
+}
+
+void TTableItemMapDestColumnOptions::EndItems() { FAhead->End(); }
 
 void TTableItemMapDestColumnOptions::AfterConvertOne(int) { FCreateDestTableCommand->CreateIndexes(); }
 

@@ -10,6 +10,7 @@
 
 class TCreateDestTableCommand;
 class TDBObjectFactory;
+class TTableCreationAhead;
 class TSchemaContainOptions;
 class TTableCreateHelper;
 class TTableCreator;
@@ -49,6 +50,12 @@ public:
   std::string EnsureDestItem(const std::string& destName) override;
   /// Creates the kept-back indexes of the table the last EnsureDestItem created.
   void AfterConvertOne(int index) override;
+  /// Sends the creation of the next item's table over a second connection, so that the server
+  /// makes it while it takes the current item's rows: from a source table small enough to be
+  /// described ahead, into a MySQL target. EnsureDestItem of that table takes it.
+  void PrepareNextDestItem(const std::string& sourceName, const std::string& destName) override;
+  /// A table made ahead that no item took is dropped again; the second connection closes.
+  void EndItems() override;
   /// The tables of the schema chosen on the destination set.
   void GetDestItemNames(rtl::StringList& names) const override;
   /// The destination kind's cleaning of a new table's name.
@@ -63,6 +70,8 @@ public:
 private:
   /// Creates the destination table of the current source item; returns the created table's name.
   std::string CreateDestTable(const std::string& destName);
+  /// The destination table of the current source item made ahead when it was, else now.
+  std::string MakeDestTable(const std::string& destName);
   TSchemaContainOptions& Container() const;
   /// Logs the index statements of a table whose item never reached AfterConvertOne, and drops them.
   void ReportIndexesNotCreated();
@@ -73,6 +82,7 @@ private:
   std::unique_ptr<TCreateDestTableCommand> FCreateDestTableCommand;
   TFieldsMapStringTranslator FFieldsMapStringTranslator;
   std::unique_ptr<TTableCreator> FTableCreator;
+  std::unique_ptr<TTableCreationAhead> FAhead;
   /// The table the kept-back index statements belong to.
   std::string FCreatedTable;
 };

@@ -301,6 +301,8 @@ void TConvertSessionExecutor::ReportItemResult(TItemResult result, std::int64_t 
 void TConvertSessionExecutor::EndRun() {
   if (FRunEnded || !FConverter) return;
   FRunEnded = true;
+  // What was made ahead for an item that did not come is undone beside the main connection.
+  if (FConvertSession) FConvertSession->EndItems();
   const TGridDataConverter::TRunEndReport report = FConverter->EndRun();
   if (report.ErrorText.empty()) return;
   // The rows the final commit lost were counted as written by the items that wrote them.

@@ -123,6 +123,8 @@ bool TConvertSession::NeedConvertCurrentItem() const { return ConvertItem->NeedC
 
 void TConvertSession::AfterConvertOne(int index) { ItemMapOptions->AfterConvertOne(index); }
 
+void TConvertSession::EndItems() { ItemMapOptions->EndItems(); }
+
 std::string TConvertSession::GetSourceItemName() const { return SourceSetOptions->SourceOptions->GetItemName(); }
 
 std::string TConvertSession::GetDestItemName() const { return DestSetOptions->DestOptions->GetItemName(); }

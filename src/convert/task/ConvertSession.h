@@ -47,6 +47,8 @@ public:
   void ConfigOne(int index);
   bool NeedConvertCurrentItem() const;
   void AfterConvertOne(int index);
+  /// After the run's last item, or when the run ends early.
+  void EndItems();
   std::string GetSourceItemName() const;
   std::string GetDestItemName() const;
   /// Every model's description, in order, on the global logger at debug level.

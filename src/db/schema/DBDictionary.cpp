@@ -118,15 +118,37 @@ std::string TDBDictionary::DescribeSql(const std::string& schema, const std::str
 }
 
 TTableStructureReading TDBDictionary::ReadTableStructure(const std::string& schema, const std::string& table) {
+  // A reading over another connection serves the reading that follows it, of its table only.
+  if (std::optional<TReadOver> over = std::exchange(FReadOver, std::nullopt);
+      over && over->schema == schema && over->table == table)
+    return std::move(over->reading);
   if (auto kept = FKeptStructures.Take(schema, table)) return std::move(*kept);
+  TTableStructureReading reading = ReadStructureNow(schema, table);
+  FKeptStructures.Keep(schema, table, reading);
+  return reading;
+}
+
+TTableStructureReading TDBDictionary::ReadStructureNow(const std::string& schema, const std::string& table) {
   TTableStructureReading reading;
   const std::string describe = DescribeSql(schema, table);
   // The column types are read by a query of their own: the description travels right behind it.
   Connection().SendWithNext(describe);
   reading.FieldDBTypes = GetDBFieldTypes(schema, table);
   reading.Fields = DescribeResult(describe);
-  FKeptStructures.Keep(schema, table, reading);
   return reading;
+}
+
+void TDBDictionary::KeepStructureReadOver(dac::Connection& connection, const std::string& schema,
+                                          const std::string& table) {
+  FReadOver.reset();
+  dac::Connection* const own = std::exchange(FConnection, &connection);
+  try {
+    FReadOver = TReadOver{schema, table, ReadStructureNow(schema, table)};
+  } catch (...) {
+    FConnection = own;
+    throw;
+  }
+  FConnection = own;
 }
 
 void TDBDictionary::SendStructureReadingWithNext(const std::string& schema, const std::string& table) {

@@ -74,6 +74,10 @@ public:
   /// the one that makes the table, so that reading it next takes their replies on their way
   /// instead of a round trip of its own. Nothing where the column types take more than one query.
   void SendStructureReadingWithNext(const std::string& schema, const std::string& table);
+  /// Reads a table's structure as ReadTableStructure does, over connection (another one of this
+  /// side's logon, which saw the table made), for the next ReadTableStructure, when that one reads
+  /// this table.
+  void KeepStructureReadOver(dac::Connection& connection, const std::string& schema, const std::string& table);
   /// The fields of the statement's result, which is opened but never read.
   std::vector<dac::FieldDef> DescribeResult(const std::string& sql);
   /// What this dictionary keeps for a hand-over; whoever makes or changes a table forgets it there.
@@ -100,10 +104,19 @@ protected:
 
 private:
   const TDBHelper& DBHelper() const;
+  /// The column types and the description of a table, read on the dictionary's connection now.
+  TTableStructureReading ReadStructureNow(const std::string& schema, const std::string& table);
 
   dac::Connection* FConnection = nullptr;
   std::unique_ptr<TDBHelper> FDBHelper;
   TKeptTableStructures FKeptStructures;
+  /// A table's structure read over another connection, for its next ReadTableStructure.
+  struct TReadOver {
+    std::string schema;
+    std::string table;
+    TTableStructureReading reading;
+  };
+  std::optional<TReadOver> FReadOver;
   /// By kind, normalized schema and table, while KeepMetaData is on.
   using TMetaDataKey = std::tuple<std::string, std::string, std::string>;
   mutable std::optional<std::map<TMetaDataKey, std::unique_ptr<dac::MetaData>>> FKeptMetaData;

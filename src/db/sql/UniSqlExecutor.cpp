@@ -30,14 +30,14 @@ void TUniSqlExecutor::SetConnection(dac::Connection& connection) {
   };
 }
 
-std::string TUniSqlExecutor::FailureText(const std::string& sql, const std::string& statement,
-                                         const std::string& message) const {
-  const int failed = FExecuted + 1;
-  const std::string applied = FExecuted == 0   ? "no statement was applied"
-                              : FExecuted == 1 ? "statement 1 was applied"
-                                               : "statements 1-" + std::to_string(FExecuted) + " were applied";
+std::string TUniSqlExecutor::FailureText(const std::string& sql, const std::string& statement, int executed,
+                                         std::size_t scanned, const std::string& message) {
+  const int failed = executed + 1;
+  const std::string applied = executed == 0   ? "no statement was applied"
+                              : executed == 1 ? "statement 1 was applied"
+                                              : "statements 1-" + std::to_string(executed) + " were applied";
   std::string text = applied + "; " + std::to_string(failed) + " failed: ";
-  if (const std::size_t at = sql.find(statement, FScanned); at != std::string::npos)
+  if (const std::size_t at = sql.find(statement, scanned); at != std::string::npos)
     text += "line " + std::to_string(1 + std::count(sql.begin(), sql.begin() + static_cast<std::ptrdiff_t>(at), '\n')) +
             ": ";
   return text + QuotedPart(statement) + ": " + message;
@@ -54,7 +54,7 @@ bool TUniSqlExecutor::Execute(const std::string& sql) {
     FScript->Execute();
   } catch (rtl::EDatabaseError& error) {
     // Raised again as the kind it is: a lost connection stays one.
-    error.SetMessage(FailureText(sql, error.Statement(), error.Message()));
+    error.SetMessage(FailureText(sql, error.Statement(), FExecuted, FScanned, error.Message()));
     throw;
   }
   ReopenDBFConnection(*FConnection);

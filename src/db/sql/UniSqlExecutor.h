@@ -25,10 +25,12 @@ public:
   bool Execute(const std::string& sql) override;
   int ExecutedStatements() const override { return FExecuted; }
 
-private:
-  /// The failure of the statement after the FExecuted ones that ran, told as above.
-  std::string FailureText(const std::string& sql, const std::string& statement, const std::string& message) const;
+  /// The failure of statement, which followed the executed ones of sql that ran and end at
+  /// scanned, told as Execute tells it: which ran, and the line of the one that failed.
+  static std::string FailureText(const std::string& sql, const std::string& statement, int executed,
+                                 std::size_t scanned, const std::string& message);
 
+private:
   std::unique_ptr<dac::Script> FScript;
   /// Where in the script the statements that ran end: the next one starts after it.
   std::size_t FScanned = 0;

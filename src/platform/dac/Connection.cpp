@@ -134,6 +134,18 @@ void Connection::Connect() {
   core_->session->SetStopWaiting(core_->stopWaiting);
 }
 
+Connection Connection::Sibling() const {
+  Connection sibling(core_->providerName);
+  sibling.core_->settings = core_->settings;
+  sibling.core_->waitHook = core_->waitHook;
+  sibling.core_->stopWaiting = core_->stopWaiting;
+  sibling.core_->linkEnd = core_->linkEnd;
+  const std::string settings = core_->ForStatement().SessionSettingsStatement();
+  sibling.Connect();
+  if (!settings.empty()) sibling.ExecSQL(settings);
+  return sibling;
+}
+
 void Connection::Disconnect() {
   if (!core_->session) return;
   core_->RequireIdle();

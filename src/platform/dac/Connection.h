@@ -53,6 +53,10 @@ public:
   void SetNetworkTimeout(int seconds);
   int NetworkTimeout() const;
   void Connect();
+  /// A second connection of the same logon, connected, for statements that run beside this one's:
+  /// its session takes the settings of this one's that decide what a statement means (a user may
+  /// have changed them), and it waits with the same hooks.
+  Connection Sibling() const;
   /// Closes the results and frees the statements of every query on this connection first.
   void Disconnect();
   bool Connected() const;

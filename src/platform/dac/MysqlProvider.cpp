@@ -11,8 +11,11 @@
 #include <sys/socket.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <chrono>
+#include <cstring>
+#include <iterator>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -512,8 +515,9 @@ std::unique_ptr<ResultSet> MysqlSession::RunText(std::string_view sql, std::int6
                                                  const std::string* shown) {
   std::vector<std::string> behind = std::exchange(sendWithNext_, {});
   // The warnings of a statement without rows are read after it, and a query behind it would
-  // replace them: the first of them is asked for right behind it, ahead of the queries behind.
-  if (!behind.empty() && !ReadsRows(sql)) behind.insert(behind.begin(), kFirstWarningSql);
+  // replace them: the first of them is asked for right behind it, ahead of the queries behind,
+  // when its text is wanted at all.
+  if (!behind.empty() && !ReadsRows(sql) && WarningTexts()) behind.insert(behind.begin(), kFirstWarningSql);
   // Sent behind an earlier statement, its reply follows those of the queries sent ahead of it.
   std::optional<SentBehind> sentBefore = TakeBehind(sql);
   if (sentBefore) behind.clear();
@@ -659,6 +663,32 @@ SqlSyntax MysqlSession::Syntax() const {
 }
 
 std::string MysqlSession::ServerVersion() { return mysql_get_server_info(mysql_.get()); }
+
+std::string MysqlSession::SessionSettingsStatement() {
+  static constexpr const char* kNames[] = {"sql_mode", "time_zone", "default_storage_engine", "innodb_strict_mode"};
+  std::string select = "SELECT ";
+  for (const char* name : kNames) select += std::string(select.size() > 7 ? ", " : "") + "@@SESSION." + name;
+  std::int64_t affected = 0;
+  const std::unique_ptr<ResultSet> result = RunText(select, affected);
+  if (!result || !result->Next()) throw rtl::EDatabaseError("The session's settings could not be read");
+  std::string statement = "SET SESSION ";
+  for (std::size_t i = 0; i < std::size(kNames); ++i) {
+    const std::string value(result->Text(i));
+    // Names of modes, zones and engines, and switches: spelled the same whichever way the
+    // other session reads quotes and backslashes.
+    const bool plain = std::all_of(value.begin(), value.end(), [](char c) {
+      return std::isalnum(static_cast<unsigned char>(c)) || std::strchr("_,+-:/", c) != nullptr;
+    });
+    if (!plain) throw rtl::EDatabaseError("The session's " + std::string(kNames[i]) + " cannot be passed on");
+    // A switch is read back as a number, and set only as one.
+    const bool number = !value.empty() && std::all_of(value.begin(), value.end(), [](char c) {
+      return std::isdigit(static_cast<unsigned char>(c));
+    });
+    statement += std::string(i > 0 ? ", " : "") + kNames[i] + " = " + (number ? value : "'" + value + "'");
+  }
+  while (result->Next()) {}
+  return statement;
+}
 
 void MysqlSession::SetDatabase(const std::string& name) {
   EnsureIdle();

@@ -195,6 +195,7 @@ public:
   /// Follows the session's sql_mode: with NO_BACKSLASH_ESCAPES a backslash escapes nothing.
   SqlSyntax Syntax() const override;
   std::string ServerVersion() override;
+  std::string SessionSettingsStatement() override;
   void SetDatabase(const std::string& name) override;
   void StartTransaction() override;
   void Commit() override;

@@ -188,6 +188,10 @@ public:
   virtual void CancelStatement() {}
   virtual SqlSyntax Syntax() const = 0;
   virtual std::string ServerVersion() = 0;
+  /// A statement that gives another session of the same logon the settings of this one that
+  /// decide what a statement means (on MySQL the sql_mode, time zone, default engine and strict
+  /// checks of new tables); empty where a new session has them already.
+  virtual std::string SessionSettingsStatement() { return {}; }
   /// The server's packet limit as read when the session began; 0 where the engine has none.
   virtual unsigned long MaxPacket() const { return 0; }
   /// Whether the server runs a statement over an array of parameter values as one command

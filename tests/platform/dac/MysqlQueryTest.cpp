@@ -484,6 +484,28 @@ std::string ReceivedBy(dac::Command& command) {
 // commit takes what the transaction holds then, and the statement's outcome stays for Receive.
 // When the connection dies while the statement runs, the commit sent behind it may have run:
 // it is in doubt, not lost.
+TEST(MysqlConnection, ASiblingTakesTheSessionSettingsThatDecideWhatAStatementMeans) {
+  testsupport::MysqlSchema schema;
+  dac::Connection main = schema.Connect();
+  const auto settings = [](dac::Connection& connection) {
+    dac::Query query(connection);
+    query.SetSQL("select @@SESSION.sql_mode, @@SESSION.time_zone, @@SESSION.default_storage_engine, "
+                 "@@SESSION.innodb_strict_mode, database()");
+    query.Open();
+    std::string text;
+    for (std::size_t i = 0; i < 5; ++i) text += query.AsString(i) + "|";
+    return text;
+  };
+  main.ExecSQL("SET SESSION sql_mode = 'ANSI_QUOTES,NO_BACKSLASH_ESCAPES', time_zone = '+05:30', "
+               "default_storage_engine = 'MyISAM', innodb_strict_mode = 0");
+  dac::Connection sibling = main.Sibling();
+  EXPECT_EQ(settings(sibling), settings(main));
+  EXPECT_TRUE(sibling.NoBackslashEscapes());
+  // Its own session: what it sets stays its own.
+  sibling.ExecSQL("SET SESSION time_zone = '+01:00'");
+  EXPECT_NE(settings(sibling), settings(main));
+}
+
 TEST(MysqlConnection, ACommitSentBehindAStatementSentAheadEndsTheTransactionWithThatStatementIn) {
   testsupport::MysqlSchema schema;
   dac::Connection reader = schema.Connect();

@@ -1,0 +1,118 @@
+#include "db/TableCreationAhead.h"
+
+#include "base/log/Log.h"
+#include "db/CreateDestTableCommand.h"
+#include "db/DBObjectFactory.h"
+#include "db/schema/DBDictionary.h"
+#include "platform/dac/Connection.h"
+#include "platform/dac/Query.h"
+#include "platform/rtl/Convert.h"
+#include "platform/rtl/Exception.h"
+
+#include <utility>
+
+namespace {
+
+TLogger& Log() { return TLog::GetDefaultLogger(); }
+
+} // namespace
+
+TTableCreationAhead::TTableCreationAhead(TDBObjectFactory& target)
+    : FTarget(&target), FCommand(std::make_unique<TCreateDestTableCommand>(target)) {}
+
+TTableCreationAhead::~TTableCreationAhead() { End(); }
+
+void TTableCreationAhead::Send(TDBObjectFactory& source, const std::string& sourceKind, const std::string& sourceSchema,
+                               const std::string& sourceTable, const std::string& destKind,
+                               const std::string& destSchema, const std::string& destTable) {
+  Drop();
+  if (FUnavailable || FTarget->GetConnection().ProviderName() != "MySQL") return;
+  try {
+    if (!IsSmall(source, sourceSchema, sourceTable)) return;
+    Open();
+    std::vector<THeldLogLine> lines;
+    {
+      TLogHold hold(Log());
+      FCommand->SendFromSourceTable(FSender, source, sourceKind, sourceSchema, sourceTable, destKind, destSchema,
+                                    destTable);
+      lines = hold.Take();
+    }
+    FLines = std::move(lines);
+    FSourceTable = sourceTable;
+    FDestTable = destTable;
+  } catch (const std::exception& error) {
+    Log().Debug("The table \"" + destTable + "\" is made in its turn: " + error.what());
+  }
+}
+
+bool TTableCreationAhead::IsSmall(TDBObjectFactory& source, const std::string& schema, const std::string& table) {
+  dac::Query query(source.GetConnection());
+  query.SetSQL("select count(*) from (" + source.GetDictionary().GetSelectAllSql(schema, table) + " limit " +
+               std::to_string(kMaxRows + 1) + ") as counted");
+  query.Open();
+  return std::stoll(query.AsString(std::size_t{0})) <= kMaxRows;
+}
+
+void TTableCreationAhead::Open() {
+  if (FSibling) return;
+  try {
+    FSibling = std::make_unique<dac::Connection>(FTarget->GetConnection().Sibling());
+  } catch (const std::exception&) {
+    FUnavailable = true;
+    throw;
+  }
+  FSender.SetConnection(*FSibling);
+}
+
+bool TTableCreationAhead::Holds(const std::string& sourceTable, const std::string& destTable) const {
+  return !FDestTable.empty() && FDestTable == destTable && rtl::SameText(FSourceTable, sourceTable);
+}
+
+bool TTableCreationAhead::Take(std::string& tableName, std::unique_ptr<TCreateDestTableCommand>& command) {
+  FSourceTable.clear();
+  FDestTable.clear();
+  TLogHold::Write(Log(), std::exchange(FLines, {}));
+  try {
+    FCommand->ReceiveCreated(tableName, FSender);
+  } catch (const rtl::EConnectionLost& loss) {
+    Log().Debug(std::string("The second connection was lost: ") + loss.what());
+    FSibling.reset();
+    FUnavailable = true;
+    return false;
+  }
+  try {
+    FTarget->GetDictionary().KeepStructureReadOver(*FSibling, FCommand->SentSchema(), tableName);
+  } catch (const std::exception& error) {
+    Log().Debug("The structure of \"" + tableName + "\" is read in its turn: " + error.what());
+  }
+  std::swap(command, FCommand);
+  return true;
+}
+
+void TTableCreationAhead::Drop() noexcept {
+  if (FDestTable.empty()) return;
+  FSourceTable.clear();
+  FDestTable.clear();
+  FLines.clear();
+  std::string table;
+  try {
+    FCommand->ReceiveCreated(table, FSender);
+  } catch (const std::exception& error) {
+    Log().Debug(std::string("A table to be made ahead of its item, which did not run, was not made: ") + error.what());
+    return;
+  }
+  const std::string name = FCommand->SentSchema() + "." + table;
+  try {
+    FSibling->ExecSQL(FTarget->GetDictionary().GetDropTableSql(FCommand->SentSchema(), table));
+    Log().Info("Table " + name + " was made ahead of its item, which did not run; it was dropped again.");
+  } catch (const std::exception& error) {
+    Log().Error("Table " + name +
+                " was made ahead of its item, which did not run, and could not be dropped: " + error.what());
+  }
+}
+
+void TTableCreationAhead::End() noexcept {
+  Drop();
+  FSibling.reset();
+  FUnavailable = false;
+}

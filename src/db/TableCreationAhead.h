@@ -1,0 +1,71 @@
+#pragma once
+
+#include "base/log/Logger.h"
+#include "platform/dac/Command.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace dac {
+class Connection;
+} // namespace dac
+
+class TCreateDestTableCommand;
+class TDBObjectFactory;
+
+/// Makes the table of a set's next item while the current item's rows are copied: its CREATE
+/// TABLE goes over a second connection of the target's logon, so that the server makes the one
+/// table while it takes the rows of the other. The table is described ahead of its turn, and the
+/// lines that logs are held for its turn. Only a source table of at most kMaxRows rows is
+/// described ahead, so that measuring its values ahead costs the current item little, and only on
+/// a target whose statements go without waiting for them (MySQL).
+class TTableCreationAhead {
+public:
+  static constexpr std::int64_t kMaxRows = 10000;
+
+  /// target is the destination side's factory, whose connection the second one copies.
+  explicit TTableCreationAhead(TDBObjectFactory& target);
+  /// Ends as End does.
+  ~TTableCreationAhead();
+  TTableCreationAhead(const TTableCreationAhead&) = delete;
+  TTableCreationAhead& operator=(const TTableCreationAhead&) = delete;
+
+  /// Sends the creation of destSchema.destTable from the source side's table, when it can; where
+  /// it cannot, nothing is sent and the table is made in its turn (why is logged at debug level).
+  /// A creation on its way that no item took is dropped first.
+  void Send(TDBObjectFactory& source, const std::string& sourceKind, const std::string& sourceSchema,
+            const std::string& sourceTable, const std::string& destKind, const std::string& destSchema,
+            const std::string& destTable);
+  /// Whether the creation on its way is the one of this source table (letter case ignored) into
+  /// this destination name.
+  bool Holds(const std::string& sourceTable, const std::string& destTable) const;
+  /// Writes the lines held for the creation on its way and waits for it; command is swapped with
+  /// the one that made the table, which keeps its indexes back and tells its notices. tableName
+  /// gets the table's name. Raises as making the table in its turn would. False, with nothing
+  /// swapped, when the second connection was lost: the table is then to be made in its turn.
+  bool Take(std::string& tableName, std::unique_ptr<TCreateDestTableCommand>& command);
+  /// A creation on its way that no item took: the table it made, which nothing wrote to, is
+  /// dropped again over the second connection, and that is logged.
+  void Drop() noexcept;
+  /// Drop, then closes the second connection; the next Send opens it again.
+  void End() noexcept;
+
+private:
+  /// Whether the source table holds at most kMaxRows rows.
+  static bool IsSmall(TDBObjectFactory& source, const std::string& schema, const std::string& table);
+  /// Opens the second connection when it is not open.
+  void Open();
+
+  TDBObjectFactory* FTarget;
+  std::unique_ptr<dac::Connection> FSibling;
+  dac::Command FSender;
+  std::unique_ptr<TCreateDestTableCommand> FCommand;
+  /// The pair of the creation on its way; empty when none is.
+  std::string FSourceTable;
+  std::string FDestTable;
+  std::vector<THeldLogLine> FLines;
+  /// The second connection could not be opened: the run makes its tables in turn.
+  bool FUnavailable = false;
+};
