@@ -26,9 +26,12 @@ void TTableCreationAhead::Send(TDBObjectFactory& source, const std::string& sour
                                const std::string& sourceTable, const std::string& destKind,
                                const std::string& destSchema, const std::string& destTable) {
   Drop();
-  if (FUnavailable || FTarget->GetConnection().ProviderName() != "MySQL") return;
+  if (FUnavailable || FTarget->GetConnection().ProviderName() != "MySQL" ||
+      source.GetConnection().ProviderName() != "SQLite" || FTarget->GetConnection().Ended())
+    return;
   try {
     if (!IsSmall(source, sourceSchema, sourceTable)) return;
+    const std::string version = SourceVersion(source);
     Open();
     std::vector<THeldLogLine> lines;
     {
@@ -38,6 +41,7 @@ void TTableCreationAhead::Send(TDBObjectFactory& source, const std::string& sour
       lines = hold.Take();
     }
     FLines = std::move(lines);
+    FSourceVersion = version;
     FSourceTable = sourceTable;
     FDestTable = destTable;
   } catch (const std::exception& error) {
@@ -53,7 +57,16 @@ bool TTableCreationAhead::IsSmall(TDBObjectFactory& source, const std::string& s
   return std::stoll(query.AsString(std::size_t{0})) <= kMaxRows;
 }
 
+std::string TTableCreationAhead::SourceVersion(TDBObjectFactory& source) {
+  dac::Query query(source.GetConnection());
+  query.SetSQL("pragma data_version");
+  query.Open();
+  return query.AsString(std::size_t{0});
+}
+
 void TTableCreationAhead::Open() {
+  // A connection the server ended while it waited (its idle time ran out) is opened anew.
+  if (FSibling && FSibling->Ended()) FSibling.reset();
   if (FSibling) return;
   try {
     FSibling = std::make_unique<dac::Connection>(FTarget->GetConnection().Sibling());
@@ -64,22 +77,29 @@ void TTableCreationAhead::Open() {
   FSender.SetConnection(*FSibling);
 }
 
-bool TTableCreationAhead::Holds(const std::string& sourceTable, const std::string& destTable) const {
-  return !FDestTable.empty() && FDestTable == destTable && rtl::SameText(FSourceTable, sourceTable);
+bool TTableCreationAhead::Holds(TDBObjectFactory& source, const std::string& sourceTable,
+                                const std::string& destTable) const {
+  return !FDestTable.empty() && FDestTable == destTable && rtl::SameText(FSourceTable, sourceTable) &&
+         SourceVersion(source) == FSourceVersion && !FTarget->GetConnection().Ended();
 }
 
 bool TTableCreationAhead::Take(std::string& tableName, std::unique_ptr<TCreateDestTableCommand>& command) {
   FSourceTable.clear();
   FDestTable.clear();
-  TLogHold::Write(Log(), std::exchange(FLines, {}));
+  const std::vector<THeldLogLine> lines = std::exchange(FLines, {});
   try {
     FCommand->ReceiveCreated(tableName, FSender);
   } catch (const rtl::EConnectionLost& loss) {
+    // Described again in its turn, which logs it again.
     Log().Debug(std::string("The second connection was lost: ") + loss.what());
     FSibling.reset();
     FUnavailable = true;
     return false;
+  } catch (const std::exception&) {
+    TLogHold::Write(Log(), lines);
+    throw;
   }
+  TLogHold::Write(Log(), lines);
   try {
     FTarget->GetDictionary().KeepStructureReadOver(*FSibling, FCommand->SentSchema(), tableName);
   } catch (const std::exception& error) {
@@ -94,25 +114,33 @@ void TTableCreationAhead::Drop() noexcept {
   FSourceTable.clear();
   FDestTable.clear();
   FLines.clear();
-  std::string table;
+  // Logging may fail too (a full disk): nothing of it leaves a function that must not raise.
   try {
-    FCommand->ReceiveCreated(table, FSender);
-  } catch (const std::exception& error) {
-    Log().Debug(std::string("A table to be made ahead of its item, which did not run, was not made: ") + error.what());
-    return;
-  }
-  const std::string name = FCommand->SentSchema() + "." + table;
-  try {
-    FSibling->ExecSQL(FTarget->GetDictionary().GetDropTableSql(FCommand->SentSchema(), table));
+    std::string table;
+    try {
+      FCommand->ReceiveCreated(table, FSender);
+    } catch (const std::exception& error) {
+      Log().Debug(std::string("A table to be made ahead of its item, which did not run, was not made: ") +
+                  error.what());
+      return;
+    }
+    const std::string name = FCommand->SentSchema() + "." + table;
+    try {
+      FSibling->ExecSQL(FTarget->GetDictionary().GetDropTableSql(FCommand->SentSchema(), table));
+    } catch (const std::exception& error) {
+      Log().Error("Table " + name +
+                  " was made ahead of its item, which did not run, and could not be dropped: " + error.what());
+      return;
+    }
     Log().Info("Table " + name + " was made ahead of its item, which did not run; it was dropped again.");
-  } catch (const std::exception& error) {
-    Log().Error("Table " + name +
-                " was made ahead of its item, which did not run, and could not be dropped: " + error.what());
+  } catch (...) {
+    // The log could not take the line; the table is dropped or named in the server's own log.
   }
 }
 
 void TTableCreationAhead::End() noexcept {
   Drop();
+  FTarget->GetDictionary().ForgetReadOver();
   FSibling.reset();
   FUnavailable = false;
 }

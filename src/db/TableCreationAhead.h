@@ -39,12 +39,14 @@ public:
             const std::string& sourceTable, const std::string& destKind, const std::string& destSchema,
             const std::string& destTable);
   /// Whether the creation on its way is the one of this source table (letter case ignored) into
-  /// this destination name.
-  bool Holds(const std::string& sourceTable, const std::string& destTable) const;
-  /// Writes the lines held for the creation on its way and waits for it; command is swapped with
+  /// this destination name, described from the state of the source that the item reads now (no
+  /// one wrote to it since), while the target's own connection still serves.
+  bool Holds(TDBObjectFactory& source, const std::string& sourceTable, const std::string& destTable) const;
+  /// Waits for the creation on its way, then writes the lines held for it; command is swapped with
   /// the one that made the table, which keeps its indexes back and tells its notices. tableName
   /// gets the table's name. Raises as making the table in its turn would. False, with nothing
-  /// swapped, when the second connection was lost: the table is then to be made in its turn.
+  /// swapped or written, when the second connection was lost: the table is then to be made in
+  /// its turn.
   bool Take(std::string& tableName, std::unique_ptr<TCreateDestTableCommand>& command);
   /// A creation on its way that no item took: the table it made, which nothing wrote to, is
   /// dropped again over the second connection, and that is logged.
@@ -55,6 +57,8 @@ public:
 private:
   /// Whether the source table holds at most kMaxRows rows.
   static bool IsSmall(TDBObjectFactory& source, const std::string& schema, const std::string& table);
+  /// The SQLite source's count of what other connections committed to it.
+  static std::string SourceVersion(TDBObjectFactory& source);
   /// Opens the second connection when it is not open.
   void Open();
 
@@ -66,6 +70,8 @@ private:
   std::string FSourceTable;
   std::string FDestTable;
   std::vector<THeldLogLine> FLines;
+  /// SourceVersion when the creation on its way was described.
+  std::string FSourceVersion;
   /// The second connection could not be opened: the run makes its tables in turn.
   bool FUnavailable = false;
 };

@@ -20,6 +20,7 @@
 #include "db/schema/MysqlDBDictionary.h"
 #include "platform/dac/Connection.h"
 #include "support/HostileSqliteTables.h"
+#include "support/MysqlKiller.h"
 #include "support/MysqlSchema.h"
 
 #include <gtest/gtest.h>
@@ -301,6 +302,55 @@ TEST_F(NToNSessionMysqlTest, TheNextTableIsMadeWhileTheItemBeforeIsCopiedAndLogs
             std::string::npos)
       << endLog;
   EXPECT_EQ(endLog.find(createB), std::string::npos) << endLog;
+}
+
+// Another program writes to the source while the item before is copied: the next table, described
+// before that, is made again from the source its own item reads.
+TEST_F(NToNSessionMysqlTest, ASourceWrittenWhileTheItemBeforeIsCopiedHasTheNextTableMadeFromWhatItsItemReads) {
+  const std::vector<HostileTable> tables = {
+      {"a", "id integer primary key, v text", {"id", "v"}, {"insert into a values (1, 'a')"}, {}, "a"},
+      // A column without a type is made as wide as its longest value.
+      {"b", "id integer primary key, v", {"id", "v"}, {"insert into b values (1, 'b')"}, {}, "b"}};
+  CreateSources(tables);
+  auto session = SessionOver(tables);
+  const std::vector<converttest::ItemOutcome> outcomes = RunAll(*session, [&](int i) {
+    if (i != 0) return;
+    dac::Connection other("SQLite");
+    other.SetDatabase(source_.File("source.db"));
+    other.Connect();
+    other.ExecSQL("insert into b values (2, '" + std::string(300, 'w') + "')");
+  });
+  for (const converttest::ItemOutcome& outcome : outcomes) {
+    EXPECT_FALSE(outcome.failed) << outcome.error;
+    EXPECT_EQ(outcome.rejected, 0) << outcome.errorText;
+  }
+  EXPECT_EQ(TargetRows(tables[1]), SourceRows(tables[1]));
+  EXPECT_EQ(TargetTables(), (std::vector<std::string>{"a", "b"}));
+}
+
+// The target's own connection is lost while an item is copied: the next items fail making their
+// tables as they would have made them in their turn, and no table made beside them stays.
+TEST_F(NToNSessionMysqlTest, ALostTargetConnectionLeavesNoTableMadeAheadOfTheItemsThatFail) {
+  std::vector<HostileTable> tables;
+  for (const char* name : {"a", "b", "c"})
+    tables.push_back(
+        {name, "id integer primary key", {"id"}, {std::string("insert into ") + name + " values (1)"}, {}, name});
+  CreateSources(tables);
+  auto session = SessionOver(tables);
+  testsupport::MysqlKiller killer;
+  const std::int64_t main = testsupport::MysqlKiller::IdOf(target_.Factory().GetConnection());
+  const std::vector<converttest::ItemOutcome> outcomes = RunAll(*session, [&](int i) {
+    if (i == 0) killer.Kill(main);
+  });
+  ASSERT_EQ(outcomes.size(), 3u);
+  EXPECT_FALSE(outcomes[0].failed) << outcomes[0].error;
+  for (std::size_t i = 1; i < outcomes.size(); ++i) {
+    EXPECT_TRUE(outcomes[i].failed) << tables[i].name;
+    const std::string& error = outcomes[i].error;
+    EXPECT_TRUE(error.find("gone away") != std::string::npos || error.find("Lost connection") != std::string::npos)
+        << error;
+  }
+  EXPECT_EQ(TargetTables(), std::vector<std::string>{"a"});
 }
 
 TEST_F(NToNSessionMysqlTest, DestinationTablesOnOfferAreThoseOfTheChosenSchema) {

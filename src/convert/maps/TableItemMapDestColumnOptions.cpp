@@ -161,7 +161,8 @@ std::string TTableItemMapDestColumnOptions::CreateDestTable(const std::string& d
 std::string TTableItemMapDestColumnOptions::MakeDestTable(const std::string& destName) {
   const auto* table = dynamic_cast<const TTableSourceOptions*>(SourceSetOptions->SourceOptions.get());
   std::string created;
-  if (table && FAhead->Holds(table->GetTableName(), destName) && FAhead->Take(created, FCreateDestTableCommand)) {
+  if (table && FAhead->Holds(*FSourceDBObjectFactory, table->GetTableName(), destName) &&
+      FAhead->Take(created, FCreateDestTableCommand)) {
     DestSetOptions->ItemNotices = FCreateDestTableCommand->Notices();
     return created;
   }

@@ -119,10 +119,13 @@ std::string TDBDictionary::DescribeSql(const std::string& schema, const std::str
 
 TTableStructureReading TDBDictionary::ReadTableStructure(const std::string& schema, const std::string& table) {
   // A reading over another connection serves the reading that follows it, of its table only.
+  std::optional<TTableStructureReading> kept = FKeptStructures.Take(schema, table);
   if (std::optional<TReadOver> over = std::exchange(FReadOver, std::nullopt);
-      over && over->schema == schema && over->table == table)
+      over && over->schema == schema && over->table == table) {
+    TLogHold::Write(TLog::GetDefaultLogger(), over->lines);
     return std::move(over->reading);
-  if (auto kept = FKeptStructures.Take(schema, table)) return std::move(*kept);
+  }
+  if (kept) return std::move(*kept);
   TTableStructureReading reading = ReadStructureNow(schema, table);
   FKeptStructures.Keep(schema, table, reading);
   return reading;
@@ -143,7 +146,9 @@ void TDBDictionary::KeepStructureReadOver(dac::Connection& connection, const std
   FReadOver.reset();
   dac::Connection* const own = std::exchange(FConnection, &connection);
   try {
-    FReadOver = TReadOver{schema, table, ReadStructureNow(schema, table)};
+    TLogHold hold(TLog::GetDefaultLogger());
+    TTableStructureReading reading = ReadStructureNow(schema, table);
+    FReadOver = TReadOver{schema, table, std::move(reading), hold.Take()};
   } catch (...) {
     FConnection = own;
     throw;

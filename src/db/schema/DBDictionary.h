@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/log/Logger.h"
 #include "db/schema/TableStructureHandOver.h"
 #include "platform/rtl/StringList.h"
 
@@ -78,6 +79,8 @@ public:
   /// side's logon, which saw the table made), for the next ReadTableStructure, when that one reads
   /// this table.
   void KeepStructureReadOver(dac::Connection& connection, const std::string& schema, const std::string& table);
+  /// Drops a reading KeepStructureReadOver kept: the run that read it is over.
+  void ForgetReadOver() noexcept { FReadOver.reset(); }
   /// The fields of the statement's result, which is opened but never read.
   std::vector<dac::FieldDef> DescribeResult(const std::string& sql);
   /// What this dictionary keeps for a hand-over; whoever makes or changes a table forgets it there.
@@ -115,6 +118,8 @@ private:
     std::string schema;
     std::string table;
     TTableStructureReading reading;
+    /// What reading it logged, for the reading it serves to log.
+    std::vector<THeldLogLine> lines;
   };
   std::optional<TReadOver> FReadOver;
   /// By kind, normalized schema and table, while KeepMetaData is on.

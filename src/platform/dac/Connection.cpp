@@ -146,6 +146,8 @@ Connection Connection::Sibling() const {
   return sibling;
 }
 
+bool Connection::Ended() const { return !core_->session || core_->session->Ended(); }
+
 void Connection::Disconnect() {
   if (!core_->session) return;
   core_->RequireIdle();

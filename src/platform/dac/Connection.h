@@ -57,6 +57,8 @@ public:
   /// its session takes the settings of this one's that decide what a statement means (a user may
   /// have changed them), and it waits with the same hooks.
   Connection Sibling() const;
+  /// Not connected, or the server ended the session (see Session::Ended); asked without waiting.
+  bool Ended() const;
   /// Closes the results and frees the statements of every query on this connection first.
   void Disconnect();
   bool Connected() const;

@@ -196,6 +196,7 @@ public:
   SqlSyntax Syntax() const override;
   std::string ServerVersion() override;
   std::string SessionSettingsStatement() override;
+  bool Ended() const override;
   void SetDatabase(const std::string& name) override;
   void StartTransaction() override;
   void Commit() override;

@@ -192,6 +192,9 @@ public:
   /// decide what a statement means (on MySQL the sql_mode, time zone, default engine and strict
   /// checks of new tables); empty where a new session has them already.
   virtual std::string SessionSettingsStatement() { return {}; }
+  /// The server ended the session: it closed it, or spoke unasked while nothing was asked of it
+  /// (the farewell of a session it ends). Asked without waiting; false where the engine is local.
+  virtual bool Ended() const { return false; }
   /// The server's packet limit as read when the session began; 0 where the engine has none.
   virtual unsigned long MaxPacket() const { return 0; }
   /// Whether the server runs a statement over an array of parameter values as one command
