@@ -20,7 +20,14 @@ TLogger& Log() { return TLog::GetDefaultLogger(); }
 TTableCreationAhead::TTableCreationAhead(TDBObjectFactory& target)
     : FTarget(&target), FCommand(std::make_unique<TCreateDestTableCommand>(target)) {}
 
-TTableCreationAhead::~TTableCreationAhead() { End(); }
+TTableCreationAhead::~TTableCreationAhead() {
+  if (FDestTable.empty()) return;
+  try {
+    Log().Error("Table \"" + FDestTable + "\" may have been made ahead of its item, which did not run.");
+  } catch (...) {
+    // The log could not take the line; nothing else is left to do here.
+  }
+}
 
 void TTableCreationAhead::Send(TDBObjectFactory& source, const std::string& sourceKind, const std::string& sourceSchema,
                                const std::string& sourceTable, const std::string& destKind,

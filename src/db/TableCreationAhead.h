@@ -27,7 +27,8 @@ public:
 
   /// target is the destination side's factory, whose connection the second one copies.
   explicit TTableCreationAhead(TDBObjectFactory& target);
-  /// Ends as End does.
+  /// Closes the second connection without waiting on it: a creation still on its way (its run
+  /// never ended) is named in the log as a table that may have been made.
   ~TTableCreationAhead();
   TTableCreationAhead(const TTableCreationAhead&) = delete;
   TTableCreationAhead& operator=(const TTableCreationAhead&) = delete;
