@@ -40,14 +40,12 @@ void TTableCreationAhead::Send(TDBObjectFactory& source, const std::string& sour
     if (!IsSmall(source, sourceSchema, sourceTable)) return;
     const std::string version = SourceVersion(source);
     Open();
-    std::vector<THeldLogLine> lines;
     {
       TLogHold hold(Log());
       FCommand->SendFromSourceTable(FSender, source, sourceKind, sourceSchema, sourceTable, destKind, destSchema,
                                     destTable);
-      lines = hold.Take();
+      FLines = hold.Take();
     }
-    FLines = std::move(lines);
     FSourceVersion = version;
     FSourceTable = sourceTable;
     FDestTable = destTable;

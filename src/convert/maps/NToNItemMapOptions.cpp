@@ -86,9 +86,10 @@ std::string TNToNItemMapOptions::RunDestName(int origin, const std::string& sour
 
 void TNToNItemMapOptions::PrepareNextItem(int index) {
   if (index + 1 >= GetItemCount()) return;
-  const std::string& sourceName = Items[static_cast<std::size_t>(GetOriginIndex(index + 1))]->SourceName;
+  const int origin = GetOriginIndex(index + 1);
+  const std::string& sourceName = Items[static_cast<std::size_t>(origin)]->SourceName;
   if (dynamic_cast<const TNItemSourceSetOptions&>(*SourceSetOptions).IndexOfItem(sourceName) < 0) return;
-  const std::string destName = RunDestName(GetOriginIndex(index + 1), sourceName);
+  const std::string destName = RunDestName(origin, sourceName);
   if (dynamic_cast<const TNItemDestSetOptions&>(*DestSetOptions).ContainOptions->IsNewItem(destName))
     DestColumnOptions->PrepareNextDestItem(sourceName, destName);
 }

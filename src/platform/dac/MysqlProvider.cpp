@@ -674,7 +674,8 @@ std::string MysqlSession::ServerVersion() { return mysql_get_server_info(mysql_.
 std::string MysqlSession::SessionSettingsStatement() {
   static constexpr const char* kNames[] = {"sql_mode", "time_zone", "default_storage_engine", "innodb_strict_mode"};
   std::string select = "SELECT ";
-  for (const char* name : kNames) select += std::string(select.size() > 7 ? ", " : "") + "@@SESSION." + name;
+  for (std::size_t i = 0; i < std::size(kNames); ++i)
+    select += std::string(i > 0 ? ", " : "") + "@@SESSION." + kNames[i];
   std::int64_t affected = 0;
   const std::unique_ptr<ResultSet> result = RunText(select, affected);
   if (!result || !result->Next()) throw rtl::EDatabaseError("The session's settings could not be read");
@@ -683,16 +684,14 @@ std::string MysqlSession::SessionSettingsStatement() {
     const std::string value(result->Text(i));
     // Names of modes, zones and engines, and switches: spelled the same whichever way the
     // other session reads quotes and backslashes.
-    const bool plain = std::all_of(value.begin(), value.end(), [](char c) {
-      return std::isalnum(static_cast<unsigned char>(c)) || std::strchr("_,+-:/", c) != nullptr;
-    });
-    if (!plain) throw rtl::EDatabaseError("The session's " + std::string(kNames[i]) + " cannot be passed on");
+    const auto all = [&value](auto isIn) { return std::all_of(value.begin(), value.end(), isIn); };
+    if (!all([](char c) { return std::isalnum(static_cast<unsigned char>(c)) || std::strchr("_,+-:/", c) != nullptr; }))
+      throw rtl::EDatabaseError("The session's " + std::string(kNames[i]) + " cannot be passed on");
     // A switch is read back as a number, and set only as one.
-    const bool number = !value.empty() && std::all_of(value.begin(), value.end(), [](char c) {
-      return std::isdigit(static_cast<unsigned char>(c));
-    });
+    const bool number = !value.empty() && all([](char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; });
     statement += std::string(i > 0 ? ", " : "") + kNames[i] + " = " + (number ? value : "'" + value + "'");
   }
+  // Read to its end, which frees the connection without stopping the statement.
   while (result->Next()) {}
   return statement;
 }
