@@ -9,20 +9,21 @@
 
 namespace {
 
-constexpr const char* kTableColumnsSql = "select name, pk from pragma_table_info(:table) order by cid";
+constexpr const char* kTableColumnsSql = "select name, pk from pragma_table_info(:table, 'main') order by cid";
 // Key columns of every index in key order; cid -2 marks an expression, partial a WHERE clause.
 constexpr const char* kIndexColumnsSql =
     "select i.name as index_name, i.\"unique\" as is_unique, i.partial as partial, i.origin as origin, k.cid as cid, "
     "k.name as column_name "
-    "from pragma_index_list(:table) i join pragma_index_xinfo(i.name) k where k.key = 1 order by i.seq, k.seqno";
+    "from pragma_index_list(:table, 'main') i join pragma_index_xinfo(i.name, 'main') k where k.key = 1 "
+    "order by i.seq, k.seqno";
 // hidden 2 and 3 mark virtual and stored generated columns.
 constexpr const char* kGeneratedColumnsSql =
-    "select name from pragma_table_xinfo(:table) where hidden in (2, 3) order by cid";
-constexpr const char* kSequenceSql = "select count(1) c from sqlite_sequence where name = :table";
+    "select name from pragma_table_xinfo(:table, 'main') where hidden in (2, 3) order by cid";
+constexpr const char* kSequenceSql = "select count(1) c from main.sqlite_sequence where name = :table";
 /// The columns of sqlite_sequence, which SQLite makes the first time a table with AUTOINCREMENT
 /// is created: none before. The table is looked up by its name, where sqlite_schema would be
 /// read whole, which costs a schema of thousands of tables a scan for each table described.
-constexpr const char* kSequenceTableSql = "select count(1) c from pragma_table_info('sqlite_sequence')";
+constexpr const char* kSequenceTableSql = "select count(1) c from pragma_table_info('sqlite_sequence', 'main')";
 /// SQLite reserves every name with this prefix, in any letter case, for its own tables.
 constexpr std::string_view kInternalPrefix = "sqlite_";
 

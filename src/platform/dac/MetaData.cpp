@@ -15,12 +15,16 @@ struct KindSql {
   const char* kind;
   const char* sqlite;
   const char* mysql;
+  /// SQLite, for one named table: the table's own pragma, where pragma_table_list walks every
+  /// table the database holds, so a table's columns and indexes cost the same however many
+  /// there are. SQLite finds a table by its name in any letter case, as its statements do.
+  const char* sqliteNamed = nullptr;
 };
 
 // Restriction parameters: :catalog, :schema, :table, :type, :index (empty = no restriction).
-// SQLite: the main database's tables and views are those of pragma_table_list but the schema table
-// itself; named there, a table is found without reading every row of sqlite_schema, so a table's
-// columns and indexes cost the same however many tables the database holds.
+// SQLite, for every table: the main database's tables and views are those of pragma_table_list but
+// the schema table itself, and each pragma names the main database, as a temporary table of the
+// same name would be found first.
 constexpr const char* kMysqlSchema = "TABLE_SCHEMA = coalesce(nullif(:schema, ''), nullif(:catalog, ''), database())";
 
 const KindSql kKinds[] = {
@@ -35,36 +39,46 @@ const KindSql kKinds[] = {
      "select '' as TABLE_CATALOG, '' as TABLE_SCHEMA, m.name as TABLE_NAME, c.name as COLUMN_NAME, "
      "c.cid + 1 as POSITION, c.type as DATA_TYPE, null as DATA_LENGTH, null as DATA_PRECISION, null as DATA_SCALE, "
      "1 - c.\"notnull\" as NULLABLE, c.dflt_value as DEFAULT_VALUE "
-     "from pragma_table_list(nullif(:table, '')) m join pragma_table_xinfo(m.name) c "
-     "where m.schema = 'main' and m.name <> 'sqlite_schema' and c.hidden in (0, 2, 3) "
-     "and (:table = '' or m.name = :table) "
-     "order by m.name, c.cid",
+     "from pragma_table_list m join pragma_table_xinfo(m.name, 'main') c "
+     "where m.schema = 'main' and m.name <> 'sqlite_schema' and c.hidden in (0, 2, 3) order by m.name, c.cid",
      "select TABLE_SCHEMA as TABLE_CATALOG, TABLE_SCHEMA, TABLE_NAME, COLUMN_NAME, ORDINAL_POSITION as POSITION, "
      "DATA_TYPE, coalesce(CHARACTER_MAXIMUM_LENGTH, 0) as DATA_LENGTH, NUMERIC_PRECISION as DATA_PRECISION, "
      "NUMERIC_SCALE as DATA_SCALE, case IS_NULLABLE when 'YES' then 1 else 0 end as NULLABLE, "
      "COLUMN_DEFAULT as DEFAULT_VALUE from information_schema.COLUMNS "
-     "where {schema} and (:table = '' or TABLE_NAME = :table) order by TABLE_NAME, ORDINAL_POSITION"},
+     "where {schema} and (:table = '' or TABLE_NAME = :table) order by TABLE_NAME, ORDINAL_POSITION",
+     "select '' as TABLE_CATALOG, '' as TABLE_SCHEMA, :table as TABLE_NAME, c.name as COLUMN_NAME, "
+     "c.cid + 1 as POSITION, c.type as DATA_TYPE, null as DATA_LENGTH, null as DATA_PRECISION, null as DATA_SCALE, "
+     "1 - c.\"notnull\" as NULLABLE, c.dflt_value as DEFAULT_VALUE "
+     "from pragma_table_xinfo(:table, 'main') c "
+     "where c.hidden in (0, 2, 3) and lower(:table) not in ('sqlite_schema', 'sqlite_master') order by c.cid"},
     {"Indexes",
      "select '' as TABLE_CATALOG, '' as TABLE_SCHEMA, m.name as TABLE_NAME, i.name as INDEX_NAME, "
-     "i.\"unique\" as \"UNIQUE\" from pragma_table_list(nullif(:table, '')) m join pragma_index_list(m.name) i "
-     "where m.schema = 'main' and m.type <> 'view' and m.name <> 'sqlite_schema' and (:table = '' or m.name = :table) "
-     "and (:index = '' or i.name = :index) "
+     "i.\"unique\" as \"UNIQUE\" from pragma_table_list m join pragma_index_list(m.name, 'main') i "
+     "where m.schema = 'main' and m.type <> 'view' and m.name <> 'sqlite_schema' and (:index = '' or i.name = :index) "
      "order by m.name, i.name",
      "select TABLE_SCHEMA as TABLE_CATALOG, TABLE_SCHEMA, TABLE_NAME, INDEX_NAME, "
      "max(case NON_UNIQUE when 0 then 1 else 0 end) as `UNIQUE` from information_schema.STATISTICS "
      "where {schema} and (:table = '' or TABLE_NAME = :table) and (:index = '' or INDEX_NAME = :index) "
-     "group by TABLE_SCHEMA, TABLE_NAME, INDEX_NAME order by TABLE_NAME, INDEX_NAME"},
+     "group by TABLE_SCHEMA, TABLE_NAME, INDEX_NAME order by TABLE_NAME, INDEX_NAME",
+     "select '' as TABLE_CATALOG, '' as TABLE_SCHEMA, :table as TABLE_NAME, i.name as INDEX_NAME, "
+     "i.\"unique\" as \"UNIQUE\" from pragma_index_list(:table, 'main') i "
+     "where (:index = '' or i.name = :index) order by i.name"},
     {"IndexColumns",
      "select '' as TABLE_CATALOG, '' as TABLE_SCHEMA, m.name as TABLE_NAME, i.name as INDEX_NAME, "
      "k.name as COLUMN_NAME, k.seqno + 1 as COLUMN_POSITION, case k.\"desc\" when 1 then 'DESC' else 'ASC' end "
-     "as SORT_ORDER from pragma_table_list(nullif(:table, '')) m join pragma_index_list(m.name) i "
-     "join pragma_index_xinfo(i.name) k where m.schema = 'main' and m.type <> 'view' and m.name <> 'sqlite_schema' "
-     "and k.key = 1 and (:table = '' or m.name = :table) "
+     "as SORT_ORDER from pragma_table_list m join pragma_index_list(m.name, 'main') i "
+     "join pragma_index_xinfo(i.name, 'main') k where m.schema = 'main' and m.type <> 'view' and m.name <> "
+     "'sqlite_schema' "
+     "and k.key = 1 "
      "and (:index = '' or i.name = :index) order by m.name, i.name, k.seqno",
      "select TABLE_SCHEMA as TABLE_CATALOG, TABLE_SCHEMA, TABLE_NAME, INDEX_NAME, COLUMN_NAME, "
      "SEQ_IN_INDEX as COLUMN_POSITION, case COLLATION when 'D' then 'DESC' else 'ASC' end as SORT_ORDER "
      "from information_schema.STATISTICS where {schema} and (:table = '' or TABLE_NAME = :table) "
-     "and (:index = '' or INDEX_NAME = :index) order by TABLE_NAME, INDEX_NAME, SEQ_IN_INDEX"},
+     "and (:index = '' or INDEX_NAME = :index) order by TABLE_NAME, INDEX_NAME, SEQ_IN_INDEX",
+     "select '' as TABLE_CATALOG, '' as TABLE_SCHEMA, :table as TABLE_NAME, i.name as INDEX_NAME, "
+     "k.name as COLUMN_NAME, k.seqno + 1 as COLUMN_POSITION, case k.\"desc\" when 1 then 'DESC' else 'ASC' end "
+     "as SORT_ORDER from pragma_index_list(:table, 'main') i join pragma_index_xinfo(i.name, 'main') k "
+     "where k.key = 1 and (:index = '' or i.name = :index) order by i.name, k.seqno"},
 };
 
 std::string Upper(std::string_view text) {
@@ -118,7 +132,8 @@ void MetaData::Open() {
       std::find_if(std::begin(kKinds), std::end(kKinds), [&](const KindSql& k) { return kind_ == k.kind; });
   if (kind == std::end(kKinds)) throw rtl::EDatabaseError("Unknown metadata kind \"" + kind_ + "\"");
   const bool sqlite = connection_->ProviderName() == "SQLite";
-  std::string sql = sqlite ? kind->sqlite : kind->mysql;
+  const bool named = !Restriction("TABLE_NAME").empty() && kind->sqliteNamed;
+  std::string sql = sqlite ? (named ? kind->sqliteNamed : kind->sqlite) : kind->mysql;
   if (const auto at = sql.find("{schema}"); at != std::string::npos) sql.replace(at, 8, kMysqlSchema);
 
   Query query(*connection_);

@@ -76,6 +76,22 @@ TEST_F(SqliteDBDictionaryTest, DescribesColumnsKeysAndIndexesAsTheFileHoldsThem)
   EXPECT_EQ(dictionary_.GetDBFieldTypes("", kCustomers).Text(), info->ColumnTypes.Text());
 }
 
+// A temporary table is found before the file's table of the same name by an unqualified name; the
+// description is the file's table all the same, down to its numbering.
+TEST_F(SqliteDBDictionaryTest, ATemporaryTableOfTheSameNameDoesNotStandForTheFilesTable) {
+  const auto describe = [this] {
+    const auto info = dictionary_.GetTableInfo("", kCustomers);
+    return info->ColumnTypes.Text() + info->NotNulls.Text() + info->PrimaryKeys.Text() + info->IndexColumns.Text() +
+           info->IndexKinds.Text() + info->AutoIncrements.Text() + dictionary_.GetDBFieldTypes("", kCustomers).Text();
+  };
+  const std::string own = describe();
+  Exec("create temp table " + q(kCustomers) + " (z INTEGER PRIMARY KEY AUTOINCREMENT, w TEXT UNIQUE, " +
+       "v INT GENERATED ALWAYS AS (z + 1))");
+  Exec("create index temp.by_w on " + q(kCustomers) + " (w, z)");
+  Exec("insert into temp." + q(kCustomers) + " (w) values ('taken')");
+  EXPECT_EQ(describe(), own);
+}
+
 // SQLite lets a column go without a declared type. Its line stays, with an empty type, so the
 // type map's rule for untyped columns (a type that holds any value) decides what is created,
 // not the creator's short default for a column it has no type for.

@@ -290,14 +290,17 @@ TEST_F(SqliteQuery, TransactionOutlivingItsConnectionIsHarmless) {
   EXPECT_EQ(rows.AsString(0), "0");
 }
 
-// Metadata names a table exactly, letter case and quotes included, as sqlite_schema does; the
-// schema table and temporary tables are not the database's, and views have no indexes.
-TEST_F(SqliteQuery, MetaDataFindsTheDatabasesOwnTablesByTheirExactNames) {
+// Metadata finds a named table as SQLite's statements do, in any letter case, quotes included; the
+// schema table and temporary tables are not the database's, even one that shares a table's name,
+// and views have no indexes.
+TEST_F(SqliteQuery, MetaDataFindsTheDatabasesOwnTablesByTheirNames) {
   connection.ExecSQL("create table \"Ab'c\" (x int, y text)");
   connection.ExecSQL("create unique index ux on \"Ab'c\" (y)");
   connection.ExecSQL("create view v as select x from \"Ab'c\"");
   connection.ExecSQL("create temp table tt (q int)");
   connection.ExecSQL("create index ti on tt (q)");
+  connection.ExecSQL("create temp table \"ab'c\" (z int)");
+  connection.ExecSQL("create index tz on \"ab'c\" (z)");
   struct Case {
     const char* kind;
     const char* table;
@@ -306,14 +309,16 @@ TEST_F(SqliteQuery, MetaDataFindsTheDatabasesOwnTablesByTheirExactNames) {
   };
   const Case cases[] = {
       {"Columns", "Ab'c", "COLUMN_NAME", {"Ab'c x", "Ab'c y"}},
-      {"Columns", "ab'c", "COLUMN_NAME", {}},
+      {"Columns", "ab'c", "COLUMN_NAME", {"ab'c x", "ab'c y"}},
       {"Columns", "v", "COLUMN_NAME", {"v x"}},
       {"Columns", "tt", "COLUMN_NAME", {}},
       {"Columns", "sqlite_schema", "COLUMN_NAME", {}},
       {"Columns", "sqlite_master", "COLUMN_NAME", {}},
       {"Columns", "", "COLUMN_NAME", {"Ab'c x", "Ab'c y", "v x"}},
       {"Indexes", "", "INDEX_NAME", {"Ab'c ux"}},
-      {"Indexes", "ab'c", "INDEX_NAME", {}},
+      {"Indexes", "ab'c", "INDEX_NAME", {"ab'c ux"}},
+      {"Indexes", "v", "INDEX_NAME", {}},
+      {"Indexes", "tt", "INDEX_NAME", {}},
       {"IndexColumns", "Ab'c", "COLUMN_NAME", {"Ab'c y"}},
       {"IndexColumns", "", "COLUMN_NAME", {"Ab'c y"}},
   };
