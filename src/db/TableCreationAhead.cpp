@@ -56,8 +56,7 @@ void TTableCreationAhead::Send(TDBObjectFactory& source, const std::string& sour
 
 bool TTableCreationAhead::IsSmall(TDBObjectFactory& source, const std::string& schema, const std::string& table) {
   dac::Query query(source.GetConnection());
-  query.SetSQL("select count(*) from (" + source.GetDictionary().GetSelectAllSql(schema, table) + " limit " +
-               std::to_string(kMaxRows + 1) + ") as counted");
+  query.SetSQL(source.GetDictionary().GetCountUpToSql(schema, table, static_cast<int>(kMaxRows) + 1));
   query.Open();
   return std::stoll(query.AsString(std::size_t{0})) <= kMaxRows;
 }

@@ -295,21 +295,27 @@ public:
   void SetItemName(const std::string&) override {}
 };
 
-TEST(SourceOptionsRefresh, SamplesEndWithTheRowsWhateverTheCountSays) {
+// The samples are the first ten rows the reader gives, whatever count it reports: a count that
+// lags behind the source (another program changed it) neither cuts them short nor runs past them.
+TEST(SourceOptionsRefresh, SamplesAreTheFirstTenRowsWhateverTheCountSays) {
   struct Case {
     std::int64_t reportedCount;
+    int rows;
     std::size_t samples;
   };
-  for (const auto& c : {Case{-1, 0}, Case{0, 0}, Case{1, 1}, Case{5, 2}, Case{100, 2}}) {
-    SCOPED_TRACE(c.reportedCount);
-    auto reader = std::make_unique<testsupport::MemoryDataReader>(std::vector<std::string>{"a", "b"},
-                                                                  testsupport::Rows{{"1", "x"}, {"2", "y"}});
+  for (const auto& c :
+       {Case{-1, 2, 2}, Case{0, 2, 2}, Case{1, 2, 2}, Case{100, 2, 2}, Case{5, 12, 10}, Case{3, 0, 0}}) {
+    SCOPED_TRACE(std::to_string(c.reportedCount) + " reported, " + std::to_string(c.rows) + " rows");
+    testsupport::Rows rows;
+    for (int i = 0; i < c.rows; ++i) rows.push_back({std::to_string(i), "x"});
+    auto reader = std::make_unique<testsupport::MemoryDataReader>(std::vector<std::string>{"a", "b"}, rows);
     reader->ReportRecordCount(c.reportedCount, false);
     const auto* memory = reader.get();
     MemorySourceOptions options(std::move(reader));
     options.Refresh();
     EXPECT_EQ(options.ColumnNames, (rtl::StringList{"a", "b"}));
-    EXPECT_EQ(options.Samples.size(), c.samples);
+    ASSERT_EQ(options.Samples.size(), c.samples);
+    if (c.samples > 0) EXPECT_EQ(options.Samples.back(), (rtl::StringList{std::to_string(c.samples - 1), "x"}));
     EXPECT_FALSE(memory->IsOpen());
   }
 }

@@ -72,10 +72,9 @@ void TSourceOptions::Refresh() {
   try {
     const int columns = reader.GetColumnCount();
     for (int i = 0; i < columns; ++i) ColumnNames.Add(reader.GetFieldName(i));
-    // The count may be above the rows the reader still has (another program changed the
-    // source), so the rows end the sampling too.
-    const std::int64_t rows = std::min<std::int64_t>(reader.GetRecordCount(), kSampleRowCount);
-    for (std::int64_t row = 0; row < rows && reader.HasNext(); ++row) {
+    // The rows read end the sampling, not a count: counting a query's whole result, or even the
+    // ten rows asked for, costs a statement of its own.
+    for (int row = 0; row < kSampleRowCount && reader.HasNext(); ++row) {
       reader.Next();
       rtl::StringList values;
       std::vector<bool> nulls;

@@ -105,6 +105,12 @@ std::string TDBDictionary::GetSelectAllSql(const std::string& schema, const std:
   return "select * from " + DBHelper().GetRawQualifiedTableName(schema, table);
 }
 
+std::string TDBDictionary::GetCountUpToSql(const std::string& schema, const std::string& table, int limit) const {
+  // Selecting no column spares the engine building each row it counts.
+  const std::string rows = "select 1 from " + DBHelper().GetRawQualifiedTableName(schema, table);
+  return "select count(*) from (" + DBHelper().GetLimitRowsSql(rows, limit) + ") as counted";
+}
+
 std::string TDBDictionary::GetDropTableSql(const std::string& schema, const std::string& table) const {
   return "drop table " + DBHelper().GetRawQualifiedTableName(schema, table);
 }

@@ -65,6 +65,9 @@ public:
   std::string GetDatabaseName() const;
   /// "select * from " and the table as the database names it (raw, each name quoted whole).
   std::string GetSelectAllSql(const std::string& schema, const std::string& table) const;
+  /// A statement whose one value is the table's row count, counted no further than limit rows: a
+  /// large table is not read whole to learn that it is large.
+  std::string GetCountUpToSql(const std::string& schema, const std::string& table, int limit) const;
   std::string GetQualifiedTableName(const std::string& schema, const std::string& table) const;
   bool CanQueryRecordCount(const std::string& sql) const;
 

@@ -50,7 +50,8 @@ const KindSql kKinds[] = {
      "c.cid + 1 as POSITION, c.type as DATA_TYPE, null as DATA_LENGTH, null as DATA_PRECISION, null as DATA_SCALE, "
      "1 - c.\"notnull\" as NULLABLE, c.dflt_value as DEFAULT_VALUE "
      "from pragma_table_xinfo(:table, 'main') c "
-     "where c.hidden in (0, 2, 3) and lower(:table) not in ('sqlite_schema', 'sqlite_master') order by c.cid"},
+     "where c.hidden in (0, 2, 3) and lower(:table) <> 'sqlite_schema' and lower(:table) <> 'sqlite_master' "
+     "order by c.cid"},
     {"Indexes",
      "select '' as TABLE_CATALOG, '' as TABLE_SCHEMA, m.name as TABLE_NAME, i.name as INDEX_NAME, "
      "i.\"unique\" as \"UNIQUE\" from pragma_table_list m join pragma_index_list(m.name, 'main') i "

@@ -198,6 +198,15 @@ TEST_F(SqliteDBDictionaryTest, SelectAndDropStatementsReachTheNamedTable) {
   EXPECT_EQ(query.AsString("a"), "7");
   query.Close();
 
+  for (int a = 8; a < 12; ++a) Exec("insert into " + q(kPairs) + " values (" + std::to_string(a) + ", 'x')");
+  for (const auto& [limit, count] : {std::pair{3, "3"}, {5, "5"}, {6, "5"}}) {
+    SCOPED_TRACE(limit);
+    query.SetSQL(dictionary_.GetCountUpToSql("", kPairs, limit));
+    query.Open();
+    EXPECT_EQ(query.AsString(std::size_t{0}), count);
+    query.Close();
+  }
+
   Exec(dictionary_.GetDropTableSql("", kPairs));
   EXPECT_EQ(dictionary_.GetTables("").Text(), Lines({kCustomers}));
 }
