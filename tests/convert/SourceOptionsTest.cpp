@@ -315,7 +315,9 @@ TEST(SourceOptionsRefresh, SamplesAreTheFirstTenRowsWhateverTheCountSays) {
     options.Refresh();
     EXPECT_EQ(options.ColumnNames, (rtl::StringList{"a", "b"}));
     ASSERT_EQ(options.Samples.size(), c.samples);
-    if (c.samples > 0) EXPECT_EQ(options.Samples.back(), (rtl::StringList{std::to_string(c.samples - 1), "x"}));
+    if (c.samples > 0) {
+      EXPECT_EQ(options.Samples.back(), (rtl::StringList{std::to_string(c.samples - 1), "x"}));
+    }
     EXPECT_FALSE(memory->IsOpen());
   }
 }

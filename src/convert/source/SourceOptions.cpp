@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <exception>
 #include <optional>
 
 namespace {
@@ -72,8 +73,19 @@ void TSourceOptions::Refresh() {
   try {
     const int columns = reader.GetColumnCount();
     for (int i = 0; i < columns; ++i) ColumnNames.Add(reader.GetFieldName(i));
-    // The rows read end the sampling, not a count: counting a query's whole result, or even the
-    // ten rows asked for, costs a statement of its own.
+    ReadSamples(reader, columns);
+  } catch (...) {
+    reader.Close();
+    throw;
+  }
+  reader.Close();
+}
+
+void TSourceOptions::ReadSamples(TDataReader& reader, int columns) {
+  // The rows read end the sampling, not a count: counting a query's whole result, or even the
+  // ten rows asked for, costs a statement of its own. A row that cannot be read ends it too:
+  // the copy meets that row in its turn and accounts for the rows before it.
+  try {
     for (int row = 0; row < kSampleRowCount && reader.HasNext(); ++row) {
       reader.Next();
       rtl::StringList values;
@@ -86,11 +98,10 @@ void TSourceOptions::Refresh() {
       Samples.push_back(std::move(values));
       SampleNulls.push_back(std::move(nulls));
     }
-  } catch (...) {
-    reader.Close();
-    throw;
+  } catch (const std::exception& error) {
+    TLog::GetDefaultLogger().Debug("The source's samples end after " + std::to_string(Samples.size()) +
+                                   " rows: " + error.what());
   }
-  reader.Close();
 }
 
 std::string TSourceOptions::GetDescription() const {

@@ -117,6 +117,8 @@ private:
   bool HasSelectedNames() const;
   /// Raises for the first selected name that ColumnNames lacks.
   void CheckSelectedNamesExist() const;
+  /// Samples the first rows of the open reader.
+  void ReadSamples(TDataReader& reader, int columns);
 
   std::unique_ptr<TTableStruct> FTableStruct;
   std::unique_ptr<TDataReader> FDataReader;
