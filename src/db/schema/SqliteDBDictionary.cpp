@@ -18,7 +18,7 @@ constexpr const char* kIndexColumnsSql =
     "order by i.seq, k.seqno";
 // hidden 2 and 3 mark virtual and stored generated columns.
 constexpr const char* kGeneratedColumnsSql =
-    "select name from pragma_table_xinfo(:table, 'main') where hidden in (2, 3) order by cid";
+    "select name from pragma_table_xinfo(:table, 'main') where hidden >= 2 order by cid";
 constexpr const char* kSequenceSql = "select count(1) c from main.sqlite_sequence where name = :table";
 /// The columns of sqlite_sequence, which SQLite makes the first time a table with AUTOINCREMENT
 /// is created: none before. The table is looked up by its name, where sqlite_schema would be

@@ -24,7 +24,8 @@ struct KindSql {
 // Restriction parameters: :catalog, :schema, :table, :type, :index (empty = no restriction).
 // SQLite, for every table: the main database's tables and views are those of pragma_table_list but
 // the schema table itself, and each pragma names the main database, as a temporary table of the
-// same name would be found first.
+// same name would be found first. hidden 1 marks a virtual table's hidden columns, 2 and 3 generated
+// ones; the conditions compare, where a list of values ("in (...)") has the engine build a table.
 constexpr const char* kMysqlSchema = "TABLE_SCHEMA = coalesce(nullif(:schema, ''), nullif(:catalog, ''), database())";
 
 const KindSql kKinds[] = {
@@ -40,7 +41,7 @@ const KindSql kKinds[] = {
      "c.cid + 1 as POSITION, c.type as DATA_TYPE, null as DATA_LENGTH, null as DATA_PRECISION, null as DATA_SCALE, "
      "1 - c.\"notnull\" as NULLABLE, c.dflt_value as DEFAULT_VALUE "
      "from pragma_table_list m join pragma_table_xinfo(m.name, 'main') c "
-     "where m.schema = 'main' and m.name <> 'sqlite_schema' and c.hidden in (0, 2, 3) order by m.name, c.cid",
+     "where m.schema = 'main' and m.name <> 'sqlite_schema' and c.hidden <> 1 order by m.name, c.cid",
      "select TABLE_SCHEMA as TABLE_CATALOG, TABLE_SCHEMA, TABLE_NAME, COLUMN_NAME, ORDINAL_POSITION as POSITION, "
      "DATA_TYPE, coalesce(CHARACTER_MAXIMUM_LENGTH, 0) as DATA_LENGTH, NUMERIC_PRECISION as DATA_PRECISION, "
      "NUMERIC_SCALE as DATA_SCALE, case IS_NULLABLE when 'YES' then 1 else 0 end as NULLABLE, "
@@ -50,7 +51,7 @@ const KindSql kKinds[] = {
      "c.cid + 1 as POSITION, c.type as DATA_TYPE, null as DATA_LENGTH, null as DATA_PRECISION, null as DATA_SCALE, "
      "1 - c.\"notnull\" as NULLABLE, c.dflt_value as DEFAULT_VALUE "
      "from pragma_table_xinfo(:table, 'main') c "
-     "where c.hidden in (0, 2, 3) and lower(:table) <> 'sqlite_schema' and lower(:table) <> 'sqlite_master' "
+     "where c.hidden <> 1 and lower(:table) <> 'sqlite_schema' and lower(:table) <> 'sqlite_master' "
      "order by c.cid"},
     {"Indexes",
      "select '' as TABLE_CATALOG, '' as TABLE_SCHEMA, m.name as TABLE_NAME, i.name as INDEX_NAME, "
