@@ -72,6 +72,33 @@ TEST(MemoryLogAppender, TrimSplitsTheKeptTextAtEveryLineBreakItHolds) {
   }
 }
 
+// Over many trims, with entries holding breaks of every kind before and after each trim, the text
+// is always what cutting the whole joined text and splitting it again gives.
+TEST(MemoryLogAppender, EveryTrimGivesTheCutJoinedTextSplitAgain) {
+  const std::string stamp = "2024-01-31 14:05:09:123\t";
+  for (const std::int32_t maxLength : {7, 64, 301}) {
+    SCOPED_TRACE(maxLength);
+    testsupport::FakeClock clock(SampleTime());
+    TMemoryLogAppender appender(clock);
+    appender.SetMaxLength(maxLength);
+    std::string expected;
+    for (int i = 1; i <= 3500; ++i) {
+      const std::string line = i % 7 == 0    ? "a\r\nb " + std::to_string(i)
+                               : i % 11 == 0 ? "c\rd\r"
+                               : i % 13 == 0 ? "e\n\nf\n"
+                                             : "line " + std::to_string(i);
+      appender.Append(line);
+      expected += stamp + line + "\n";
+      if (i % 1001 == 0 && expected.size() > static_cast<std::size_t>(maxLength)) {
+        rtl::StringList lines;
+        lines.SetText("......" + expected.substr(expected.size() - static_cast<std::size_t>(maxLength - 6)));
+        expected = lines.Text();
+      }
+      ASSERT_EQ(appender.GetText(), expected) << "after entry " << i;
+    }
+  }
+}
+
 TEST(MemoryLogAppender, WithoutCapKeepsEverythingAndClearEmpties) {
   TMemoryLogAppender appender;
   for (int i = 0; i < 2500; ++i) appender.Append("x");

@@ -1,6 +1,7 @@
 #include "base/log/MemoryLogAppender.h"
 
 #include "platform/rtl/DateTime.h"
+#include "platform/rtl/StringList.h"
 
 #include <algorithm>
 #include <string>
@@ -19,20 +20,41 @@ bool HoldsBreak(std::string_view line) {
   return line.find('\n') != std::string_view::npos || line.find('\r') != std::string_view::npos;
 }
 
+/// The entry that the text's lines make, split at CR LF, LF or CR as a line list splits them
+/// and joined again with LF.
+std::string SplitAtBreaks(std::string_view text) {
+  rtl::StringList lines;
+  lines.SetText(std::string(text) + "\n");
+  std::string joined = lines.Text();
+  joined.pop_back();
+  return joined;
+}
+
 } // namespace
 
 void TMemoryLogAppender::Append(const std::string& line) {
   std::string entry = rtl::FormatDateTime(kEntryTimeFormat, FClock.Now()) + "\t" + line;
-  FHoldsBreak.push_back(HoldsBreak(entry));
-  FLines.Add(std::move(entry));
+  if (HoldsBreak(entry)) FUnsplit.push_back(FDropped + FLines.size());
+  FLength += entry.size() + 1;
+  FLines.push_back(std::move(entry));
   TrimToMaxLength();
 }
 
-std::string TMemoryLogAppender::GetText() const { return FLines.Text(); }
+std::string TMemoryLogAppender::GetText() const {
+  std::string text;
+  text.reserve(FLength);
+  for (const std::string& line : FLines) {
+    text += line;
+    text += '\n';
+  }
+  return text;
+}
 
 void TMemoryLogAppender::Clear() {
-  FLines.Clear();
-  FHoldsBreak.clear();
+  FDropped += FLines.size();
+  FLines.clear();
+  FLength = 0;
+  FUnsplit.clear();
 }
 
 void TMemoryLogAppender::TrimToMaxLength() {
@@ -42,42 +64,41 @@ void TMemoryLogAppender::TrimToMaxLength() {
     return;
   }
   FAppendCount = 0;
-  // The joined text's length, counted without joining it: the trim moves lines, it copies none.
-  std::size_t length = 0;
-  for (const std::string& line : FLines) length += line.size() + 1;
-  if (length <= static_cast<std::size_t>(FMaxLength)) return;
+  if (FLength <= static_cast<std::size_t>(FMaxLength)) return;
   const std::size_t keep =
       static_cast<std::size_t>(std::max<std::int32_t>(FMaxLength - static_cast<std::int32_t>(kTrimMark.size()), 0));
-  TrimFront(length - keep);
+  TrimFront(FLength - keep);
+}
+
+void TMemoryLogAppender::PopFront() {
+  FLength -= FLines.front().size() + 1;
+  FLines.pop_front();
+  ++FDropped;
 }
 
 void TMemoryLogAppender::TrimFront(std::size_t cut) {
   // The trim mark followed by the joined text from byte cut on, as splitting that text again
-  // gives its lines. A break never spans two joined lines, so each kept line is split alone, and
-  // only an entry known to hold a break is split at all: the kept text is not searched again.
-  int line = 0;
+  // gives its lines. A break never spans two joined lines, so the first kept entry and each one
+  // known to hold a break are split alone; the others are neither moved nor searched.
   std::size_t begin = 0;
-  for (; line < FLines.Count() && begin + FLines[line].size() + 1 <= cut; ++line) begin += FLines[line].size() + 1;
+  while (!FLines.empty() && begin + FLines.front().size() + 1 <= cut) {
+    begin += FLines.front().size() + 1;
+    PopFront();
+  }
   std::string first(kTrimMark);
-  if (line < FLines.Count()) {
-    first += std::string_view(FLines[line]).substr(cut - begin);
-    first += '\n';
-    ++line;
+  if (!FLines.empty()) {
+    first += std::string_view(FLines.front()).substr(cut - begin);
+    PopFront();
   }
-  rtl::StringList lines;
-  lines.Reserve(FLines.Count() - line + 1);
-  const auto addSplit = [&lines](std::string_view text) {
-    rtl::StringList split;
-    split.SetText(text);
-    for (int i = 0; i < split.Count(); ++i) lines.Add(std::move(split[i]));
-  };
-  addSplit(first);
-  for (; line < FLines.Count(); ++line) {
-    if (FHoldsBreak[static_cast<std::size_t>(line)])
-      addSplit(FLines[line] + "\n");
-    else
-      lines.Add(std::move(FLines[line]));
+  FLines.push_front(SplitAtBreaks(first));
+  --FDropped;
+  FLength += FLines.front().size() + 1;
+  for (const std::uint64_t position : FUnsplit) {
+    if (position <= FDropped) continue;
+    std::string& entry = FLines[static_cast<std::size_t>(position - FDropped)];
+    FLength -= entry.size();
+    entry = SplitAtBreaks(entry);
+    FLength += entry.size();
   }
-  FLines = std::move(lines);
-  FHoldsBreak.assign(static_cast<std::size_t>(FLines.Count()), false);
+  FUnsplit.clear();
 }

@@ -3,10 +3,9 @@
 #include "base/log/Clock.h"
 #include "base/log/LogAppender.h"
 
-#include "platform/rtl/StringList.h"
-
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -29,11 +28,20 @@ private:
   void TrimToMaxLength();
   /// Drops the first cut bytes of the joined text, with the trim mark in their place.
   void TrimFront(std::size_t cut);
+  /// Drops the first entry, keeping the joined length.
+  void PopFront();
 
   TClock& FClock;
   std::int32_t FAppendCount = 0;
-  rtl::StringList FLines;
-  /// Per entry: whether it holds a line break of its own, which the trim splits it at.
-  std::vector<bool> FHoldsBreak;
+  /// Entries from the front, which a trim takes from without moving the rest.
+  std::deque<std::string> FLines;
+  /// The joined text's length: every entry with its line break.
+  std::size_t FLength = 0;
+  /// The number of entries dropped from the front so far: an entry's position in the whole log
+  /// less this is its index.
+  std::uint64_t FDropped = 0;
+  /// Positions of the entries that hold a line break of their own, which the next trim splits
+  /// them at.
+  std::vector<std::uint64_t> FUnsplit;
   std::int32_t FMaxLength = 0;
 };
