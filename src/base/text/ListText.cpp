@@ -91,8 +91,14 @@ std::string LineWithValue(std::string_view line, std::string_view value) {
 }
 
 int IndexOfLineName(const rtl::StringList& lines, std::string_view name) {
-  for (int i = 0; i < lines.Count(); ++i)
-    if (rtl::SameText(NameOfLine(lines[i]), name)) return i;
+  for (int i = 0; i < lines.Count(); ++i) {
+    const std::string_view line = lines[i];
+    // A name not in quotes is the text before the separator, compared where it stands.
+    const bool quoted = !line.empty() && line.front() == kQuote;
+    if (quoted ? rtl::SameText(NameOfLine(line), name)
+               : rtl::SameText(line.substr(0, std::min(line.find(kNameValueSeparator), line.size())), name))
+      return i;
+  }
   return -1;
 }
 
