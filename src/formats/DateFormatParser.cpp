@@ -213,12 +213,14 @@ std::string TDateFormatParser::DetectColumnDBFormat(const TSampleRows& samples, 
   const std::string defaultFormat = GetDefaultDBFormat();
   std::string result = defaultFormat;
   if (samples.empty() || columnIndex < 0 || columnIndex >= samples.front().Count()) return result;
-  for (const auto& row : samples) {
-    // A short row is read as an empty value rather than failing the whole detection.
-    if (columnIndex >= row.Count()) continue;
-    const std::string& value = row[columnIndex];
+  // The last value that holds a date decides, so only it is detected. A short row is read as
+  // an empty value rather than failing the whole detection.
+  for (auto row = samples.rbegin(); row != samples.rend(); ++row) {
+    if (columnIndex >= row->Count()) continue;
+    const std::string& value = (*row)[columnIndex];
     if (value.empty() || rtl::SameText(value, kNotAvailable)) continue;
     result = DetectFormat(value);
+    break;
   }
   if (rtl::SameText(result, DateFormatText::CannotDetect)) return defaultFormat;
   return result == defaultFormat ? result : ToDBFormat(result);
@@ -227,9 +229,10 @@ std::string TDateFormatParser::DetectColumnDBFormat(const TSampleRows& samples, 
 std::string TDateFormatParser::DetectColumnFormat(const TSampleRows& samples, int columnIndex) {
   std::string result = rtl::UpperCase(DateFormatText::CannotDetect);
   if (samples.empty() || columnIndex < 0 || columnIndex >= samples.front().Count()) return result;
-  for (const auto& row : samples) {
-    if (columnIndex >= row.Count() || row[columnIndex].empty()) continue;
-    result = DetectFormat(row[columnIndex]);
+  // As above, the last value decides.
+  for (auto row = samples.rbegin(); row != samples.rend(); ++row) {
+    if (columnIndex >= row->Count() || (*row)[columnIndex].empty()) continue;
+    return DetectFormat((*row)[columnIndex]);
   }
   return result;
 }
