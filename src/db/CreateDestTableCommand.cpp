@@ -40,10 +40,10 @@ void TCreateDestTableCommand::CreateFromSourceTable(std::string& tableName, TDBO
   tableName = info->TableName;
 }
 
-void TCreateDestTableCommand::SendFromSourceTable(dac::Command& sender, TDBObjectFactory& source,
-                                                  const std::string& sourceKind, const std::string& sourceSchema,
-                                                  const std::string& sourceTable, const std::string& destKind,
-                                                  const std::string& destSchema, const std::string& destTable) {
+void TCreateDestTableCommand::DescribeFromSourceTable(TDBObjectFactory& source, const std::string& sourceKind,
+                                                      const std::string& sourceSchema, const std::string& sourceTable,
+                                                      const std::string& destKind, const std::string& destSchema,
+                                                      const std::string& destTable) {
   FIndexesPending = false;
   FNotices.Clear();
   FSentInfo = TTableInfoMapper(source).Map(sourceKind, sourceSchema, sourceTable, destKind, destSchema, destTable);
@@ -52,13 +52,17 @@ void TCreateDestTableCommand::SendFromSourceTable(dac::Command& sender, TDBObjec
   FTableCreator->SetTableInfo(nullptr);
   FNotices = FSentInfo->Notices;
   TLog::GetDefaultLogger().Debug(FTableCreator->Sql());
+}
+
+void TCreateDestTableCommand::SendDescribed(dac::Command& sender) {
+  if (!FSentInfo) throw rtl::EUsageError("TCreateDestTableCommand.SendDescribed", "no table was described");
   // Nothing reads its warnings, as nothing reads those of a table created in turn.
   sender.SetWarningTexts(false);
   sender.Send(FTableCreator->Sql());
 }
 
 const std::string& TCreateDestTableCommand::SentSchema() const {
-  if (!FSentInfo) throw rtl::EUsageError("TCreateDestTableCommand.SentSchema", "no table was sent");
+  if (!FSentInfo) throw rtl::EUsageError("TCreateDestTableCommand.SentSchema", "no table was described");
   return FSentInfo->Schema;
 }
 

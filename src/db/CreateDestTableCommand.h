@@ -29,16 +29,19 @@ public:
   void CreateFromSourceTable(std::string& tableName, TDBObjectFactory& source, const std::string& sourceKind,
                              const std::string& sourceSchema, const std::string& sourceTable,
                              const std::string& destKind, const std::string& destSchema, const std::string& destTable);
-  /// As CreateFromSourceTable, but the CREATE TABLE, spelled for this side's session, goes through
-  /// sender (a connection beside this side's) and this returns once it is sent; ReceiveCreated
-  /// ends it. Raises when the table cannot be described; then nothing was sent.
-  void SendFromSourceTable(dac::Command& sender, TDBObjectFactory& source, const std::string& sourceKind,
-                           const std::string& sourceSchema, const std::string& sourceTable, const std::string& destKind,
-                           const std::string& destSchema, const std::string& destTable);
-  /// The schema of the table SendFromSourceTable sent.
+  /// As CreateFromSourceTable, but only describes the table and spells its CREATE TABLE for this
+  /// side's session; SendDescribed sends it and ReceiveCreated ends it. Raises when the table
+  /// cannot be described.
+  void DescribeFromSourceTable(TDBObjectFactory& source, const std::string& sourceKind, const std::string& sourceSchema,
+                               const std::string& sourceTable, const std::string& destKind,
+                               const std::string& destSchema, const std::string& destTable);
+  /// Sends the CREATE TABLE of the described table through sender (a connection beside this
+  /// side's) and returns once it is sent.
+  void SendDescribed(dac::Command& sender);
+  /// The schema of the described table.
   const std::string& SentSchema() const;
-  /// Waits for the table SendFromSourceTable sent; raises as CreateFromSourceTable does when it
-  /// was not created. Afterwards as after CreateFromSourceTable; tableName gets the table's name.
+  /// Waits for the table SendDescribed sent; raises as CreateFromSourceTable does when it was not
+  /// created. Afterwards as after CreateFromSourceTable; tableName gets the table's name.
   void ReceiveCreated(std::string& tableName, dac::Command& sender);
   /// What the table made by the last CreateFromSourceTable leaves different from its source.
   const rtl::StringList& Notices() const noexcept { return FNotices; }
@@ -62,6 +65,6 @@ private:
   /// The creator's index statements belong to a table created without them and have not run.
   bool FIndexesPending = false;
   rtl::StringList FNotices;
-  /// The description of the table SendFromSourceTable sent.
+  /// The description of the table DescribeFromSourceTable described.
   std::unique_ptr<TTableInfo> FSentInfo;
 };

@@ -17,41 +17,63 @@ TLogger& Log() { return TLog::GetDefaultLogger(); }
 
 } // namespace
 
-TTableCreationAhead::TTableCreationAhead(TDBObjectFactory& target)
-    : FTarget(&target), FCommand(std::make_unique<TCreateDestTableCommand>(target)) {}
+TTableCreationAhead::TTableCreationAhead(TDBObjectFactory& target) : FTarget(&target) {}
 
 TTableCreationAhead::~TTableCreationAhead() {
-  if (FDestTable.empty()) return;
+  if (FSent.DestTable.empty()) return;
   try {
-    Log().Error("Table \"" + FDestTable + "\" may have been made ahead of its item, which did not run.");
+    Log().Error("Table \"" + FSent.DestTable + "\" may have been made ahead of its item, which did not run.");
   } catch (...) {
     // The log could not take the line; nothing else is left to do here.
   }
 }
 
-void TTableCreationAhead::Send(TDBObjectFactory& source, const std::string& sourceKind, const std::string& sourceSchema,
-                               const std::string& sourceTable, const std::string& destKind,
-                               const std::string& destSchema, const std::string& destTable) {
-  Drop();
+void TTableCreationAhead::Describe(TDBObjectFactory& source, const std::string& sourceKind,
+                                   const std::string& sourceSchema, const std::string& sourceTable,
+                                   const std::string& destKind, const std::string& destSchema,
+                                   const std::string& destTable) {
+  ForgetNext();
   if (FUnavailable || FTarget->GetConnection().ProviderName() != "MySQL" ||
       source.GetConnection().ProviderName() != "SQLite" || FTarget->GetConnection().Ended())
     return;
   try {
     if (!IsSmall(source, sourceSchema, sourceTable)) return;
     const std::string version = SourceVersion(source);
-    Open();
+    if (!FNext.Command) FNext.Command = std::make_unique<TCreateDestTableCommand>(*FTarget);
     {
       TLogHold hold(Log());
-      FCommand->SendFromSourceTable(FSender, source, sourceKind, sourceSchema, sourceTable, destKind, destSchema,
-                                    destTable);
-      FLines = hold.Take();
+      FNext.Command->DescribeFromSourceTable(source, sourceKind, sourceSchema, sourceTable, destKind, destSchema,
+                                             destTable);
+      FNext.Lines = hold.Take();
     }
-    FSourceVersion = version;
-    FSourceTable = sourceTable;
-    FDestTable = destTable;
+    FNext.SourceVersion = version;
+    FNext.SourceTable = sourceTable;
+    FNext.DestTable = destTable;
   } catch (const std::exception& error) {
     Log().Debug("The table \"" + destTable + "\" is made in its turn: " + error.what());
   }
+}
+
+void TTableCreationAhead::SendNext() {
+  Drop();
+  if (FNext.DestTable.empty()) return;
+  try {
+    Open();
+    FNext.Command->SendDescribed(FSender);
+  } catch (const std::exception& error) {
+    Log().Debug("The table \"" + FNext.DestTable + "\" is made in its turn: " + error.what());
+    ForgetNext();
+    return;
+  }
+  std::swap(FSent, FNext);
+  ForgetNext();
+}
+
+void TTableCreationAhead::ForgetNext() noexcept {
+  FNext.SourceTable.clear();
+  FNext.DestTable.clear();
+  FNext.Lines.clear();
+  FNext.SourceVersion.clear();
 }
 
 bool TTableCreationAhead::IsSmall(TDBObjectFactory& source, const std::string& schema, const std::string& table) {
@@ -83,21 +105,22 @@ void TTableCreationAhead::Open() {
 
 bool TTableCreationAhead::Holds(TDBObjectFactory& source, const std::string& sourceTable,
                                 const std::string& destTable) const {
-  return !FDestTable.empty() && FDestTable == destTable && rtl::SameText(FSourceTable, sourceTable) &&
-         SourceVersion(source) == FSourceVersion && !FTarget->GetConnection().Ended();
+  return !FSent.DestTable.empty() && FSent.DestTable == destTable && rtl::SameText(FSent.SourceTable, sourceTable) &&
+         SourceVersion(source) == FSent.SourceVersion && !FTarget->GetConnection().Ended();
 }
 
 bool TTableCreationAhead::Take(std::string& tableName, std::unique_ptr<TCreateDestTableCommand>& command) {
-  FSourceTable.clear();
-  FDestTable.clear();
-  const std::vector<THeldLogLine> lines = std::exchange(FLines, {});
+  FSent.SourceTable.clear();
+  FSent.DestTable.clear();
+  const std::vector<THeldLogLine> lines = std::exchange(FSent.Lines, {});
   try {
-    FCommand->ReceiveCreated(tableName, FSender);
+    FSent.Command->ReceiveCreated(tableName, FSender);
   } catch (const rtl::EConnectionLost& loss) {
     // Described again in its turn, which logs it again.
     Log().Debug(std::string("The second connection was lost: ") + loss.what());
     FSibling.reset();
     FUnavailable = true;
+    ForgetNext();
     return false;
   } catch (const std::exception&) {
     TLogHold::Write(Log(), lines);
@@ -105,32 +128,32 @@ bool TTableCreationAhead::Take(std::string& tableName, std::unique_ptr<TCreateDe
   }
   TLogHold::Write(Log(), lines);
   try {
-    FTarget->GetDictionary().KeepStructureReadOver(*FSibling, FCommand->SentSchema(), tableName);
+    FTarget->GetDictionary().KeepStructureReadOver(*FSibling, FSent.Command->SentSchema(), tableName);
   } catch (const std::exception& error) {
     Log().Debug("The structure of \"" + tableName + "\" is read in its turn: " + error.what());
   }
-  std::swap(command, FCommand);
+  std::swap(command, FSent.Command);
   return true;
 }
 
 void TTableCreationAhead::Drop() noexcept {
-  if (FDestTable.empty()) return;
-  FSourceTable.clear();
-  FDestTable.clear();
-  FLines.clear();
+  if (FSent.DestTable.empty()) return;
+  FSent.SourceTable.clear();
+  FSent.DestTable.clear();
+  FSent.Lines.clear();
   // Logging may fail too (a full disk): nothing of it leaves a function that must not raise.
   try {
     std::string table;
     try {
-      FCommand->ReceiveCreated(table, FSender);
+      FSent.Command->ReceiveCreated(table, FSender);
     } catch (const std::exception& error) {
       Log().Debug(std::string("A table to be made ahead of its item, which did not run, was not made: ") +
                   error.what());
       return;
     }
-    const std::string name = FCommand->SentSchema() + "." + table;
+    const std::string name = FSent.Command->SentSchema() + "." + table;
     try {
-      FSibling->ExecSQL(FTarget->GetDictionary().GetDropTableSql(FCommand->SentSchema(), table));
+      FSibling->ExecSQL(FTarget->GetDictionary().GetDropTableSql(FSent.Command->SentSchema(), table));
     } catch (const std::exception& error) {
       Log().Error("Table " + name +
                   " was made ahead of its item, which did not run, and could not be dropped: " + error.what());
@@ -144,6 +167,7 @@ void TTableCreationAhead::Drop() noexcept {
 
 void TTableCreationAhead::End() noexcept {
   Drop();
+  ForgetNext();
   FTarget->GetDictionary().ForgetReadOver();
   FSibling.reset();
   FUnavailable = false;

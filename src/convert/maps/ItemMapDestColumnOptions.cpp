@@ -12,6 +12,8 @@ void TItemMapDestColumnOptions::AfterConvertOne(int) {}
 
 void TItemMapDestColumnOptions::PrepareNextDestItem(const std::string&, const std::string&) {}
 
+void TItemMapDestColumnOptions::SendNextDestItem(const std::string&) {}
+
 void TItemMapDestColumnOptions::EndItems() {}
 
 void TItemMapDestColumnOptions::GetDestItemNames(rtl::StringList& names) const { names.Clear(); }

@@ -27,9 +27,12 @@ public:
   virtual std::string EnsureDestItem(const std::string& destName);
   /// Runs after the item of pair index was converted.
   virtual void AfterConvertOne(int index);
-  /// The next item's destination, not made yet, may be made now, beside the copy of the current
-  /// item, from the source item of that name; nothing in the base.
+  /// The next item's destination, not made yet, may be described now from the source item of
+  /// that name, to be made beside the copy of the current item; nothing in the base.
   virtual void PrepareNextDestItem(const std::string& sourceName, const std::string& destName);
+  /// The current item's destination is ready: the next one prepared may be made now, when it is
+  /// still to be made under destName (empty: it is not); nothing in the base.
+  virtual void SendNextDestItem(const std::string& destName);
   /// The run's items are over: whatever was made ahead for an item that did not come is undone.
   virtual void EndItems();
   /// The destination items that exist; none in the base.

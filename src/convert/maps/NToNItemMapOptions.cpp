@@ -53,6 +53,9 @@ void TNToNItemMapOptions::ConfigOne(int index) {
   if (sourceIndex < 0)
     throw rtl::EUserError("The source table \"" + sourceName + "\" of this pair is not among the chosen tables");
   sourceSet.SelectItem(sourceIndex);
+  // The next item's table is described while this item's own may still be on its way, and goes
+  // as soon as this one is ready.
+  PrepareNextItem(index);
 
   std::string destName = RunDestName(origin, sourceName);
   try {
@@ -64,12 +67,12 @@ void TNToNItemMapOptions::ConfigOne(int index) {
     pair.DestName = destName;
     throw;
   }
+  SendNextItem(index);
   pair.DestName = destName;
   destSet.SelectItem({destName, sourceSet.SourceOptions->ReferenceName});
   destSet.DestOptions->IsNToNItem = true;
   DestColumnOptions->ConfigFieldsMap(sourceName);
   destSet.DestOptions->RefreshedForItem = true;
-  PrepareNextItem(index);
 }
 
 std::string TNToNItemMapOptions::RunDestName(int origin, const std::string& sourceName) const {
@@ -84,14 +87,26 @@ std::string TNToNItemMapOptions::RunDestName(int origin, const std::string& sour
   return destName;
 }
 
-void TNToNItemMapOptions::PrepareNextItem(int index) {
-  if (index + 1 >= GetItemCount()) return;
+bool TNToNItemMapOptions::NextPair(int index, std::string& sourceName, std::string& destName) const {
+  if (index + 1 >= GetItemCount()) return false;
   const int origin = GetOriginIndex(index + 1);
-  const std::string& sourceName = Items[static_cast<std::size_t>(origin)]->SourceName;
-  if (dynamic_cast<const TNItemSourceSetOptions&>(*SourceSetOptions).IndexOfItem(sourceName) < 0) return;
-  const std::string destName = RunDestName(origin, sourceName);
-  if (dynamic_cast<const TNItemDestSetOptions&>(*DestSetOptions).ContainOptions->IsNewItem(destName))
-    DestColumnOptions->PrepareNextDestItem(sourceName, destName);
+  sourceName = Items[static_cast<std::size_t>(origin)]->SourceName;
+  if (dynamic_cast<const TNItemSourceSetOptions&>(*SourceSetOptions).IndexOfItem(sourceName) < 0) return false;
+  destName = RunDestName(origin, sourceName);
+  return dynamic_cast<const TNItemDestSetOptions&>(*DestSetOptions).ContainOptions->IsNewItem(destName);
+}
+
+void TNToNItemMapOptions::PrepareNextItem(int index) {
+  std::string sourceName;
+  std::string destName;
+  if (NextPair(index, sourceName, destName)) DestColumnOptions->PrepareNextDestItem(sourceName, destName);
+}
+
+void TNToNItemMapOptions::SendNextItem(int index) {
+  // Making this item's table may have taken the name the next one was described under.
+  std::string sourceName;
+  std::string destName;
+  DestColumnOptions->SendNextDestItem(NextPair(index, sourceName, destName) ? destName : std::string());
 }
 
 void TNToNItemMapOptions::AfterConvertOne(int index) { DestColumnOptions->AfterConvertOne(index); }

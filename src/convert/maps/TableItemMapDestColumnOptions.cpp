@@ -173,8 +173,15 @@ std::string TTableItemMapDestColumnOptions::MakeDestTable(const std::string& des
 void TTableItemMapDestColumnOptions::PrepareNextDestItem(const std::string& sourceName, const std::string& destName) {
   const auto* table = dynamic_cast<const TTableSourceOptions*>(SourceSetOptions->SourceOptions.get());
   if (!table) return;
-  FAhead->Send(*FSourceDBObjectFactory, table->GetSourceDBType(), table->GetSchema(), sourceName,
-               FDBObjectFactory->GetDBType(), Container().GetSchema(), destName);
+  FAhead->Describe(*FSourceDBObjectFactory, table->GetSourceDBType(), table->GetSchema(), sourceName,
+                   FDBObjectFactory->GetDBType(), Container().GetSchema(), destName);
+}
+
+void TTableItemMapDestColumnOptions::SendNextDestItem(const std::string& destName) {
+  if (!destName.empty() && destName == FAhead->NextDestTable())
+    FAhead->SendNext();
+  else
+    FAhead->ForgetNext();
 }
 
 void TTableItemMapDestColumnOptions::EndItems() { FAhead->End(); }

@@ -50,10 +50,12 @@ public:
   std::string EnsureDestItem(const std::string& destName) override;
   /// Creates the kept-back indexes of the table the last EnsureDestItem created.
   void AfterConvertOne(int index) override;
-  /// Sends the creation of the next item's table over a second connection, so that the server
-  /// makes it while it takes the current item's rows: from a source table small enough to be
-  /// described ahead, into a MySQL target. EnsureDestItem of that table takes it.
+  /// Describes the next item's table, from a source table small enough to be described ahead,
+  /// into a MySQL target, while the current item's table may still be on its way.
   void PrepareNextDestItem(const std::string& sourceName, const std::string& destName) override;
+  /// Sends the creation of the table described over a second connection, so that the server
+  /// makes it while it takes the current item's rows. EnsureDestItem of that table takes it.
+  void SendNextDestItem(const std::string& destName) override;
   /// A table made ahead that no item took is dropped again; the second connection closes.
   void EndItems() override;
   /// The tables of the schema chosen on the destination set.
