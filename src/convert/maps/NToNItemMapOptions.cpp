@@ -53,6 +53,7 @@ void TNToNItemMapOptions::ConfigOne(int index) {
   if (sourceIndex < 0)
     throw rtl::EUserError("The source table \"" + sourceName + "\" of this pair is not among the chosen tables");
   sourceSet.SelectItem(sourceIndex);
+  sourceSet.SourceOptions->RefreshedForItem = true;
   // The next item's table is described while this item's own may still be on its way, and goes
   // as soon as this one is ready.
   PrepareNextItem(index);

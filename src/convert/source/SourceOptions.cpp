@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <exception>
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -148,7 +149,7 @@ void TSourceOptions::PrepareTableStruct() { FillTableStruct(); }
 
 void TSourceOptions::PrepareConvert() {
   BeforePrepareConvert();
-  Refresh();
+  if (!std::exchange(RefreshedForItem, false)) Refresh();
   if (HasSelectedNames()) {
     CheckSelectedNamesExist();
     RebuildColumns();

@@ -49,6 +49,10 @@ public:
   bool IsSame(const TDataConvertModel& other) const override;
   /// Re-reads the column names and up to 10 sample rows through the refresh reader.
   void Refresh() override;
+  /// Set by an item map that has just refreshed the options for the item it configured, from the
+  /// state of the source the item reads: the item's PrepareConvert, which follows at once, reads
+  /// the column names and samples no second time.
+  bool RefreshedForItem = false;
   /// The model description, CR LF, "Source:" and the caption.
   std::string GetDescription() const override;
 
