@@ -66,6 +66,11 @@ const std::string& TCreateDestTableCommand::SentSchema() const {
   return FSentInfo->Schema;
 }
 
+const std::string& TCreateDestTableCommand::SentTable() const {
+  if (!FSentInfo) throw rtl::EUsageError("TCreateDestTableCommand.SentTable", "no table was described");
+  return FSentInfo->TableName;
+}
+
 void TCreateDestTableCommand::ReceiveCreated(std::string& tableName, dac::Command& sender) {
   tableName.clear();
   if (!FSentInfo) throw rtl::EUsageError("TCreateDestTableCommand.ReceiveCreated", "no table was sent");

@@ -40,6 +40,8 @@ public:
   void SendDescribed(dac::Command& sender);
   /// The schema of the described table.
   const std::string& SentSchema() const;
+  /// The name of the described table.
+  const std::string& SentTable() const;
   /// Waits for the table SendDescribed sent; raises as CreateFromSourceTable does when it was not
   /// created. Afterwards as after CreateFromSourceTable; tableName gets the table's name.
   void ReceiveCreated(std::string& tableName, dac::Command& sender);

@@ -59,6 +59,9 @@ void TTableCreationAhead::SendNext() {
   if (FNext.DestTable.empty()) return;
   try {
     Open();
+    // The new table's structure is read right behind its creation, on the same round trip.
+    FTarget->GetDictionary().SendStructureReadingOver(*FSibling, FNext.Command->SentSchema(),
+                                                      FNext.Command->SentTable());
     FNext.Command->SendDescribed(FSender);
   } catch (const std::exception& error) {
     Log().Debug("The table \"" + FNext.DestTable + "\" is made in its turn: " + error.what());

@@ -17,6 +17,19 @@
 
 namespace {
 
+/// Has a dictionary work over another connection of its side until it goes.
+class TConnectionSwap {
+public:
+  TConnectionSwap(dac::Connection*& slot, dac::Connection& other) : FSlot(slot), FOwn(std::exchange(slot, &other)) {}
+  ~TConnectionSwap() { FSlot = FOwn; }
+  TConnectionSwap(const TConnectionSwap&) = delete;
+  TConnectionSwap& operator=(const TConnectionSwap&) = delete;
+
+private:
+  dac::Connection*& FSlot;
+  dac::Connection* FOwn;
+};
+
 /// Describes the result only: no row is wanted, so none is counted or fetched ahead.
 constexpr int kDescribeFetchRows = 1;
 
@@ -150,16 +163,17 @@ TTableStructureReading TDBDictionary::ReadStructureNow(const std::string& schema
 void TDBDictionary::KeepStructureReadOver(dac::Connection& connection, const std::string& schema,
                                           const std::string& table) {
   FReadOver.reset();
-  dac::Connection* const own = std::exchange(FConnection, &connection);
-  try {
-    TLogHold hold(TLog::GetDefaultLogger());
-    TTableStructureReading reading = ReadStructureNow(schema, table);
-    FReadOver = TReadOver{schema, table, std::move(reading), hold.Take()};
-  } catch (...) {
-    FConnection = own;
-    throw;
-  }
-  FConnection = own;
+  const TConnectionSwap over(FConnection, connection);
+  TLogHold hold(TLog::GetDefaultLogger());
+  TTableStructureReading reading = ReadStructureNow(schema, table);
+  FReadOver = TReadOver{schema, table, std::move(reading), hold.Take()};
+}
+
+void TDBDictionary::SendStructureReadingOver(dac::Connection& connection, const std::string& schema,
+                                             const std::string& table) {
+  // Spelled on that connection, as KeepStructureReadOver spells the queries that take the replies.
+  const TConnectionSwap over(FConnection, connection);
+  SendStructureReadingWithNext(schema, table);
 }
 
 void TDBDictionary::SendStructureReadingWithNext(const std::string& schema, const std::string& table) {

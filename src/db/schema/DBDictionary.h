@@ -82,6 +82,8 @@ public:
   /// side's logon, which saw the table made), for the next ReadTableStructure, when that one reads
   /// this table.
   void KeepStructureReadOver(dac::Connection& connection, const std::string& schema, const std::string& table);
+  /// SendStructureReadingWithNext over connection, for KeepStructureReadOver of the same table.
+  void SendStructureReadingOver(dac::Connection& connection, const std::string& schema, const std::string& table);
   /// Drops a reading KeepStructureReadOver kept: the run that read it is over.
   void ForgetReadOver() noexcept { FReadOver.reset(); }
   /// The fields of the statement's result, which is opened but never read.

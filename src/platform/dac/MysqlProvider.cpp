@@ -436,6 +436,7 @@ void MysqlSession::SendBehind(std::vector<std::string> behind, bool commits) {
 }
 
 void MysqlSession::DropFirstBehind() noexcept {
+  ReadSentReplyAhead();
   sentBehind_.pop_front();
   try {
     if (ReadReply() == 0 && mysql_field_count(mysql_.get()) != 0) {
@@ -449,6 +450,7 @@ void MysqlSession::DropFirstBehind() noexcept {
 std::optional<MysqlSession::SentBehind> MysqlSession::TakeBehind(std::string_view sql) {
   // Behind a result still being read, the replies are not next on the connection yet.
   if (streaming_) return std::nullopt;
+  ReadSentReplyAhead();
   const auto taken = std::find_if(sentBehind_.begin(), sentBehind_.end(),
                                   [&](const SentBehind& behind) { return behind.mayTake && behind.sql == sql; });
   if (taken == sentBehind_.end()) return std::nullopt;
@@ -561,6 +563,8 @@ std::unique_ptr<ResultSet> MysqlSession::RunText(std::string_view sql, std::int6
 }
 
 void MysqlSession::SendText(std::string_view sql, bool required) {
+  // Queries asked to travel with the next statement go behind this one, unless it is required.
+  std::vector<std::string> behind = std::exchange(sendWithNext_, {});
   // A statement sent before and never received is read first; its outcome is dropped, unless it
   // was required and failed: then this one does not go either.
   Settle();
@@ -582,9 +586,18 @@ void MysqlSession::SendText(std::string_view sql, bool required) {
     else if (mysql_send_query(mysql_.get(), sql.data(), static_cast<unsigned long>(sql.size())) != 0)
       RaiseMysql(mysql_.get(), sentShown_, sentCommits_);
     sentText_.pending = true;
+    // Their replies follow this one's, which is always read first (ReadSentReplyAhead).
+    if (!required && !sentText_.wire) SendBehind(std::move(behind), sentCommits_);
   } catch (...) {
     sentText_.failure = std::current_exception();
   }
+}
+
+void MysqlSession::ReadSentReplyAhead() noexcept {
+  if (!sentText_.pending || sentBehind_.empty()) return;
+  ReadSentReply();
+  // As behind any statement that failed, the replies behind are dropped, not taken.
+  if (sentText_.failure) FailedInFront();
 }
 
 void MysqlSession::ReadSentReply() noexcept {
@@ -612,6 +625,7 @@ void MysqlSession::ReadSentReply() noexcept {
 }
 
 TextOutcome MysqlSession::ReceiveText() {
+  ReadSentReplyAhead();
   if (sentText_.pending) ReadSentReply();
   const TextOutcome outcome = Session::ReceiveText();
   lastWarnings_ = outcome.warnings;

@@ -413,6 +413,9 @@ private:
   void SendBehind(std::vector<std::string> behind, bool commits);
   /// The reply of the first query sent behind, read and dropped.
   void DropFirstBehind() noexcept;
+  /// Reads the reply of a statement sent by SendText when queries went behind it: it comes
+  /// before theirs.
+  void ReadSentReplyAhead() noexcept;
   /// Takes the query sent behind with exactly this text, once the ones before it are read and
   /// dropped; none when no such query may be taken, or a result is still being read.
   std::optional<SentBehind> TakeBehind(std::string_view sql);

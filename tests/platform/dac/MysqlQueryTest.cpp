@@ -1044,6 +1044,62 @@ TEST(MysqlConnection, QueriesSentBehindAStatementWithoutRowsGiveWhatTheyGiveAlon
   }
 }
 
+// Queries asked to travel with a statement sent ahead (a table's structure behind the statement
+// that makes it) give what they give alone, and so does the statement: whether it fails or a query
+// behind fails, and however the connection is used before its outcome is received. A query taken
+// there ran right behind the statement, before what another connection did since.
+TEST(MysqlConnection, QueriesSentBehindASentStatementGiveWhatTheyGiveAlone) {
+  testsupport::MysqlSchema schema;
+  schema.Connect().ExecSQL("create table t (k int primary key, v text)");
+  const std::vector<std::string> structure = {
+      "select COLUMN_NAME from information_schema.COLUMNS where TABLE_SCHEMA = database() and TABLE_NAME = 'n' "
+      "order by ORDINAL_POSITION",
+      "select * from n where 1=0"};
+  const struct {
+    const char* name;
+    std::string front;
+    std::vector<std::string> behind;
+    /// A query run before the statement's outcome is received; empty: none.
+    std::string first;
+  } cases[] = {
+      {"both run", "create table n (a int, b text)", structure, ""},
+      {"the statement fails", "create table t (k int)", {"select k from t", "select * from t where 1=0"}, ""},
+      {"a query behind fails", "create table n (a int)", {"select * from missing where 1=0", structure[1]}, ""},
+      {"another query runs before the outcome", "create table n (a int, b text)", structure, "select count(*) from t"},
+      {"a query behind runs before the outcome", "create table n (a int, b text)", structure, structure[0]},
+      {"the statement fails and a query behind runs first", "create table t (k int)", structure, structure[1]},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> outcomes[2];
+    for (const bool together : {false, true}) {
+      dac::Connection connection = schema.Connect();
+      connection.ExecSQL("drop table if exists n");
+      if (together)
+        for (const std::string& query : c.behind) connection.SendWithNext(query);
+      dac::Command sent(connection);
+      sent.SetWarningTexts(false);
+      sent.Send(c.front);
+      auto& outcome = outcomes[together ? 1 : 0];
+      if (!c.first.empty()) outcome.push_back(OutcomeOf(connection, c.first));
+      outcome.push_back(ReceivedBy(sent));
+      for (const std::string& query : c.behind) outcome.push_back(OutcomeOf(connection, query));
+      outcome.push_back(OutcomeOf(connection, "select count(*) from t"));
+    }
+    EXPECT_EQ(outcomes[1], outcomes[0]);
+  }
+
+  dac::Connection connection = schema.Connect();
+  dac::Connection other = schema.Connect();
+  connection.SendWithNext("select count(*) from t");
+  dac::Command sent(connection);
+  sent.Send("insert into t values (1, 'a')");
+  EXPECT_EQ(ReceivedBy(sent), "1 0");
+  other.ExecSQL("insert into t values (2, 'b')");
+  EXPECT_EQ(OutcomeOf(connection, "select count(*) from t"), "count(*); 1");
+  EXPECT_EQ(OutcomeOf(connection, "select count(*) from t"), "count(*); 2");
+}
+
 TEST_F(MysqlQuery, LocalInfileRequestsGetNoFileOfThisMachine) {
   connection.ExecSQL("create table leak (line text)");
   EXPECT_THROW(connection.ExecSQL("LOAD DATA LOCAL INFILE '/etc/passwd' INTO TABLE leak"), rtl::EDatabaseError);
