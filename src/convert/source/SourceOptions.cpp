@@ -6,6 +6,7 @@
 #include "formats/TableStruct.h"
 #include "platform/rtl/Convert.h"
 #include "platform/rtl/Encoding.h"
+#include "platform/rtl/Exception.h"
 #include "rows/DataReader.h"
 
 #include <algorithm>
@@ -99,6 +100,11 @@ void TSourceOptions::ReadSamples(TDataReader& reader, int columns) {
       Samples.push_back(std::move(values));
       SampleNulls.push_back(std::move(nulls));
     }
+  } catch (const rtl::EConnectionLost&) {
+    throw;
+  } catch (const rtl::EStatementCancelled&) {
+    // A lost source or a Stop ends the item, not only its samples.
+    throw;
   } catch (const std::exception& error) {
     TLog::GetDefaultLogger().Debug("The source's samples end after " + std::to_string(Samples.size()) +
                                    " rows: " + error.what());

@@ -563,7 +563,7 @@ std::unique_ptr<ResultSet> MysqlSession::RunText(std::string_view sql, std::int6
 }
 
 void MysqlSession::SendText(std::string_view sql, bool required) {
-  // Queries asked to travel with the next statement go behind this one, unless it is required.
+  // Queries asked to travel with the next statement go behind this one, where they may.
   std::vector<std::string> behind = std::exchange(sendWithNext_, {});
   // A statement sent before and never received is read first; its outcome is dropped, unless it
   // was required and failed: then this one does not go either.
@@ -586,8 +586,10 @@ void MysqlSession::SendText(std::string_view sql, bool required) {
     else if (mysql_send_query(mysql_.get(), sql.data(), static_cast<unsigned long>(sql.size())) != 0)
       RaiseMysql(mysql_.get(), sentShown_, sentCommits_);
     sentText_.pending = true;
-    // Their replies follow this one's, which is always read first (ReadSentReplyAhead).
-    if (!required && !sentText_.wire) SendBehind(std::move(behind), sentCommits_);
+    // Their replies follow this one's, which is always read first (ReadSentReplyAhead). Not
+    // behind a statement whose warning text is read: the query asking for it comes after its
+    // reply, and a query behind would have replaced its warnings by then.
+    if (!required && !sentText_.wire && !sentText_.warningText) SendBehind(std::move(behind), sentCommits_);
   } catch (...) {
     sentText_.failure = std::current_exception();
   }

@@ -1046,8 +1046,8 @@ TEST(MysqlConnection, QueriesSentBehindAStatementWithoutRowsGiveWhatTheyGiveAlon
 
 // Queries asked to travel with a statement sent ahead (a table's structure behind the statement
 // that makes it) give what they give alone, and so does the statement: whether it fails or a query
-// behind fails, and however the connection is used before its outcome is received. A query taken
-// there ran right behind the statement, before what another connection did since.
+// behind fails, however the connection is used before its outcome is received, and whether its
+// first warning is read. A query taken there is not sent again.
 TEST(MysqlConnection, QueriesSentBehindASentStatementGiveWhatTheyGiveAlone) {
   testsupport::MysqlSchema schema;
   schema.Connect().ExecSQL("create table t (k int primary key, v text)");
@@ -1061,6 +1061,8 @@ TEST(MysqlConnection, QueriesSentBehindASentStatementGiveWhatTheyGiveAlone) {
     std::vector<std::string> behind;
     /// A query run before the statement's outcome is received; empty: none.
     std::string first;
+    /// Whether the statement's first warning is read with its outcome.
+    bool warningTexts = false;
   } cases[] = {
       {"both run", "create table n (a int, b text)", structure, ""},
       {"the statement fails", "create table t (k int)", {"select k from t", "select * from t where 1=0"}, ""},
@@ -1068,6 +1070,9 @@ TEST(MysqlConnection, QueriesSentBehindASentStatementGiveWhatTheyGiveAlone) {
       {"another query runs before the outcome", "create table n (a int, b text)", structure, "select count(*) from t"},
       {"a query behind runs before the outcome", "create table n (a int, b text)", structure, structure[0]},
       {"the statement fails and a query behind runs first", "create table t (k int)", structure, structure[1]},
+      {"the statement's warning is read", "drop table if exists missing", structure, "", true},
+      {"its warning is read and another query runs first", "drop table if exists missing", structure,
+       "select count(*) from t", true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -1078,11 +1083,12 @@ TEST(MysqlConnection, QueriesSentBehindASentStatementGiveWhatTheyGiveAlone) {
       if (together)
         for (const std::string& query : c.behind) connection.SendWithNext(query);
       dac::Command sent(connection);
-      sent.SetWarningTexts(false);
+      sent.SetWarningTexts(c.warningTexts);
       sent.Send(c.front);
       auto& outcome = outcomes[together ? 1 : 0];
       if (!c.first.empty()) outcome.push_back(OutcomeOf(connection, c.first));
       outcome.push_back(ReceivedBy(sent));
+      outcome.push_back(sent.FirstWarning());
       for (const std::string& query : c.behind) outcome.push_back(OutcomeOf(connection, query));
       outcome.push_back(OutcomeOf(connection, "select count(*) from t"));
     }
@@ -1090,14 +1096,21 @@ TEST(MysqlConnection, QueriesSentBehindASentStatementGiveWhatTheyGiveAlone) {
   }
 
   dac::Connection connection = schema.Connect();
-  dac::Connection other = schema.Connect();
+  const auto selects = [&] {
+    dac::Query status(connection);
+    status.SetSQL("show session status like 'Com_select'");
+    status.Open();
+    return std::stoll(status.AsString(1));
+  };
+  const long long before = selects();
   connection.SendWithNext("select count(*) from t");
   dac::Command sent(connection);
+  sent.SetWarningTexts(false);
   sent.Send("insert into t values (1, 'a')");
   EXPECT_EQ(ReceivedBy(sent), "1 0");
-  other.ExecSQL("insert into t values (2, 'b')");
   EXPECT_EQ(OutcomeOf(connection, "select count(*) from t"), "count(*); 1");
-  EXPECT_EQ(OutcomeOf(connection, "select count(*) from t"), "count(*); 2");
+  // The query ran once, behind the statement, and its reply was taken there.
+  EXPECT_EQ(selects() - before, 1);
 }
 
 TEST_F(MysqlQuery, LocalInfileRequestsGetNoFileOfThisMachine) {
