@@ -29,6 +29,8 @@ constexpr unsigned char kErrorReply = 0xff;
 constexpr unsigned long kDeprecateEofCapability = 1UL << 24;
 /// An end-of-list packet is shorter than this; a longer one starting alike is data.
 constexpr std::size_t kEofPayloadLimit = 9;
+/// How much of what has arrived SkipPackets looks at at once.
+constexpr std::size_t kSkipWindowBytes = 16384;
 /// The client library's texts for a connection found gone before a command, and lost during it.
 constexpr const char* kGoneText = "Server has gone away";
 constexpr const char* kLostText = "Lost connection to server during query";
@@ -96,6 +98,45 @@ bool ReadPacket(MysqlSession& session, int socket, int timeoutMs, std::string& p
     return recv(socket, payload.data() + at, part, MSG_DONTWAIT);
   };
   return MoveAll(session, socket, true, size, timeoutMs, intoPayload);
+}
+
+/// Skips count packets, never a byte beyond them. What has arrived is looked at in place and the
+/// whole packets among it are taken by one read, so that a prepared statement's column and
+/// parameter definitions cost a read or two, not two reads each; a packet larger than what has
+/// arrived is read on its own. False as ReadPacket.
+bool SkipPackets(MysqlSession& session, int socket, int timeoutMs, unsigned count) {
+  std::string window(kSkipWindowBytes, '\0');
+  while (count > 0) {
+    const ssize_t seen = recv(socket, window.data(), window.size(), MSG_PEEK | MSG_DONTWAIT);
+    if (seen == 0) return false;
+    if (seen < 0) {
+      if (errno == EINTR) continue;
+      if ((errno == EAGAIN || errno == EWOULDBLOCK) && session.WaitIo(socket, true, timeoutMs) > 0) continue;
+      return false;
+    }
+    const std::string_view arrived(window.data(), static_cast<std::size_t>(seen));
+    std::size_t whole = 0;
+    unsigned packets = 0;
+    while (packets < count && whole + kPacketHeaderBytes <= arrived.size()) {
+      const auto size = static_cast<std::size_t>(ReplyReader(arrived.substr(whole, kPacketHeaderBytes)).Integer(3));
+      if (size == 0 || size >= kMaxPacketPayload) return false;
+      if (whole + kPacketHeaderBytes + size > arrived.size()) break;
+      whole += kPacketHeaderBytes + size;
+      ++packets;
+    }
+    if (packets == 0) {
+      std::string payload;
+      if (!ReadPacket(session, socket, timeoutMs, payload)) return false;
+      --count;
+      continue;
+    }
+    const auto take = [&](std::size_t at, std::size_t part) {
+      return recv(socket, window.data() + at, part, MSG_DONTWAIT);
+    };
+    if (!MoveAll(session, socket, true, whole, timeoutMs, take)) return false;
+    count -= packets;
+  }
+  return true;
 }
 
 /// A command of one packet: its header, the command's code and body.
@@ -222,9 +263,8 @@ MysqlWireReply MysqlSession::ReadWirePrepareReply(MysqlWirePrepared& prepared) {
 bool MysqlSession::SkipDefinitions(unsigned count) {
   if (count == 0) return true;
   const int socket = static_cast<int>(mysql_get_socket(mysql_.get()));
+  if (!SkipPackets(*this, socket, NetworkWaitMs(), count)) return false;
   std::string payload;
-  for (unsigned i = 0; i < count; ++i)
-    if (!ReadPacket(*this, socket, NetworkWaitMs(), payload)) return false;
   unsigned long capabilities = 0;
   mariadb_get_infov(mysql_.get(), MARIADB_CONNECTION_CLIENT_CAPABILITIES, &capabilities);
   if (capabilities & kDeprecateEofCapability) return true;

@@ -793,6 +793,17 @@ TEST(MysqlConnection, AStatementPreparedBehindARequiredStatementRunsAsOnePrepare
          query.Open();
          return query.AsString(0);
        }},
+      {"a statement with more parameters than one read of their definitions takes",
+       [](dac::Connection& c) {
+         std::string many;
+         for (int i = 0; i < 2000; ++i) many += ":p" + std::to_string(i) + ", ";
+         dac::Query query(c);
+         query.SetSQL("insert into c select :k, :v from dual where coalesce(" + many + "1) = 1");
+         query.ParamByName("k").SetInt64(2);
+         query.ParamByName("v").SetString("b");
+         query.Execute();
+         return std::to_string(query.RowsAffected());
+       }},
       {"a statement whose marks the server counts otherwise", executesWithK("insert into c values (:k, ?)")},
       {"a statement that does not prepare", executesWithK("insert into no_such_table values (:k)")},
   };
