@@ -437,6 +437,7 @@ void MysqlSession::SendBehind(std::vector<std::string> behind, bool commits) {
 
 void MysqlSession::DropFirstBehind() noexcept {
   ReadSentReplyAhead();
+  if (sentBehind_.empty()) return;
   sentBehind_.pop_front();
   try {
     if (ReadReply() == 0 && mysql_field_count(mysql_.get()) != 0) {

@@ -1012,16 +1012,20 @@ std::string StatementOutcomeOf(dac::Connection& connection, const std::string& s
   }
 }
 
+/// The queries that read the structure of table n, as a run reads a table it made.
+std::vector<std::string> StructureQueriesOfN() {
+  return {"select COLUMN_NAME from information_schema.COLUMNS where TABLE_SCHEMA = database() and TABLE_NAME = 'n' "
+          "order by ORDINAL_POSITION",
+          "select * from n where 1=0"};
+}
+
 // Queries sent behind a statement without rows (a table's structure behind the statement that
 // makes it) give what they give alone, and so does the statement, its first warning included:
 // whether it fails or warns, whether a query behind fails, and behind a statement sent ahead.
 TEST(MysqlConnection, QueriesSentBehindAStatementWithoutRowsGiveWhatTheyGiveAlone) {
   testsupport::MysqlSchema schema;
   schema.Connect().ExecSQL("create table t (k int primary key, v text)");
-  const std::vector<std::string> structure = {
-      "select COLUMN_NAME from information_schema.COLUMNS where TABLE_SCHEMA = database() and TABLE_NAME = 'n' "
-      "order by ORDINAL_POSITION",
-      "select * from n where 1=0"};
+  const std::vector<std::string> structure = StructureQueriesOfN();
   const struct {
     const char* name;
     std::string front;
@@ -1062,10 +1066,7 @@ TEST(MysqlConnection, QueriesSentBehindAStatementWithoutRowsGiveWhatTheyGiveAlon
 TEST(MysqlConnection, QueriesSentBehindASentStatementGiveWhatTheyGiveAlone) {
   testsupport::MysqlSchema schema;
   schema.Connect().ExecSQL("create table t (k int primary key, v text)");
-  const std::vector<std::string> structure = {
-      "select COLUMN_NAME from information_schema.COLUMNS where TABLE_SCHEMA = database() and TABLE_NAME = 'n' "
-      "order by ORDINAL_POSITION",
-      "select * from n where 1=0"};
+  const std::vector<std::string> structure = StructureQueriesOfN();
   const struct {
     const char* name;
     std::string front;
