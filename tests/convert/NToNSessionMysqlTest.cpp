@@ -353,6 +353,36 @@ TEST_F(NToNSessionMysqlTest, ALostTargetConnectionLeavesNoTableMadeAheadOfTheIte
   EXPECT_EQ(TargetTables(), std::vector<std::string>{"a"});
 }
 
+// Two items go into one new table: the first makes it, the second, whose table was described
+// ahead under the same name before the first made it, writes into it without sending its own.
+// Neither fails and the table holds the rows of both.
+TEST_F(NToNSessionMysqlTest, TwoItemsIntoOneNewTableMakeItOnceAndBothWriteIntoIt) {
+  const std::vector<HostileTable> tables = {
+      {"a", "id integer primary key, v text", {"id", "v"}, {"insert into a values (1, 'a')"}, {}, "a"},
+      {"b", "id integer primary key, v text", {"id", "v"}, {"insert into b values (2, 'b'), (3, null)"}, {}, "b"},
+      {"c", "id integer primary key, v text", {"id", "v"}, {"insert into c values (4, ''), (5, 'c')"}, {}, "c"}};
+  CreateSources(tables);
+  auto session = SessionOver(tables);
+  Map(*session).Items[1]->DestName = "shared";
+  Map(*session).Items[2]->DestName = "shared";
+  const std::vector<converttest::ItemOutcome> outcomes = RunAll(*session);
+  for (const converttest::ItemOutcome& outcome : outcomes) {
+    EXPECT_FALSE(outcome.failed) << outcome.error;
+    EXPECT_EQ(outcome.rejected, 0) << outcome.errorText;
+  }
+  EXPECT_EQ(TargetTables(), (std::vector<std::string>{"a", "shared"}));
+  HostileTable shared = tables[1];
+  shared.destName = "shared";
+  std::vector<std::string> expected = SourceRows(tables[1]);
+  for (const std::string& row : SourceRows(tables[2])) expected.push_back(row);
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(TargetRows(shared), expected);
+  // The second item's table was not sent to be made again under the name the first took.
+  const std::string log = log_.GetText();
+  EXPECT_EQ(log.find("dropped again"), std::string::npos) << log;
+  EXPECT_EQ(log.find("was not made"), std::string::npos) << log;
+}
+
 TEST_F(NToNSessionMysqlTest, DestinationTablesOnOfferAreThoseOfTheChosenSchema) {
   testsupport::MysqlSchema other;
   target_.Exec("create table here (id int)");
