@@ -20,15 +20,17 @@ TLogger& Log() { return TLog::GetDefaultLogger(); }
 TTableCreationAhead::TTableCreationAhead(TDBObjectFactory& target) : FTarget(&target) {}
 
 TTableCreationAhead::~TTableCreationAhead() {
-  if (FSent.DestTable.empty()) return;
-  try {
-    Log().Error("Table \"" + FSent.DestTable + "\" may have been made ahead of its item, which did not run.");
-  } catch (...) {
-    // The log could not take the line; nothing else is left to do here.
+  for (const TLane& lane : FLanes) {
+    if (lane.Sent.DestTable.empty()) continue;
+    try {
+      Log().Error("Table \"" + lane.Sent.DestTable + "\" may have been made ahead of its item, which did not run.");
+    } catch (...) {
+      // The log could not take the line; nothing else is left to do here.
+    }
   }
 }
 
-void TTableCreationAhead::Describe(TDBObjectFactory& source, const std::string& sourceKind,
+void TTableCreationAhead::Describe(int item, TDBObjectFactory& source, const std::string& sourceKind,
                                    const std::string& sourceSchema, const std::string& sourceTable,
                                    const std::string& destKind, const std::string& destSchema,
                                    const std::string& destTable) {
@@ -46,6 +48,7 @@ void TTableCreationAhead::Describe(TDBObjectFactory& source, const std::string& 
                                              destTable);
       FNext.Lines = hold.Take();
     }
+    FNext.Item = item;
     FNext.SourceVersion = version;
     FNext.SourceTable = sourceTable;
     FNext.DestTable = destTable;
@@ -55,24 +58,33 @@ void TTableCreationAhead::Describe(TDBObjectFactory& source, const std::string& 
 }
 
 void TTableCreationAhead::SendNext() {
-  Drop();
   if (FNext.DestTable.empty()) return;
+  TLane* lane = FreeLane();
+  // Two creations of one name on their way would race; the second is made in its turn, when
+  // the first has made the table it writes into.
+  for (const TLane& other : FLanes)
+    if (rtl::SameText(other.Sent.DestTable, FNext.DestTable)) lane = nullptr;
+  if (!lane) {
+    ForgetNext();
+    return;
+  }
   try {
-    Open();
+    Open(*lane);
     // The new table's structure is read right behind its creation, on the same round trip.
-    FTarget->GetDictionary().SendStructureReadingOver(*FSibling, FNext.Command->SentSchema(),
+    FTarget->GetDictionary().SendStructureReadingOver(*lane->Connection, FNext.Command->SentSchema(),
                                                       FNext.Command->SentTable());
-    FNext.Command->SendDescribed(FSender);
+    FNext.Command->SendDescribed(lane->Sender);
   } catch (const std::exception& error) {
     Log().Debug("The table \"" + FNext.DestTable + "\" is made in its turn: " + error.what());
     ForgetNext();
     return;
   }
-  std::swap(FSent, FNext);
+  std::swap(lane->Sent, FNext);
   ForgetNext();
 }
 
 void TTableCreationAhead::ForgetNext() noexcept {
+  FNext.Item = -1;
   FNext.SourceTable.clear();
   FNext.DestTable.clear();
   FNext.Lines.clear();
@@ -93,35 +105,58 @@ std::string TTableCreationAhead::SourceVersion(TDBObjectFactory& source) {
   return query.AsString(std::size_t{0});
 }
 
-void TTableCreationAhead::Open() {
+TTableCreationAhead::TLane* TTableCreationAhead::LaneOf(int item) {
+  return const_cast<TLane*>(std::as_const(*this).LaneOf(item));
+}
+
+const TTableCreationAhead::TLane* TTableCreationAhead::LaneOf(int item) const {
+  for (const TLane& lane : FLanes)
+    if (!lane.Sent.DestTable.empty() && lane.Sent.Item == item) return &lane;
+  return nullptr;
+}
+
+TTableCreationAhead::TLane* TTableCreationAhead::FreeLane() {
+  for (std::size_t index = 0; index < FUsableLanes; ++index)
+    if (FLanes[index].Sent.DestTable.empty()) return &FLanes[index];
+  return nullptr;
+}
+
+void TTableCreationAhead::Open(TLane& lane) {
   // A connection the server ended while it waited (its idle time ran out) is opened anew.
-  if (FSibling && FSibling->Ended()) FSibling.reset();
-  if (FSibling) return;
+  if (lane.Connection && lane.Connection->Ended()) lane.Connection.reset();
+  if (lane.Connection) return;
   try {
-    FSibling = std::make_unique<dac::Connection>(FTarget->GetConnection().Sibling());
+    lane.Connection = std::make_unique<dac::Connection>(FTarget->GetConnection().Sibling());
   } catch (const std::exception&) {
-    FUnavailable = true;
+    // A logon allowed fewer connections goes on with the lanes it has, or with none.
+    const auto index = static_cast<std::size_t>(&lane - FLanes.data());
+    FUsableLanes = index;
+    if (index == 0) FUnavailable = true;
     throw;
   }
-  FSender.SetConnection(*FSibling);
+  lane.Sender.SetConnection(*lane.Connection);
 }
 
-bool TTableCreationAhead::Holds(TDBObjectFactory& source, const std::string& sourceTable,
+bool TTableCreationAhead::Holds(int item, TDBObjectFactory& source, const std::string& sourceTable,
                                 const std::string& destTable) const {
-  return !FSent.DestTable.empty() && FSent.DestTable == destTable && rtl::SameText(FSent.SourceTable, sourceTable) &&
-         SourceVersion(source) == FSent.SourceVersion && !FTarget->GetConnection().Ended();
+  const TLane* lane = LaneOf(item);
+  return lane && lane->Sent.DestTable == destTable && rtl::SameText(lane->Sent.SourceTable, sourceTable) &&
+         SourceVersion(source) == lane->Sent.SourceVersion && !FTarget->GetConnection().Ended();
 }
 
-bool TTableCreationAhead::Take(std::string& tableName, std::unique_ptr<TCreateDestTableCommand>& command) {
-  FSent.SourceTable.clear();
-  FSent.DestTable.clear();
-  const std::vector<THeldLogLine> lines = std::exchange(FSent.Lines, {});
+bool TTableCreationAhead::Take(int item, std::string& tableName, std::unique_ptr<TCreateDestTableCommand>& command) {
+  TLane* lane = LaneOf(item);
+  if (!lane) return false;
+  TAheadTable& sent = lane->Sent;
+  sent.SourceTable.clear();
+  sent.DestTable.clear();
+  const std::vector<THeldLogLine> lines = std::exchange(sent.Lines, {});
   try {
-    FSent.Command->ReceiveCreated(tableName, FSender);
+    sent.Command->ReceiveCreated(tableName, lane->Sender);
   } catch (const rtl::EConnectionLost& loss) {
     // Described again in its turn, which logs it again.
-    Log().Debug(std::string("The second connection was lost: ") + loss.what());
-    FSibling.reset();
+    Log().Debug(std::string("A connection beside the target's own was lost: ") + loss.what());
+    lane->Connection.reset();
     FUnavailable = true;
     ForgetNext();
     return false;
@@ -131,32 +166,38 @@ bool TTableCreationAhead::Take(std::string& tableName, std::unique_ptr<TCreateDe
   }
   TLogHold::Write(Log(), lines);
   try {
-    FTarget->GetDictionary().KeepStructureReadOver(*FSibling, FSent.Command->SentSchema(), tableName);
+    FTarget->GetDictionary().KeepStructureReadOver(*lane->Connection, sent.Command->SentSchema(), tableName);
   } catch (const std::exception& error) {
     Log().Debug("The structure of \"" + tableName + "\" is read in its turn: " + error.what());
   }
-  std::swap(command, FSent.Command);
+  std::swap(command, sent.Command);
   return true;
 }
 
-void TTableCreationAhead::Drop() noexcept {
-  if (FSent.DestTable.empty()) return;
-  FSent.SourceTable.clear();
-  FSent.DestTable.clear();
-  FSent.Lines.clear();
+void TTableCreationAhead::DropFor(int item, const std::string& destTable) noexcept {
+  for (TLane& lane : FLanes)
+    if (!lane.Sent.DestTable.empty() && (lane.Sent.Item <= item || rtl::SameText(lane.Sent.DestTable, destTable)))
+      Drop(lane);
+}
+
+void TTableCreationAhead::Drop(TLane& lane) noexcept {
+  TAheadTable& sent = lane.Sent;
+  sent.SourceTable.clear();
+  sent.DestTable.clear();
+  sent.Lines.clear();
   // Logging may fail too (a full disk): nothing of it leaves a function that must not raise.
   try {
     std::string table;
     try {
-      FSent.Command->ReceiveCreated(table, FSender);
+      sent.Command->ReceiveCreated(table, lane.Sender);
     } catch (const std::exception& error) {
       Log().Debug(std::string("A table to be made ahead of its item, which did not run, was not made: ") +
                   error.what());
       return;
     }
-    const std::string name = FSent.Command->SentSchema() + "." + table;
+    const std::string name = sent.Command->SentSchema() + "." + table;
     try {
-      FSibling->ExecSQL(FTarget->GetDictionary().GetDropTableSql(FSent.Command->SentSchema(), table));
+      lane.Connection->ExecSQL(FTarget->GetDictionary().GetDropTableSql(sent.Command->SentSchema(), table));
     } catch (const std::exception& error) {
       Log().Error("Table " + name +
                   " was made ahead of its item, which did not run, and could not be dropped: " + error.what());
@@ -169,9 +210,12 @@ void TTableCreationAhead::Drop() noexcept {
 }
 
 void TTableCreationAhead::End() noexcept {
-  Drop();
+  for (TLane& lane : FLanes) {
+    if (!lane.Sent.DestTable.empty()) Drop(lane);
+    lane.Connection.reset();
+  }
   ForgetNext();
   FTarget->GetDictionary().ForgetReadOver();
-  FSibling.reset();
+  FUsableLanes = kLanes;
   FUnavailable = false;
 }

@@ -17,6 +17,7 @@
 #include "base/log/Log.h"
 #include "base/log/MemoryLogAppender.h"
 #include "convert/session/ConvertSessionObjectFactory.h"
+#include "db/TableCreationAhead.h"
 #include "db/schema/MysqlDBDictionary.h"
 #include "platform/dac/Connection.h"
 #include "support/HostileSqliteTables.h"
@@ -253,55 +254,94 @@ TEST_F(NToNSessionMysqlTest, ATableNameTheServerRefusesFailsItsItemWithTheServer
   EXPECT_EQ(TargetTables(), std::vector<std::string>{"fine"});
 }
 
-// The next item's table is made while the item before it is copied; what making it logs comes
-// in its own turn, and a table made for an item that never comes is dropped again.
-TEST_F(NToNSessionMysqlTest, TheNextTableIsMadeWhileTheItemBeforeIsCopiedAndLogsInItsOwnTurn) {
+// The tables of the next items are made while the item before them is copied, as many at once as
+// there are connections beside the target's own; what making one logs comes in its own turn, and
+// the tables made for items that never come are dropped again.
+TEST_F(NToNSessionMysqlTest, TheNextTablesAreMadeWhileTheItemBeforeIsCopiedAndLogInTheirOwnTurn) {
+  constexpr int kAhead = TTableCreationAhead::kLanes;
   std::vector<HostileTable> tables;
-  for (const char* name : {"a", "b", "c"})
+  std::vector<std::string> names;
+  for (int i = 0; i < kAhead + 2; ++i) {
+    const std::string name(1, static_cast<char>('a' + i));
+    names.push_back(name);
     tables.push_back({name,
                       "id integer primary key, v text",
                       {"id", "v"},
-                      {std::string("insert into ") + name + " values (1, '" + name + "'), (2, null)"},
+                      {"insert into " + name + " values (1, '" + name + "'), (2, null)"},
                       {},
                       name});
+  }
   CreateSources(tables);
-  const std::string createB = "create table `" + target_.Schema() + "`.`b`";
+  // After item i, its table and those of the items that go ahead of their turn exist.
+  const auto madeAfter = [&](int i) {
+    return std::vector<std::string>(names.begin(), names.begin() + std::min<int>(i + 1 + kAhead, names.size()));
+  };
+  const auto createOf = [&](const std::string& name) {
+    return "create table `" + target_.Schema() + "`.`" + name + "`";
+  };
 
   auto session = SessionOver(tables);
   std::vector<std::vector<std::string>> tablesAfter;
   std::size_t markAfterA = std::string::npos;
   const std::vector<converttest::ItemOutcome> outcomes = RunAll(*session, [&](int i) {
-    tablesAfter.push_back(
-        TargetTablesOnceThey(i == 0 ? std::vector<std::string>{"a", "b"} : std::vector<std::string>{"a", "b", "c"}));
+    tablesAfter.push_back(TargetTablesOnceThey(madeAfter(i)));
     if (i == 0) markAfterA = log_.GetText().size();
   });
   for (const converttest::ItemOutcome& outcome : outcomes) EXPECT_FALSE(outcome.failed) << outcome.error;
-  EXPECT_EQ(tablesAfter, (std::vector<std::vector<std::string>>{{"a", "b"}, {"a", "b", "c"}, {"a", "b", "c"}}));
-  for (const HostileTable& table : tables) EXPECT_EQ(TargetRows(table), SourceRows(table)) << table.name;
+  for (int i = 0; i < static_cast<int>(tables.size()); ++i) {
+    EXPECT_EQ(tablesAfter[static_cast<std::size_t>(i)], madeAfter(i)) << "after item " << i;
+    EXPECT_EQ(TargetRows(tables[static_cast<std::size_t>(i)]), SourceRows(tables[static_cast<std::size_t>(i)]));
+  }
   const std::string log = log_.GetText();
-  EXPECT_GT(log.find(createB), markAfterA) << log;
+  for (std::size_t i = 1; i < names.size(); ++i) EXPECT_GT(log.find(createOf(names[i])), markAfterA) << log;
   EXPECT_EQ(log.find("dropped again"), std::string::npos) << log;
 
-  // The run ends after its first item, as a Stop ends it: the table made for the second is dropped.
-  for (const char* table : {"a", "b", "c"}) target_.Exec(std::string("drop table ") + table);
+  // The run ends after its first item, as a Stop ends it: the tables made for the next ones are dropped.
+  for (const std::string& table : names) target_.Exec("drop table " + table);
   auto stopped = SessionOver(tables);
   TGridDataConverter converter(*stopped->ConvertItem, SystemClock());
   converter.StartRun();
   stopped->ConfigOne(0);
   EXPECT_FALSE(converttest::RunConfiguredItem(converter).failed);
   stopped->AfterConvertOne(0);
-  EXPECT_EQ(TargetTablesOnceThey({"a", "b"}), (std::vector<std::string>{"a", "b"}));
+  EXPECT_EQ(TargetTablesOnceThey(madeAfter(0)), madeAfter(0));
   const std::size_t beforeEnd = log_.GetText().size();
   stopped->EndItems();
   converter.EndRun();
   EXPECT_EQ(TargetTables(), std::vector<std::string>{"a"});
   const std::string endLog = log_.GetText().substr(beforeEnd);
-  EXPECT_NE(endLog.find("Table " + target_.Schema() +
-                        ".b was made ahead of its item, which did not run; it was "
-                        "dropped again."),
-            std::string::npos)
-      << endLog;
-  EXPECT_EQ(endLog.find(createB), std::string::npos) << endLog;
+  for (int i = 1; i <= kAhead; ++i) {
+    const std::string& name = names[static_cast<std::size_t>(i)];
+    EXPECT_NE(endLog.find("Table " + target_.Schema() + "." + name +
+                          " was made ahead of its item, which did not run; it was dropped again."),
+              std::string::npos)
+        << endLog;
+    EXPECT_EQ(endLog.find(createOf(name)), std::string::npos) << endLog;
+  }
+}
+
+// An item that writes into a table the target already holds leaves the tables made for the items
+// after it on their way: they take them in their turn.
+TEST_F(NToNSessionMysqlTest, AnItemIntoAnExistingTableLeavesTheLaterTablesMadeAheadToTheirItems) {
+  std::vector<HostileTable> tables;
+  for (const char* name : {"a", "b", "c"})
+    tables.push_back(
+        {name, "id integer primary key", {"id"}, {std::string("insert into ") + name + " values (1)"}, {}, name});
+  CreateSources(tables);
+  target_.Exec("create table b (id bigint primary key)");
+  auto session = SessionOver(tables);
+  const std::vector<converttest::ItemOutcome> outcomes = RunAll(*session, [&](int i) {
+    if (i == 0) EXPECT_EQ(TargetTablesOnceThey({"a", "b", "c"}), (std::vector<std::string>{"a", "b", "c"}));
+  });
+  for (std::size_t i = 0; i < tables.size(); ++i) {
+    EXPECT_FALSE(outcomes[i].failed) << outcomes[i].error;
+    EXPECT_EQ(TargetRows(tables[i]), SourceRows(tables[i])) << tables[i].name;
+  }
+  const std::string log = log_.GetText();
+  EXPECT_EQ(log.find("dropped again"), std::string::npos) << log;
+  EXPECT_EQ(log.find("create table `" + target_.Schema() + "`.`c`"),
+            log.rfind("create table `" + target_.Schema() + "`.`c`"))
+      << log;
 }
 
 // Another program writes to the source while the item before is copied: the next table, described
@@ -354,7 +394,7 @@ TEST_F(NToNSessionMysqlTest, ALostTargetConnectionLeavesNoTableMadeAheadOfTheIte
 }
 
 // Two items go into one new table: the first makes it, the second, whose table was described
-// ahead under the same name before the first made it, writes into it without sending its own.
+// ahead under the same name while the first was on its way, writes into it without sending its own.
 // Neither fails and the table holds the rows of both.
 TEST_F(NToNSessionMysqlTest, TwoItemsIntoOneNewTableMakeItOnceAndBothWriteIntoIt) {
   const std::vector<HostileTable> tables = {
@@ -411,6 +451,20 @@ struct TableListCase {
   /// How often the run lists the schema's tables.
   int listings = 1;
 };
+
+/// Tables a, b, ... to be created, one more than the run makes ahead of the first item, and the
+/// one after them made by someone else once the first was copied.
+TableListCase MadeByOthersMidRun() {
+  TableListCase made{"MadeByOthersMidRun", 60, {}, {}, {}};
+  for (int i = 0; i < TTableCreationAhead::kLanes + 2; ++i) {
+    const std::string name(1, static_cast<char>('a' + i));
+    made.pairs.emplace_back(name, "To Be Created");
+    made.filled.push_back({name, {name}});
+  }
+  made.madeMidRun = {made.pairs.back().first};
+  made.listings = 2;
+  return made;
+}
 
 class NToNTableListMysqlTest : public NToNSessionMysqlTest, public testing::WithParamInterface<TableListCase> {};
 
@@ -469,15 +523,9 @@ INSTANTIATE_TEST_SUITE_P(
                                   {{"a", {"a", "b"}}, {"c", {"c"}}}},
                     // Made by someone else after the run listed the schema: written into, as a list read
                     // just then would have had it; the list is read again only when the creation fails. The
-                    // run makes a table while the item before it is copied, so the table made by someone else
-                    // is the one of the item after next.
-                    TableListCase{"MadeByOthersMidRun",
-                                  60,
-                                  {{"a", "To Be Created"}, {"b", "To Be Created"}, {"c", "To Be Created"}},
-                                  {},
-                                  {{"a", {"a"}}, {"b", {"b"}}, {"c", {"c"}}},
-                                  {"c"},
-                                  2}),
+                    // run makes tables while the item before them is copied, so the table made by someone
+                    // else is that of the first item beyond them.
+                    MadeByOthersMidRun()),
     [](const testing::TestParamInfo<TableListCase>& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -6,13 +6,15 @@ void TItemMapDestColumnOptions::SetFieldsMap(const std::string&, const std::stri
 
 void TItemMapDestColumnOptions::ConfigFieldsMap(const std::string&) {}
 
-std::string TItemMapDestColumnOptions::EnsureDestItem(const std::string& destName) { return destName; }
+std::string TItemMapDestColumnOptions::EnsureDestItem(int, const std::string& destName) { return destName; }
 
 void TItemMapDestColumnOptions::AfterConvertOne(int) {}
 
-void TItemMapDestColumnOptions::PrepareNextDestItem(const std::string&, const std::string&) {}
+int TItemMapDestColumnOptions::ItemsAhead() const { return 0; }
 
-void TItemMapDestColumnOptions::SendNextDestItem(const std::string&) {}
+void TItemMapDestColumnOptions::PrepareNextDestItem(int, const std::string&, const std::string&) {}
+
+void TItemMapDestColumnOptions::SendNextDestItem(int, const std::string&) {}
 
 void TItemMapDestColumnOptions::EndItems() {}
 

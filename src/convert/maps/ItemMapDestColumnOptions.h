@@ -23,16 +23,20 @@ public:
   virtual void SetFieldsMap(const std::string& sourceName, const std::string& fieldsMap);
   /// Points the current source and destination options at the column mapping of a source item.
   virtual void ConfigFieldsMap(const std::string& sourceName);
-  /// The destination item of that name, made when it does not exist; the name it has.
-  virtual std::string EnsureDestItem(const std::string& destName);
+  /// The destination item of that name for the run's item item, made when it does not exist;
+  /// the name it has.
+  virtual std::string EnsureDestItem(int item, const std::string& destName);
   /// Runs after the item of pair index was converted.
   virtual void AfterConvertOne(int index);
-  /// The next item's destination, not made yet, may be described now from the source item of
+  /// How many items after the current one may have their destinations made beside its copy;
+  /// none in the base.
+  virtual int ItemsAhead() const;
+  /// The destination of a later item, not made yet, may be described now from the source item of
   /// that name, to be made beside the copy of the current item; nothing in the base.
-  virtual void PrepareNextDestItem(const std::string& sourceName, const std::string& destName);
-  /// The current item's destination is ready: the next one prepared may be made now, when it is
-  /// still to be made under destName (empty: it is not); nothing in the base.
-  virtual void SendNextDestItem(const std::string& destName);
+  virtual void PrepareNextDestItem(int item, const std::string& sourceName, const std::string& destName);
+  /// The current item's destination is ready: the later item's one prepared may be made now,
+  /// when it is still to be made under destName (empty: it is not); nothing in the base.
+  virtual void SendNextDestItem(int item, const std::string& destName);
   /// The run's items are over: whatever was made ahead for an item that did not come is undone.
   virtual void EndItems();
   /// The destination items that exist; none in the base.

@@ -47,20 +47,23 @@ void TNToNItemMapOptions::ConfigOne(int index) {
   auto& sourceSet = dynamic_cast<TNItemSourceSetOptions&>(*SourceSetOptions);
   auto& destSet = dynamic_cast<TNItemDestSetOptions&>(*DestSetOptions);
   // The destination's items are read once per run, before its first item.
-  if (index == 0) destSet.Refresh();
+  if (index == 0) {
+    destSet.Refresh();
+    FAheadItem = 0;
+  }
   const std::string sourceName = pair.SourceName;
   const int sourceIndex = sourceSet.IndexOfItem(sourceName);
   if (sourceIndex < 0)
     throw rtl::EUserError("The source table \"" + sourceName + "\" of this pair is not among the chosen tables");
   sourceSet.SelectItem(sourceIndex);
   sourceSet.SourceOptions->RefreshedForItem = true;
-  // The next item's table is described while this item's own may still be on its way, and goes
+  // A later item's table is described while this item's own may still be on its way, and goes
   // as soon as this one is ready.
   PrepareNextItem(index);
 
   std::string destName = RunDestName(origin, sourceName);
   try {
-    destName = DestColumnOptions->EnsureDestItem(destName);
+    destName = DestColumnOptions->EnsureDestItem(index, destName);
   } catch (const std::exception& e) {
     // The item fails with the reason its table could not be made, not with whatever a later
     // look-up of the missing table says; the other items go on.
@@ -68,7 +71,7 @@ void TNToNItemMapOptions::ConfigOne(int index) {
     pair.DestName = destName;
     throw;
   }
-  SendNextItem(index);
+  SendNextItems(index);
   pair.DestName = destName;
   destSet.SelectItem({destName, sourceSet.SourceOptions->ReferenceName});
   destSet.DestOptions->IsNToNItem = true;
@@ -88,9 +91,9 @@ std::string TNToNItemMapOptions::RunDestName(int origin, const std::string& sour
   return destName;
 }
 
-bool TNToNItemMapOptions::NextPair(int index, std::string& sourceName, std::string& destName) const {
-  if (index + 1 >= GetItemCount()) return false;
-  const int origin = GetOriginIndex(index + 1);
+bool TNToNItemMapOptions::NewPair(int item, std::string& sourceName, std::string& destName) const {
+  if (item >= GetItemCount()) return false;
+  const int origin = GetOriginIndex(item);
   sourceName = Items[static_cast<std::size_t>(origin)]->SourceName;
   if (dynamic_cast<const TNItemSourceSetOptions&>(*SourceSetOptions).IndexOfItem(sourceName) < 0) return false;
   destName = RunDestName(origin, sourceName);
@@ -98,16 +101,26 @@ bool TNToNItemMapOptions::NextPair(int index, std::string& sourceName, std::stri
 }
 
 void TNToNItemMapOptions::PrepareNextItem(int index) {
+  FAheadItem = std::max(FAheadItem, index);
+  if (FAheadItem >= index + DestColumnOptions->ItemsAhead()) return;
+  const int item = ++FAheadItem;
   std::string sourceName;
   std::string destName;
-  if (NextPair(index, sourceName, destName)) DestColumnOptions->PrepareNextDestItem(sourceName, destName);
+  if (NewPair(item, sourceName, destName)) DestColumnOptions->PrepareNextDestItem(item, sourceName, destName);
 }
 
-void TNToNItemMapOptions::SendNextItem(int index) {
-  // Making this item's table may have taken the name the next one was described under.
+void TNToNItemMapOptions::SendNextItems(int index) {
   std::string sourceName;
   std::string destName;
-  DestColumnOptions->SendNextDestItem(NextPair(index, sourceName, destName) ? destName : std::string());
+  // Making this item's table may have taken the name the later one was described under.
+  if (FAheadItem > index)
+    DestColumnOptions->SendNextDestItem(FAheadItem, NewPair(FAheadItem, sourceName, destName) ? destName : "");
+  while (FAheadItem < index + DestColumnOptions->ItemsAhead() && FAheadItem + 1 < GetItemCount()) {
+    const int item = ++FAheadItem;
+    if (!NewPair(item, sourceName, destName)) continue;
+    DestColumnOptions->PrepareNextDestItem(item, sourceName, destName);
+    DestColumnOptions->SendNextDestItem(item, destName);
+  }
 }
 
 void TNToNItemMapOptions::AfterConvertOne(int index) { DestColumnOptions->AfterConvertOne(index); }

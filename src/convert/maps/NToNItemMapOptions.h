@@ -53,12 +53,18 @@ private:
   /// The name the destination of the pair at origin has in a run: its own, or the source's default
   /// for one to be created, made valid when the destination does not hold it.
   std::string RunDestName(int origin, const std::string& sourceName) const;
-  /// The pair of the item after index, when there is one whose source the set holds.
-  bool NextPair(int index, std::string& sourceName, std::string& destName) const;
-  /// Lets the destination column options describe the table of the item after index, when it is
-  /// still to be made, while the table of item index may still be on its way.
+  /// The pair of item, when there is one whose source the set holds and whose destination is
+  /// still to be made.
+  bool NewPair(int item, std::string& sourceName, std::string& destName) const;
+  /// Lets the destination column options describe the table of the first item after index not
+  /// yet considered, when it is close enough and still to be made, while the table of item index
+  /// may still be on its way.
   void PrepareNextItem(int index);
   /// Lets the destination column options make the table described by PrepareNextItem now, while
-  /// the rows of item index are copied, when the name it was described under is still to be made.
-  void SendNextItem(int index);
+  /// the rows of item index are copied, when the name it was described under is still to be
+  /// made; then describes and sends the tables of further items, as many as may go ahead.
+  void SendNextItems(int index);
+
+  /// The last item whose table was considered for making ahead.
+  int FAheadItem = 0;
 };

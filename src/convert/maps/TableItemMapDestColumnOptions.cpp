@@ -111,20 +111,20 @@ void TTableItemMapDestColumnOptions::ConfigFieldsMap(const std::string& sourceNa
   SetFieldsMap(sourceName, FFieldsMapStringTranslator.ToMapString(source, dest));
 }
 
-std::string TTableItemMapDestColumnOptions::EnsureDestItem(const std::string& destName) {
+std::string TTableItemMapDestColumnOptions::EnsureDestItem(int item, const std::string& destName) {
   IsNewTable = false;
   ReportIndexesNotCreated();
   // The run read the schema's tables once before its first item and adds each table it
   // creates, so that an item's cost does not grow with the schema.
   TSchemaContainOptions& container = Container();
   if (!container.IsNewItem(destName)) {
-    FAhead->Drop();
+    FAhead->DropFor(item, destName);
     return destName;
   }
 
   std::string created;
   try {
-    created = MakeDestTable(destName);
+    created = MakeDestTable(item, destName);
   } catch (const rtl::EDatabaseError&) {
     // A table made by someone else since the list was read is written into, as it would be
     // had the list been read just now.
@@ -158,27 +158,32 @@ std::string TTableItemMapDestColumnOptions::CreateDestTable(const std::string& d
   return created;
 }
 
-std::string TTableItemMapDestColumnOptions::MakeDestTable(const std::string& destName) {
+std::string TTableItemMapDestColumnOptions::MakeDestTable(int item, const std::string& destName) {
   const auto* table = dynamic_cast<const TTableSourceOptions*>(SourceSetOptions->SourceOptions.get());
   std::string created;
-  if (table && FAhead->Holds(*FSourceDBObjectFactory, table->GetTableName(), destName) &&
-      FAhead->Take(created, FCreateDestTableCommand)) {
+  // What an item before this one left on its way is not taken by anyone.
+  FAhead->DropFor(item - 1, std::string());
+  if (table && FAhead->Holds(item, *FSourceDBObjectFactory, table->GetTableName(), destName) &&
+      FAhead->Take(item, created, FCreateDestTableCommand)) {
     DestSetOptions->ItemNotices = FCreateDestTableCommand->Notices();
     return created;
   }
-  FAhead->Drop();
+  FAhead->DropFor(item, destName);
   return CreateDestTable(destName);
 }
 
-void TTableItemMapDestColumnOptions::PrepareNextDestItem(const std::string& sourceName, const std::string& destName) {
+int TTableItemMapDestColumnOptions::ItemsAhead() const { return TTableCreationAhead::kLanes; }
+
+void TTableItemMapDestColumnOptions::PrepareNextDestItem(int item, const std::string& sourceName,
+                                                         const std::string& destName) {
   const auto* table = dynamic_cast<const TTableSourceOptions*>(SourceSetOptions->SourceOptions.get());
   if (!table) return;
-  FAhead->Describe(*FSourceDBObjectFactory, table->GetSourceDBType(), table->GetSchema(), sourceName,
+  FAhead->Describe(item, *FSourceDBObjectFactory, table->GetSourceDBType(), table->GetSchema(), sourceName,
                    FDBObjectFactory->GetDBType(), Container().GetSchema(), destName);
 }
 
-void TTableItemMapDestColumnOptions::SendNextDestItem(const std::string& destName) {
-  if (!destName.empty() && destName == FAhead->NextDestTable())
+void TTableItemMapDestColumnOptions::SendNextDestItem(int item, const std::string& destName) {
+  if (!destName.empty() && item == FAhead->NextItem() && destName == FAhead->NextDestTable())
     FAhead->SendNext();
   else
     FAhead->ForgetNext();

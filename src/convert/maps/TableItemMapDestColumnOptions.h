@@ -47,15 +47,18 @@ public:
   /// Creates the table in the destination schema when the schema does not hold it: from the
   /// source table's description (its indexes kept back for AfterConvertOne) or, for other
   /// sources, from their field types. The name the table has.
-  std::string EnsureDestItem(const std::string& destName) override;
+  std::string EnsureDestItem(int item, const std::string& destName) override;
   /// Creates the kept-back indexes of the table the last EnsureDestItem created.
   void AfterConvertOne(int index) override;
-  /// Describes the next item's table, from a source table small enough to be described ahead,
+  /// As many as the tables that may be on their way at once.
+  int ItemsAhead() const override;
+  /// Describes a later item's table, from a source table small enough to be described ahead,
   /// into a MySQL target, while the current item's table may still be on its way.
-  void PrepareNextDestItem(const std::string& sourceName, const std::string& destName) override;
-  /// Sends the creation of the table described over a second connection, so that the server
-  /// makes it while it takes the current item's rows. EnsureDestItem of that table takes it.
-  void SendNextDestItem(const std::string& destName) override;
+  void PrepareNextDestItem(int item, const std::string& sourceName, const std::string& destName) override;
+  /// Sends the creation of the table described over a connection beside the target's own, so
+  /// that the server makes it while it takes the current item's rows. EnsureDestItem of that
+  /// item takes it.
+  void SendNextDestItem(int item, const std::string& destName) override;
   /// A table made ahead that no item took is dropped again; the second connection closes.
   void EndItems() override;
   /// The tables of the schema chosen on the destination set.
@@ -73,7 +76,7 @@ private:
   /// Creates the destination table of the current source item; returns the created table's name.
   std::string CreateDestTable(const std::string& destName);
   /// The destination table of the current source item made ahead when it was, else now.
-  std::string MakeDestTable(const std::string& destName);
+  std::string MakeDestTable(int item, const std::string& destName);
   TSchemaContainOptions& Container() const;
   /// Logs the index statements of a table whose item never reached AfterConvertOne, and drops them.
   void ReportIndexesNotCreated();
