@@ -177,10 +177,15 @@ bool TTableCreationAhead::Take(int item, std::string& tableName, std::unique_ptr
 void TTableCreationAhead::DropFor(int item, const std::string& destTable) noexcept {
   for (TLane& lane : FLanes)
     if (!lane.Sent.DestTable.empty() && (lane.Sent.Item <= item || rtl::SameText(lane.Sent.DestTable, destTable)))
-      Drop(lane);
+      Drop(lane, lane.Sent.Item >= item);
 }
 
-void TTableCreationAhead::Drop(TLane& lane) noexcept {
+void TTableCreationAhead::DropAll() noexcept {
+  for (TLane& lane : FLanes)
+    if (!lane.Sent.DestTable.empty()) Drop(lane, true);
+}
+
+void TTableCreationAhead::Drop(TLane& lane, bool itemRuns) noexcept {
   TAheadTable& sent = lane.Sent;
   sent.SourceTable.clear();
   sent.DestTable.clear();
@@ -203,7 +208,10 @@ void TTableCreationAhead::Drop(TLane& lane) noexcept {
                   " was made ahead of its item, which did not run, and could not be dropped: " + error.what());
       return;
     }
-    Log().Info("Table " + name + " was made ahead of its item, which did not run; it was dropped again.");
+    Log().Info("Table " + name +
+               (itemRuns ? " was made ahead of its item and dropped again: the item makes or finds its table in "
+                           "its turn."
+                         : " was made ahead of its item, which did not run; it was dropped again."));
   } catch (...) {
     // The log could not take the line; the table is dropped or named in the server's own log.
   }
@@ -211,7 +219,7 @@ void TTableCreationAhead::Drop(TLane& lane) noexcept {
 
 void TTableCreationAhead::End() noexcept {
   for (TLane& lane : FLanes) {
-    if (!lane.Sent.DestTable.empty()) Drop(lane);
+    if (!lane.Sent.DestTable.empty()) Drop(lane, false);
     lane.Connection.reset();
   }
   ForgetNext();

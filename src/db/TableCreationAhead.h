@@ -71,6 +71,13 @@ public:
   /// before it, or under destTable's name (letter case ignored), which nothing wrote to, are
   /// dropped again, and that is logged.
   void DropFor(int item, const std::string& destTable) noexcept;
+  /// Every creation on its way is dropped again, and that is logged: their items make or find
+  /// their tables in their turn, so that a list of the target's tables read now holds none made
+  /// ahead.
+  void DropAll() noexcept;
+  /// How many tables may be on their way at once: fewer when the logon was allowed fewer
+  /// connections, none once a connection was lost.
+  int Lanes() const noexcept { return FUnavailable ? 0 : static_cast<int>(FUsableLanes); }
   /// DropFor every item and ForgetNext, then closes the connections; the next SendNext opens them
   /// again.
   void End() noexcept;
@@ -104,9 +111,10 @@ private:
   TLane* FreeLane();
   /// Opens the lane's connection when it is not open.
   void Open(TLane& lane);
-  /// The creation on its way over lane, which no item took: the table it made is dropped again
-  /// over that lane's connection, and that is logged.
-  void Drop(TLane& lane) noexcept;
+  /// The creation on its way over lane, which its item did not take: the table it made is dropped
+  /// again over that lane's connection, and that is logged as such, or as dropped for an item
+  /// that did not run.
+  void Drop(TLane& lane, bool itemRuns) noexcept;
 
   TDBObjectFactory* FTarget;
   std::array<TLane, kLanes> FLanes;

@@ -235,23 +235,43 @@ TEST_F(NToNSessionMysqlTest, HostileTablesAreCreatedCopiedIndexedAfterTheirRowsA
   EXPECT_EQ(log_.GetText().find("not created"), std::string::npos) << log_.GetText();
 }
 
+// The refused names come first in one run and after a table made in turn in another, where their
+// creations go ahead of their items beside the tables of the items after them.
 TEST_F(NToNSessionMysqlTest, ATableNameTheServerRefusesFailsItsItemWithTheServersMessage) {
-  const std::vector<HostileTable> tables = {
-      {"t ", "id integer", {"id"}, {"insert into \"t \" values (1)"}, {}, "t "},
-      {"fine", "id integer", {"id"}, {"insert into fine values (2)"}, {}, "fine"},
-      {"t\xF0\x9F\x98\x80", "id integer", {"id"}, {"insert into \"t\xF0\x9F\x98\x80\" values (3)"}, {}, ""}};
-  CreateSources(tables);
-  auto session = SessionOver(tables);
-  const std::vector<converttest::ItemOutcome> outcomes = RunAll(*session);
-  ASSERT_EQ(outcomes.size(), 3u);
-  EXPECT_TRUE(outcomes[0].failed);
-  EXPECT_NE(outcomes[0].error.find("Incorrect table name 't '"), std::string::npos) << outcomes[0].error;
-  EXPECT_FALSE(outcomes[1].failed) << outcomes[1].error;
-  EXPECT_EQ(outcomes[1].converted, 1);
-  EXPECT_TRUE(outcomes[2].failed);
-  EXPECT_NE(outcomes[2].error.find("Invalid utf8mb4 character string"), std::string::npos) << outcomes[2].error;
+  const HostileTable spaced{"t ", "id integer", {"id"}, {"insert into \"t \" values (1)"}, {}, "t "};
+  const HostileTable fine{"fine", "id integer", {"id"}, {"insert into fine values (2)"}, {}, "fine"};
+  const HostileTable emoji{
+      "t\xF0\x9F\x98\x80", "id integer", {"id"}, {"insert into \"t\xF0\x9F\x98\x80\" values (3)"}, {}, ""};
+  const HostileTable first{"a", "id integer", {"id"}, {"insert into a values (4)"}, {}, "a"};
+  const HostileTable last{"last", "id integer", {"id"}, {"insert into last values (5)"}, {}, "last"};
+  CreateSources({spaced, fine, emoji, first, last});
+  for (const std::vector<HostileTable>& tables :
+       {std::vector<HostileTable>{spaced, fine, emoji}, std::vector<HostileTable>{first, spaced, fine, emoji, last}}) {
+    SCOPED_TRACE(tables.front().name);
+    for (const std::string& table : TargetTables()) target_.Exec("drop table `" + table + "`");
+    auto session = SessionOver(tables);
+    const std::vector<converttest::ItemOutcome> outcomes = RunAll(*session);
+    ASSERT_EQ(outcomes.size(), tables.size());
+    std::vector<std::string> made;
+    for (std::size_t i = 0; i < tables.size(); ++i) {
+      SCOPED_TRACE(tables[i].name);
+      const std::string& error = outcomes[i].error;
+      if (tables[i].name == spaced.name) {
+        EXPECT_TRUE(outcomes[i].failed);
+        EXPECT_NE(error.find("Incorrect table name 't '"), std::string::npos) << error;
+      } else if (tables[i].name == emoji.name) {
+        EXPECT_TRUE(outcomes[i].failed);
+        EXPECT_NE(error.find("Invalid utf8mb4 character string"), std::string::npos) << error;
+      } else {
+        EXPECT_FALSE(outcomes[i].failed) << error;
+        EXPECT_EQ(outcomes[i].converted, 1);
+        made.push_back(tables[i].name);
+      }
+    }
+    std::sort(made.begin(), made.end());
+    EXPECT_EQ(TargetTables(), made);
+  }
   EXPECT_NE(log_.GetText().find("Incorrect table name 't '"), std::string::npos) << log_.GetText();
-  EXPECT_EQ(TargetTables(), std::vector<std::string>{"fine"});
 }
 
 // The tables of the next items are made while the item before them is copied, as many at once as

@@ -48,8 +48,8 @@ void TNToNItemMapOptions::ConfigOne(int index) {
   auto& destSet = dynamic_cast<TNItemDestSetOptions&>(*DestSetOptions);
   // The destination's items are read once per run, before its first item.
   if (index == 0) {
-    destSet.Refresh();
     FAheadItem = 0;
+    destSet.Refresh();
   }
   const std::string sourceName = pair.SourceName;
   const int sourceIndex = sourceSet.IndexOfItem(sourceName);

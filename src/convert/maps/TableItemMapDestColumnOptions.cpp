@@ -127,7 +127,9 @@ std::string TTableItemMapDestColumnOptions::EnsureDestItem(int item, const std::
     created = MakeDestTable(item, destName);
   } catch (const rtl::EDatabaseError&) {
     // A table made by someone else since the list was read is written into, as it would be
-    // had the list been read just now.
+    // had the list been read just now. The tables made ahead of their items are not in it: they
+    // are made in their turn.
+    FAhead->DropAll();
     container.RefreshTableList();
     if (container.IsNewItem(destName)) throw;
     return destName;
@@ -172,7 +174,7 @@ std::string TTableItemMapDestColumnOptions::MakeDestTable(int item, const std::s
   return CreateDestTable(destName);
 }
 
-int TTableItemMapDestColumnOptions::ItemsAhead() const { return TTableCreationAhead::kLanes; }
+int TTableItemMapDestColumnOptions::ItemsAhead() const { return FAhead->Lanes(); }
 
 void TTableItemMapDestColumnOptions::PrepareNextDestItem(int item, const std::string& sourceName,
                                                          const std::string& destName) {

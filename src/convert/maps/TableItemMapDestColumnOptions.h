@@ -50,7 +50,7 @@ public:
   std::string EnsureDestItem(int item, const std::string& destName) override;
   /// Creates the kept-back indexes of the table the last EnsureDestItem created.
   void AfterConvertOne(int index) override;
-  /// As many as the tables that may be on their way at once.
+  /// As many as the tables that may be on their way at once now.
   int ItemsAhead() const override;
   /// Describes a later item's table, from a source table small enough to be described ahead,
   /// into a MySQL target, while the current item's table may still be on its way.
