@@ -566,22 +566,29 @@ std::unique_ptr<ResultSet> MysqlSession::RunText(std::string_view sql, std::int6
 void MysqlSession::SendText(std::string_view sql, bool required) {
   // Queries asked to travel with the next statement go behind this one, where they may.
   std::vector<std::string> behind = std::exchange(sendWithNext_, {});
+  // A statement that sets variables and whose warnings are only counted we write ourselves, so
+  // that a prepare of ours may follow it in the same round trip (PrepareBehindSentText); one not
+  // required, only when no query is to travel behind it.
+  const bool wire =
+      (required || behind.empty()) && !WarningTexts() && SetsVariables(sql) && SpeaksPlainly() && FitsOnePacket(sql);
   // A statement sent before and never received is read first; its outcome is dropped, unless it
-  // was required and failed: then this one does not go either.
-  Settle();
+  // was required and failed: then this one does not go either. One of ours that nothing waits on
+  // is answered ahead of this one instead, when this one is ours too: one round trip for both.
+  const bool quietAhead = wire && sentText_.wire && OnlyQuietSentTextDue();
+  if (!quietAhead) Settle();
   if (sentText_.required && sentText_.failure) RaiseRequiredFailure();
   BeginSentText();
   sentText_.warningText = WarningTexts();
   sentText_.required = required;
+  sentText_.quietAhead = quietAhead;
   sentShown_.assign(sql.substr(0, kShownBytes));
   try {
-    EnsureIdle();
+    if (!quietAhead) EnsureIdle();
     lastWarnings_ = {};
     sentCommits_ = NextCommandCommits();
     // Sent whole before it returns; the reply is read when it is asked for or the connection is
-    // needed again. A required statement whose warnings are only counted we write ourselves, so
-    // that a prepare of ours may follow it in the same round trip (PrepareBehindSentText).
-    sentText_.wire = required && !sentText_.warningText && SetsVariables(sql) && SpeaksPlainly() && FitsOnePacket(sql);
+    // needed again.
+    sentText_.wire = wire;
     if (sentText_.wire)
       SendWireText(sql);
     else if (mysql_send_query(mysql_.get(), sql.data(), static_cast<unsigned long>(sql.size())) != 0)
@@ -607,6 +614,9 @@ void MysqlSession::ReadSentReply() noexcept {
   sentText_.pending = false;
   MYSQL* mysql = mysql_.get();
   try {
+    // Its outcome is dropped, as reading it before this one was sent would have dropped it; a
+    // lost connection shows in this one's reply.
+    if (std::exchange(sentText_.quietAhead, false)) ReadWireReply();
     if (sentText_.wire) {
       const MysqlWireReply reply = ReadWireReply();
       if (reply.errorCode != 0)

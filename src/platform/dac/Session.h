@@ -288,6 +288,9 @@ protected:
     bool required = false;
     /// Written on the connection's socket by the session itself, not by its client library.
     bool wire = false;
+    /// Sent right behind an earlier statement of that kind whose outcome is dropped and whose
+    /// reply, still due, comes first.
+    bool quietAhead = false;
     std::uint64_t number = 0;
     TextOutcome outcome;
     std::exception_ptr failure;

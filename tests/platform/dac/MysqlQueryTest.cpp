@@ -725,7 +725,8 @@ std::int64_t SessionStatus(dac::Connection& connection, const std::string& name)
 }
 
 // A statement prepared right behind a required statement sent ahead, in its round trip, runs by
-// every path as one prepared once that statement was received: each case runs both ways and
+// every path as one prepared once that statement was received, also when that statement went
+// right behind a quiet one sent before it, which succeeds or fails: each case runs every way and
 // must leave the same rows and give the same outcome, and close every statement it prepared.
 TEST(MysqlConnection, AStatementPreparedBehindARequiredStatementRunsAsOnePreparedAlone) {
   testsupport::MysqlSchema schema;
@@ -808,36 +809,54 @@ TEST(MysqlConnection, AStatementPreparedBehindARequiredStatementRunsAsOnePrepare
       {"a statement that does not prepare", executesWithK("insert into no_such_table values (:k)")},
   };
   const std::string strict = "set session sql_mode = 'STRICT_ALL_TABLES'";
+  const struct {
+    const char* name;
+    bool ahead;
+    const char* quiet; // sent before it, neither required nor read; none when empty
+  } ways[] = {{"executed", false, ""},
+              {"sent ahead", true, ""},
+              {"sent behind a quiet statement", true, "set @quiet = 1"},
+              {"sent behind a quiet statement that fails", true, "set session sql_mode = 'NO_SUCH_MODE'"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    std::string outcomes[2];
-    for (const bool ahead : {false, true}) {
+    std::string alone;
+    for (const auto& way : ways) {
+      SCOPED_TRACE(way.name);
       MakeC(reader);
       reader.ExecSQL("insert into c values (1, 'a')");
       dac::Connection writer = schema.Connect();
+      dac::Command quiet(writer);
+      quiet.SetWarningTexts(false);
+      if (*way.quiet) quiet.Send(way.quiet);
       dac::Command required(writer);
       required.SetWarningTexts(false);
       required.SetRequired(true);
-      if (ahead) {
+      if (way.ahead) {
         required.Send(strict);
       } else {
         required.Execute(strict);
       }
-      std::string& outcome = outcomes[ahead ? 1 : 0];
+      std::string outcome;
       try {
         outcome = c.run(writer);
       } catch (const rtl::EDatabaseError& e) {
         outcome = e.what();
       }
       outcome += " | " + RowsOfC(reader);
-      if (ahead) {
+      if (way.ahead) {
         EXPECT_EQ(ReceivedBy(required), "0 0");
       }
       // A prepare that failed counts, and leaves nothing to close.
       outcome += " | prepared and not closed: " +
                  std::to_string(SessionStatus(writer, "Com_stmt_prepare") - SessionStatus(writer, "Com_stmt_close"));
+      if (!way.ahead) alone = outcome;
+      EXPECT_EQ(outcome, alone);
+      dac::Query quietSet(writer);
+      quietSet.SetSQL("select coalesce(@quiet, 'unset'), @@session.sql_mode");
+      quietSet.Open();
+      EXPECT_EQ(quietSet.AsString(std::size_t{0}), std::string(way.quiet) == "set @quiet = 1" ? "1" : "unset");
+      EXPECT_EQ(quietSet.AsString(std::size_t{1}), "STRICT_ALL_TABLES");
     }
-    EXPECT_EQ(outcomes[1], outcomes[0]);
   }
 }
 
