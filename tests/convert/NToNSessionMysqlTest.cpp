@@ -364,6 +364,54 @@ TEST_F(NToNSessionMysqlTest, AnItemIntoAnExistingTableLeavesTheLaterTablesMadeAh
       << log;
 }
 
+// A logon the server allows only one connection beside the run's own makes the tables ahead over
+// that one: the item whose table met the limit makes it in its turn, and each table after it goes
+// ahead again, one at a time; every item is copied into its own table.
+TEST_F(NToNSessionMysqlTest, ALogonAllowedFewerConnectionsMakesTablesAheadOverThoseItHas) {
+  std::vector<HostileTable> tables;
+  for (const char* name : {"a", "b", "c", "d", "e"})
+    tables.push_back({name,
+                      "id integer primary key, v text",
+                      {"id", "v"},
+                      {std::string("insert into ") + name + " values (1, '" + name + "')"},
+                      {},
+                      name});
+  CreateSources(tables);
+  testsupport::MysqlServer limited = testsupport::MysqlAdmin();
+  limited.user = "lc_" + testsupport::RandomSuffix();
+  limited.password = "pw " + testsupport::RandomSuffix();
+  const auto admin = [](const std::string& sql) {
+    dac::Connection connection = testsupport::NewMysqlConnection(testsupport::MysqlAdmin());
+    connection.Connect();
+    connection.ExecSQL(sql);
+  };
+  admin("CREATE USER '" + limited.user + "'@'%' IDENTIFIED BY '" + limited.password + "' WITH MAX_USER_CONNECTIONS 2");
+  admin("GRANT ALL PRIVILEGES ON `" + target_.Schema() + "`.* TO '" + limited.user + "'@'%'");
+  dac::Connection& connection = target_.Factory().GetConnection();
+  connection.Disconnect();
+  connection.SetUsername(limited.user);
+  connection.SetPassword(limited.password);
+  connection.Connect();
+
+  // c's creation meets the limit while a's item runs, so c is made in its turn.
+  const std::vector<std::vector<std::string>> expected = {
+      {"a", "b"}, {"a", "b"}, {"a", "b", "c", "d"}, {"a", "b", "c", "d", "e"}, {"a", "b", "c", "d", "e"}};
+  std::vector<std::vector<std::string>> tablesAfter;
+  auto session = SessionOver(tables);
+  const std::vector<converttest::ItemOutcome> outcomes = RunAll(
+      *session, [&](int i) { tablesAfter.push_back(TargetTablesOnceThey(expected[static_cast<std::size_t>(i)])); });
+  connection.Disconnect();
+  admin("DROP USER '" + limited.user + "'@'%'");
+  for (std::size_t i = 0; i < tables.size(); ++i) {
+    EXPECT_FALSE(outcomes[i].failed) << outcomes[i].error;
+    EXPECT_EQ(TargetRows(tables[i]), SourceRows(tables[i])) << tables[i].name;
+  }
+  EXPECT_EQ(tablesAfter, expected);
+  const std::string log = log_.GetText();
+  EXPECT_NE(log.find("The table \"c\" is made in its turn"), std::string::npos) << log;
+  EXPECT_EQ(log.find("dropped again"), std::string::npos) << log;
+}
+
 // Another program writes to the source while the item before is copied: the next table, described
 // before that, is made again from the source its own item reads.
 TEST_F(NToNSessionMysqlTest, ASourceWrittenWhileTheItemBeforeIsCopiedHasTheNextTableMadeFromWhatItsItemReads) {
