@@ -174,10 +174,16 @@ bool TTableCreationAhead::Take(int item, std::string& tableName, std::unique_ptr
   return true;
 }
 
-void TTableCreationAhead::DropFor(int item, const std::string& destTable) noexcept {
+void TTableCreationAhead::DropBefore(int item) noexcept {
   for (TLane& lane : FLanes)
-    if (!lane.Sent.DestTable.empty() && (lane.Sent.Item <= item || rtl::SameText(lane.Sent.DestTable, destTable)))
-      Drop(lane, lane.Sent.Item >= item);
+    if (!lane.Sent.DestTable.empty() && lane.Sent.Item < item) Drop(lane, false);
+}
+
+void TTableCreationAhead::DropFor(int item, const std::string& destTable) noexcept {
+  DropBefore(item);
+  for (TLane& lane : FLanes)
+    if (!lane.Sent.DestTable.empty() && (lane.Sent.Item == item || rtl::SameText(lane.Sent.DestTable, destTable)))
+      Drop(lane, true);
 }
 
 void TTableCreationAhead::DropAll() noexcept {
@@ -190,22 +196,22 @@ void TTableCreationAhead::Drop(TLane& lane, bool itemRuns) noexcept {
   sent.SourceTable.clear();
   sent.DestTable.clear();
   sent.Lines.clear();
+  const std::string item =
+      itemRuns ? "its item, which makes or finds its table in its turn" : "its item, which did not run";
   // Logging may fail too (a full disk): nothing of it leaves a function that must not raise.
   try {
     std::string table;
     try {
       sent.Command->ReceiveCreated(table, lane.Sender);
     } catch (const std::exception& error) {
-      Log().Debug(std::string("A table to be made ahead of its item, which did not run, was not made: ") +
-                  error.what());
+      Log().Debug("A table to be made ahead of " + item + ", was not made: " + error.what());
       return;
     }
     const std::string name = sent.Command->SentSchema() + "." + table;
     try {
       lane.Connection->ExecSQL(FTarget->GetDictionary().GetDropTableSql(sent.Command->SentSchema(), table));
     } catch (const std::exception& error) {
-      Log().Error("Table " + name +
-                  " was made ahead of its item, which did not run, and could not be dropped: " + error.what());
+      Log().Error("Table " + name + " was made ahead of " + item + ", and could not be dropped: " + error.what());
       return;
     }
     Log().Info("Table " + name +

@@ -67,9 +67,12 @@ public:
   /// the table's name. Raises as making the table in its turn would. False, with nothing swapped
   /// or written, when its connection was lost: the table is then to be made in its turn.
   bool Take(int item, std::string& tableName, std::unique_ptr<TCreateDestTableCommand>& command);
-  /// Item makes or finds its table in its turn: the creations on their way for it or an item
-  /// before it, or under destTable's name (letter case ignored), which nothing wrote to, are
-  /// dropped again, and that is logged.
+  /// The creations on their way for items before item, which did not take them, are dropped
+  /// again, and that is logged.
+  void DropBefore(int item) noexcept;
+  /// Item makes or finds its table in its turn: DropBefore item, then the creations on their way
+  /// for it or under destTable's name (letter case ignored), which nothing wrote to, are dropped
+  /// again, and that is logged.
   void DropFor(int item, const std::string& destTable) noexcept;
   /// Every creation on its way is dropped again, and that is logged: their items make or find
   /// their tables in their turn, so that a list of the target's tables read now holds none made

@@ -164,7 +164,7 @@ std::string TTableItemMapDestColumnOptions::MakeDestTable(int item, const std::s
   const auto* table = dynamic_cast<const TTableSourceOptions*>(SourceSetOptions->SourceOptions.get());
   std::string created;
   // What an item before this one left on its way is not taken by anyone.
-  FAhead->DropFor(item - 1, std::string());
+  FAhead->DropBefore(item);
   if (table && FAhead->Holds(item, *FSourceDBObjectFactory, table->GetTableName(), destName) &&
       FAhead->Take(item, created, FCreateDestTableCommand)) {
     DestSetOptions->ItemNotices = FCreateDestTableCommand->Notices();

@@ -574,7 +574,8 @@ void MysqlSession::SendText(std::string_view sql, bool required) {
   // A statement sent before and never received is read first; its outcome is dropped, unless it
   // was required and failed: then this one does not go either. One of ours that nothing waits on
   // is answered ahead of this one instead, when this one is ours too: one round trip for both.
-  const bool quietAhead = wire && sentText_.wire && OnlyQuietSentTextDue();
+  // One reply at most is due ahead, so a third such statement waits for the first.
+  const bool quietAhead = wire && sentText_.wire && !sentText_.quietAhead && OnlyQuietSentTextDue();
   if (!quietAhead) Settle();
   if (sentText_.required && sentText_.failure) RaiseRequiredFailure();
   BeginSentText();

@@ -46,7 +46,10 @@ std::string MessageWithLossNote(MYSQL* mysql, const char* message);
 
 /// Whether the statement begins with SELECT or SHOW: it returns rows.
 bool ReadsRows(std::string_view native);
-/// Whether the statement begins with SET: it sets variables, and its reply is an OK or an error.
+/// Whether the statement begins with SET and sets variables that only the server keeps: its
+/// reply is an OK or an error, and nothing in it concerns the client library. A SET STATEMENT
+/// (which runs another statement), or one naming the connection's character set, collation or
+/// autocommit, is not one.
 bool SetsVariables(std::string_view native);
 
 /// Whether the server runs bulk commands and each parameter's first count elements are of one

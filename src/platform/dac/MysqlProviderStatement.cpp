@@ -508,7 +508,15 @@ bool ReadsRows(std::string_view native) {
   return rtl::SameText(word, "SELECT") || rtl::SameText(word, "SHOW");
 }
 
-bool SetsVariables(std::string_view native) { return rtl::SameText(FirstWord(native), "SET"); }
+bool SetsVariables(std::string_view native) {
+  if (!rtl::SameText(FirstWord(native), "SET")) return false;
+  // The client library reads the character set a reply tracks, and escapes text by it; autocommit
+  // decides what a lost reply leaves in doubt.
+  const std::string text = rtl::LowerCase(std::string(native));
+  for (const char* word : {"statement", "names", "character", "charset", "collation", "autocommit"})
+    if (text.find(word) != std::string::npos) return false;
+  return true;
+}
 
 std::unique_ptr<Statement> MysqlSession::Prepare(const ParsedSql& sql) {
   return std::make_unique<MysqlStatement>(*this, sql);

@@ -613,6 +613,39 @@ TEST(MysqlConnection, AStatementSentBehindAQuietStatementSentAheadGivesWhatItGiv
   }
 }
 
+// Statements that set variables, sent ahead one after another with nothing waiting on them, each
+// run and leave the connection answering every later statement with its own reply; so does one
+// the client library must read itself (the connection's character set) before them.
+TEST(MysqlConnection, QuietStatementsSentOneAfterAnotherLeaveEveryLaterReplyToItsOwnStatement) {
+  testsupport::MysqlSchema schema;
+  for (const int count : {2, 3, 4}) {
+    SCOPED_TRACE(count);
+    dac::Connection c = schema.Connect();
+    std::vector<std::unique_ptr<dac::Command>> quiet;
+    const auto send = [&](const std::string& sql) {
+      quiet.push_back(std::make_unique<dac::Command>(c));
+      quiet.back()->SetWarningTexts(false);
+      quiet.back()->Send(sql);
+    };
+    send("set names utf8mb4");
+    std::string select = "select concat_ws(' '";
+    std::string expected;
+    for (int i = 1; i <= count; ++i) {
+      send("set @v" + std::to_string(i) + " = " + std::to_string(i));
+      select += ", @v" + std::to_string(i);
+      expected += (i > 1 ? " " : "") + std::to_string(i);
+    }
+    dac::Query query(c);
+    query.SetSQL(select + ")");
+    query.Open();
+    EXPECT_EQ(query.AsString(std::size_t{0}), expected);
+    query.Close();
+    query.SetSQL("select 42");
+    query.Open();
+    EXPECT_EQ(query.AsString(std::size_t{0}), "42");
+  }
+}
+
 /// How a statement follows a required statement sent ahead: it inserts row (2, 'c') into c.
 struct Follower {
   const char* name;
