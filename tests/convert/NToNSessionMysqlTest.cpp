@@ -29,6 +29,7 @@
 #include <algorithm>
 #include <chrono>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <thread>
@@ -75,6 +76,14 @@ protected:
   NToNSessionMysqlTest() { TLog::GetDefaultLogger().AddAppender(log_); }
   ~NToNSessionMysqlTest() override { TLog::GetDefaultLogger().RemoveAppender(log_); }
 
+  /// Tables of these names, each of a key column holding one row, to be created under their names.
+  static std::vector<HostileTable> KeyedTables(std::initializer_list<const char*> names) {
+    std::vector<HostileTable> tables;
+    for (const char* name : names)
+      tables.push_back(
+          {name, "id integer primary key", {"id"}, {std::string("insert into ") + name + " values (1)"}, {}, name});
+    return tables;
+  }
   void CreateSources(const std::vector<HostileTable>& tables) {
     testsupport::CreateHostileTables(source_.Factory().GetConnection(), tables);
   }
@@ -343,10 +352,7 @@ TEST_F(NToNSessionMysqlTest, TheNextTablesAreMadeWhileTheItemBeforeIsCopiedAndLo
 // An item that writes into a table the target already holds leaves the tables made for the items
 // after it on their way: they take them in their turn.
 TEST_F(NToNSessionMysqlTest, AnItemIntoAnExistingTableLeavesTheLaterTablesMadeAheadToTheirItems) {
-  std::vector<HostileTable> tables;
-  for (const char* name : {"a", "b", "c"})
-    tables.push_back(
-        {name, "id integer primary key", {"id"}, {std::string("insert into ") + name + " values (1)"}, {}, name});
+  const std::vector<HostileTable> tables = KeyedTables({"a", "b", "c"});
   CreateSources(tables);
   target_.Exec("create table b (id bigint primary key)");
   auto session = SessionOver(tables);
@@ -439,10 +445,7 @@ TEST_F(NToNSessionMysqlTest, ASourceWrittenWhileTheItemBeforeIsCopiedHasTheNextT
 // The target's own connection is lost while an item is copied: the next items fail making their
 // tables as they would have made them in their turn, and no table made beside them stays.
 TEST_F(NToNSessionMysqlTest, ALostTargetConnectionLeavesNoTableMadeAheadOfTheItemsThatFail) {
-  std::vector<HostileTable> tables;
-  for (const char* name : {"a", "b", "c"})
-    tables.push_back(
-        {name, "id integer primary key", {"id"}, {std::string("insert into ") + name + " values (1)"}, {}, name});
+  const std::vector<HostileTable> tables = KeyedTables({"a", "b", "c"});
   CreateSources(tables);
   auto session = SessionOver(tables);
   testsupport::MysqlKiller killer;
