@@ -196,10 +196,10 @@ void TTableCreationAhead::Drop(TLane& lane, bool itemRuns) noexcept {
   sent.SourceTable.clear();
   sent.DestTable.clear();
   sent.Lines.clear();
-  const std::string item =
-      itemRuns ? "its item, which makes or finds its table in its turn" : "its item, which did not run";
   // Logging may fail too (a full disk): nothing of it leaves a function that must not raise.
   try {
+    const std::string item =
+        itemRuns ? "its item, which makes or finds its table in its turn" : "its item, which did not run";
     std::string table;
     try {
       sent.Command->ReceiveCreated(table, lane.Sender);
