@@ -35,7 +35,7 @@ void TTableCreationAhead::Describe(int item, TDBObjectFactory& source, const std
                                    const std::string& destKind, const std::string& destSchema,
                                    const std::string& destTable) {
   ForgetNext();
-  if (FUnavailable || FTarget->GetConnection().ProviderName() != "MySQL" ||
+  if (FUsableLanes == 0 || FTarget->GetConnection().ProviderName() != "MySQL" ||
       source.GetConnection().ProviderName() != "SQLite" || FTarget->GetConnection().Ended())
     return;
   try {
@@ -129,9 +129,7 @@ void TTableCreationAhead::Open(TLane& lane) {
     lane.Connection = std::make_unique<dac::Connection>(FTarget->GetConnection().Sibling());
   } catch (const std::exception&) {
     // A logon allowed fewer connections goes on with the lanes it has, or with none.
-    const auto index = static_cast<std::size_t>(&lane - FLanes.data());
-    FUsableLanes = index;
-    if (index == 0) FUnavailable = true;
+    FUsableLanes = static_cast<std::size_t>(&lane - FLanes.data());
     throw;
   }
   lane.Sender.SetConnection(*lane.Connection);
@@ -157,7 +155,7 @@ bool TTableCreationAhead::Take(int item, std::string& tableName, std::unique_ptr
     // Described again in its turn, which logs it again.
     Log().Debug(std::string("A connection beside the target's own was lost: ") + loss.what());
     lane->Connection.reset();
-    FUnavailable = true;
+    FUsableLanes = 0;
     ForgetNext();
     return false;
   } catch (const std::exception&) {
@@ -231,5 +229,4 @@ void TTableCreationAhead::End() noexcept {
   ForgetNext();
   FTarget->GetDictionary().ForgetReadOver();
   FUsableLanes = kLanes;
-  FUnavailable = false;
 }

@@ -80,7 +80,7 @@ public:
   void DropAll() noexcept;
   /// How many tables may be on their way at once: fewer when the logon was allowed fewer
   /// connections, none once a connection was lost.
-  int Lanes() const noexcept { return FUnavailable ? 0 : static_cast<int>(FUsableLanes); }
+  int Lanes() const noexcept { return static_cast<int>(FUsableLanes); }
   /// DropFor every item and ForgetNext, then closes the connections; the next SendNext opens them
   /// again.
   void End() noexcept;
@@ -122,10 +122,9 @@ private:
   TDBObjectFactory* FTarget;
   std::array<TLane, kLanes> FLanes;
   /// Lanes whose connection can be opened: a server that allows the logon fewer connections
-  /// leaves fewer.
+  /// leaves fewer. None when even the first could not be opened, or one was lost: the run then
+  /// makes its further tables in turn.
   std::size_t FUsableLanes = kLanes;
   /// Described, not yet sent.
   TAheadTable FNext;
-  /// The first connection could not be opened, or one was lost: the run makes its tables in turn.
-  bool FUnavailable = false;
 };
