@@ -187,7 +187,8 @@ double Seconds(const std::function<void()>& work) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-long RunProcess(const std::vector<std::string>& argv, const std::string& inputPath, const std::string& outputPath) {
+ProcessUse RunProcess(const std::vector<std::string>& argv, const std::string& inputPath,
+                      const std::string& outputPath) {
   std::vector<std::string> args = argv;
   std::vector<char*> pointers;
   for (std::string& arg : args) pointers.push_back(arg.data());
@@ -205,7 +206,8 @@ long RunProcess(const std::vector<std::string>& argv, const std::string& inputPa
   rusage usage{};
   if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
     throw std::runtime_error("the run of " + argv[0] + " failed");
-  return usage.ru_maxrss;
+  const auto seconds = [](const timeval& time) { return static_cast<double>(time.tv_sec) + time.tv_usec / 1e6; };
+  return {usage.ru_maxrss, seconds(usage.ru_utime) + seconds(usage.ru_stime)};
 }
 
 void RunMariadbScript(const testsupport::MysqlServer& server, const std::string& schema, const std::string& scriptPath) {

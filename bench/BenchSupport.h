@@ -85,10 +85,18 @@ std::pair<double, double> BestOfPair(dac::Connection& target, const std::string&
                                      const std::function<void()>& reference, const std::string& engineTable,
                                      const std::function<void()>& engine);
 
+/// What a process run by RunProcess used.
+struct ProcessUse {
+  /// Peak resident memory.
+  long peakKiB = 0;
+  /// Processor time, user and system together.
+  double cpuSeconds = 0;
+};
+
 /// Runs argv (its first item found on PATH) with stdin from inputPath and stdout into outputPath;
-/// throws unless it exits with 0. Returns the peak resident memory of that process in KiB.
-long RunProcess(const std::vector<std::string>& argv, const std::string& inputPath = "/dev/null",
-                const std::string& outputPath = "/dev/null");
+/// throws unless it exits with 0.
+ProcessUse RunProcess(const std::vector<std::string>& argv, const std::string& inputPath = "/dev/null",
+                      const std::string& outputPath = "/dev/null");
 /// Runs the statements of the file at scriptPath with the mariadb client on schema of server,
 /// LOAD DATA LOCAL INFILE allowed.
 void RunMariadbScript(const testsupport::MysqlServer& server, const std::string& schema, const std::string& scriptPath);

@@ -33,7 +33,7 @@ constexpr const char* kSourceSql = "select id, amount, name, created, note from 
 long RunProgram(const std::vector<std::string>& args) {
   std::vector<std::string> argv{LITHOMERE_EXE};
   argv.insert(argv.end(), args.begin(), args.end());
-  return bench::RunProcess(argv);
+  return bench::RunProcess(argv).peakKiB;
 }
 
 /// A Table-to-Table task from the source table into table.

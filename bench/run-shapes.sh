@@ -6,7 +6,8 @@
 # round trip (the references go through it too); then lithomere's peak memory at 100 k, 1 M and
 # 5 M narrow rows and for one blob of 2 MiB and of 100 MiB. Prints one Markdown table: median
 # seconds, throughput ratios lithomere/reference (above 1: lithomere is faster; Update and Upsert
-# against the references' append) and lithomere's peak resident memory, with the machine's load.
+# against the references' append), lithomere's processor time (user and system: the narrow runs
+# give its time per million rows) and its peak resident memory, with the machine's load.
 # Each run's time and the program's messages go to the log file.
 #
 #   bench/run-shapes.sh [--quick] [--rounds N] [--relay-ms N] [--log FILE] [shape ...]
@@ -87,8 +88,8 @@ memory_rows() {
 
 echo "load before: $(uptime)"
 echo
-echo "| shape | size | network | LOAD DATA s | by hand s | lithomere s | vs LOAD DATA | vs by hand | peak MiB |"
-echo "|---|---|---|---|---|---|---|---|---|"
+echo "| shape | size | network | LOAD DATA s | by hand s | lithomere s | vs LOAD DATA | vs by hand | lithomere CPU s | peak MiB |"
+echo "|---|---|---|---|---|---|---|---|---|---|"
 for shape in "${shapes[@]}"; do
   case $shape in
     memory) memory_rows ;;

@@ -14,8 +14,8 @@
 //
 // Prints one Markdown table row: shape, size, network, median seconds of LOAD DATA, of the hand
 // pipeline and of lithomere, the throughput ratios lithomere/LOAD DATA and lithomere/hand (above
-// 1: lithomere is faster), and lithomere's peak resident memory over its runs. Each run's time
-// goes to stderr.
+// 1: lithomere is faster), the median processor time of lithomere's runs (user and system), and
+// its peak resident memory over its runs. Each run's time goes to stderr.
 //
 // Usage: shape_bench --shape NAME [--rows N] [--rounds N] [--relay-ms N] [--tables N]
 //                    [--schema-tables N] [--blob-bytes N] [--program-only]
@@ -250,6 +250,7 @@ void ShapeBench::Run() {
 
   const char* const names[] = {"LOAD DATA", "by hand", "lithomere"};
   std::vector<double> seconds[3];
+  std::vector<double> programCpu;
   long peakKiB = 0;
   const std::function<void()> runs[] = {
       [&] { bench::RunMariadbScript(routed, schema_.Name(), c.readyLoad); },
@@ -257,7 +258,11 @@ void ShapeBench::Run() {
         Export(c.sqlite, c.handExport);
         bench::RunMariadbScript(routed, schema_.Name(), c.handLoad);
       },
-      [&] { peakKiB = std::max(peakKiB, bench::RunProcess(program)); }};
+      [&] {
+        const bench::ProcessUse use = bench::RunProcess(program);
+        peakKiB = std::max(peakKiB, use.peakKiB);
+        programCpu.push_back(use.cpuSeconds);
+      }};
   for (int round = 0; round < options_.rounds; ++round) {
     for (int step = 0; step < 3; ++step) {
       const int method = round % 2 == 0 ? step : 2 - step;
@@ -269,12 +274,13 @@ void ShapeBench::Run() {
     }
   }
 
-  const auto figure = [&](int method) {
+  const auto median = [](const std::vector<double>& values) {
     char text[32];
-    if (seconds[method].empty()) return std::string("-");
-    std::snprintf(text, sizeof text, "%.2f", bench::Median(seconds[method]));
+    if (values.empty()) return std::string("-");
+    std::snprintf(text, sizeof text, "%.2f", bench::Median(values));
     return std::string(text);
   };
+  const auto figure = [&](int method) { return median(seconds[method]); };
   const auto ratio = [&](int reference) {
     char text[32];
     if (seconds[reference].empty()) return std::string("-");
@@ -283,7 +289,8 @@ void ShapeBench::Run() {
   };
   const std::string network = relay ? "relay +" + std::to_string(options_.relayMs) + " ms" : "loopback";
   std::cout << "| " << shape << " | " << c.size << " | " << network << " | " << figure(0) << " | " << figure(1) << " | "
-            << figure(2) << " | " << ratio(0) << " | " << ratio(1) << " | " << peakKiB / 1024 << " |" << std::endl;
+            << figure(2) << " | " << ratio(0) << " | " << ratio(1) << " | " << median(programCpu) << " | "
+            << peakKiB / 1024 << " |" << std::endl;
 }
 
 } // namespace
