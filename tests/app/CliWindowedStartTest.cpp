@@ -39,10 +39,11 @@ protected:
     options.program = "/bin/sh";
     return RunCli({"-c", startServer + script + "kill $xvfb\nwait $xvfb\n"}, options);
   }
-  /// Shell lines that start the program, then wait up to 30 s for a window of that title,
-  /// leaving the display's window list in windowsFile.
+  /// Shell lines that start the program, then wait up to two minutes for a window of that title,
+  /// leaving the display's window list in windowsFile. A start on a machine busy with the whole
+  /// suite once took more than 30 s to show its window.
   static std::string StartAndWaitFor(const std::string& title, const std::string& windowsFile) {
-    return "'" + std::string(LITHOMERE_EXE) + "' & pid=$!\nfor i in $(seq 1 300); do\n  xwininfo -root -tree > '" +
+    return "'" + std::string(LITHOMERE_EXE) + "' & pid=$!\nfor i in $(seq 1 1200); do\n  xwininfo -root -tree > '" +
            windowsFile + "'\n  grep -q '\"" + title + "\"' '" + windowsFile + "' && break\n  sleep 0.1\ndone\n";
   }
 };
