@@ -199,7 +199,7 @@ void RowEditor::CheckKey() {
 
 std::string RowEditor::UpdateSql(const RowChanges& changes, std::vector<std::string>& names) const {
   const auto& fields = rows_.Fields();
-  std::string sql = "update " + dbHelper_.GetRawQualifiedTableName(schema_, table_) + " set ";
+  std::string sql = "update " + dbHelper_.GetOriginTableName(schema_, table_) + " set ";
   bool first = true;
   for (const auto& [column, value] : changes) {
     if (!first) sql += ", ";
@@ -221,7 +221,7 @@ RowValues RowEditor::ReadBack(const RowValues& keyValues) const {
   std::string sql = "select ";
   for (std::size_t i = 0; i < fields.size(); ++i)
     sql += (i > 0 ? ", " : "") + dbHelper_.QuoteRawName(fields[i].OriginColumn);
-  sql += " from " + dbHelper_.GetRawQualifiedTableName(schema_, table_) + " where ";
+  sql += " from " + dbHelper_.GetOriginTableName(schema_, table_) + " where ";
   for (std::size_t k = 0; k < keyColumns_.size(); ++k)
     sql += (k > 0 ? " and " : "") + dbHelper_.QuoteRawName(fields[keyColumns_[k]].OriginColumn) +
            " = :" + UniqueParamName(fields[keyColumns_[k]].Name, names);

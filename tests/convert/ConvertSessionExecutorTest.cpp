@@ -16,6 +16,7 @@
 #include "base/log/ExceptionStat.h"
 #include "base/mru/MRUListFileStore.h"
 #include "convert/session/ConvertSessionObjectFactory.h"
+#include "platform/dac/Query.h"
 #include "support/ConfigHome.h"
 #include "support/FakeClock.h"
 
@@ -90,7 +91,7 @@ TEST_F(ConvertSessionExecutorTest, AnItemFailingInItsSetUpIsReportedAndTheNextOn
   EXPECT_EQ(Log(),
             (Lines{"Converting...", "Start Convert", "From Table: a", "To Table: [target]",
                    "2 records    Elapsed: 00:00:00.000", "Convert Failed",
-                   "ConvertSessionExecutor.Convert ConvertSession.ConfigOne(1) Exception", "no such table: b",
+                   "ConvertSessionExecutor.Convert ConvertSession.ConfigOne(1) Exception", "no such table: main.b",
                    "From Table: c", "To Table: [target]", "3 records    Elapsed: 00:00:00.000",
                    "Total Convert Records: 5", "End Convert", "Total 3 tables", "Converted 3 tables",
                    "Succeeded 2 tables", "Failed (partly) 1 tables", "Failed (partly) tables:", "Item on index: 1"}));
@@ -136,6 +137,24 @@ TEST_F(ConvertSessionExecutorTest, AFailureOutsideTheItemsEndsTheRunAndOffersThe
   EXPECT_EQ(reports.size(), 1u);
   TExceptionStat::SetReportHandler(nullptr);
   TExceptionStat::Done();
+}
+
+// The source's session can hold a temporary table of a file table's name (made in the SQL window),
+// which the bare name finds first. The run copies the file's table, which its columns describe.
+TEST_F(ConvertSessionExecutorTest, ATemporaryTableOfASourceTablesNameIsNotCopiedInItsPlace) {
+  AddTable("a", "(1, 'a1'), (2, 'a2')");
+  auto session = NTo1Session({"a"});
+  source_.Exec("create temp table a (name text, id integer)");
+  source_.Exec("insert into temp.a values ('shadow', 9)");
+
+  EXPECT_TRUE(Run(*session));
+
+  dac::Query copied(target_.Factory().GetConnection());
+  copied.SetSQL("select id || ':' || name from target order by id");
+  copied.Open();
+  Lines rows;
+  for (; !copied.Eof(); copied.Next()) rows.push_back(copied.AsString(std::size_t{0}));
+  EXPECT_EQ(rows, (Lines{"1:a1", "2:a2"}));
 }
 
 TEST_F(ConvertSessionExecutorTest, WindowedRunDumpsTheTemplateAndWritesTheSessionsLogFile) {

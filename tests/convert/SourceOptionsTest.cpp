@@ -78,7 +78,7 @@ TEST_F(SourceOptionsTest, WithoutStoredColumnsEveryColumnIsReadInOrderByTheReade
   EXPECT_EQ(options->ColumnNames, (rtl::StringList{"id", "name", "extra"}));
   EXPECT_EQ(options->Columns, (rtl::StringList{"0", "1", "2"}));
   EXPECT_EQ(options->SelectedColumnNames, options->ColumnNames);
-  EXPECT_EQ(options->GetSelectSql(), "select [id],[name],[extra] from [t]");
+  EXPECT_EQ(options->GetSelectSql(), "select [id],[name],[extra] from main.[t]");
   EXPECT_EQ(&options->GetDataReader(), &options->DataReader());
   EXPECT_EQ(options->Samples.size(), 3u);
   EXPECT_EQ(options->Samples[2], (rtl::StringList{"3", "three", "x3"}));
@@ -89,7 +89,7 @@ TEST_F(SourceOptionsTest, StoredColumnsAreZeroBasedInMemoryAndOneBasedInTheFile)
   auto options = LoadedTableSource("Columns=3|1\nSelectedColumnNames=extra|id\n");
   EXPECT_EQ(options->Columns, (rtl::StringList{"2", "0"}));
   options->PrepareConvert();
-  EXPECT_EQ(options->GetSelectSql(), "select [extra],[id] from [t]");
+  EXPECT_EQ(options->GetSelectSql(), "select [extra],[id] from main.[t]");
   EXPECT_EQ(ReadThrough(*options), (std::vector<Row>{{"x1", "1"}, {"x2", "2"}, {"x3", "3"}}));
   options->SaveToFile(session_, "Load");
   const rtl::IniFile ini(session_);
@@ -162,7 +162,7 @@ TEST_F(SourceOptionsTest, OlderUnloadSectionsTakeTheirSelectionFromTheirOwnKeys)
   auto listed = LoadedTableSource("UnloadFields=\"extra\",\"id\"\n", "Unload");
   EXPECT_EQ(listed->SelectedColumnNames, (rtl::StringList{"extra", "id"}));
   listed->PrepareConvert();
-  EXPECT_EQ(listed->GetSelectSql(), "select [extra],[id] from [t]");
+  EXPECT_EQ(listed->GetSelectSql(), "select [extra],[id] from main.[t]");
 
   auto preferred = LoadedTableSource("SelectedFields=name\nUnloadFields=id\n", "unload");
   EXPECT_EQ(preferred->SelectedColumnNames, (rtl::StringList{"name"}));

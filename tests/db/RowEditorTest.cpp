@@ -105,6 +105,23 @@ TEST_F(RowEditorSqlite, AChangeWritesExactlyTheChangedValuesOfThatRowAndReadsItB
   EXPECT_EQ(Dump("select n is null, n = '', \"<b>x</b>\" is null from \"[t]\" where \"k 1\" = 1"), "0|1|1|\n");
 }
 
+// A temporary table of the same name is found first by the bare name; each change goes to the
+// table whose rows are shown.
+TEST_F(RowEditorSqlite, AChangeGoesToTheTableShownBesideATemporaryTableOfItsName) {
+  connection.ExecSQL("create table t (id integer primary key, v text)");
+  connection.ExecSQL("insert into t values (1, 'file')");
+  connection.ExecSQL("create temp table t (id integer primary key, v text)");
+  connection.ExecSQL("insert into temp.t values (1, 'temporary')");
+  for (const std::string schema : {"main", "temp"}) {
+    SCOPED_TRACE(schema);
+    RowEditor& e = Show("select id, v from " + schema + ".t");
+    ASSERT_TRUE(e.CanEdit()) << e.ReadOnlyReason();
+    e.Apply(0, {{1, schema + " changed"}});
+    EXPECT_EQ(*rows->Row(0)[1], schema + " changed");
+  }
+  EXPECT_EQ(Dump("select v from main.t union all select v from temp.t"), "main changed|\ntemp changed|\n");
+}
+
 TEST_F(RowEditorSqlite, AFailedChangeLeavesDatabaseAndRowsAsTheyWere) {
   connection.ExecSQL("create table t (id integer primary key, v text unique)");
   connection.ExecSQL("insert into t values (1, 'a'), (2, 'b'), (3, 'c')");

@@ -132,7 +132,7 @@ TEST_F(RunPageTextsTest, SeveralTablesShowEachItemsLinesAndTheTotalsExactly) {
       {second, item(20, "t2", "")},
       {second, "Convert Failed"},
       {second, "ConvertSessionExecutor.Convert ConvertSession.ConfigOne(2) Exception"},
-      {second, "no such table: gone"},
+      {second, "no such table: main.gone"},
       {fourth, Rejected("clash", 4, "clash-5") + rtl::CRLF + Rejected("clash", 24, "clash-25") + rtl::CRLF +
                    "Write error at index:  4 24"},
       {fourth, "On record index 30, Please see the Bad File: " + GetAppConfigFolder() + "clash_bad.csv."},

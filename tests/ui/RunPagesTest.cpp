@@ -197,7 +197,7 @@ TEST_F(RunPagesTest, SeveralTablesShowEachResultTheTablesDoneAndTheTotals) {
   ASSERT_NE(failed, memo.end());
   EXPECT_EQ(Lines(failed, failed + 3),
             (Lines{"Convert Failed", "ConvertSessionExecutor.Convert ConvertSession.ConfigOne(2) Exception",
-                   "no such table: gone"}));
+                   "no such table: main.gone"}));
   const auto totals = std::find(memo.begin(), memo.end(), "Total Convert Records: 58");
   ASSERT_NE(totals, memo.end());
   EXPECT_EQ(Lines(totals, memo.end()),

@@ -196,7 +196,7 @@ TEST_F(TablePageTest, ATableDroppedBeforeItsPreviewShowsTheDatabaseMessageAndThe
     source.Exec("drop table \"[t]\"");
     SelectComboName(*form.cbbSourceTable, "[t]");
     ASSERT_EQ(prompter.Messages.size(), 1U);
-    EXPECT_EQ(prompter.Messages[0].second.find("no such table: [t]"), 0U) << prompter.Messages[0].second;
+    EXPECT_EQ(prompter.Messages[0].second.find("no such table: main.[t]"), 0U) << prompter.Messages[0].second;
     EXPECT_EQ(form.grdData->Model().RowCount(), 0);
     SelectComboName(*form.cbbSourceTable, "<b>x</b>");
     EXPECT_EQ(FirstColumn(form.grdData->Model()), std::vector<std::string>{"<b>x</b>"});

@@ -83,7 +83,7 @@ void TTableSourceOptions::ConfigDataReader() { ConfigReader(GetSelectSql()); }
 
 std::string TTableSourceOptions::GetSelectSql() const {
   return "select " + FDBHelper->QuoteRawNames(GetSelectedColumnNames()) + " from " +
-         FDBHelper->GetRawQualifiedTableName(GetSchema(), GetTableName());
+         FDBHelper->GetListedTableName(GetSchema(), GetTableName());
 }
 
 rtl::StringList TTableSourceOptions::GetSelectedColumnNames() const {

@@ -45,6 +45,14 @@ std::string TDBHelper::GetRawQualifiedTableName(std::string_view schema, std::st
   return QuoteRawName(schema) + "." + QuoteRawName(table);
 }
 
+std::string TDBHelper::GetListedTableName(std::string_view schema, std::string_view table) const {
+  return GetRawQualifiedTableName(schema, table);
+}
+
+std::string TDBHelper::GetOriginTableName(std::string_view schema, std::string_view table) const {
+  return GetRawQualifiedTableName(schema, table);
+}
+
 std::string TDBHelper::EscapeStringLiteral(std::string_view value) const {
   std::string result;
   result.reserve(value.size());

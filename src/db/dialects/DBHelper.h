@@ -52,6 +52,12 @@ public:
   /// QuoteRawName of the table, preceded by QuoteRawName of the schema and "." when the schema is
   /// not empty.
   virtual std::string GetRawQualifiedTableName(std::string_view schema, std::string_view table) const;
+  /// The table the dictionary lists under that name, as a statement names it:
+  /// GetRawQualifiedTableName, unless the bare name could find another table first.
+  virtual std::string GetListedTableName(std::string_view schema, std::string_view table) const;
+  /// The table a result's column came from, named by the schema and table the engine reported as
+  /// its origin: GetRawQualifiedTableName, unless the engine's schema is not one of the kind's.
+  virtual std::string GetOriginTableName(std::string_view schema, std::string_view table) const;
   /// The body of a single-quoted string literal holding value.
   virtual std::string EscapeStringLiteral(std::string_view value) const;
   /// A bound value as the literal a script file holds, spelled so that any session settings read

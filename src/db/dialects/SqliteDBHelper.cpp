@@ -32,6 +32,15 @@ std::string TSqliteDBHelper::GetRawQualifiedTableName(std::string_view, std::str
   return QuoteRawName(table);
 }
 
+std::string TSqliteDBHelper::GetListedTableName(std::string_view, std::string_view table) const {
+  return "main." + QuoteRawName(table);
+}
+
+std::string TSqliteDBHelper::GetOriginTableName(std::string_view schema, std::string_view table) const {
+  if (schema.empty()) return QuoteRawName(table);
+  return QuoteRawName(schema) + "." + QuoteRawName(table);
+}
+
 std::string TSqliteDBHelper::EscapeStringLiteral(std::string_view value) const {
   std::string result;
   std::size_t start = 0;

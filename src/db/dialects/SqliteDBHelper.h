@@ -15,6 +15,12 @@ public:
   std::string QuoteRawName(std::string_view name) const override;
   /// QuoteRawName of the table; the schema is ignored.
   std::string GetRawQualifiedTableName(std::string_view schema, std::string_view table) const override;
+  /// The table of the file's own database ("main"), which the dictionary lists: a temporary table
+  /// of the same name, which the bare name finds first, is never read or dropped in its place.
+  std::string GetListedTableName(std::string_view schema, std::string_view table) const override;
+  /// The table in the database the origin names ("main", "temp" or an attached one): the bare
+  /// name could find a temporary table in place of the file's.
+  std::string GetOriginTableName(std::string_view schema, std::string_view table) const override;
   /// "'" doubled; a NUL, which would end the statement text, is spliced in as '||char(0)||'.
   std::string EscapeStringLiteral(std::string_view value) const override;
   /// INSERT OR REPLACE: the key column is not needed, the table's keys find the row.

@@ -115,17 +115,17 @@ std::string TDBDictionary::GetQualifiedTableName(const std::string& schema, cons
 }
 
 std::string TDBDictionary::GetSelectAllSql(const std::string& schema, const std::string& table) const {
-  return "select * from " + DBHelper().GetRawQualifiedTableName(schema, table);
+  return "select * from " + DBHelper().GetListedTableName(schema, table);
 }
 
 std::string TDBDictionary::GetCountUpToSql(const std::string& schema, const std::string& table, int limit) const {
   // Selecting no column spares the engine building each row it counts.
-  const std::string rows = "select 1 from " + DBHelper().GetRawQualifiedTableName(schema, table);
+  const std::string rows = "select 1 from " + DBHelper().GetListedTableName(schema, table);
   return "select count(*) from (" + DBHelper().GetLimitRowsSql(rows, limit) + ") as counted";
 }
 
 std::string TDBDictionary::GetDropTableSql(const std::string& schema, const std::string& table) const {
-  return "drop table " + DBHelper().GetRawQualifiedTableName(schema, table);
+  return "drop table " + DBHelper().GetListedTableName(schema, table);
 }
 
 bool TDBDictionary::CanQueryRecordCount(const std::string& sql) const {

@@ -146,7 +146,7 @@ std::vector<TSqliteColumnProfile> MeasureSqliteColumns(dac::Connection& connecti
                                                        const std::vector<std::string>& columns,
                                                        const std::vector<TMysqlColumnRoom>& rooms,
                                                        const TMeasureProgress& progress, std::int64_t stepRows) {
-  const std::string from = TSqliteDBHelper().QuoteRawName(table);
+  const std::string from = TSqliteDBHelper().GetListedTableName("", table);
   const std::vector<TColumnMeasure> measures = MeasuresFor(Quoted(columns), rooms);
   std::vector<TSqliteColumnProfile> profiles(columns.size());
   if (measures.empty()) return profiles;

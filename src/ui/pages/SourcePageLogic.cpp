@@ -61,7 +61,7 @@ void PreviewSourceTable(TDBReader& reader, const TDBHelper& helper, const std::s
   reader.SetSourceKind("Table");
   reader.SetSchemaName(schema);
   reader.SetTableName(table);
-  reader.SetSql("select * from " + helper.GetRawQualifiedTableName(schema, table));
+  reader.SetSql("select * from " + helper.GetListedTableName(schema, table));
   reader.OpenFirst(kPreviewRows);
   FillAndClose(reader, grid);
 }

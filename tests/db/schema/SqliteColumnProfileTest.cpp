@@ -212,6 +212,18 @@ TEST_F(SqliteColumnProfileTest, HostileValuesGiveTheProfileOfTheirStorage) {
 
 // A table whose reals need their texts in more fields than one query reads: each column still
 // gets the decimals of its own reals.
+// A temporary table of the same name, which the bare name finds first, is not measured in place
+// of the file's table.
+TEST_F(SqliteColumnProfileTest, TheFilesTableIsMeasuredBesideATemporaryTableOfItsName) {
+  sqlite_.ExecSQL("create table t (c)");
+  sqlite_.ExecSQL("insert into t (c) values ('ab')");
+  sqlite_.ExecSQL("create temp table t (c)");
+  sqlite_.ExecSQL("insert into temp.t (c) values ('longer text')");
+  const auto profiles = MeasureSqliteColumns(sqlite_, "t", {"c"}, {TMysqlColumnRoom::Of("varchar(5)")},
+                                             [](std::int64_t, std::int64_t) {});
+  EXPECT_EQ(Described(profiles[0]), "T int -..- abs -..- scale - chars 2");
+}
+
 TEST_F(SqliteColumnProfileTest, TheRealsOfEveryColumnOfAVeryWideTableAreMeasured) {
   constexpr int kColumns = 600;
   std::string definitions;

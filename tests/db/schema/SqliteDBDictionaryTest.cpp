@@ -77,12 +77,24 @@ TEST_F(SqliteDBDictionaryTest, DescribesColumnsKeysAndIndexesAsTheFileHoldsThem)
 }
 
 // A temporary table is found before the file's table of the same name by an unqualified name; the
-// description is the file's table all the same, down to its numbering.
+// description, the rows read and the table dropped are the file's all the same.
 TEST_F(SqliteDBDictionaryTest, ATemporaryTableOfTheSameNameDoesNotStandForTheFilesTable) {
   const auto describe = [this] {
     const auto info = dictionary_.GetTableInfo("", kCustomers);
     return info->ColumnTypes.Text() + info->NotNulls.Text() + info->PrimaryKeys.Text() + info->IndexColumns.Text() +
            info->IndexKinds.Text() + info->AutoIncrements.Text() + dictionary_.GetDBFieldTypes("", kCustomers).Text();
+  };
+  // The statements that read the table's rows read the file's, which has none.
+  const auto read = [this] {
+    std::string rows;
+    for (const std::string& sql :
+         {dictionary_.GetSelectAllSql("", kCustomers), dictionary_.GetCountUpToSql("", kCustomers, 10)}) {
+      dac::Query query(connection_);
+      query.SetSQL(sql);
+      query.Open();
+      for (; !query.Eof(); query.Next()) rows += query.AsString(std::size_t{0}) + "\n";
+    }
+    return rows;
   };
   const std::string own = describe();
   Exec("create temp table " + q(kCustomers) + " (z INTEGER PRIMARY KEY AUTOINCREMENT, w TEXT UNIQUE, " +
@@ -90,6 +102,14 @@ TEST_F(SqliteDBDictionaryTest, ATemporaryTableOfTheSameNameDoesNotStandForTheFil
   Exec("create index temp.by_w on " + q(kCustomers) + " (w, z)");
   Exec("insert into temp." + q(kCustomers) + " (w) values ('taken')");
   EXPECT_EQ(describe(), own);
+  EXPECT_EQ(read(), "0\n");
+  // Dropping the table listed drops the file's.
+  Exec(dictionary_.GetDropTableSql("", kCustomers));
+  EXPECT_EQ(dictionary_.GetTables("").Text(), Lines({kPairs}));
+  dac::Query kept(connection_);
+  kept.SetSQL("select w from temp." + q(kCustomers));
+  kept.Open();
+  EXPECT_EQ(kept.AsString(std::size_t{0}), "taken");
 }
 
 // SQLite lets a column go without a declared type. Its line stays, with an empty type, so the
