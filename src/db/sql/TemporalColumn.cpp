@@ -11,6 +11,20 @@ constexpr std::string_view kMidnight = "00:00:00";
 
 bool IsNoDay(std::string_view date) { return date == "1899-12-30" || date == "1900-01-01"; }
 
+/// Whether text is "yyyy-mm-dd hh:nn:ss", "T" also between date and time, followed by nothing
+/// or by "." and digits.
+bool IsDateTimeText(std::string_view text) {
+  static constexpr std::string_view kLayout = "dddd-dd-dd dd:dd:dd";
+  if (text.size() < kLayout.size()) return false;
+  for (std::size_t i = 0; i < kLayout.size(); ++i) {
+    const char c = text[i];
+    const bool fits = kLayout[i] == 'd' ? c >= '0' && c <= '9' : c == kLayout[i] || (i == kTimeStart - 1 && c == 'T');
+    if (!fits) return false;
+  }
+  const std::string_view rest = text.substr(kLayout.size());
+  return rest.empty() || (rest.front() == '.' && rest.find_first_not_of("0123456789", 1) == std::string_view::npos);
+}
+
 std::string KindName(TTemporalColumn::TKind kind) {
   switch (kind) {
   case TTemporalColumn::TKind::Date:
@@ -46,7 +60,7 @@ std::optional<TTemporalColumn> TemporalColumnOfType(std::string_view columnType)
 }
 
 std::string TemporalExcess(std::string_view dateTime, const TTemporalColumn& column) {
-  if (dateTime.size() < kTimeStart + kTimeLength) return {};
+  if (!IsDateTimeText(dateTime)) return {};
   const std::string_view date = dateTime.substr(0, kDateLength);
   const std::string_view time = dateTime.substr(kTimeStart, kTimeLength);
   std::string_view fraction = dateTime.substr(kTimeStart + kTimeLength);

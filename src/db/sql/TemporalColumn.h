@@ -16,8 +16,9 @@ struct TTemporalColumn {
 /// case; nothing for other types.
 std::optional<TTemporalColumn> TemporalColumnOfType(std::string_view columnType);
 
-/// Why the date-time text "yyyy-mm-dd hh:nn:ss.f" (one to six fraction digits) holds more than
-/// the column: a time of day in a date column, a day in a time column, or fraction digits
-/// beyond the column's. Zeros ending the fraction do not count; a time column takes the days
-/// that stand for none (1899-12-30, 1900-01-01). Empty when it fits.
+/// Why the date-time text "yyyy-mm-dd hh:nn:ss.f" (any number of fraction digits, "T" also
+/// between date and time) holds more than the column: a time of day in a date column, a day in a
+/// time column, or fraction digits beyond the column's. Zeros ending the fraction do not count; a
+/// time column takes the days that stand for none (1899-12-30, 1900-01-01). Empty when it fits,
+/// and for a text of any other form, which this cannot read.
 std::string TemporalExcess(std::string_view dateTime, const TTemporalColumn& column);

@@ -36,10 +36,12 @@ bool TValueConverter::IsNullDate(std::string_view value) {
 }
 
 const std::string& TValueConverter::ConvertDate(std::string_view value) const {
-  if (!FDateConversion.OneForm) return FTableStruct->DateFormatParser().ConvertValue(value, FDateConversion);
-  const std::string& converted = ConvertDateInOneForm(value);
+  const std::string& converted = FDateConversion.OneForm
+                                     ? ConvertDateInOneForm(value)
+                                     : FTableStruct->DateFormatParser().ConvertValue(value, FDateConversion);
   if (FTemporalColumn) {
-    // The server would store what fits and drop the rest, without a word.
+    // The server would store what fits and drop the rest, without a word: in whichever way the
+    // value was read, a text in the one form says what it holds.
     const std::string excess = TemporalExcess(converted, *FTemporalColumn);
     if (!excess.empty()) throw rtl::EConvertError("Column " + FName + ": '" + std::string(value) + "' " + excess);
   }

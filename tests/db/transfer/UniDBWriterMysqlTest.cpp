@@ -10,6 +10,7 @@
 #include "db/sql/UniSqlExecutor.h"
 #include "db/transfer/MysqlStrictMode.h"
 #include "db/transfer/UniDBReader.h"
+#include "formats/DateFormatDetector.h"
 #include "formats/TableStruct.h"
 #include "platform/dac/Connection.h"
 #include "platform/dac/Query.h"
@@ -29,6 +30,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -377,11 +379,14 @@ const NarrowDateCase kNarrowDateCases[] = {
     {"tm", "2024-02-01 03:04:05", nullptr, "Column tm: '2024-02-01 03:04:05' has a day, the time column holds none"},
 };
 
-class NarrowDateColumns : public MysqlTarget, public testing::WithParamInterface<std::string> {};
+/// A write method, and whether the columns' date formats are detected per record instead of
+/// once from samples.
+class NarrowDateColumns : public MysqlTarget, public testing::WithParamInterface<std::tuple<std::string, bool>> {};
 
 TEST_P(NarrowDateColumns, RejectValuesTheirTypeWouldCut) {
+  const auto& [method, perRecord] = GetParam();
   connection.ExecSQL("create table t (id int, day date, at datetime, tm time(3)) engine=InnoDB");
-  dbtest::WriterOfMethodOn<TMysqlWriter> writer(GetParam());
+  dbtest::WriterOfMethodOn<TMysqlWriter> writer(method);
   Bind(writer, "t", "Append",
        {{"id", FieldType::ftInteger},
         {"day", FieldType::ftDate},
@@ -392,9 +397,10 @@ TEST_P(NarrowDateColumns, RejectValuesTheirTypeWouldCut) {
   tableStruct.FieldDBTypes = dictionary.GetDBFieldTypes(schema.Name(), "t");
   const std::vector<rtl::StringList> samples(10, rtl::StringList{"x", "2000-01-01", "2000-01-01 00:00:00", "00:00:00"});
   TDateFormatParser& parser = tableStruct.DateFormatParser();
-  tableStruct.DateFormats.SetValues("day", parser.DetectColumnDBFormat(samples, 1));
-  tableStruct.DateFormats.SetValues("at", parser.DetectColumnDBFormat(samples, 2));
-  tableStruct.DateFormats.SetValues("tm", parser.DetectColumnDBFormat(samples, 3));
+  for (int column = 1; column <= 3; ++column)
+    tableStruct.DateFormats.SetValues(tableStruct.FieldNames[column],
+                                      perRecord ? std::string(DateFormatText::DetectPerRecord)
+                                                : parser.DetectColumnDBFormat(samples, column));
   std::vector<Row> rows;
   std::vector<Row> expected;
   for (std::size_t i = 0; i < std::size(kNarrowDateCases); ++i) {
@@ -424,7 +430,8 @@ TEST_P(NarrowDateColumns, RejectValuesTheirTypeWouldCut) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Strategies, NarrowDateColumns, testing::Values("one_by_one", "batch_operate"));
+INSTANTIATE_TEST_SUITE_P(Strategies, NarrowDateColumns,
+                         testing::Combine(testing::Values("one_by_one", "batch_operate"), testing::Bool()));
 
 /// Creates the MySQL table of a SQLite table as a run does: its dictionary entry widened to the
 /// values its rows store, mapped to MySQL types; then describes the created table the way a run
