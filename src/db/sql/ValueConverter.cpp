@@ -41,8 +41,10 @@ const std::string& TValueConverter::ConvertDate(std::string_view value) const {
                                      : FTableStruct->DateFormatParser().ConvertValue(value, FDateConversion);
   if (FTemporalColumn) {
     // The server would store what fits and drop the rest, without a word: in whichever way the
-    // value was read, a text in the one form says what it holds.
-    const std::string excess = TemporalExcess(converted, *FTemporalColumn);
+    // value was read, a text in the date-time form says what it holds. The value as given is asked
+    // first, as reading it keeps no more than the six fraction digits a server can hold.
+    std::string excess = TemporalExcess(rtl::TrimmedView(value), *FTemporalColumn);
+    if (excess.empty()) excess = TemporalExcess(converted, *FTemporalColumn);
     if (!excess.empty()) throw rtl::EConvertError("Column " + FName + ": '" + std::string(value) + "' " + excess);
   }
   return converted;

@@ -284,6 +284,8 @@ const ValueCase kValueCases[] = {
     {"d", "2024-02-01 03:04:05.1234", "2024-02-01 03:04:05.123400"},
     {"d", "2024-02-01 03:04:05.12345", "2024-02-01 03:04:05.123450"},
     {"d", "2024-02-01 03:04:05.123456", "2024-02-01 03:04:05.123456"},
+    {"d", "2024-02-01 03:04:05.1234567", nullptr},
+    {"d", "2024-02-01 03:04:05.1234560", "2024-02-01 03:04:05.123456"},
     {"d", "2024-02-01T03:04:05", "2024-02-01 03:04:05.000000"},
     {"d", "2024-02-01T03:04:05Z", "2024-02-01 03:04:05.000000"},
     {"d", "2024-02-01T03:04:05.123Z", "2024-02-01 03:04:05.123000"},
@@ -350,6 +352,8 @@ TEST_P(ValueCases, AreStoredAsTheyStandOrRejectTheirRow) {
   EXPECT_THAT(reported, HasSubstr("Column m: '1234' has 4 digits before the decimal point, the column (5,2) holds 3"));
   EXPECT_THAT(reported, HasSubstr("Column d: 'yesterday' fits no date format"));
   EXPECT_THAT(reported, HasSubstr("Column d: Cannot read '2024-02-30 03:04:05'"));
+  EXPECT_THAT(reported, HasSubstr("Column d: '2024-02-01 03:04:05.1234567' has a second's fraction of 7 digits, the "
+                                  "date-time column holds 6"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Strategies, ValueCases,
@@ -542,6 +546,8 @@ TEST_P(CreatedValueCases, AreStoredAsTheyStandOrRejectTheirRow) {
   for (const auto& text : outcome.messages) reported += text + "\n";
   EXPECT_THAT(reported, HasSubstr("Column d: 'yesterday' fits no date format"));
   EXPECT_THAT(reported, HasSubstr("Column d: Cannot read '2024-02-30 03:04:05'"));
+  EXPECT_THAT(reported, HasSubstr("Column d: '2024-02-01 03:04:05.1234567' has a second's fraction of 7 digits, the "
+                                  "date-time column holds 6"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Strategies, CreatedValueCases, testing::Values("one_by_one", "batch_operate"));
