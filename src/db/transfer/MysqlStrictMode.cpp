@@ -10,9 +10,11 @@
 
 namespace {
 
-/// A value that does not fit fails instead of being cut, and a key 0 written to an
-/// auto-increment column stays 0 instead of becoming the next number.
-constexpr std::string_view kWriterModes = "'STRICT_ALL_TABLES', 'NO_AUTO_VALUE_ON_ZERO'";
+/// A value that does not fit fails instead of being cut; a date with a zero month or day (which a
+/// number such as a Unix time can make: 1700000000 reads as 2017-00-00) fails instead of being
+/// stored; and a key 0 written to an auto-increment column stays 0 instead of becoming the next
+/// number. The zero date itself stays allowed.
+constexpr std::string_view kWriterModes = "'STRICT_ALL_TABLES', 'NO_ZERO_IN_DATE', 'NO_AUTO_VALUE_ON_ZERO'";
 
 std::uint64_t NextNumber() {
   static std::atomic<std::uint64_t> last{0};

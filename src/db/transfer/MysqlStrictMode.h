@@ -9,8 +9,9 @@
 /// nothing is read back to the client, no mode text passes through a literal (whatever the mode
 /// says of backslashes or quotes), and two of these on one session never share a variable.
 ///
-/// Strict means STRICT_ALL_TABLES added, so a value that does not fit fails instead of being cut,
-/// and NO_AUTO_VALUE_ON_ZERO, so a copied auto-increment key 0 stays 0; whatever else the session
+/// Strict means STRICT_ALL_TABLES added, so a value that does not fit fails instead of being cut;
+/// NO_ZERO_IN_DATE, so a date with a zero month or day fails instead of being stored; and
+/// NO_AUTO_VALUE_ON_ZERO, so a copied auto-increment key 0 stays 0; whatever else the session
 /// asked for stays in force.
 class TMysqlStrictMode {
 public:

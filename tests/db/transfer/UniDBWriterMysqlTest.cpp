@@ -626,6 +626,35 @@ TEST_P(PerRecordDates, StoreEachValueByItsOwnFormat) {
 INSTANTIATE_TEST_SUITE_P(Strategies, PerRecordDates,
                          testing::Values("one_by_one", "batch_operate", "loader", "values_array", "simple_upsert"));
 
+class ZeroDateParts : public MysqlTarget, public testing::WithParamInterface<std::string> {};
+
+// Values given to the server as they stand (no date format for the column): a date with a zero
+// month or day, which a number such as a Unix time makes (1700000000 reads as 2017-00-00), is a
+// rejected row with the server's reason, not a stored date. The zero date itself is stored.
+TEST_P(ZeroDateParts, ADateWithAZeroMonthOrDayIsARejectedRow) {
+  connection.ExecSQL("create table t (id int, v datetime(6)) engine=InnoDB");
+  dbtest::WriterOfMethodOn<TMysqlWriter> writer(GetParam());
+  Bind(writer, "t", "Append", {{"id", FieldType::ftInteger}, {"v", FieldType::ftDateTime}});
+  writer.BeforeWork();
+  const auto outcome = WriteRows(writer, {{"1", "2023-05-06 07:08:09"},
+                                          {"2", "1700000000"},
+                                          {"3", "2023-00-15"},
+                                          {"4", "2023-05-00 01:02:03"},
+                                          {"5", "0000-00-00 00:00:00"}});
+  writer.AfterWork();
+
+  EXPECT_EQ(Committed("select id, v from t order by id"),
+            (std::vector<Row>{{"1", "2023-05-06 07:08:09.000000"}, {"5", "0000-00-00 00:00:00.000000"}}));
+  EXPECT_EQ(outcome.rejected, 3);
+  std::string reported;
+  for (const auto& text : outcome.messages) reported += text + "\n";
+  for (const auto& text : outcome.errorTexts) reported += text + "\n";
+  for (const char* value : {"1700000000", "2023-00-15", "2023-05-00 01:02:03"})
+    EXPECT_THAT(reported, HasSubstr(std::string("Incorrect datetime value: '") + value + "'"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Strategies, ZeroDateParts, testing::Values("one_by_one", "batch_operate"));
+
 class LenientServer : public MysqlTarget, public testing::WithParamInterface<std::string> {
 protected:
   std::string SessionSqlMode() { return dbtest::SelectRows(connection, "select @@SESSION.sql_mode").at(0).at(0); }
