@@ -37,8 +37,8 @@ std::string TSqliteDBHelper::GetListedTableName(std::string_view, std::string_vi
 }
 
 std::string TSqliteDBHelper::GetOriginTableName(std::string_view schema, std::string_view table) const {
-  if (schema.empty()) return QuoteRawName(table);
-  return QuoteRawName(schema) + "." + QuoteRawName(table);
+  // The general form, schema and table, which this kind's own qualified name leaves the schema out of.
+  return TDBHelper::GetRawQualifiedTableName(schema, table);
 }
 
 std::string TSqliteDBHelper::EscapeStringLiteral(std::string_view value) const {

@@ -59,8 +59,10 @@ std::optional<TTemporalColumn> TemporalColumnOfType(std::string_view columnType)
   return column;
 }
 
-std::string TemporalExcess(std::string_view dateTime, const TTemporalColumn& column) {
-  if (!IsDateTimeText(dateTime)) return {};
+namespace {
+
+/// TemporalExcess of a text known to be in the date-time form.
+std::string ExcessOf(std::string_view dateTime, const TTemporalColumn& column) {
   const std::string_view date = dateTime.substr(0, kDateLength);
   const std::string_view time = dateTime.substr(kTimeStart, kTimeLength);
   std::string_view fraction = dateTime.substr(kTimeStart + kTimeLength);
@@ -74,4 +76,14 @@ std::string TemporalExcess(std::string_view dateTime, const TTemporalColumn& col
     return "has a second's fraction of " + std::to_string(digits) + " digits, the " + KindName(column.Kind) +
            " column holds " + std::to_string(column.FractionDigits);
   return {};
+}
+
+} // namespace
+
+std::string TemporalExcess(std::string_view dateTime, const TTemporalColumn& column) {
+  return IsDateTimeText(dateTime) ? ExcessOf(dateTime, column) : std::string();
+}
+
+std::string TemporalExcess(std::string_view given, std::string_view converted, const TTemporalColumn& column) {
+  return IsDateTimeText(given) ? ExcessOf(given, column) : TemporalExcess(converted, column);
 }

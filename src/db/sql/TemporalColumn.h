@@ -22,3 +22,6 @@ std::optional<TTemporalColumn> TemporalColumnOfType(std::string_view columnType)
 /// time column takes the days that stand for none (1899-12-30, 1900-01-01). Empty when it fits,
 /// and for a text of any other form, which this cannot read.
 std::string TemporalExcess(std::string_view dateTime, const TTemporalColumn& column);
+/// TemporalExcess of the value as given when it is a date-time text, else of the text it was
+/// converted to: reading a value keeps no more than the six fraction digits a server holds.
+std::string TemporalExcess(std::string_view given, std::string_view converted, const TTemporalColumn& column);

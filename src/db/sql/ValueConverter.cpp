@@ -40,11 +40,9 @@ const std::string& TValueConverter::ConvertDate(std::string_view value) const {
                                      ? ConvertDateInOneForm(value)
                                      : FTableStruct->DateFormatParser().ConvertValue(value, FDateConversion);
   if (FTemporalColumn) {
-    // The server would store what fits and drop the rest, without a word: in whichever way the
-    // value was read, a text in the date-time form says what it holds. The value as given is asked
-    // first, as reading it keeps no more than the six fraction digits a server can hold.
-    std::string excess = TemporalExcess(rtl::TrimmedView(value), *FTemporalColumn);
-    if (excess.empty()) excess = TemporalExcess(converted, *FTemporalColumn);
+    // The server would store what fits and drop the rest, without a word, in whichever way the
+    // value was read.
+    const std::string excess = TemporalExcess(rtl::TrimmedView(value), converted, *FTemporalColumn);
     if (!excess.empty()) throw rtl::EConvertError("Column " + FName + ": '" + std::string(value) + "' " + excess);
   }
   return converted;
