@@ -73,8 +73,9 @@ public:
   /// The update key is the table's primary key or a unique index of that column alone: an update
   /// by it matches one row at most.
   bool UpdateKeyUnique = false;
-  /// No unique key of the table but the update key's holds a field: the updates of different
-  /// rows never clash with each other, so they may be applied in any order.
+  /// The writes of rows with different update keys never clash with each other, so they may be
+  /// applied in any order: for Update, no unique key of the table but the update key's holds a
+  /// field; for Upsert, the update key's is the table's only unique key.
   bool UpdatesCommute = false;
   /// Schema, table and field names are the database's own: every statement quotes each one
   /// whole, as it is, never trimmed nor taken as already quoted. Clear leaves it as it is.

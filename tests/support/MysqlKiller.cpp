@@ -37,6 +37,17 @@ std::int64_t MysqlKiller::IdOf(dac::Connection& connection) {
   return std::stoll(query.AsString(0));
 }
 
+std::vector<std::int64_t> MysqlKiller::SessionsFrom(std::int64_t connectionId, const std::string& database) {
+  dac::Query query(admin_);
+  query.SetSQL("select id from information_schema.processlist where id >= :id and db = :db order by id");
+  query.ParamByName("id").SetInt64(connectionId);
+  query.ParamByName("db").SetString(database);
+  query.Open();
+  std::vector<std::int64_t> sessions;
+  for (; !query.Eof(); query.Next()) sessions.push_back(std::stoll(query.AsString(0)));
+  return sessions;
+}
+
 void MysqlKiller::Kill(std::int64_t connectionId) {
   admin_.ExecSQL("KILL CONNECTION " + std::to_string(connectionId));
   // The session is gone, and its socket closed, once the server lists it no more.

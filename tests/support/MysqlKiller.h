@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace testsupport {
 
@@ -20,6 +21,9 @@ public:
 
   /// The server's id of an open connection (CONNECTION_ID()).
   static std::int64_t IdOf(dac::Connection& connection);
+  /// The sessions on database opened no earlier than the given one, oldest first: with a writer's
+  /// connection, that one and the connections the writer opened beside it.
+  std::vector<std::int64_t> SessionsFrom(std::int64_t connectionId, const std::string& database);
   /// Kills the connection and waits (some seconds at most) until the server has let it go.
   void Kill(std::int64_t connectionId);
   /// Waits until the connection runs (not prepares) a statement whose text contains the given

@@ -99,7 +99,10 @@ void TTableDestOptions::PrepareDataWriter(TClock& clock) {
   const std::vector<rtl::StringList> uniqueKeys = UniqueKeysOfUpdates();
   CheckUpsertKey(uniqueKeys);
   FDBTableStruct->UpdateKeyUnique = GetLoadType() == TLoadType::Update && IsUpdateKeyUnique(uniqueKeys);
-  FDBTableStruct->UpdatesCommute = FDBTableStruct->UpdateKeyUnique && !OtherUniqueKeyHoldsAField(uniqueKeys);
+  // An upsert may insert a row, which any other unique key of the table can clash with.
+  FDBTableStruct->UpdatesCommute = GetLoadType() == TLoadType::Upsert
+                                       ? IsUpdateKeyUnique(uniqueKeys) && uniqueKeys.size() == 1
+                                       : FDBTableStruct->UpdateKeyUnique && !OtherUniqueKeyHoldsAField(uniqueKeys);
   if (WritesSqlFile()) {
     FSqlWriter->SetFileName(GetSaveToSqlFile(), clock);
     FSqlWriter->SetEncoding(GetSqlToSqlEncoding());

@@ -126,6 +126,11 @@ std::optional<TTableTransactions> TDBHelper::KeepsTransactions(dac::Connection&,
   return std::nullopt;
 }
 
+std::optional<std::string> TDBHelper::KeyLaneSessionSql(dac::Connection&, std::string_view, std::string_view,
+                                                        std::string_view) const {
+  return std::nullopt;
+}
+
 void TDBHelper::AdjustColumnTypes(rtl::StringList&) const {}
 
 std::string TDBHelper::GetQueryOnlySql(bool) const { return {}; }

@@ -159,6 +159,31 @@ TMysqlDBHelper::KeepsTransactions(dac::Connection& connection, std::string_view 
   return TTableTransactions{transactions == "YES", query.AsString(1) != "0"};
 }
 
+std::optional<std::string> TMysqlDBHelper::KeyLaneSessionSql(dac::Connection& connection, std::string_view schema,
+                                                             std::string_view table, std::string_view key) const {
+  dac::Query query(connection);
+  query.SetSQL("select (select e.TRANSACTIONS from information_schema.TABLES t join information_schema.ENGINES e "
+               "on e.ENGINE = t.ENGINE where t.TABLE_SCHEMA = coalesce(nullif(:schema, ''), database()) "
+               "and t.TABLE_NAME = :table), "
+               "(select count(*) from information_schema.TRIGGERS where EVENT_OBJECT_SCHEMA = "
+               "coalesce(nullif(:schema, ''), database()) and EVENT_OBJECT_TABLE = :table) + "
+               "(select count(*) from information_schema.REFERENTIAL_CONSTRAINTS where CONSTRAINT_SCHEMA = "
+               "coalesce(nullif(:schema, ''), database()) and TABLE_NAME = :table and REFERENCED_TABLE_NAME = :table "
+               "and UNIQUE_CONSTRAINT_SCHEMA = CONSTRAINT_SCHEMA) + "
+               "(select count(*) from information_schema.COLUMNS where TABLE_SCHEMA = "
+               "coalesce(nullif(:schema, ''), database()) and TABLE_NAME = :table and COLUMN_NAME = :key "
+               "and EXTRA like '%auto_increment%'), "
+               "@@log_bin = 0 or @@binlog_format <> 'STATEMENT'");
+  query.ParamByName("schema").SetString(schema);
+  query.ParamByName("table").SetString(table);
+  query.ParamByName("key").SetString(key);
+  query.Open();
+  // A view, a temporary table or a table not found has no engine to tell.
+  if (query.IsNull(0) || query.AsString(0) != "YES" || query.AsString(1) != "0") return std::nullopt;
+  if (query.AsString(2) != "1") return std::string();
+  return std::string("SET SESSION TRANSACTION ISOLATION LEVEL READ COMMITTED");
+}
+
 void TMysqlDBHelper::AdjustColumnTypes(rtl::StringList& columns) const {
   long long total = 0;
   for (int i = 0; i < columns.Count(); ++i) {

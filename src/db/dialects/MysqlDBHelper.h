@@ -43,6 +43,11 @@ public:
   /// is the session's database. Nothing for a view, a temporary table or a table not found.
   std::optional<TTableTransactions> KeepsTransactions(dac::Connection& connection, std::string_view schema,
                                                       std::string_view table) const override;
+  /// Sessions beside each other read committed rows, where the binary log does not log statements
+  /// as they are (which that level does not allow): they lock only the rows they write, not the
+  /// gaps between keys, which the keys of the others fall in.
+  std::optional<std::string> KeyLaneSessionSql(dac::Connection& connection, std::string_view schema,
+                                               std::string_view table, std::string_view key) const override;
   /// When the varchar sizes add up to more than MaxVarcharTotal, varchars longer than
   /// MaxKeptVarcharSize become "text"; when the row can still take more than the server's
   /// 65535 bytes (many short varchars), the longest remaining varchars become "text" too.

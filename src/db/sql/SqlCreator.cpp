@@ -113,6 +113,14 @@ bool TSqlCreator::UpdateKeyUnique() const { return FTableStruct->UpdateKeyUnique
 
 std::string TSqlCreator::GetQualifiedTableName() const { return QualifiedName(FTableStruct->TableName); }
 
+bool TSqlCreator::UpdatesCommute() const { return FTableStruct->UpdatesCommute; }
+
+std::optional<std::string> TSqlCreator::KeyLaneSessionSql(dac::Connection& connection) const {
+  const std::optional<int> key = GetUpdateKeyField();
+  if (FTableStruct->RawNames || !key) return std::nullopt;
+  return Helper().KeyLaneSessionSql(connection, FTableStruct->Schema, FTableStruct->TableName, FieldName(*key));
+}
+
 std::optional<TTableTransactions> TSqlCreator::TableKeepsTransactions(dac::Connection& connection) const {
   if (FTableStruct->RawNames) return std::nullopt;
   return Helper().KeepsTransactions(connection, FTableStruct->Schema, FTableStruct->TableName);

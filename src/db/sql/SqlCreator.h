@@ -55,6 +55,12 @@ public:
   bool UpdateKeyUnique() const;
   /// The table's quoted name with its schema; raw names are quoted whole, as they are.
   std::string GetQualifiedTableName() const;
+  /// The writes of rows with different update keys never clash (TTableStruct::UpdatesCommute).
+  bool UpdatesCommute() const;
+  /// Whether rows of different update keys may be written over several sessions at once, and what
+  /// each session runs first (see TDBHelper::KeyLaneSessionSql; asks the server); nothing for raw
+  /// names.
+  std::optional<std::string> KeyLaneSessionSql(dac::Connection& connection) const;
   /// Whether the table keeps transactions and has triggers (asks the server); nothing for raw
   /// names, or where the dialect cannot tell.
   std::optional<TTableTransactions> TableKeepsTransactions(dac::Connection& connection) const;

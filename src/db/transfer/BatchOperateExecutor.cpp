@@ -391,7 +391,8 @@ bool TBatchOperateExecutor::SendsBehind(const dac::ReadyArray& ready) {
   // Never more rows wait for their outcome than the server has answered written; an update's
   // statement waits for the one before, as it commits or undoes that one's transaction. Only a
   // table that keeps transactions undoes a statement sent behind one that failed.
-  if (FUpdatesRows || FStaging || FRowsHeld == 0 || FRowsSent + FRowsHeld > FRowsWritten) return false;
+  if (FSendsNothingBehind || FUpdatesRows || FStaging || FRowsHeld == 0 || FRowsSent + FRowsHeld > FRowsWritten)
+    return false;
   if (!FQuery->SendsBehind(ready)) return false;
   // Asked only where a statement could go behind; asking settles the one on its way, so none
   // goes behind it that time.

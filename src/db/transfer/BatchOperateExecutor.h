@@ -73,6 +73,11 @@ public:
   /// Sends the full batches held and waits for the outcome of every row sent.
   void SettleRows() override;
 
+  /// No statement goes right behind another: a statement sent behind runs in a transaction that
+  /// stays open, holding its locks, until the reply before it is read, and a writer beside this
+  /// one on another connection may wait for those locks while this one's reply waits for it.
+  void SendNothingBehind() noexcept { FSendsNothingBehind = true; }
+
   /// Rows per batch for columns of these types: fewer as date and large-object columns
   /// make a row heavier.
   static int CalcBatchSize(const std::vector<dac::FieldType>& types);
@@ -231,6 +236,8 @@ private:
   std::int64_t FRowsWritten = 0;
   /// Full batches are sent ahead: the target needs no transaction around each batch.
   bool FSendsAhead = false;
+  /// See SendNothingBehind.
+  bool FSendsNothingBehind = false;
   /// Whether the table keeps transactions and has no triggers, once asked: a statement undone
   /// behind a failed one then leaves nothing.
   std::optional<bool> FKeepsTransactions;

@@ -1,5 +1,6 @@
 #include "db/transfer/MysqlWriter.h"
 
+#include "db/transfer/KeyLanesExecutor.h"
 #include "formats/TableStruct.h"
 
 void TMysqlWriter::BeforeWork() {
@@ -35,4 +36,11 @@ void TMysqlWriter::InitWriteMethod() {
                        loadType == TLoadType::Upsert ||
                        (loadType == TLoadType::Update && FTableStruct && FTableStruct->UpdateKeyUnique);
   FWriteMethod = batches ? WriteMethodBatchOperate : WriteMethodOneByOne;
+}
+
+std::unique_ptr<TDBWriteExecutor> TMysqlWriter::NewExecutor() const {
+  const TLoadType loadType = GetLoadType();
+  if (FWriteMethod == WriteMethodBatchOperate && (loadType == TLoadType::Update || loadType == TLoadType::Upsert))
+    return std::make_unique<TKeyLanesExecutor>();
+  return TUniDBWriter::NewExecutor();
 }

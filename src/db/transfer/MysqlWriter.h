@@ -4,7 +4,8 @@
 #include "db/transfer/UniDBWriter.h"
 
 /// The MySQL destination: rows are sent in batches for "Append", "Replace" and "Upsert", and for
-/// "Update" by a unique key (TTableStruct::UpdateKeyUnique); row by row otherwise.
+/// "Update" by a unique key (TTableStruct::UpdateKeyUnique); row by row otherwise. The batches of
+/// updates and upserts may go over several connections at once (TKeyLanesExecutor).
 ///
 /// While it writes, its session runs in strict mode, so the server refuses a value that it
 /// would otherwise cut or change with a mere warning; the session's own mode comes back when
@@ -18,6 +19,7 @@ public:
 
 protected:
   void InitWriteMethod() override;
+  std::unique_ptr<TDBWriteExecutor> NewExecutor() const override;
 
 private:
   void EnterStrictMode();

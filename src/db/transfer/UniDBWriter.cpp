@@ -80,7 +80,7 @@ std::int64_t TUniDBWriter::CountTableRows() {
 
 void TUniDBWriter::CreateExecutor() {
   InitWriteMethod();
-  auto executor = NewWriteExecutor(FWriteMethod);
+  auto executor = NewExecutor();
   executor->SetSqlCreator(*FSqlCreator);
   executor->SetFieldNames(GetFieldNames());
   executor->SetQuery(FQuery, *FConnection);
@@ -222,6 +222,8 @@ std::int64_t TUniDBWriter::GetRowsGivenBack() const { return FExecutor ? FExecut
 std::string TUniDBWriter::GetDescription() const { return "To Table: " + FSqlCreator->GetQualifiedTableName(); }
 
 void TUniDBWriter::InitWriteMethod() { FWriteMethod = WriteMethodOneByOne; }
+
+std::unique_ptr<TDBWriteExecutor> TUniDBWriter::NewExecutor() const { return NewWriteExecutor(FWriteMethod); }
 
 void TUniDBWriter::OnBeforeWork() {}
 

@@ -61,6 +61,8 @@ public:
 protected:
   /// Chooses the write method; "one_by_one" here.
   virtual void InitWriteMethod();
+  /// The write strategy of the write method chosen.
+  virtual std::unique_ptr<TDBWriteExecutor> NewExecutor() const;
   virtual void OnBeforeWork();
   virtual void OnBeforeWrite();
   virtual void OnAfterWork();

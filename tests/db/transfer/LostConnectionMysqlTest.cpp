@@ -240,8 +240,9 @@ TEST_P(KilledAtRandom, EveryRowIsWrittenRejectedInDoubtOrNotRead) {
   testsupport::MysqlKiller killer;
   const auto victim = testsupport::MysqlKiller::IdOf(target_);
   // The kill comes from another session while the copy goes on, so it lands wherever the writer
-  // happens to be: between rows, inside a statement or a batch, during a commit.
-  Trigger kill([&] { killer.Kill(victim); });
+  // happens to be: between rows, inside a statement or a batch, during a commit. Where the writer
+  // spread its rows over connections of its own, it takes the one opened last.
+  Trigger kill([&] { killer.Kill(killer.SessionsFrom(victim, schema_.Name()).back()); });
 
   const Outcome outcome = Copy(source, *writer, [&](std::int64_t record) {
     if (record == killAfter) kill.Fire();

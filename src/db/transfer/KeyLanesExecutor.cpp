@@ -1,0 +1,275 @@
+#include "db/transfer/KeyLanesExecutor.h"
+
+#include "db/sql/SqlCreator.h"
+#include "db/transfer/NumberBinding.h"
+#include "db/transfer/ValueBinding.h"
+#include "platform/rtl/Exception.h"
+#include "rows/DataWriter.h"
+
+#include <algorithm>
+#include <exception>
+#include <functional>
+#include <optional>
+#include <utility>
+
+namespace {
+
+/// The field whose value picks a row's lane.
+constexpr int kKeyField = 0;
+
+/// Gravity of what a call raised, the gravest being raised: a lost connection ends the item.
+constexpr int kNothingRaised = 0;
+constexpr int kRowsUnmatched = 1;
+constexpr int kRowsFailed = 2;
+constexpr int kConnectionLost = 3;
+
+/// Spreads neighbouring keys, such as the numbers of an auto-increment key, over the lanes.
+std::uint64_t MixKey(std::uint64_t key) {
+  key ^= key >> 33;
+  key *= 0xff51afd7ed558ccdULL;
+  key ^= key >> 33;
+  key *= 0xc4ceb9fe1a85ec53ULL;
+  return key ^ (key >> 33);
+}
+
+int RankOf(const std::exception_ptr& raised) {
+  try {
+    std::rethrow_exception(raised);
+  } catch (const rtl::EConnectionLost&) {
+    return kConnectionLost;
+  } catch (const ENoRowMatched&) {
+    return kRowsUnmatched;
+  } catch (...) {
+    return kRowsFailed;
+  }
+}
+
+} // namespace
+
+struct TKeyLanesExecutor::TLane {
+  /// The lane's own connection and statement; none for the first lane, which is the writer's.
+  std::unique_ptr<dac::Connection> Connection;
+  std::unique_ptr<dac::Query> Query;
+  TBatchOperateExecutor Executor;
+};
+
+TKeyLanesExecutor::TKeyLanesExecutor() = default;
+
+TKeyLanesExecutor::~TKeyLanesExecutor() = default;
+
+void TKeyLanesExecutor::SetQuery(dac::Query& query, dac::Connection& connection) {
+  TDBWriteExecutor::SetQuery(query, connection);
+  FLanes.clear();
+  FLanes.push_back(std::make_unique<TLane>());
+}
+
+void TKeyLanesExecutor::Prepare() {
+  FLanes.resize(1);
+  FRowLane = nullptr;
+  FRowsAlone = 0;
+  FKeyType = FSqlCreator->GetFieldType(kKeyField);
+  FLaneSessionSql = LaneSessionSql();
+  PrepareLane(*FLanes.front(), *FQuery, *FConnection);
+}
+
+std::optional<std::string> TKeyLanesExecutor::LaneSessionSql() const {
+  const std::optional<int> key = FSqlCreator->GetUpdateKeyField();
+  if (!key || *key != kKeyField || !IsIntegerKind(FKeyType) || !FSqlCreator->UpdatesCommute()) return std::nullopt;
+  try {
+    return FSqlCreator->KeyLaneSessionSql(*FConnection);
+  } catch (const std::exception&) {
+    // A server that cannot tell is written in order.
+    return std::nullopt;
+  }
+}
+
+void TKeyLanesExecutor::PrepareLane(TLane& lane, dac::Query& query, dac::Connection& connection) {
+  lane.Executor.SetSqlCreator(*FSqlCreator);
+  lane.Executor.SetFieldNames(*FFieldNames);
+  lane.Executor.SetQuery(query, connection);
+  lane.Executor.Prepare();
+}
+
+void TKeyLanesExecutor::Finish() {
+  RunEvery([](TBatchOperateExecutor& lane) { lane.Finish(); });
+  FLanes.resize(1);
+}
+
+void TKeyLanesExecutor::BeginRow() {
+  if (FLanes.size() == 1) return FLanes.front()->Executor.BeginRow();
+  // The row's lane is known once its key is given.
+  FRowLane = nullptr;
+}
+
+void TKeyLanesExecutor::SetValue(int rowIndex, int column, std::string value) {
+  RowLane(column, value, {}).Executor.SetValue(rowIndex, column, std::move(value));
+}
+
+void TKeyLanesExecutor::SetReadValue(int rowIndex, int column, std::string_view value,
+                                     const dac::StoredNumber& number) {
+  RowLane(column, value, number).Executor.SetReadValue(rowIndex, column, value, number);
+}
+
+void TKeyLanesExecutor::SetNull(int rowIndex, int column) { RowLaneOfNull(column).Executor.SetNull(rowIndex, column); }
+
+TKeyLanesExecutor::TLane& TKeyLanesExecutor::RowLane(int column, std::string_view value,
+                                                     const dac::StoredNumber& number) {
+  if (FLanes.size() == 1) return *FLanes.front();
+  if (FRowLane) return *FRowLane;
+  if (column != kKeyField)
+    throw rtl::EInternalError("TKeyLanesExecutor: the row's field " + FieldName(column) + " came before its key");
+  FRowLane = FLanes[1 + LaneOfKey(value, number)].get();
+  FRowLane->Executor.BeginRow();
+  return *FRowLane;
+}
+
+TKeyLanesExecutor::TLane& TKeyLanesExecutor::RowLaneOfNull(int column) {
+  if (FLanes.size() == 1 || FRowLane) return RowLane(column, {}, {});
+  if (column != kKeyField)
+    throw rtl::EInternalError("TKeyLanesExecutor: the row's field " + FieldName(column) + " came before its key");
+  FRowLane = FLanes[1].get();
+  FRowLane->Executor.BeginRow();
+  return *FRowLane;
+}
+
+std::size_t TKeyLanesExecutor::LaneOfKey(std::string_view value, const dac::StoredNumber& number) {
+  const std::size_t lanes = FLanes.size() - 1;
+  try {
+    BindColumnValue(FSqlCreator->GetConverter(kKeyField), TBindKind::Number, FKeyType, value, FKeyValue, number);
+  } catch (const std::exception&) {
+    // The lane refuses the value as the key's column does; the row is not written.
+    return 0;
+  }
+  // A whole number beyond 64 bits is bound as its digits, for the server to judge.
+  switch (FKeyValue.kind) {
+  case dac::Value::Kind::Int64:
+    return MixKey(static_cast<std::uint64_t>(FKeyValue.int64)) % lanes;
+  case dac::Value::Kind::Text:
+    return std::hash<std::string_view>{}(FKeyValue.Bytes()) % lanes;
+  default:
+    return 0;
+  }
+}
+
+void TKeyLanesExecutor::WriteRow(int rowIndex) {
+  if (FLanes.size() > 1) {
+    TLane& lane = FRowLane ? *FRowLane : *FLanes[1];
+    if (!FRowLane) lane.Executor.BeginRow();
+    FRowLane = nullptr;
+    return Run(lane, [rowIndex](TBatchOperateExecutor& executor) { executor.WriteRow(rowIndex); });
+  }
+  Run(*FLanes.front(), [rowIndex](TBatchOperateExecutor& executor) { executor.WriteRow(rowIndex); });
+  if (FRowsAlone >= 0 && ++FRowsAlone >= kRowsAlone) Spread();
+}
+
+void TKeyLanesExecutor::Spread() {
+  if (!FLaneSessionSql) {
+    FRowsAlone = -1;
+    return;
+  }
+  // The rows written alone are through before any row goes beside them; when some of them
+  // fail, the next row asks again.
+  Run(*FLanes.front(), [](TBatchOperateExecutor& executor) { executor.SettleRows(); });
+  FRowsAlone = -1;
+  while (FLanes.size() < 1 + kLanes && AddLane()) {}
+  // One lane of its own would only move the rows from the writer's connection.
+  if (FLanes.size() == 2) FLanes.resize(1);
+}
+
+bool TKeyLanesExecutor::AddLane() {
+  auto lane = std::make_unique<TLane>();
+  try {
+    lane->Connection = std::make_unique<dac::Connection>(FConnection->Sibling());
+    if (!FLaneSessionSql->empty()) lane->Connection->ExecSQL(*FLaneSessionSql);
+    lane->Query = std::make_unique<dac::Query>(*lane->Connection);
+    PrepareLane(*lane, *lane->Query, *lane->Connection);
+    lane->Executor.SendNothingBehind();
+  } catch (const std::exception&) {
+    // A logon allowed fewer connections writes over those it has.
+    return false;
+  }
+  FLanes.push_back(std::move(lane));
+  return true;
+}
+
+void TKeyLanesExecutor::WriteRest() {
+  RunEvery([](TBatchOperateExecutor& lane) { lane.WriteRest(); });
+}
+
+std::int64_t TKeyLanesExecutor::RowsAwaitingOutcome() const {
+  std::int64_t rows = 0;
+  for (const auto& lane : FLanes) rows += lane->Executor.RowsAwaitingOutcome();
+  return rows;
+}
+
+void TKeyLanesExecutor::SettleRows() {
+  RunEvery([](TBatchOperateExecutor& lane) { lane.SettleRows(); });
+}
+
+template <typename Operation>
+void TKeyLanesExecutor::Run(TLane& lane, Operation operation) {
+  std::exception_ptr raised;
+  int rank = kNothingRaised;
+  ClearOutcome();
+  if (RunGathering(lane, operation, raised, rank)) WriteRestBeside(lane, raised, rank);
+  Raise(raised);
+}
+
+template <typename Operation>
+void TKeyLanesExecutor::RunEvery(Operation operation) {
+  std::exception_ptr raised;
+  int rank = kNothingRaised;
+  ClearOutcome();
+  const TLane* lost = nullptr;
+  for (const auto& lane : FLanes)
+    if (RunGathering(*lane, operation, raised, rank) && !lost) lost = lane.get();
+  if (lost) WriteRestBeside(*lost, raised, rank);
+  Raise(raised);
+}
+
+void TKeyLanesExecutor::Raise(const std::exception_ptr& raised) {
+  if (raised) std::rethrow_exception(raised);
+}
+
+template <typename Operation>
+bool TKeyLanesExecutor::RunGathering(TLane& lane, Operation operation, std::exception_ptr& raised, int& rank) {
+  // The rows the lanes before rejected in this call count against the limit.
+  lane.Executor.SetRowsAllowedToFail(
+      FRowsAllowedToFail < 0 ? FRowsAllowedToFail : std::max<std::int64_t>(FRowsAllowedToFail - FFailedRowCount, 0));
+  try {
+    operation(lane.Executor);
+    return false;
+  } catch (...) {
+    AddOutcome(lane.Executor);
+    const std::exception_ptr failure = std::current_exception();
+    const int failureRank = RankOf(failure);
+    if (failureRank > rank) {
+      raised = failure;
+      rank = failureRank;
+    }
+    return failureRank == kConnectionLost;
+  }
+}
+
+void TKeyLanesExecutor::WriteRestBeside(const TLane& lost, std::exception_ptr& raised, int& rank) {
+  for (const auto& lane : FLanes)
+    if (lane.get() != &lost)
+      RunGathering(
+          *lane, [](TBatchOperateExecutor& executor) { executor.WriteRest(); }, raised, rank);
+}
+
+void TKeyLanesExecutor::ClearOutcome() {
+  ClearFailedRows();
+  FErrors.Clear();
+}
+
+void TKeyLanesExecutor::AddOutcome(const TDBWriteExecutor& lane) {
+  FFailedRowCount += lane.GetFailedRowCount();
+  FFailedRowsText += lane.GetFailedRowsText();
+  FInDoubtRowCount += lane.GetInDoubtRowCount();
+  FInDoubtRowsText += lane.GetInDoubtRowsText();
+  FUnmatchedRowCount += lane.GetUnmatchedRowCount();
+  FUnmatchedRowsText += lane.GetUnmatchedRowsText();
+  FRowsGivenBack += lane.GetRowsGivenBack();
+  if (const std::string errors = lane.GetErrorText(); !errors.empty()) FErrors.Add(errors);
+}

@@ -1,0 +1,114 @@
+#pragma once
+
+#include "db/transfer/BatchOperateExecutor.h"
+#include "platform/dac/Connection.h"
+#include "platform/dac/Query.h"
+#include "platform/dac/Value.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+/// Writes the rows of updates and upserts by a unique key over several sessions at once, where
+/// that gives the outcome of writing them in order: a row goes to the lane its key picks, each
+/// lane a batch writer (TBatchOperateExecutor) over a connection of its own, so that the server
+/// works on the statements of every lane together while the rows of one key keep their order.
+///
+/// The first kRowsAlone rows go over the writer's own connection alone, so that a small table
+/// opens no connection. Once they are written, their outcome is learnt and the later rows spread
+/// over kLanes lanes of their own, whose sessions the dialect readies (TSqlCreator::
+/// KeyLaneSessionSql); the writer's own session is left as it was. They spread when:
+/// - the writes of different keys never clash (TSqlCreator::UpdatesCommute) and the table allows
+///   them apart (asked once in Prepare);
+/// - the key is an integer field, the first field of every row, so that its value picks the lane
+///   before any other value of the row is bound, and equal keys are equal numbers;
+/// - the logon grants at least two more connections (those it refuses are done without).
+/// A lane sends no statement behind another (TBatchOperateExecutor::SendNothingBehind).
+///
+/// Every call that raises gives the outcome of every lane it reached, as one batch writer gives
+/// its own: the rows rejected, unmatched and in doubt, each lane's in its order. A lane whose
+/// connection is lost ends the item: the rows of the other lanes are sent and learnt first, so
+/// that every row buffered has its outcome when the loss is raised. The rows the lanes before
+/// rejected in a call count against the error limit of the lanes after; once the limit is passed,
+/// a lane gives back the rows it holds after the row that passed it, while the other lanes' rows
+/// keep going: with their keys apart, writing them again writes the same.
+class TKeyLanesExecutor : public TDBWriteExecutor {
+public:
+  TKeyLanesExecutor();
+  ~TKeyLanesExecutor() override;
+
+  void SetQuery(dac::Query& query, dac::Connection& connection) override;
+  void Prepare() override;
+  void Finish() override;
+  void BeginRow() override;
+  void SetValue(int rowIndex, int column, std::string value) override;
+  void SetReadValue(int rowIndex, int column, std::string_view value, const dac::StoredNumber& number) override;
+  void SetNull(int rowIndex, int column) override;
+  void WriteRow(int rowIndex) override;
+  void WriteRest() override;
+  std::int64_t RowsAwaitingOutcome() const override;
+  void SettleRows() override;
+
+  /// Rows written over the writer's own connection before the rows spread.
+  static constexpr std::int64_t kRowsAlone = 20000;
+  /// The most lanes, the writer's own connection among them.
+  static constexpr std::size_t kLanes = 3;
+
+  /// The lanes the rows go over now: 1 until they spread.
+  std::size_t Lanes() const noexcept { return FLanes.size() == 1 ? 1 : FLanes.size() - 1; }
+
+private:
+  struct TLane;
+
+  /// Whether the rows may spread, as far as the table and its key tell, and what each lane's
+  /// session runs first.
+  std::optional<std::string> LaneSessionSql() const;
+  /// Learns the outcome of the rows written so far and opens the other lanes, if the rows may spread.
+  void Spread();
+  /// Opens, readies and adds one more lane; false when the logon refuses its connection or its
+  /// statement cannot be readied.
+  bool AddLane();
+  void PrepareLane(TLane& lane, dac::Query& query, dac::Connection& connection);
+  /// The lane of the row being given, picked by the key's value once the row spreads.
+  TLane& RowLane(int column, std::string_view value, const dac::StoredNumber& number);
+  TLane& RowLaneOfNull(int column);
+  /// The lane of a key value bound as the key's column binds it: NULL and a value the column
+  /// refuses go to the first lane.
+  std::size_t LaneOfKey(std::string_view value, const dac::StoredNumber& number);
+  /// Runs operation on lane; when it raises, its outcome becomes the call's. A lost connection
+  /// first sends and learns the rows of every other lane.
+  template <typename Operation>
+  void Run(TLane& lane, Operation operation);
+  /// Runs operation on every lane; raises, once all are done, the gravest failure (a lost
+  /// connection, a failed row, then an unmatched row), with the outcome of every lane that raised.
+  template <typename Operation>
+  void RunEvery(Operation operation);
+  /// Runs operation on lane within a call that gathers the outcomes of several lanes: what it
+  /// raises is kept, with its outcome, in raised. Gives whether it raised a lost connection.
+  template <typename Operation>
+  bool RunGathering(TLane& lane, Operation operation, std::exception_ptr& raised, int& rank);
+  /// Writes every lane's buffered rows but lane's, gathering their outcomes after a loss on lane.
+  void WriteRestBeside(const TLane& lane, std::exception_ptr& raised, int& rank);
+  /// Raises what the call raised, if anything.
+  void Raise(const std::exception_ptr& raised);
+  /// The call's outcome starts empty.
+  void ClearOutcome();
+  /// A lane that raised adds its outcome to the call's.
+  void AddOutcome(const TDBWriteExecutor& lane);
+
+  std::vector<std::unique_ptr<TLane>> FLanes;
+  /// The lane the row being given goes to; none until its key is given.
+  TLane* FRowLane = nullptr;
+  /// Rows written before the rows spread, or -1 once they spread or will never.
+  std::int64_t FRowsAlone = 0;
+  /// What a lane's session runs first; nothing when the table and its key keep the rows on the
+  /// writer's own connection (asked in Prepare).
+  std::optional<std::string> FLaneSessionSql;
+  dac::FieldType FKeyType = dac::FieldType::ftUnknown;
+  /// Where a key's value is bound to pick its lane.
+  dac::Value FKeyValue;
+};
