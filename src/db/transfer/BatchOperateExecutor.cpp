@@ -294,6 +294,14 @@ void TBatchOperateExecutor::SettleRows() {
   RaiseOutcome();
 }
 
+void TBatchOperateExecutor::SendRest() {
+  if (!FSendsAhead) return;
+  BeginOutcome();
+  if (FRowsInBatch > 0) HoldBatch();
+  SendHeld();
+  RaiseOutcome();
+}
+
 void TBatchOperateExecutor::HoldBatch() {
   if (FRowsInBatch > 0) FBatchRows.push_back(FRowsInBatch);
   FRowsHeld += std::exchange(FRowsInBatch, 0);

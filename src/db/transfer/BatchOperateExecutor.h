@@ -72,11 +72,21 @@ public:
   std::int64_t RowsAwaitingOutcome() const override;
   /// Sends the full batches held and waits for the outcome of every row sent.
   void SettleRows() override;
+  /// Sends every row buffered, the batch being filled too, without waiting for the reply of the
+  /// last statement: WriteRest then learns it. A failure learnt meanwhile is raised as WriteRest
+  /// raises it. Writers beside each other on several connections send their rests first, so that
+  /// the server runs them together.
+  void SendRest();
 
   /// No statement goes right behind another: a statement sent behind runs in a transaction that
   /// stays open, holding its locks, until the reply before it is read, and a writer beside this
   /// one on another connection may wait for those locks while this one's reply waits for it.
   void SendNothingBehind() noexcept { FSendsNothingBehind = true; }
+
+  /// The rows of the same run that another writer wrote before this one began: as many may wait
+  /// for their outcome from the start, where a writer that wrote none waits for its first batch
+  /// (see FRowsWritten). Called after Prepare.
+  void ContinueAfter(std::int64_t rowsWritten) noexcept { FRowsWritten = rowsWritten; }
 
   /// Rows per batch for columns of these types: fewer as date and large-object columns
   /// make a row heavier.

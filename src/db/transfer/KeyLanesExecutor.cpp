@@ -1,12 +1,11 @@
 #include "db/transfer/KeyLanesExecutor.h"
 
 #include "db/sql/SqlCreator.h"
-#include "db/transfer/NumberBinding.h"
+#include "db/transfer/KeyBinding.h"
 #include "db/transfer/ValueBinding.h"
 #include "platform/rtl/Exception.h"
 #include "rows/DataWriter.h"
 
-#include <algorithm>
 #include <exception>
 #include <functional>
 #include <optional>
@@ -74,7 +73,12 @@ void TKeyLanesExecutor::Prepare() {
 
 std::optional<std::string> TKeyLanesExecutor::LaneSessionSql() const {
   const std::optional<int> key = FSqlCreator->GetUpdateKeyField();
-  if (!key || *key != kKeyField || !IsIntegerKind(FKeyType) || !FSqlCreator->UpdatesCommute()) return std::nullopt;
+  if (!key || *key != kKeyField || !FSqlCreator->UpdatesCommute() ||
+      !KeyStoredAsBound(FKeyType, FSqlCreator->GetColumnDBType(kKeyField)))
+    return std::nullopt;
+  // Updates that a server cannot run over an array in one command go through a temporary table
+  // joined to the target, whose reading may lock rows of other lanes' keys.
+  if (FSqlCreator->GetLoadType() == TLoadType::Update && !FConnection->RunsArraysInBulk()) return std::nullopt;
   try {
     return FSqlCreator->KeyLaneSessionSql(*FConnection);
   } catch (const std::exception&) {
@@ -167,16 +171,16 @@ void TKeyLanesExecutor::Spread() {
     FRowsAlone = -1;
     return;
   }
-  // The rows written alone are through before any row goes beside them; when some of them
-  // fail, the next row asks again.
-  Run(*FLanes.front(), [](TBatchOperateExecutor& executor) { executor.SettleRows(); });
-  FRowsAlone = -1;
-  while (FLanes.size() < 1 + kLanes && AddLane()) {}
+  // The rows written alone, those of the batch being filled too, are through before any row
+  // goes beside them; when some of them fail, the next row asks again.
+  Run(*FLanes.front(), [](TBatchOperateExecutor& executor) { executor.WriteRest(); });
+  const std::int64_t written = std::exchange(FRowsAlone, -1);
+  while (FLanes.size() < 1 + kLanes && AddLane(written)) {}
   // One lane of its own would only move the rows from the writer's connection.
   if (FLanes.size() == 2) FLanes.resize(1);
 }
 
-bool TKeyLanesExecutor::AddLane() {
+bool TKeyLanesExecutor::AddLane(std::int64_t rowsWritten) {
   auto lane = std::make_unique<TLane>();
   try {
     lane->Connection = std::make_unique<dac::Connection>(FConnection->Sibling());
@@ -184,6 +188,8 @@ bool TKeyLanesExecutor::AddLane() {
     lane->Query = std::make_unique<dac::Query>(*lane->Connection);
     PrepareLane(*lane, *lane->Query, *lane->Connection);
     lane->Executor.SendNothingBehind();
+    // The rows written alone showed that the statements succeed.
+    lane->Executor.ContinueAfter(rowsWritten);
   } catch (const std::exception&) {
     // A logon allowed fewer connections writes over those it has.
     return false;
@@ -193,7 +199,7 @@ bool TKeyLanesExecutor::AddLane() {
 }
 
 void TKeyLanesExecutor::WriteRest() {
-  RunEvery([](TBatchOperateExecutor& lane) { lane.WriteRest(); });
+  RunEvery([](TBatchOperateExecutor& lane) { lane.SendRest(); }, [](TBatchOperateExecutor& lane) { lane.WriteRest(); });
 }
 
 std::int64_t TKeyLanesExecutor::RowsAwaitingOutcome() const {
@@ -215,14 +221,17 @@ void TKeyLanesExecutor::Run(TLane& lane, Operation operation) {
   Raise(raised);
 }
 
-template <typename Operation>
-void TKeyLanesExecutor::RunEvery(Operation operation) {
+template <typename... Operations>
+void TKeyLanesExecutor::RunEvery(Operations... operations) {
   std::exception_ptr raised;
   int rank = kNothingRaised;
   ClearOutcome();
   const TLane* lost = nullptr;
-  for (const auto& lane : FLanes)
-    if (RunGathering(*lane, operation, raised, rank) && !lost) lost = lane.get();
+  const auto runOnEvery = [&](auto operation) {
+    for (const auto& lane : FLanes)
+      if (RunGathering(*lane, operation, raised, rank) && !lost) lost = lane.get();
+  };
+  (runOnEvery(operations), ...);
   if (lost) WriteRestBeside(*lost, raised, rank);
   Raise(raised);
 }
@@ -233,9 +242,10 @@ void TKeyLanesExecutor::Raise(const std::exception_ptr& raised) {
 
 template <typename Operation>
 bool TKeyLanesExecutor::RunGathering(TLane& lane, Operation operation, std::exception_ptr& raised, int& rank) {
-  // The rows the lanes before rejected in this call count against the limit.
-  lane.Executor.SetRowsAllowedToFail(
-      FRowsAllowedToFail < 0 ? FRowsAllowedToFail : std::max<std::int64_t>(FRowsAllowedToFail - FFailedRowCount, 0));
+  // Rows written beside each other are never given back: a lane would give back rows before
+  // some that others wrote, so that the rows taken would no longer be the rows before those not
+  // read. Each row taken gets its outcome, and the error limit stops the item after them.
+  lane.Executor.SetRowsAllowedToFail(FLanes.size() == 1 ? FRowsAllowedToFail : -1);
   try {
     operation(lane.Executor);
     return false;

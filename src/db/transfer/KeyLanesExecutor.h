@@ -19,23 +19,23 @@
 /// works on the statements of every lane together while the rows of one key keep their order.
 ///
 /// The first kRowsAlone rows go over the writer's own connection alone, so that a small table
-/// opens no connection. Once they are written, their outcome is learnt and the later rows spread
+/// opens no connection. Once they are written, and their outcome learnt, the later rows spread
 /// over kLanes lanes of their own, whose sessions the dialect readies (TSqlCreator::
 /// KeyLaneSessionSql); the writer's own session is left as it was. They spread when:
 /// - the writes of different keys never clash (TSqlCreator::UpdatesCommute) and the table allows
 ///   them apart (asked once in Prepare);
-/// - the key is an integer field, the first field of every row, so that its value picks the lane
-///   before any other value of the row is bound, and equal keys are equal numbers;
+/// - the key is an integer field whose bound value the column stores as bound (KeyStoredAsBound),
+///   so that equal keys are equal numbers, and the first field of every row, so that its value
+///   picks the lane before any other value of the row is bound;
+/// - updates go over an array in one command, not through a temporary table joined to the target;
 /// - the logon grants at least two more connections (those it refuses are done without).
 /// A lane sends no statement behind another (TBatchOperateExecutor::SendNothingBehind).
 ///
 /// Every call that raises gives the outcome of every lane it reached, as one batch writer gives
-/// its own: the rows rejected, unmatched and in doubt, each lane's in its order. A lane whose
-/// connection is lost ends the item: the rows of the other lanes are sent and learnt first, so
-/// that every row buffered has its outcome when the loss is raised. The rows the lanes before
-/// rejected in a call count against the error limit of the lanes after; once the limit is passed,
-/// a lane gives back the rows it holds after the row that passed it, while the other lanes' rows
-/// keep going: with their keys apart, writing them again writes the same.
+/// its own: the rows rejected, unmatched and in doubt, each lane's in its order. Rows that spread
+/// are never given back: the error limit stops the item after the rows taken, each of which has
+/// its outcome. A lane whose connection is lost ends the item: the rows of the other lanes are
+/// sent and learnt first, so that every row buffered has its outcome when the loss is raised.
 class TKeyLanesExecutor : public TDBWriteExecutor {
 public:
   TKeyLanesExecutor();
@@ -69,9 +69,9 @@ private:
   std::optional<std::string> LaneSessionSql() const;
   /// Learns the outcome of the rows written so far and opens the other lanes, if the rows may spread.
   void Spread();
-  /// Opens, readies and adds one more lane; false when the logon refuses its connection or its
-  /// statement cannot be readied.
-  bool AddLane();
+  /// Opens, readies and adds one more lane, after rowsWritten rows written alone; false when the
+  /// logon refuses its connection or its statement cannot be readied.
+  bool AddLane(std::int64_t rowsWritten);
   void PrepareLane(TLane& lane, dac::Query& query, dac::Connection& connection);
   /// The lane of the row being given, picked by the key's value once the row spreads.
   TLane& RowLane(int column, std::string_view value, const dac::StoredNumber& number);
@@ -83,10 +83,11 @@ private:
   /// first sends and learns the rows of every other lane.
   template <typename Operation>
   void Run(TLane& lane, Operation operation);
-  /// Runs operation on every lane; raises, once all are done, the gravest failure (a lost
-  /// connection, a failed row, then an unmatched row), with the outcome of every lane that raised.
-  template <typename Operation>
-  void RunEvery(Operation operation);
+  /// Runs each operation on every lane, one after the other; raises, once all are done, the
+  /// gravest failure (a lost connection, a failed row, then an unmatched row), with the outcome of
+  /// every lane that raised.
+  template <typename... Operations>
+  void RunEvery(Operations... operations);
   /// Runs operation on lane within a call that gathers the outcomes of several lanes: what it
   /// raises is kept, with its outcome, in raised. Gives whether it raised a lost connection.
   template <typename Operation>

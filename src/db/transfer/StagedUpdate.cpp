@@ -3,7 +3,7 @@
 #include "base/FieldTypeClasses.h"
 #include "base/log/Log.h"
 #include "db/sql/SqlCreator.h"
-#include "db/transfer/NumberBinding.h"
+#include "db/transfer/KeyBinding.h"
 #include "platform/dac/Query.h"
 #include "platform/rtl/Convert.h"
 #include "platform/rtl/Exception.h"
@@ -17,23 +17,6 @@ namespace {
 /// The session's temporary table; it hides a table of that name in the target's schema from
 /// the session only while the run lasts.
 constexpr std::string_view kStagingTable = "lithomere_staged_rows";
-
-/// Column types that read a bound value by rules of their own (a year of two digits, the number
-/// of an enum member), so that the value stored may equal a key the bound value does not.
-constexpr std::string_view kOwnRuleTypes[] = {"year", "enum", "set"};
-
-/// Whether a key value bound for the column reaches the table as it was bound, or fails: the
-/// join then compares the key as the update's own "=" does. Whole numbers do. A text does not
-/// always: trailing blanks beyond the column's length are cut with a note only, so under a
-/// collation that does not pad, the stored key would find a row the bound one does not; a
-/// decimal, a floating-point number or a date may be rounded on the way.
-bool KeyStoredAsBound(dac::FieldType type, const std::string& columnType) {
-  if (!IsIntegerKind(type)) return false;
-  const std::string lower = rtl::LowerCase(columnType);
-  for (const std::string_view own : kOwnRuleTypes)
-    if (lower.starts_with(own)) return false;
-  return true;
-}
 
 } // namespace
 

@@ -21,13 +21,13 @@
 #include <string>
 #include <vector>
 
-// Updates and upserts of many rows spread over connections of their own by their key. Every key
-// is written once in a first pass; the first half of the keys are written twice more in a second
-// pass, two rows after each other, so that a row that overtook the row before it of its key
-// would leave the older value. Rows too long for their column, updates that match no row, an
-// error limit and a killed lane meet rows on every lane: every source row is counted once, as
-// written, rejected, unmatched, in doubt or not read, and each key holds the last of its rows
-// counted as written, byte for byte.
+// Updates and upserts of many rows spread over connections of their own by their key. The rows
+// written alone each write a key of their own; the rows after them write keys in pairs, two rows
+// after each other, from keys among the last written alone on, so that a row that overtook the
+// row before it of its key would leave the older value. Rows too long for their column, updates
+// that match no row, an error limit and a killed lane meet rows on every lane: every source row is
+// counted once, as written, rejected, unmatched or in doubt, or is not read after every row
+// taken, and each key holds the last of its rows counted as written, byte for byte.
 
 namespace {
 
@@ -35,15 +35,18 @@ using dac::FieldType;
 
 constexpr int kKeys = 30000;
 constexpr int kRows = 2 * kKeys;
-/// Rows of the second pass whose names are too long: the first row of key 5000's pair, the second
-/// of key 10000's and of the last key's.
-const std::set<int> kTooLongRows{40000, 50001, 59999};
-/// Keys an update finds no row for: one whose first row is written alone, one over the lanes.
+constexpr int kAlone = static_cast<int>(TKeyLanesExecutor::kRowsAlone);
+/// The first key written in pairs.
+constexpr int kPairsFrom = kAlone - 10;
+/// Rows whose names are too long: one written alone, so that the rows spread in the middle of a
+/// batch, then the first row of a pair, the second of another and the very last row.
+const std::set<int> kTooLongRows{1000, 40000, 50001, 59999};
+/// Keys an update finds no row for: one first written alone, one only in pairs.
 const std::set<int> kMissingKeys{100, 25000};
 /// Where a lane is killed: long after the rows spread.
 constexpr std::int64_t kKillAfter = 45000;
 
-int KeyOf(int row) { return row < kKeys ? row : (row - kKeys) / 2; }
+int KeyOf(int row) { return row < kAlone ? row : ((row - kAlone) / 2 + kPairsFrom) % kKeys; }
 
 struct LanesCase {
   const char* loadType;
@@ -66,8 +69,9 @@ protected:
     std::string tooLong;
     for (const int row : kTooLongRows) tooLong += (tooLong.empty() ? "" : ", ") + std::to_string(row);
     source.ExecSQL("insert into src with recursive n(i) as (select 0 union all select i + 1 from n where i < " +
-                   std::to_string(kRows - 1) + ") select i, case when i < " + std::to_string(kKeys) +
-                   " then i else (i - " + std::to_string(kKeys) + ") / 2 end, case when i in (" + tooLong +
+                   std::to_string(kRows - 1) + ") select i, case when i < " + std::to_string(kAlone) +
+                   " then i else ((i - " + std::to_string(kAlone) + ") / 2 + " + std::to_string(kPairsFrom) + ") % " +
+                   std::to_string(kKeys) + " end, case when i in (" + tooLong +
                    ") then 'a name far too long' else 'n' || i end, randomblob(24) from n");
     return source;
   }
@@ -138,35 +142,33 @@ TEST_P(KeyLanes, EveryRowIsCountedOnceAndEachKeyHoldsItsLastRowWritten) {
   EXPECT_EQ(status.ConvertedRows + status.ErrorRows + status.UnmatchedRows + status.InDoubtRows, taken);
   EXPECT_EQ(taken + converter.GetNotReadRows(), c.kill ? taken : kRows);
 
-  const testsupport::RejectedLineRows lines = testsupport::RowsOfRejectedLines(rejectedRows.Text(), 1);
-  EXPECT_EQ(static_cast<std::int64_t>(lines.rejected.size()), status.ErrorRows);
-  EXPECT_EQ(static_cast<std::int64_t>(lines.unmatched.size()), status.UnmatchedRows);
-  std::set<int> unmatchedKeys;
-  for (const int row : lines.unmatched) unmatchedKeys.insert(KeyOf(row));
-  for (const int key : unmatchedKeys) EXPECT_TRUE(updates && kMissingKeys.contains(key)) << key;
-  const bool limited = c.errorsToAllow > 0;
-  const bool exact = !c.kill && !limited;
-  if (exact) {
-    EXPECT_EQ(lines.rejected, kTooLongRows);
-    // Key 100 has a row in each pass, two in the second.
-    EXPECT_EQ(status.UnmatchedRows, updates ? 4 : 0);
-  }
-  if (limited) {
-    // Rows of the other lanes beside the row that passed the limit may be written all the same.
-    EXPECT_GT(status.ErrorRows, c.errorsToAllow);
-    EXPECT_TRUE(lines.rejected.contains(40000) && lines.rejected.contains(50001));
-    for (const int row : lines.rejected) EXPECT_TRUE(kTooLongRows.contains(row)) << row;
-  }
-
-  // Each key holds one of its rows that was counted written (or in doubt, after the kill), byte
-  // for byte; without a kill or a limit, its last row that was neither rejected nor unmatched.
+  // The rows taken are the first ones, and the last taken row of each key that was neither
+  // rejected nor unmatched is what the key holds (after the kill, one of its rows counted
+  // written or in doubt).
   std::map<int, std::string> sourceBodies;
   std::map<int, int> lastRows;
+  std::int64_t missingRows = 0;
   for (const auto& row : dbtest::SelectRows(source, "select seq, hex(body) from src order by seq")) {
     const int seq = std::stoi(row.at(0));
     sourceBodies[seq] = row.at(1);
-    if (!kTooLongRows.contains(seq)) lastRows[KeyOf(seq)] = seq;
+    if (seq >= taken || kTooLongRows.contains(seq)) continue;
+    lastRows[KeyOf(seq)] = seq;
+    missingRows += kMissingKeys.contains(KeyOf(seq));
   }
+  const testsupport::RejectedLineRows lines = testsupport::RowsOfRejectedLines(rejectedRows.Text(), 1);
+  EXPECT_EQ(static_cast<std::int64_t>(lines.rejected.size()), status.ErrorRows);
+  EXPECT_EQ(static_cast<std::int64_t>(lines.unmatched.size()), status.UnmatchedRows);
+  for (const int row : lines.unmatched) EXPECT_TRUE(updates && kMissingKeys.contains(KeyOf(row))) << row;
+  // The killed lane's rows on their way are rejected too.
+  if (!c.kill) {
+    for (const int row : lines.rejected) EXPECT_TRUE(kTooLongRows.contains(row)) << row;
+    EXPECT_EQ(status.UnmatchedRows, updates ? missingRows : 0);
+    for (const int row : kTooLongRows) EXPECT_EQ(lines.rejected.contains(row), row < taken) << row;
+  }
+  if (c.errorsToAllow > 0) {
+    EXPECT_GT(status.ErrorRows, c.errorsToAllow);
+  }
+
   dac::Connection check = schema_.Connect();
   std::int64_t keys = 0;
   for (const auto& row : dbtest::SelectRows(check, "select id, seq, name, hex(body) from dst")) {
@@ -176,21 +178,22 @@ TEST_P(KeyLanes, EveryRowIsCountedOnceAndEachKeyHoldsItsLastRowWritten) {
     ++keys;
     if (seq < 0) {
       EXPECT_EQ(row.at(2), "old");
-      EXPECT_TRUE(c.kill) << "every key was written";
+      EXPECT_TRUE(c.kill || !lastRows.contains(key)) << "a row of the key was written";
       continue;
     }
     EXPECT_EQ(KeyOf(seq), key);
-    if (!limited) {
-      EXPECT_LT(seq, taken);
-    }
+    EXPECT_LT(seq, taken);
     EXPECT_FALSE(lines.rejected.contains(seq) || lines.unmatched.contains(seq));
     EXPECT_EQ(row.at(2), "n" + std::to_string(seq));
     EXPECT_EQ(row.at(3), sourceBodies.at(seq));
-    if (exact) {
+    if (!c.kill) {
       EXPECT_EQ(seq, lastRows.at(key));
     }
   }
-  EXPECT_EQ(keys, updates ? kKeys - std::ssize(kMissingKeys) : kKeys);
+  // An upsert inserts the odd keys; those the killed lane had on their way may be missing.
+  if (!c.kill) {
+    EXPECT_EQ(keys, updates ? kKeys - std::ssize(kMissingKeys) : kKeys);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(LoadTypes, KeyLanes,
@@ -201,5 +204,47 @@ INSTANTIATE_TEST_SUITE_P(LoadTypes, KeyLanes,
                            return std::string(info.param.loadType) + (info.param.kill ? "Killed" : "") +
                                   (info.param.errorsToAllow > 0 ? "Limited" : "");
                          });
+
+// A year key of two digits names the same row as its four-digit year: its rows are written in
+// order over the writer's own connection.
+TEST(KeyLanesOfAYear, StayOnTheWritersConnectionInOrder) {
+  testsupport::TempDir dir;
+  testsupport::MysqlSchema schema;
+  dac::Connection target = schema.Connect();
+  target.ExecSQL("create table dst (y year primary key, seq int) engine=InnoDB");
+  target.ExecSQL("insert into dst values (2001, -1)");
+  dac::Connection source = dbtest::ConnectSqliteFile(dir, "source.db");
+  source.ExecSQL("create table src (seq integer primary key, y integer)");
+  source.ExecSQL("insert into src with recursive n(i) as (select 0 union all select i + 1 from n where i < 24999) "
+                 "select i, case i % 2 when 0 then 1 else 2001 end from n");
+  TTableStruct tableStruct;
+  dbtest::DescribeTable(tableStruct, "MySQL", "dst", "Upsert",
+                        {{"y", FieldType::ftSmallint}, {"seq", FieldType::ftInteger}});
+  tableStruct.Schema = schema.Name();
+  tableStruct.UpdateKey = "y";
+  tableStruct.UpdatesCommute = true;
+  tableStruct.FieldDBTypes.Add("y=year(4)");
+  tableStruct.FieldDBTypes.Add("seq=int(11)");
+  TMysqlWriter writer;
+  writer.SetTableStruct(tableStruct);
+  writer.SetConnection(target);
+  TUniDBReader reader;
+  reader.SetConnection(source);
+  reader.SetSourceKind("Table");
+  reader.SetSql("select y, seq from src order by seq");
+  TRowConverter converter(reader, writer);
+  testsupport::MysqlKiller sessions;
+  const auto writerId = testsupport::MysqlKiller::IdOf(target);
+  std::vector<std::int64_t> lanes;
+  std::int64_t records = 0;
+  converter.GetStatus().OnProgress = [&](TConvertStatus&) {
+    if (++records == 24000) lanes = sessions.SessionsFrom(writerId + 1, schema.Name());
+  };
+  converter.Execute();
+
+  EXPECT_TRUE(lanes.empty());
+  EXPECT_EQ(converter.GetStatus().ConvertedRows, 25000);
+  EXPECT_EQ(dbtest::SelectRows(target, "select y, seq from dst"), (std::vector<dbtest::Row>{{"2001", "24999"}}));
+}
 
 } // namespace
