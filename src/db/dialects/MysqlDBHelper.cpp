@@ -9,6 +9,17 @@
 
 namespace {
 
+/// Whether the engine of the table :table in the schema :schema (the session's database when
+/// empty) keeps transactions ("YES", "NO"); NULL for a view, a temporary table or none.
+constexpr const char* kTableTransactionsSql =
+    "(select e.TRANSACTIONS from information_schema.TABLES t join information_schema.ENGINES e "
+    "on e.ENGINE = t.ENGINE where t.TABLE_SCHEMA = coalesce(nullif(:schema, ''), database()) "
+    "and t.TABLE_NAME = :table)";
+/// How many triggers that table has.
+constexpr const char* kTableTriggersSql =
+    "(select count(*) from information_schema.TRIGGERS where EVENT_OBJECT_SCHEMA = "
+    "coalesce(nullif(:schema, ''), database()) and EVENT_OBJECT_TABLE = :table)";
+
 constexpr int kMysqlCommitCount = 50;
 constexpr std::string_view kVarchar = "varchar";
 
@@ -144,11 +155,7 @@ bool TMysqlDBHelper::CanQueryRecordCount(dac::Connection&, std::string_view sele
 std::optional<TTableTransactions>
 TMysqlDBHelper::KeepsTransactions(dac::Connection& connection, std::string_view schema, std::string_view table) const {
   dac::Query query(connection);
-  query.SetSQL("select (select e.TRANSACTIONS from information_schema.TABLES t join information_schema.ENGINES e "
-               "on e.ENGINE = t.ENGINE where t.TABLE_SCHEMA = coalesce(nullif(:schema, ''), database()) "
-               "and t.TABLE_NAME = :table), "
-               "(select count(*) from information_schema.TRIGGERS where EVENT_OBJECT_SCHEMA = "
-               "coalesce(nullif(:schema, ''), database()) and EVENT_OBJECT_TABLE = :table)");
+  query.SetSQL(std::string("select ") + kTableTransactionsSql + ", " + kTableTriggersSql);
   query.ParamByName("schema").SetString(schema);
   query.ParamByName("table").SetString(table);
   query.Open();
@@ -162,12 +169,8 @@ TMysqlDBHelper::KeepsTransactions(dac::Connection& connection, std::string_view 
 std::optional<std::string> TMysqlDBHelper::KeyLaneSessionSql(dac::Connection& connection, std::string_view schema,
                                                              std::string_view table, std::string_view key) const {
   dac::Query query(connection);
-  query.SetSQL("select (select e.TRANSACTIONS from information_schema.TABLES t join information_schema.ENGINES e "
-               "on e.ENGINE = t.ENGINE where t.TABLE_SCHEMA = coalesce(nullif(:schema, ''), database()) "
-               "and t.TABLE_NAME = :table), "
-               "(select count(*) from information_schema.TRIGGERS where EVENT_OBJECT_SCHEMA = "
-               "coalesce(nullif(:schema, ''), database()) and EVENT_OBJECT_TABLE = :table) + "
-               "(select count(*) from information_schema.REFERENTIAL_CONSTRAINTS where CONSTRAINT_SCHEMA = "
+  query.SetSQL(std::string("select ") + kTableTransactionsSql + ", " + kTableTriggersSql +
+               " + (select count(*) from information_schema.REFERENTIAL_CONSTRAINTS where CONSTRAINT_SCHEMA = "
                "coalesce(nullif(:schema, ''), database()) and TABLE_NAME = :table and REFERENCED_TABLE_NAME = :table "
                "and UNIQUE_CONSTRAINT_SCHEMA = CONSTRAINT_SCHEMA) + "
                "(select count(*) from information_schema.COLUMNS where TABLE_SCHEMA = "

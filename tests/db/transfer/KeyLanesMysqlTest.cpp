@@ -205,46 +205,75 @@ INSTANTIATE_TEST_SUITE_P(LoadTypes, KeyLanes,
                                   (info.param.errorsToAllow > 0 ? "Limited" : "");
                          });
 
-// A year key of two digits names the same row as its four-digit year: its rows are written in
-// order over the writer's own connection.
-TEST(KeyLanesOfAYear, StayOnTheWritersConnectionInOrder) {
+// Where rows of different keys may not be written apart, they are written in order over the
+// writer's own connection: a year key of two digits names the same row as its four-digit year; a
+// trigger, a foreign key of the table to itself or an auto-increment key make the outcome of one
+// row depend on rows of other keys; a table that keeps no transactions cannot undo a statement.
+TEST(KeyLanesRefused, RowsStayOnTheWritersConnectionInOrder) {
+  const struct {
+    const char* name;
+    std::vector<std::string> create;
+    const char* keyType;
+    std::vector<dbtest::Row> expected;
+  } cases[] = {
+      {"year key", {"create table dst (y year primary key, seq int) engine=InnoDB"}, "year(4)", {{"2001", "24999"}}},
+      {"auto-increment key",
+       {"create table dst (y int auto_increment primary key, seq int) engine=InnoDB"},
+       "int(11)",
+       {{"1", "24998"}, {"2001", "24999"}}},
+      {"trigger",
+       {"create table dst (y int primary key, seq int) engine=InnoDB",
+        "create trigger dst_seq before update on dst for each row set new.seq = new.seq"},
+       "int(11)",
+       {{"1", "24998"}, {"2001", "24999"}}},
+      {"foreign key to itself",
+       {"create table dst (y int primary key, seq int, up int, foreign key (up) references dst (y)) engine=InnoDB"},
+       "int(11)",
+       {{"1", "24998"}, {"2001", "24999"}}},
+      {"no transactions",
+       {"create table dst (y int primary key, seq int) engine=MyISAM"},
+       "int(11)",
+       {{"1", "24998"}, {"2001", "24999"}}},
+  };
   testsupport::TempDir dir;
-  testsupport::MysqlSchema schema;
-  dac::Connection target = schema.Connect();
-  target.ExecSQL("create table dst (y year primary key, seq int) engine=InnoDB");
-  target.ExecSQL("insert into dst values (2001, -1)");
   dac::Connection source = dbtest::ConnectSqliteFile(dir, "source.db");
   source.ExecSQL("create table src (seq integer primary key, y integer)");
   source.ExecSQL("insert into src with recursive n(i) as (select 0 union all select i + 1 from n where i < 24999) "
                  "select i, case i % 2 when 0 then 1 else 2001 end from n");
-  TTableStruct tableStruct;
-  dbtest::DescribeTable(tableStruct, "MySQL", "dst", "Upsert",
-                        {{"y", FieldType::ftSmallint}, {"seq", FieldType::ftInteger}});
-  tableStruct.Schema = schema.Name();
-  tableStruct.UpdateKey = "y";
-  tableStruct.UpdatesCommute = true;
-  tableStruct.FieldDBTypes.Add("y=year(4)");
-  tableStruct.FieldDBTypes.Add("seq=int(11)");
-  TMysqlWriter writer;
-  writer.SetTableStruct(tableStruct);
-  writer.SetConnection(target);
-  TUniDBReader reader;
-  reader.SetConnection(source);
-  reader.SetSourceKind("Table");
-  reader.SetSql("select y, seq from src order by seq");
-  TRowConverter converter(reader, writer);
-  testsupport::MysqlKiller sessions;
-  const auto writerId = testsupport::MysqlKiller::IdOf(target);
-  std::vector<std::int64_t> lanes;
-  std::int64_t records = 0;
-  converter.GetStatus().OnProgress = [&](TConvertStatus&) {
-    if (++records == 24000) lanes = sessions.SessionsFrom(writerId + 1, schema.Name());
-  };
-  converter.Execute();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    testsupport::MysqlSchema schema;
+    dac::Connection target = schema.Connect();
+    for (const std::string& statement : c.create) target.ExecSQL(statement);
+    TTableStruct tableStruct;
+    dbtest::DescribeTable(tableStruct, "MySQL", "dst", "Upsert",
+                          {{"y", FieldType::ftInteger}, {"seq", FieldType::ftInteger}});
+    tableStruct.Schema = schema.Name();
+    tableStruct.UpdateKey = "y";
+    tableStruct.UpdatesCommute = true;
+    tableStruct.FieldDBTypes.Add(std::string("y=") + c.keyType);
+    tableStruct.FieldDBTypes.Add("seq=int(11)");
+    TMysqlWriter writer;
+    writer.SetTableStruct(tableStruct);
+    writer.SetConnection(target);
+    TUniDBReader reader;
+    reader.SetConnection(source);
+    reader.SetSourceKind("Table");
+    reader.SetSql("select y, seq from src order by seq");
+    TRowConverter converter(reader, writer);
+    testsupport::MysqlKiller sessions;
+    const auto writerId = testsupport::MysqlKiller::IdOf(target);
+    std::vector<std::int64_t> lanes;
+    std::int64_t records = 0;
+    converter.GetStatus().OnProgress = [&](TConvertStatus&) {
+      if (++records == 24000) lanes = sessions.SessionsFrom(writerId + 1, schema.Name());
+    };
+    converter.Execute();
 
-  EXPECT_TRUE(lanes.empty());
-  EXPECT_EQ(converter.GetStatus().ConvertedRows, 25000);
-  EXPECT_EQ(dbtest::SelectRows(target, "select y, seq from dst"), (std::vector<dbtest::Row>{{"2001", "24999"}}));
+    EXPECT_TRUE(lanes.empty());
+    EXPECT_EQ(converter.GetStatus().ConvertedRows, 25000);
+    EXPECT_EQ(dbtest::SelectRows(target, "select y, seq from dst order by y"), c.expected);
+  }
 }
 
 } // namespace
