@@ -174,8 +174,8 @@ std::optional<std::string> TMysqlDBHelper::KeyLaneSessionSql(dac::Connection& co
                "coalesce(nullif(:schema, ''), database()) and TABLE_NAME = :table and REFERENCED_TABLE_NAME = :table "
                "and UNIQUE_CONSTRAINT_SCHEMA = CONSTRAINT_SCHEMA) + "
                "(select count(*) from information_schema.COLUMNS where TABLE_SCHEMA = "
-               "coalesce(nullif(:schema, ''), database()) and TABLE_NAME = :table and COLUMN_NAME = :key "
-               "and EXTRA like '%auto_increment%'), "
+               "coalesce(nullif(:schema, ''), database()) and TABLE_NAME = :table and (EXTRA like '%auto_increment%' "
+               "or COLUMN_NAME = :key and DATA_TYPE not in ('tinyint', 'smallint', 'mediumint', 'int', 'bigint'))), "
                "@@log_bin = 0 or @@binlog_format <> 'STATEMENT'");
   query.ParamByName("schema").SetString(schema);
   query.ParamByName("table").SetString(table);

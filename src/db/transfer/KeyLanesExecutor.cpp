@@ -188,7 +188,7 @@ bool TKeyLanesExecutor::AddLane(std::int64_t rowsWritten) {
     lane->Query = std::make_unique<dac::Query>(*lane->Connection);
     PrepareLane(*lane, *lane->Query, *lane->Connection);
     lane->Executor.SendNothingBehind();
-    // The rows written alone showed that the statements succeed.
+    // The rows written alone showed that the statements go through.
     lane->Executor.ContinueAfter(rowsWritten);
   } catch (const std::exception&) {
     // A logon allowed fewer connections writes over those it has.
@@ -199,7 +199,11 @@ bool TKeyLanesExecutor::AddLane(std::int64_t rowsWritten) {
 }
 
 void TKeyLanesExecutor::WriteRest() {
-  RunEvery([](TBatchOperateExecutor& lane) { lane.SendRest(); }, [](TBatchOperateExecutor& lane) { lane.WriteRest(); });
+  const auto writeRest = [](TBatchOperateExecutor& lane) { lane.WriteRest(); };
+  // Alone, the rows are written as one batch writer writes them, its error limit counted over
+  // the whole call.
+  if (FLanes.size() == 1) return RunEvery(writeRest);
+  RunEvery([](TBatchOperateExecutor& lane) { lane.SendRest(); }, writeRest);
 }
 
 std::int64_t TKeyLanesExecutor::RowsAwaitingOutcome() const {

@@ -55,7 +55,7 @@ public:
 
   /// Rows written over the writer's own connection before the rows spread.
   static constexpr std::int64_t kRowsAlone = 20000;
-  /// The most lanes, the writer's own connection among them.
+  /// The lanes of their own the rows spread over, beside the writer's own connection.
   static constexpr std::size_t kLanes = 3;
 
   /// The lanes the rows go over now: 1 until they spread.
@@ -69,8 +69,8 @@ private:
   std::optional<std::string> LaneSessionSql() const;
   /// Learns the outcome of the rows written so far and opens the other lanes, if the rows may spread.
   void Spread();
-  /// Opens, readies and adds one more lane, after rowsWritten rows written alone; false when the
-  /// logon refuses its connection or its statement cannot be readied.
+  /// Opens, readies and adds one more lane, after rowsWritten rows taken alone and written, rejected
+  /// or unmatched; false when the logon refuses its connection or its statement cannot be readied.
   bool AddLane(std::int64_t rowsWritten);
   void PrepareLane(TLane& lane, dac::Query& query, dac::Connection& connection);
   /// The lane of the row being given, picked by the key's value once the row spreads.

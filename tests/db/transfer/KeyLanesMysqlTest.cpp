@@ -207,8 +207,8 @@ INSTANTIATE_TEST_SUITE_P(LoadTypes, KeyLanes,
 
 // Where rows of different keys may not be written apart, they are written in order over the
 // writer's own connection: a year key of two digits names the same row as its four-digit year; a
-// trigger, a foreign key of the table to itself or an auto-increment key make the outcome of one
-// row depend on rows of other keys; a table that keeps no transactions cannot undo a statement.
+// trigger, a foreign key of the table to itself or an auto-increment column make the outcome of
+// one row depend on rows of other keys; a table that keeps no transactions cannot undo a statement.
 TEST(KeyLanesRefused, RowsStayOnTheWritersConnectionInOrder) {
   const struct {
     const char* name;
@@ -219,6 +219,10 @@ TEST(KeyLanesRefused, RowsStayOnTheWritersConnectionInOrder) {
       {"year key", {"create table dst (y year primary key, seq int) engine=InnoDB"}, "year(4)", {{"2001", "24999"}}},
       {"auto-increment key",
        {"create table dst (y int auto_increment primary key, seq int) engine=InnoDB"},
+       "int(11)",
+       {{"1", "24998"}, {"2001", "24999"}}},
+      {"auto-increment column beside the key",
+       {"create table dst (y int primary key, seq int, n int auto_increment, key (n)) engine=InnoDB"},
        "int(11)",
        {{"1", "24998"}, {"2001", "24999"}}},
       {"trigger",
