@@ -67,18 +67,21 @@ void TKeyLanesExecutor::Prepare() {
   FRowLane = nullptr;
   FRowsAlone = 0;
   FKeyType = FSqlCreator->GetFieldType(kKeyField);
-  FLaneSessionSql = LaneSessionSql();
+  FMaySpread = MaySpread();
   PrepareLane(*FLanes.front(), *FQuery, *FConnection);
 }
 
-std::optional<std::string> TKeyLanesExecutor::LaneSessionSql() const {
+bool TKeyLanesExecutor::MaySpread() const {
   const std::optional<int> key = FSqlCreator->GetUpdateKeyField();
   if (!key || *key != kKeyField || !FSqlCreator->UpdatesCommute() ||
       !KeyStoredAsBound(FKeyType, FSqlCreator->GetColumnDBType(kKeyField)))
-    return std::nullopt;
+    return false;
   // Updates that a server cannot run over an array in one command go through a temporary table
   // joined to the target, whose reading may lock rows of other lanes' keys.
-  if (FSqlCreator->GetLoadType() == TLoadType::Update && !FConnection->RunsArraysInBulk()) return std::nullopt;
+  return FSqlCreator->GetLoadType() != TLoadType::Update || FConnection->RunsArraysInBulk();
+}
+
+std::optional<std::string> TKeyLanesExecutor::LaneSessionSql() const {
   try {
     return FSqlCreator->KeyLaneSessionSql(*FConnection);
   } catch (const std::exception&) {
@@ -167,7 +170,7 @@ void TKeyLanesExecutor::WriteRow(int rowIndex) {
 }
 
 void TKeyLanesExecutor::Spread() {
-  if (!FLaneSessionSql) {
+  if (!FMaySpread) {
     FRowsAlone = -1;
     return;
   }
@@ -175,6 +178,9 @@ void TKeyLanesExecutor::Spread() {
   // goes beside them; when some of them fail, the next row asks again.
   Run(*FLanes.front(), [](TBatchOperateExecutor& executor) { executor.WriteRest(); });
   const std::int64_t written = std::exchange(FRowsAlone, -1);
+  // Asked of the server only now, so that a table of fewer rows costs no round trip.
+  FLaneSessionSql = LaneSessionSql();
+  if (!FLaneSessionSql) return;
   while (FLanes.size() < 1 + kLanes && AddLane(written)) {}
   // One lane of its own would only move the rows from the writer's connection.
   if (FLanes.size() == 2) FLanes.resize(1);

@@ -23,7 +23,7 @@
 /// over kLanes lanes of their own, whose sessions the dialect readies (TSqlCreator::
 /// KeyLaneSessionSql); the writer's own session is left as it was. They spread when:
 /// - the writes of different keys never clash (TSqlCreator::UpdatesCommute) and the table allows
-///   them apart (asked once in Prepare);
+///   them apart (asked once, when they would spread);
 /// - the key is an integer field whose bound value the column stores as bound (KeyStoredAsBound),
 ///   so that equal keys are equal numbers, and the first field of every row, so that its value
 ///   picks the lane before any other value of the row is bound;
@@ -64,8 +64,10 @@ public:
 private:
   struct TLane;
 
-  /// Whether the rows may spread, as far as the table and its key tell, and what each lane's
-  /// session runs first.
+  /// Whether the rows may spread, as far as the structure, its key and the connection tell.
+  bool MaySpread() const;
+  /// Whether the table allows the rows to spread, and what each lane's session runs first (asks
+  /// the server).
   std::optional<std::string> LaneSessionSql() const;
   /// Learns the outcome of the rows written so far and opens the other lanes, if the rows may spread.
   void Spread();
@@ -106,8 +108,10 @@ private:
   TLane* FRowLane = nullptr;
   /// Rows written before the rows spread, or -1 once they spread or will never.
   std::int64_t FRowsAlone = 0;
-  /// What a lane's session runs first; nothing when the table and its key keep the rows on the
-  /// writer's own connection (asked in Prepare).
+  /// The structure, its key and the connection allow the rows to spread (MaySpread).
+  bool FMaySpread = false;
+  /// What a lane's session runs first; nothing when the table keeps the rows on the writer's own
+  /// connection (asked when they would spread).
   std::optional<std::string> FLaneSessionSql;
   dac::FieldType FKeyType = dac::FieldType::ftUnknown;
   /// Where a key's value is bound to pick its lane.
