@@ -17,7 +17,6 @@ namespace {
 constexpr int kKeyField = 0;
 
 /// Gravity of what a call raised, the gravest being raised: a lost connection ends the item.
-constexpr int kNothingRaised = 0;
 constexpr int kRowsUnmatched = 1;
 constexpr int kRowsFailed = 2;
 constexpr int kConnectionLost = 3;
@@ -123,18 +122,20 @@ TKeyLanesExecutor::TLane& TKeyLanesExecutor::RowLane(int column, std::string_vie
                                                      const dac::StoredNumber& number) {
   if (FLanes.size() == 1) return *FLanes.front();
   if (FRowLane) return *FRowLane;
-  if (column != kKeyField)
-    throw rtl::EInternalError("TKeyLanesExecutor: the row's field " + FieldName(column) + " came before its key");
-  FRowLane = FLanes[1 + LaneOfKey(value, number)].get();
-  FRowLane->Executor.BeginRow();
-  return *FRowLane;
+  return BeginRowOn(column, [&] { return LaneOfKey(value, number); });
 }
 
 TKeyLanesExecutor::TLane& TKeyLanesExecutor::RowLaneOfNull(int column) {
-  if (FLanes.size() == 1 || FRowLane) return RowLane(column, {}, {});
+  if (FLanes.size() == 1) return *FLanes.front();
+  if (FRowLane) return *FRowLane;
+  return BeginRowOn(column, [] { return std::size_t{0}; });
+}
+
+template <typename PickLane>
+TKeyLanesExecutor::TLane& TKeyLanesExecutor::BeginRowOn(int column, PickLane pickLane) {
   if (column != kKeyField)
     throw rtl::EInternalError("TKeyLanesExecutor: the row's field " + FieldName(column) + " came before its key");
-  FRowLane = FLanes[1].get();
+  FRowLane = FLanes[1 + pickLane()].get();
   FRowLane->Executor.BeginRow();
   return *FRowLane;
 }
@@ -224,58 +225,52 @@ void TKeyLanesExecutor::SettleRows() {
 
 template <typename Operation>
 void TKeyLanesExecutor::Run(TLane& lane, Operation operation) {
-  std::exception_ptr raised;
-  int rank = kNothingRaised;
+  TCall call;
   ClearOutcome();
-  if (RunGathering(lane, operation, raised, rank)) WriteRestBeside(lane, raised, rank);
-  Raise(raised);
+  RunGathering(lane, operation, call);
+  EndCall(call);
 }
 
 template <typename... Operations>
 void TKeyLanesExecutor::RunEvery(Operations... operations) {
-  std::exception_ptr raised;
-  int rank = kNothingRaised;
+  TCall call;
   ClearOutcome();
-  const TLane* lost = nullptr;
   const auto runOnEvery = [&](auto operation) {
-    for (const auto& lane : FLanes)
-      if (RunGathering(*lane, operation, raised, rank) && !lost) lost = lane.get();
+    for (const auto& lane : FLanes) RunGathering(*lane, operation, call);
   };
   (runOnEvery(operations), ...);
-  if (lost) WriteRestBeside(*lost, raised, rank);
-  Raise(raised);
-}
-
-void TKeyLanesExecutor::Raise(const std::exception_ptr& raised) {
-  if (raised) std::rethrow_exception(raised);
+  EndCall(call);
 }
 
 template <typename Operation>
-bool TKeyLanesExecutor::RunGathering(TLane& lane, Operation operation, std::exception_ptr& raised, int& rank) {
+void TKeyLanesExecutor::RunGathering(TLane& lane, Operation operation, TCall& call) {
   // Rows written beside each other are never given back: a lane would give back rows before
   // some that others wrote, so that the rows taken would no longer be the rows before those not
   // read. Each row taken gets its outcome, and the error limit stops the item after them.
   lane.Executor.SetRowsAllowedToFail(FLanes.size() == 1 ? FRowsAllowedToFail : -1);
   try {
     operation(lane.Executor);
-    return false;
   } catch (...) {
     AddOutcome(lane.Executor);
     const std::exception_ptr failure = std::current_exception();
-    const int failureRank = RankOf(failure);
-    if (failureRank > rank) {
-      raised = failure;
-      rank = failureRank;
+    const int rank = RankOf(failure);
+    if (rank > call.Rank) {
+      call.Raised = failure;
+      call.Rank = rank;
     }
-    return failureRank == kConnectionLost;
+    if (rank == kConnectionLost && !call.Lost) call.Lost = &lane;
   }
 }
 
-void TKeyLanesExecutor::WriteRestBeside(const TLane& lost, std::exception_ptr& raised, int& rank) {
-  for (const auto& lane : FLanes)
-    if (lane.get() != &lost)
-      RunGathering(
-          *lane, [](TBatchOperateExecutor& executor) { executor.WriteRest(); }, raised, rank);
+void TKeyLanesExecutor::EndCall(TCall& call) {
+  // The lanes beside a lost one write what they hold, so that every row buffered has its outcome.
+  if (const TLane* lost = std::exchange(call.Lost, nullptr)) {
+    for (const auto& lane : FLanes)
+      if (lane.get() != lost)
+        RunGathering(
+            *lane, [](TBatchOperateExecutor& executor) { executor.WriteRest(); }, call);
+  }
+  if (call.Raised) std::rethrow_exception(call.Raised);
 }
 
 void TKeyLanesExecutor::ClearOutcome() {

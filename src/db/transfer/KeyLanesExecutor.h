@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <exception>
 #include <memory>
 #include <optional>
 #include <string>
@@ -78,26 +79,33 @@ private:
   /// The lane of the row being given, picked by the key's value once the row spreads.
   TLane& RowLane(int column, std::string_view value, const dac::StoredNumber& number);
   TLane& RowLaneOfNull(int column);
+  /// Begins the row on the lane of its own that pickLane gives, once the key column is given.
+  template <typename PickLane>
+  TLane& BeginRowOn(int column, PickLane pickLane);
   /// The lane of a key value bound as the key's column binds it: NULL and a value the column
   /// refuses go to the first lane.
   std::size_t LaneOfKey(std::string_view value, const dac::StoredNumber& number);
-  /// Runs operation on lane; when it raises, its outcome becomes the call's. A lost connection
-  /// first sends and learns the rows of every other lane.
+  /// What the lanes a call reached raised: the gravest failure (a lost connection, a failed row,
+  /// then an unmatched row) and its gravity, and the first lane whose connection was lost.
+  struct TCall {
+    std::exception_ptr Raised;
+    /// 0 while nothing was raised.
+    int Rank = 0;
+    const TLane* Lost = nullptr;
+  };
+  /// Runs operation on lane as one call (EndCall).
   template <typename Operation>
   void Run(TLane& lane, Operation operation);
-  /// Runs each operation on every lane, one after the other; raises, once all are done, the
-  /// gravest failure (a lost connection, a failed row, then an unmatched row), with the outcome of
-  /// every lane that raised.
+  /// Runs each operation on every lane, one after the other, as one call (EndCall).
   template <typename... Operations>
   void RunEvery(Operations... operations);
-  /// Runs operation on lane within a call that gathers the outcomes of several lanes: what it
-  /// raises is kept, with its outcome, in raised. Gives whether it raised a lost connection.
+  /// Runs operation on lane within call: what it raises is kept in call, its outcome added to
+  /// the call's.
   template <typename Operation>
-  bool RunGathering(TLane& lane, Operation operation, std::exception_ptr& raised, int& rank);
-  /// Writes every lane's buffered rows but lane's, gathering their outcomes after a loss on lane.
-  void WriteRestBeside(const TLane& lane, std::exception_ptr& raised, int& rank);
-  /// Raises what the call raised, if anything.
-  void Raise(const std::exception_ptr& raised);
+  void RunGathering(TLane& lane, Operation operation, TCall& call);
+  /// Ends call: after a lost connection the other lanes first write what they hold, their
+  /// outcomes joining the call's; then the gravest failure is raised, if any.
+  void EndCall(TCall& call);
   /// The call's outcome starts empty.
   void ClearOutcome();
   /// A lane that raised adds its outcome to the call's.
