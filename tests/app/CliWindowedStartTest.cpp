@@ -30,9 +30,11 @@ protected:
     const std::string displayFile = "'" + File("display.txt") + "'";
     const std::string serverErrors = "'" + File("xvfb-errors.txt") + "'";
     // A server that reports no display has its own words put in the error output the test shows.
-    const std::string startServer = "Xvfb -displayfd 3 -nolisten tcp -screen 0 1280x1024x24 3>" + displayFile + " 2>" +
-                                    serverErrors + " & xvfb=$!\n" + "for i in $(seq 1 300); do [ -s " + displayFile +
-                                    " ] && break; sleep 0.1; done\n" + "[ -s " + displayFile +
+    // Without -noreset the server resets each time its last client leaves, as each poll of the
+    // window list does, and a reset closes a connection that the program opens at that moment.
+    const std::string startServer = "Xvfb -displayfd 3 -nolisten tcp -noreset -screen 0 1280x1024x24 3>" + displayFile +
+                                    " 2>" + serverErrors + " & xvfb=$!\n" + "for i in $(seq 1 300); do [ -s " +
+                                    displayFile + " ] && break; sleep 0.1; done\n" + "[ -s " + displayFile +
                                     " ] || { echo 'Xvfb reported no display:' >&2; cat " + serverErrors + " >&2; }\n" +
                                     "export DISPLAY=\":$(cat " + displayFile + ")\"\n";
     CliOptions options = Options();
