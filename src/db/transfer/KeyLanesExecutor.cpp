@@ -180,29 +180,34 @@ void TKeyLanesExecutor::Spread() {
   Run(*FLanes.front(), [](TBatchOperateExecutor& executor) { executor.WriteRest(); });
   const std::int64_t written = std::exchange(FRowsAlone, -1);
   // Asked of the server only now, so that a table of fewer rows costs no round trip.
-  FLaneSessionSql = LaneSessionSql();
-  if (!FLaneSessionSql) return;
-  while (FLanes.size() < 1 + kLanes && AddLane(written)) {}
+  const std::optional<std::string> sessionSql = LaneSessionSql();
+  if (!sessionSql) return;
+  std::vector<dac::Connection> connections;
+  try {
+    connections = FConnection->Siblings(kLanes, *sessionSql);
+  } catch (const std::exception&) {
+    // The writer's session settings could not be passed on: the rows stay on its connection.
+    return;
+  }
+  for (dac::Connection& connection : connections) AddLane(std::move(connection), written);
   // One lane of its own would only move the rows from the writer's connection.
   if (FLanes.size() == 2) FLanes.resize(1);
 }
 
-bool TKeyLanesExecutor::AddLane(std::int64_t rowsWritten) {
+void TKeyLanesExecutor::AddLane(dac::Connection connection, std::int64_t rowsWritten) {
   auto lane = std::make_unique<TLane>();
   try {
-    lane->Connection = std::make_unique<dac::Connection>(FConnection->Sibling());
-    if (!FLaneSessionSql->empty()) lane->Connection->ExecSQL(*FLaneSessionSql);
+    lane->Connection = std::make_unique<dac::Connection>(std::move(connection));
     lane->Query = std::make_unique<dac::Query>(*lane->Connection);
     PrepareLane(*lane, *lane->Query, *lane->Connection);
     lane->Executor.SendNothingBehind();
     // The rows written alone showed that the statements go through.
     lane->Executor.ContinueAfter(rowsWritten);
   } catch (const std::exception&) {
-    // A logon allowed fewer connections writes over those it has.
-    return false;
+    // A lane whose statement cannot be readied is done without.
+    return;
   }
   FLanes.push_back(std::move(lane));
-  return true;
 }
 
 void TKeyLanesExecutor::WriteRest() {

@@ -55,7 +55,7 @@ public:
   void SettleRows() override;
 
   /// Rows written over the writer's own connection before the rows spread.
-  static constexpr std::int64_t kRowsAlone = 20000;
+  static constexpr std::int64_t kRowsAlone = 5000;
   /// The lanes of their own the rows spread over, beside the writer's own connection.
   static constexpr std::size_t kLanes = 3;
 
@@ -72,9 +72,9 @@ private:
   std::optional<std::string> LaneSessionSql() const;
   /// Learns the outcome of the rows written so far and opens the other lanes, if the rows may spread.
   void Spread();
-  /// Opens, readies and adds one more lane, after rowsWritten rows taken alone and written, rejected
-  /// or unmatched; false when the logon refuses its connection or its statement cannot be readied.
-  bool AddLane(std::int64_t rowsWritten);
+  /// Readies and adds a lane over connection, after rowsWritten rows taken alone and written,
+  /// rejected or unmatched; none when its statement cannot be readied.
+  void AddLane(dac::Connection connection, std::int64_t rowsWritten);
   void PrepareLane(TLane& lane, dac::Query& query, dac::Connection& connection);
   /// The lane of the row being given, picked by the key's value once the row spreads.
   TLane& RowLane(int column, std::string_view value, const dac::StoredNumber& number);
@@ -118,9 +118,6 @@ private:
   std::int64_t FRowsAlone = 0;
   /// The structure, its key and the connection allow the rows to spread (MaySpread).
   bool FMaySpread = false;
-  /// What a lane's session runs first; nothing when the table keeps the rows on the writer's own
-  /// connection (asked when they would spread).
-  std::optional<std::string> FLaneSessionSql;
   dac::FieldType FKeyType = dac::FieldType::ftUnknown;
   /// Where a key's value is bound to pick its lane.
   dac::Value FKeyValue;

@@ -4,6 +4,7 @@
 #include "platform/rtl/Exception.h"
 
 #include <algorithm>
+#include <future>
 #include <utility>
 
 namespace dac {
@@ -137,13 +138,45 @@ void Connection::Connect() {
 Connection Connection::Sibling() const {
   Connection sibling(core_->providerName);
   sibling.core_->settings = core_->settings;
-  sibling.core_->waitHook = core_->waitHook;
-  sibling.core_->stopWaiting = core_->stopWaiting;
-  sibling.core_->linkEnd = core_->linkEnd;
+  sibling.TakeHooksOf(*this);
   const std::string settings = core_->ForStatement().SessionSettingsStatement();
   sibling.Connect();
   if (!settings.empty()) sibling.ExecSQL(settings);
   return sibling;
+}
+
+std::vector<Connection> Connection::Siblings(std::size_t count, const std::string& sessionSql) const {
+  const std::string settings = core_->ForStatement().SessionSettingsStatement();
+  // Each opens on a thread of its own, without the hooks, which belong to this thread: only the
+  // logon and the session's first statements run there, bounded by the network time limits.
+  const auto open = [provider = core_->providerName, logon = core_->settings, settings, sessionSql] {
+    Connection sibling(provider);
+    sibling.core_->settings = logon;
+    sibling.Connect();
+    for (const std::string* sql : {&settings, &sessionSql})
+      if (!sql->empty()) sibling.ExecSQL(*sql);
+    return sibling;
+  };
+  std::vector<std::future<Connection>> opening;
+  for (std::size_t i = 0; i < count; ++i) opening.push_back(std::async(std::launch::async, open));
+  std::vector<Connection> opened;
+  for (std::future<Connection>& sibling : opening) {
+    try {
+      opened.push_back(sibling.get());
+    } catch (const std::exception&) {
+      continue;
+    }
+    opened.back().TakeHooksOf(*this);
+  }
+  return opened;
+}
+
+void Connection::TakeHooksOf(const Connection& other) {
+  core_->waitHook = other.core_->waitHook;
+  core_->stopWaiting = other.core_->stopWaiting;
+  core_->linkEnd = other.core_->linkEnd;
+  core_->PassWaitHook();
+  if (core_->session) core_->session->SetStopWaiting(core_->stopWaiting);
 }
 
 bool Connection::Ended() const { return !core_->session || core_->session->Ended(); }

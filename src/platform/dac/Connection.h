@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace dac {
 
@@ -57,6 +58,10 @@ public:
   /// its session takes the settings of this one's that decide what a statement means (a user may
   /// have changed them), and it waits with the same hooks.
   Connection Sibling() const;
+  /// Up to count siblings, opened at the same time so that their round trips overlap: each
+  /// session takes this one's settings, then runs sessionSql when there is one. Those the logon
+  /// refuses, or whose statements fail, are left out; the others come in order.
+  std::vector<Connection> Siblings(std::size_t count, const std::string& sessionSql) const;
   /// Not connected, or the server ended the session (see Session::Ended); asked without waiting.
   bool Ended() const;
   /// Closes the results and frees the statements of every query on this connection first.
@@ -124,6 +129,9 @@ public:
   detail::ConnectionCore& Core() const { return *core_; }
 
 private:
+  /// Waits with the hooks of other, and names its link's end.
+  void TakeHooksOf(const Connection& other);
+
   std::unique_ptr<detail::ConnectionCore> core_;
 };
 

@@ -433,6 +433,8 @@ TEST_F(PrivateTarget, AnUpdateCommitThatBeginsTheNextBatchLeavesOnlyItsOwnRowsIn
   // after three statements of 1000 rows, their update when rows 5001 to 6000 are in, and their
   // commit when rows 6001 to 7000 are.
   constexpr std::int64_t kLockedAfter = 6500;
+  // A trigger keeps every row on the writer's own connection, whose commits this test follows.
+  target_.ExecSQL("create trigger dst_kept before update on dst for each row set @kept = 1");
   dac::Connection source = MakeSource(dir_, kRows);
   auto writer = NewWriter("batch_operate_update");
   const Outcome outcome = CopyKilledWhileLocked(source, *writer, "commit and chain", kLockedAfter);

@@ -16,6 +16,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -504,6 +505,47 @@ TEST(MysqlConnection, ASiblingTakesTheSessionSettingsThatDecideWhatAStatementMea
   // Its own session: what it sets stays its own.
   sibling.ExecSQL("SET SESSION time_zone = '+01:00'");
   EXPECT_NE(settings(sibling), settings(main));
+}
+
+// Siblings opened together: each its own session, with the settings of the first and the
+// statement asked for, waiting with its hooks; a logon granted fewer connections gives those it
+// grants.
+TEST(MysqlConnection, SiblingsOpenedTogetherTakeTheSettingsAndTheStatementAndThoseRefusedAreLeftOut) {
+  testsupport::MysqlSchema schema;
+  testsupport::MysqlServer limited = testsupport::MysqlAdmin();
+  limited.user = "sb_" + testsupport::RandomSuffix();
+  limited.password = "pw " + testsupport::RandomSuffix();
+  const auto admin = [](const std::string& sql) {
+    dac::Connection connection = testsupport::NewMysqlConnection(testsupport::MysqlAdmin());
+    connection.Connect();
+    connection.ExecSQL(sql);
+  };
+  admin("CREATE USER '" + limited.user + "'@'%' IDENTIFIED BY '" + limited.password + "' WITH MAX_USER_CONNECTIONS 3");
+  const auto text = [](dac::Connection& connection, const std::string& sql) {
+    dac::Query query(connection);
+    query.SetSQL(sql);
+    query.Open();
+    return query.AsString(0);
+  };
+  const std::string settings = "concat_ws('|', @@SESSION.sql_mode, @@SESSION.time_zone, @@SESSION.tx_isolation)";
+  {
+    dac::Connection main = testsupport::NewMysqlConnection(limited);
+    main.Connect();
+    main.ExecSQL("SET SESSION sql_mode = 'ANSI_QUOTES,NO_BACKSLASH_ESCAPES', time_zone = '+05:30'");
+    main.SetWaitHook([] {});
+    std::vector<dac::Connection> siblings = main.Siblings(3, "SET SESSION TRANSACTION ISOLATION LEVEL READ COMMITTED");
+    ASSERT_EQ(siblings.size(), 2u);
+    std::set<std::string> sessions = {text(main, "select connection_id()")};
+    for (dac::Connection& sibling : siblings) {
+      EXPECT_EQ(text(sibling, "select " + settings), "ANSI_QUOTES,NO_BACKSLASH_ESCAPES|+05:30|READ-COMMITTED");
+      EXPECT_TRUE(sibling.NoBackslashEscapes());
+      EXPECT_TRUE(static_cast<bool>(sibling.WaitHook()));
+      sessions.insert(text(sibling, "select connection_id()"));
+    }
+    EXPECT_EQ(sessions.size(), 3u);
+    EXPECT_EQ(text(main, "select @@SESSION.tx_isolation"), "REPEATABLE-READ");
+  }
+  admin("DROP USER '" + limited.user + "'@'%'");
 }
 
 TEST(MysqlConnection, ACommitSentBehindAStatementSentAheadEndsTheTransactionWithThatStatementIn) {
