@@ -383,20 +383,11 @@ TEST_F(NToNSessionMysqlTest, ALogonAllowedFewerConnectionsMakesTablesAheadOverTh
                       {},
                       name});
   CreateSources(tables);
-  testsupport::MysqlServer limited = testsupport::MysqlAdmin();
-  limited.user = "lc_" + testsupport::RandomSuffix();
-  limited.password = "pw " + testsupport::RandomSuffix();
-  const auto admin = [](const std::string& sql) {
-    dac::Connection connection = testsupport::NewMysqlConnection(testsupport::MysqlAdmin());
-    connection.Connect();
-    connection.ExecSQL(sql);
-  };
-  admin("CREATE USER '" + limited.user + "'@'%' IDENTIFIED BY '" + limited.password + "' WITH MAX_USER_CONNECTIONS 2");
-  admin("GRANT ALL PRIVILEGES ON `" + target_.Schema() + "`.* TO '" + limited.user + "'@'%'");
+  const testsupport::MysqlLimitedUser limited(2, target_.Schema());
   dac::Connection& connection = target_.Factory().GetConnection();
   connection.Disconnect();
-  connection.SetUsername(limited.user);
-  connection.SetPassword(limited.password);
+  connection.SetUsername(limited.Server().user);
+  connection.SetPassword(limited.Server().password);
   connection.Connect();
 
   // c's creation meets the limit while a's item runs, so c is made in its turn.
@@ -407,7 +398,6 @@ TEST_F(NToNSessionMysqlTest, ALogonAllowedFewerConnectionsMakesTablesAheadOverTh
   const std::vector<converttest::ItemOutcome> outcomes = RunAll(
       *session, [&](int i) { tablesAfter.push_back(TargetTablesOnceThey(expected[static_cast<std::size_t>(i)])); });
   connection.Disconnect();
-  admin("DROP USER '" + limited.user + "'@'%'");
   for (std::size_t i = 0; i < tables.size(); ++i) {
     EXPECT_FALSE(outcomes[i].failed) << outcomes[i].error;
     EXPECT_EQ(TargetRows(tables[i]), SourceRows(tables[i])) << tables[i].name;

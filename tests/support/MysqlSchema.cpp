@@ -75,4 +75,26 @@ dac::Connection MysqlSchema::Connect() const {
   return connection;
 }
 
+namespace {
+
+void AsAdmin(const std::string& sql) { ConnectAs(MysqlAdmin()).ExecSQL(sql); }
+
+} // namespace
+
+MysqlLimitedUser::MysqlLimitedUser(int connections, const std::string& schema) : server_(MysqlAdmin()) {
+  server_.user = "lc_" + RandomSuffix();
+  server_.password = "pw " + RandomSuffix();
+  AsAdmin("CREATE USER '" + server_.user + "'@'%' IDENTIFIED BY '" + server_.password + "' WITH MAX_USER_CONNECTIONS " +
+          std::to_string(connections));
+  if (!schema.empty()) AsAdmin("GRANT ALL PRIVILEGES ON " + MysqlName(schema) + ".* TO '" + server_.user + "'@'%'");
+}
+
+MysqlLimitedUser::~MysqlLimitedUser() {
+  try {
+    AsAdmin("DROP USER '" + server_.user + "'@'%'");
+  } catch (const std::exception& e) {
+    std::cerr << "could not drop the test user " << server_.user << ": " << e.what() << "\n";
+  }
+}
+
 } // namespace testsupport

@@ -48,4 +48,19 @@ private:
   dac::Connection owner_;
 };
 
+/// An account of its own on the shared server that may hold at most connections connections at
+/// once, with every privilege on schema when one is named; dropped again in the destructor.
+class MysqlLimitedUser {
+public:
+  MysqlLimitedUser(int connections, const std::string& schema);
+  ~MysqlLimitedUser();
+  MysqlLimitedUser(const MysqlLimitedUser&) = delete;
+  MysqlLimitedUser& operator=(const MysqlLimitedUser&) = delete;
+
+  const MysqlServer& Server() const { return server_; }
+
+private:
+  MysqlServer server_;
+};
+
 } // namespace testsupport

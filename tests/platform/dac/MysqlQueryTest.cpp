@@ -512,15 +512,7 @@ TEST(MysqlConnection, ASiblingTakesTheSessionSettingsThatDecideWhatAStatementMea
 // grants.
 TEST(MysqlConnection, SiblingsOpenedTogetherTakeTheSettingsAndTheStatementAndThoseRefusedAreLeftOut) {
   testsupport::MysqlSchema schema;
-  testsupport::MysqlServer limited = testsupport::MysqlAdmin();
-  limited.user = "sb_" + testsupport::RandomSuffix();
-  limited.password = "pw " + testsupport::RandomSuffix();
-  const auto admin = [](const std::string& sql) {
-    dac::Connection connection = testsupport::NewMysqlConnection(testsupport::MysqlAdmin());
-    connection.Connect();
-    connection.ExecSQL(sql);
-  };
-  admin("CREATE USER '" + limited.user + "'@'%' IDENTIFIED BY '" + limited.password + "' WITH MAX_USER_CONNECTIONS 3");
+  const testsupport::MysqlLimitedUser limited(3, {});
   const auto text = [](dac::Connection& connection, const std::string& sql) {
     dac::Query query(connection);
     query.SetSQL(sql);
@@ -529,7 +521,7 @@ TEST(MysqlConnection, SiblingsOpenedTogetherTakeTheSettingsAndTheStatementAndTho
   };
   const std::string settings = "concat_ws('|', @@SESSION.sql_mode, @@SESSION.time_zone, @@SESSION.tx_isolation)";
   {
-    dac::Connection main = testsupport::NewMysqlConnection(limited);
+    dac::Connection main = testsupport::NewMysqlConnection(limited.Server());
     main.Connect();
     main.ExecSQL("SET SESSION sql_mode = 'ANSI_QUOTES,NO_BACKSLASH_ESCAPES', time_zone = '+05:30'");
     main.SetWaitHook([] {});
@@ -545,7 +537,6 @@ TEST(MysqlConnection, SiblingsOpenedTogetherTakeTheSettingsAndTheStatementAndTho
     EXPECT_EQ(sessions.size(), 3u);
     EXPECT_EQ(text(main, "select @@SESSION.tx_isolation"), "REPEATABLE-READ");
   }
-  admin("DROP USER '" + limited.user + "'@'%'");
 }
 
 TEST(MysqlConnection, ACommitSentBehindAStatementSentAheadEndsTheTransactionWithThatStatementIn) {
