@@ -107,8 +107,9 @@ public:
   /// Whether rows of different values of the key column may be written over several sessions at
   /// once with the outcome of writing them in order: the table keeps transactions, has no
   /// triggers, no foreign key to itself and no column that takes values of its own (no
-  /// auto-increment), and the key column holds whole numbers as they are. Asks the server. Nothing when they may not,
-  /// else the statement each such session runs first, empty when none is needed; nothing where the dialect cannot tell.
+  /// auto-increment), and the key column holds whole numbers as they are. Asks the server.
+  /// Nothing when they may not, or where the dialect cannot tell; else the statement each such
+  /// session runs first, empty when none is needed.
   virtual std::optional<std::string> KeyLaneSessionSql(dac::Connection& connection, std::string_view schema,
                                                        std::string_view table, std::string_view key) const;
   /// Last rewrite of the "name=type" lines of a table about to be created.

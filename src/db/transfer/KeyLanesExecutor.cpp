@@ -231,7 +231,6 @@ void TKeyLanesExecutor::SettleRows() {
 template <typename Operation>
 void TKeyLanesExecutor::Run(TLane& lane, Operation operation) {
   TCall call;
-  ClearOutcome();
   RunGathering(lane, operation, call);
   EndCall(call);
 }
@@ -239,6 +238,7 @@ void TKeyLanesExecutor::Run(TLane& lane, Operation operation) {
 template <typename... Operations>
 void TKeyLanesExecutor::RunEvery(Operations... operations) {
   TCall call;
+  // The end of the rows reports only what this call met.
   ClearOutcome();
   const auto runOnEvery = [&](auto operation) {
     for (const auto& lane : FLanes) RunGathering(*lane, operation, call);
@@ -256,6 +256,8 @@ void TKeyLanesExecutor::RunGathering(TLane& lane, Operation operation, TCall& ca
   try {
     operation(lane.Executor);
   } catch (...) {
+    // A row's call is the row loop's: its outcome is begun only when something is raised.
+    if (!call.Raised) ClearOutcome();
     AddOutcome(lane.Executor);
     const std::exception_ptr failure = std::current_exception();
     const int rank = RankOf(failure);

@@ -100,7 +100,7 @@ private:
   template <typename... Operations>
   void RunEvery(Operations... operations);
   /// Runs operation on lane within call: what it raises is kept in call, its outcome added to
-  /// the call's.
+  /// the call's, which the first failure of the call begins empty.
   template <typename Operation>
   void RunGathering(TLane& lane, Operation operation, TCall& call);
   /// Ends call: after a lost connection the other lanes first write what they hold, their

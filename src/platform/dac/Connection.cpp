@@ -136,29 +136,16 @@ void Connection::Connect() {
 }
 
 Connection Connection::Sibling() const {
-  Connection sibling(core_->providerName);
-  sibling.core_->settings = core_->settings;
-  sibling.TakeHooksOf(*this);
-  const std::string settings = core_->ForStatement().SessionSettingsStatement();
-  sibling.Connect();
-  if (!settings.empty()) sibling.ExecSQL(settings);
-  return sibling;
+  return OpenSibling(core_->ForStatement().SessionSettingsStatement(), {}, true);
 }
 
 std::vector<Connection> Connection::Siblings(std::size_t count, const std::string& sessionSql) const {
   const std::string settings = core_->ForStatement().SessionSettingsStatement();
   // Each opens on a thread of its own, without the hooks, which belong to this thread: only the
   // logon and the session's first statements run there, bounded by the network time limits.
-  const auto open = [provider = core_->providerName, logon = core_->settings, settings, sessionSql] {
-    Connection sibling(provider);
-    sibling.core_->settings = logon;
-    sibling.Connect();
-    for (const std::string* sql : {&settings, &sessionSql})
-      if (!sql->empty()) sibling.ExecSQL(*sql);
-    return sibling;
-  };
   std::vector<std::future<Connection>> opening;
-  for (std::size_t i = 0; i < count; ++i) opening.push_back(std::async(std::launch::async, open));
+  for (std::size_t i = 0; i < count; ++i)
+    opening.push_back(std::async(std::launch::async, [&] { return OpenSibling(settings, sessionSql, false); }));
   std::vector<Connection> opened;
   for (std::future<Connection>& sibling : opening) {
     try {
@@ -169,6 +156,16 @@ std::vector<Connection> Connection::Siblings(std::size_t count, const std::strin
     opened.back().TakeHooksOf(*this);
   }
   return opened;
+}
+
+Connection Connection::OpenSibling(const std::string& settings, const std::string& sessionSql, bool withHooks) const {
+  Connection sibling(core_->providerName);
+  sibling.core_->settings = core_->settings;
+  if (withHooks) sibling.TakeHooksOf(*this);
+  sibling.Connect();
+  for (const std::string* sql : {&settings, &sessionSql})
+    if (!sql->empty()) sibling.ExecSQL(*sql);
+  return sibling;
 }
 
 void Connection::TakeHooksOf(const Connection& other) {

@@ -129,6 +129,9 @@ public:
   detail::ConnectionCore& Core() const { return *core_; }
 
 private:
+  /// A sibling connected, its session running settings and then sessionSql (each when not
+  /// empty); it waits with this one's hooks from the start when withHooks, else without any.
+  Connection OpenSibling(const std::string& settings, const std::string& sessionSql, bool withHooks) const;
   /// Waits with the hooks of other, and names its link's end.
   void TakeHooksOf(const Connection& other);
 
