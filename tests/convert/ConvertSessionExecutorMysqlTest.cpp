@@ -457,8 +457,12 @@ TEST_F(ConvertSessionExecutorMysqlTest, ALostTargetConnectionEndsTheItemWithItsW
   outputer.SetLogFile(logFile);
   testsupport::MysqlKiller killer;
   const std::int64_t writer = testsupport::MysqlKiller::IdOf(target_.Factory().GetConnection());
+  // Rows are counted written as the server answers, a statement's rows at once.
+  bool killed = false;
   outputer.OnProgress = [&](TConvertStatus& status) {
-    if (status.ConvertedRows == 1500) killer.Kill(writer);
+    if (killed || status.ConvertedRows < 1500) return;
+    killed = true;
+    killer.Kill(writer);
   };
   TConvertSessionExecutor executor(clock_);
   executor.SetSession(session.get());
@@ -493,8 +497,12 @@ TEST_F(ConvertSessionExecutorMysqlTest, ATunnelDroppedMidCopySaysTheSshConnectio
   const std::string logFile = source_.File("dropped.log");
   ProgressHookOutputer outputer(clock_);
   outputer.SetLogFile(logFile);
+  // Rows are counted written as the server answers, a statement's rows at once.
+  bool dropped = false;
   outputer.OnProgress = [&](TConvertStatus& status) {
-    if (status.ConvertedRows == 1500) sshd.DropSessions();
+    if (dropped || status.ConvertedRows < 1500) return;
+    dropped = true;
+    sshd.DropSessions();
   };
   TConvertSessionExecutor executor(clock_);
   executor.SetSession(session.get());

@@ -53,6 +53,10 @@ constexpr int kFirstArrayElements = 128;
 /// The most values one statement carries: the protocol numbers its parameters in 16 bits.
 constexpr int kMaxStatementValues = 65535;
 
+/// Rows bound between two looks at whether the server has begun to answer the statement on its
+/// way, while the rows held wait for that reply.
+constexpr int kRowsBetweenLooks = 100;
+
 /// Statements on their way at once: the second goes right behind the first where the connection
 /// can send it so (dac::Query::SendsBehind), so that the server starts on it without waiting for
 /// the first one's reply to travel back and the next to travel out.
@@ -252,17 +256,20 @@ void TBatchOperateExecutor::WriteRow(int rowIndex) {
       return RaiseOutcome();
     }
     if (borrows) return SettleRows();
-    // No more rows wait for their outcome than the server has answered written: the statement on
-    // its way is answered before the held rows go, and they are waited for only while they are
-    // more than that.
-    if (RowsAwaitingOutcome() > FRowsWritten || HeldBatchesDue()) {
+    if (HeldBatchesDue() || AnsweredAlone()) {
       BeginOutcome();
       SendHeld();
-      if (RowsAwaitingOutcome() > FRowsWritten) ReceiveSent();
+      // Until the server answered rows written, nothing more is bound before a statement's reply.
+      if (FRowsWritten == 0) ReceiveSent();
       return RaiseOutcome();
     }
     // The staged rows sent are in by now, or soon: their update runs while the next rows are bound.
     if (FStaging) FStaging->Advance();
+  } else if (FRowsInBatch % kRowsBetweenLooks == 0 && AnsweredAlone()) {
+    // The server waits for the held rows: they go before the batch being filled is full.
+    BeginOutcome();
+    SendHeld();
+    return RaiseOutcome();
   }
   if (OverByteBudget()) {
     BeginOutcome();
@@ -312,6 +319,12 @@ bool TBatchOperateExecutor::HeldBatchesDue() const {
   // With nothing on its way the server would wait; else the held batches go out together, while
   // another batch still fits the statement and half the byte budget is left for the next.
   return FRowsSent == 0 || FRowsHeld + FBatchSize > FStatementRows || FHeldBytes >= kBatchByteBudget / 2;
+}
+
+bool TBatchOperateExecutor::MayGoBehind() const { return !FSendsNothingBehind && !FUpdatesRows && !FStaging; }
+
+bool TBatchOperateExecutor::AnsweredAlone() const {
+  return FRowsSent > 0 && MayGoBehind() && RowsAwaitingOutcome() > FRowsWritten && FQuery->ArrayAnswered();
 }
 
 bool TBatchOperateExecutor::OverByteBudget() const {
@@ -399,8 +412,7 @@ bool TBatchOperateExecutor::SendsBehind(const dac::ReadyArray& ready) {
   // Never more rows wait for their outcome than the server has answered written; an update's
   // statement waits for the one before, as it commits or undoes that one's transaction. Only a
   // table that keeps transactions undoes a statement sent behind one that failed.
-  if (FSendsNothingBehind || FUpdatesRows || FStaging || FRowsHeld == 0 || FRowsSent + FRowsHeld > FRowsWritten)
-    return false;
+  if (!MayGoBehind() || FRowsHeld == 0 || FRowsSent + FRowsHeld > FRowsWritten) return false;
   if (!FQuery->SendsBehind(ready)) return false;
   // Asked only where a statement could go behind; asking settles the one on its way, so none
   // goes behind it that time.

@@ -29,8 +29,11 @@
 /// Unless the target needs a transaction around each batch, batches do not wait for the server one
 /// by one: full batches are held and sent together as one statement without waiting for its reply,
 /// which is read when the next one goes out, so the server works while the rows of the next are
-/// bound; everything buffered stays within the byte budget, and no more rows wait for their outcome
-/// than the server has answered written, so the first batch is waited for. An update statement runs
+/// bound; everything buffered stays within the byte budget. A statement goes right behind the one
+/// on its way only while no more rows then wait for their outcome than the server has answered
+/// written; else the held rows wait for that one's reply while the writer binds more, looking every
+/// 100 rows whether the server has begun to answer, until they fill a statement. Until the server
+/// answered rows written, each statement is waited for before more rows are bound. An update statement runs
 /// in a transaction of its own, committed once its reply shows every row matched (the commit begins
 /// the next statement's transaction when that one goes out at once), else undone so that its rows
 /// are replayed; where the server cannot run it over an array in one command and the session
@@ -122,6 +125,13 @@ private:
   void HoldBatch();
   /// Whether the held batches go out now rather than wait for another.
   bool HeldBatchesDue() const;
+  /// Statements may go right behind one another: not an update's, which waits for the one before
+  /// as it commits or undoes that one's transaction, nor where SendNothingBehind said so.
+  bool MayGoBehind() const;
+  /// The statement on its way goes alone, as more rows would then wait for their outcome than the
+  /// server has answered written, and the server has begun to answer it: the rows held, which
+  /// waited for that reply while the writer bound more, go now.
+  bool AnsweredAlone() const;
   /// Everything buffered is above the byte budget while a statement is on its way.
   bool OverByteBudget() const;
   /// Starts learning the outcome of a call: no row of it failed so far.
@@ -239,10 +249,10 @@ private:
   bool FBatchBorrows = false;
   /// Most rows of full batches one statement carries.
   int FStatementRows = 0;
-  /// Rows the server answered written. No more rows than these wait for their outcome: the first
-  /// batch is waited for, and the statement on its way is answered before more go, so that a
-  /// statement that fails from the start, or a connection lost early, takes no more rows with it
-  /// than came through.
+  /// Rows the server answered written. A statement goes behind another only while no more rows
+  /// than these then wait for their outcome; one that would carry more goes alone, and while these
+  /// are none each statement is waited for, so that a statement that fails from the start, or a
+  /// connection lost early, takes at most one statement's rows with it.
   std::int64_t FRowsWritten = 0;
   /// Full batches are sent ahead: the target needs no transaction around each batch.
   bool FSendsAhead = false;

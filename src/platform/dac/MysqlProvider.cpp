@@ -678,6 +678,11 @@ bool MysqlSession::PeerClosed() const {
   return recv(socket, &byte, 1, MSG_PEEK | MSG_DONTWAIT) == 0;
 }
 
+bool MysqlSession::ReplyArriving() const {
+  pollfd polled{mysql_get_socket(mysql_.get()), POLLIN, 0};
+  return poll(&polled, 1, 0) != 0;
+}
+
 bool MysqlSession::Ended() const {
   if (PeerClosed()) return true;
   if (Occupied() || sentArray_ || streaming_) return false;

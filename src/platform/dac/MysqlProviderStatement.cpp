@@ -182,6 +182,10 @@ public:
     return ahead.wire && !ahead.undo && (ahead.ownTransaction ? ahead.commitBehind : ahead.commits);
   }
 
+  bool ArrayAnswered() const override {
+    return sentArrays_.empty() || !sentArrays_.front().due || session_.ReplyArriving();
+  }
+
   std::int64_t ReceiveArray() override {
     if (!sentArrays_.empty() && sentArrays_.front().due) ReadFront();
     return Statement::ReceiveArray();

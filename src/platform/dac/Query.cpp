@@ -376,6 +376,11 @@ bool Query::SendsBehind(const ReadyArray& ready) const {
   return impl_->statement && impl_->statement->SendsBehind(ready.built_.get());
 }
 
+bool Query::ArrayAnswered() const {
+  if (impl_->sent.empty() || impl_->sent.front() || !impl_->statement) return true;
+  return impl_->statement->ArrayAnswered();
+}
+
 void Query::ReceiveArray() {
   impl_->rowsAffected = 0;
   if (impl_->sent.empty()) throw rtl::EDatabaseError("No array was sent to receive");

@@ -168,6 +168,10 @@ public:
   /// elements must not change in between. Uses nothing of the connection, and readies nothing
   /// before the statement was first sent.
   ReadyArray Ready(std::size_t count) const;
+  /// Whether the server has begun to answer the earliest array whose outcome is not received yet,
+  /// or none is due: a caller with other work does it meanwhile rather than wait in ReceiveArray.
+  /// A hint: ReceiveArray may still wait for the rest of the reply.
+  bool ArrayAnswered() const;
   /// The outcome of the earliest array SendArray sent whose outcome was not received yet: raises
   /// its failure, else RowsAffected tells its rows.
   void ReceiveArray();

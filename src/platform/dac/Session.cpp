@@ -111,6 +111,8 @@ std::unique_ptr<BuiltArray> Statement::BuildArray(const std::vector<std::size_t>
 
 bool Statement::SendsBehind(const BuiltArray*) const { return false; }
 
+bool Statement::ArrayAnswered() const { return true; }
+
 std::int64_t Statement::ReceiveArray() {
   if (sentArrays_.empty()) throw rtl::EDatabaseError("No array was sent to receive");
   const SentArray sent = std::move(sentArrays_.front());

@@ -132,6 +132,10 @@ public:
   /// of its own, and nothing of it stays where its table keeps transactions, which the caller
   /// must know. None by default.
   virtual bool SendsBehind(const BuiltArray* built) const;
+  /// Whether the server has begun to answer the earliest array whose outcome is not taken yet:
+  /// a caller with other work does it meanwhile rather than wait. A hint: ReceiveArray may still
+  /// wait for the rest of the reply. True when no reply is due, as by default.
+  virtual bool ArrayAnswered() const;
   /// The rows affected by the earliest array SendArray sent whose outcome is not taken yet;
   /// raises its failure.
   virtual std::int64_t ReceiveArray();

@@ -15,11 +15,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <ostream>
 #include <set>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <tuple>
 #include <vector>
 
@@ -376,5 +379,70 @@ INSTANTIATE_TEST_SUITE_P(Cases, FailedStatementsInATableThatCannotUndoThem,
                                          UndoneNeverCase{"UpsertsRefusedByACheck", "u int not null check (u >= 0)", "",
                                                          "Upsert"}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A statement the server holds back goes on its own while the rows read after it wait for its
+// reply: the writer reads and binds them meanwhile rather than wait, and sends them once the
+// server has answered. Were it to wait, only the watchdog, ending the lock's session after some
+// seconds, would let the statement run.
+TEST(HeldBackStatement, TheWriterReadsOnWhileTheServerHoldsBackAStatement) {
+  constexpr int kRows = 6000;
+  // The first batch is waited for; the second goes at row 2000, into the locked table.
+  constexpr int kLockedAt = 1500;
+  constexpr int kReleasedAt = 4500;
+  testsupport::TempDir dir;
+  testsupport::MysqlSchema schema;
+  dac::Connection target = schema.Connect();
+  dac::Connection locker = schema.Connect();
+  dac::Connection source = dbtest::ConnectSqliteFile(dir, "source.db");
+  source.ExecSQL("create table src (id integer primary key, name text)");
+  source.ExecSQL("insert into src with recursive n(i) as (select 0 union all select i + 1 from n where i < " +
+                 std::to_string(kRows - 1) + ") select i, 'new ' || i from n");
+  target.ExecSQL("create table dst (id bigint primary key, name varchar(12)) engine=InnoDB");
+  TTableStruct tableStruct;
+  dbtest::DescribeTable(tableStruct, "MySQL", "dst", "Append",
+                        {{"id", FieldType::ftLargeint}, {"name", FieldType::ftString}});
+  tableStruct.Schema = schema.Name();
+  TMysqlWriter writer;
+  writer.SetTableStruct(tableStruct);
+  writer.SetConnection(target);
+  TUniDBReader reader;
+  reader.SetConnection(source);
+  reader.SetSourceKind("Table");
+  reader.SetSql("select id, name from src order by id");
+  TRowConverter converter(reader, writer, nullptr);
+
+  enum Release { Locked, ByTheLoop, ByTheWatchdog };
+  std::atomic<int> released{Locked};
+  std::atomic<bool> ended{false};
+  testsupport::MysqlKiller watcher;
+  const auto writerId = testsupport::MysqlKiller::IdOf(target);
+  const auto lockerId = testsupport::MysqlKiller::IdOf(locker);
+  bool heldBack = false;
+  std::int64_t records = 0;
+  converter.GetStatus().OnProgress = [&](TConvertStatus&) {
+    if (++records == kLockedAt) locker.ExecSQL("lock tables dst write");
+    if (records != kReleasedAt) return;
+    heldBack = watcher.WaitUntilRunning(writerId, "insert", "metadata lock");
+    if (int locked = Locked; released.compare_exchange_strong(locked, ByTheLoop)) locker.ExecSQL("unlock tables");
+  };
+  std::thread watchdog([&, lockerId] {
+    testsupport::MysqlKiller killer;
+    for (int look = 0; look < 200 && !ended; ++look) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    if (int locked = Locked; released.compare_exchange_strong(locked, ByTheWatchdog)) killer.Kill(lockerId);
+  });
+  try {
+    converter.Execute();
+  } catch (...) {
+    ADD_FAILURE() << "the copy failed";
+  }
+  ended = true;
+  watchdog.join();
+
+  EXPECT_TRUE(heldBack) << "the server did not hold the statement back";
+  EXPECT_EQ(released, ByTheLoop) << "the writer waited for the statement the server held back";
+  EXPECT_EQ(converter.GetStatus().ConvertedRows, kRows);
+  dac::Connection check = schema.Connect();
+  EXPECT_EQ(dbtest::SelectRows(check, "select count(*) from dst").at(0).at(0), std::to_string(kRows));
+}
 
 } // namespace

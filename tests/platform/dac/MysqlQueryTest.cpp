@@ -204,6 +204,40 @@ TEST_F(MysqlQuery, AnArraySentGivesItsOutcomeThroughReceiveArrayWhileItsElements
   }
 }
 
+// An array the server holds back is not answered until the server runs it, and ReceiveArray then
+// gives its outcome; with nothing due, an array is answered.
+TEST(MysqlConnection, AnArrayIsAnsweredOnlyOnceTheServerHasRunIt) {
+  testsupport::MysqlSchema schema;
+  dac::Connection writer = schema.Connect();
+  dac::Connection locker = schema.Connect();
+  writer.ExecSQL("create table held (k int primary key)");
+  dac::Query insert(writer);
+  insert.SetSQL("insert into held (k) values (:k)");
+  EXPECT_TRUE(insert.ArrayAnswered()) << "with nothing sent";
+  const auto send = [&](int first) {
+    insert.SetArraySize(3);
+    for (int i = 0; i < 3; ++i) insert.ParamByName("k").SetInt64(first + i, static_cast<std::size_t>(i));
+    insert.SendArray(3);
+  };
+  // Sent once before the lock, so that the statement is prepared already.
+  send(0);
+  insert.ReceiveArray();
+  locker.ExecSQL("lock tables held write");
+  send(3);
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  EXPECT_FALSE(insert.ArrayAnswered());
+  locker.ExecSQL("unlock tables");
+  bool answered = false;
+  for (int look = 0; look < 500 && !answered; ++look) {
+    answered = insert.ArrayAnswered();
+    if (!answered) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  EXPECT_TRUE(answered);
+  insert.ReceiveArray();
+  EXPECT_EQ(insert.RowsAffected(), 3);
+  EXPECT_TRUE(insert.ArrayAnswered()) << "with the outcome taken";
+}
+
 // An update array, sent or executed, runs whole or not at all, in the caller's transaction or on
 // its own, and counts the rows its elements matched.
 TEST_F(MysqlQuery, AnUpdateArrayChangesEveryRowOrNoneAndCountsTheRowsMatched) {
