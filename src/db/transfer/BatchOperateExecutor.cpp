@@ -409,9 +409,9 @@ void TBatchOperateExecutor::SendHeld() {
 }
 
 bool TBatchOperateExecutor::SendsBehind(const dac::ReadyArray& ready) {
-  // Never more rows wait for their outcome than the server has answered written; an update's
-  // statement waits for the one before, as it commits or undoes that one's transaction. Only a
-  // table that keeps transactions undoes a statement sent behind one that failed.
+  // A statement goes behind only while no more rows then wait for their outcome than the server
+  // has answered written. Only a table that keeps transactions undoes a statement sent behind one
+  // that failed.
   if (!MayGoBehind() || FRowsHeld == 0 || FRowsSent + FRowsHeld > FRowsWritten) return false;
   if (!FQuery->SendsBehind(ready)) return false;
   // Asked only where a statement could go behind; asking settles the one on its way, so none

@@ -33,11 +33,11 @@
 /// on its way only while no more rows then wait for their outcome than the server has answered
 /// written; else the held rows wait for that one's reply while the writer binds more, looking every
 /// 100 rows whether the server has begun to answer, until they fill a statement. Until the server
-/// answered rows written, each statement is waited for before more rows are bound. An update statement runs
-/// in a transaction of its own, committed once its reply shows every row matched (the commit begins
-/// the next statement's transaction when that one goes out at once), else undone so that its rows
-/// are replayed; where the server cannot run it over an array in one command and the session
-/// allows, its rows go into a temporary table from which one statement updates them all
+/// answered rows written, each statement is waited for before more rows are bound. An update
+/// statement runs in a transaction of its own, committed once its reply shows every row matched
+/// (the commit begins the next statement's transaction when that one goes out at once), else undone
+/// so that its rows are replayed; where the server cannot run it over an array in one command and
+/// the session allows, its rows go into a temporary table from which one statement updates them all
 /// (TStagedUpdate). A statement that fails wrote none of its rows; they are replayed row by row,
 /// which rejects exactly the rows that their batches, sent one after the other, would have. An
 /// insert statement that fails in a table that cannot undo it (MyISAM, Aria, MEMORY) may have
@@ -49,11 +49,10 @@
 /// loss caught their commit (that of the statement itself, unless it runs in a transaction). An
 /// insert or upsert statement goes right behind the one on its way where the connection undoes it
 /// should that one fail (dac::Query::SendsBehind) and the table keeps transactions, so that the
-/// server never waits for a reply to
-/// travel back and the next statement to travel out; any other goes once the one before is
-/// answered. When the rows that answer rejects pass the rows allowed to fail, no row after the
-/// batch that passed them is written, and those buffered, also of a statement undone behind it,
-/// are given back.
+/// server never waits for a reply to travel back and the next statement to travel out; any other
+/// goes once the one before is answered. When the rows that answer rejects pass the rows allowed to
+/// fail, no row after the batch that passed them is written, and those buffered, also of a
+/// statement undone behind it, are given back.
 class ENoRowMatched;
 
 class TBatchOperateExecutor : public TDBWriteExecutor {

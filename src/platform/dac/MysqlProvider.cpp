@@ -679,7 +679,9 @@ bool MysqlSession::PeerClosed() const {
 }
 
 bool MysqlSession::ReplyArriving() const {
-  pollfd polled{mysql_get_socket(mysql_.get()), POLLIN, 0};
+  const my_socket socket = mysql_get_socket(mysql_.get());
+  if (socket < 0) return true;
+  pollfd polled{socket, POLLIN, 0};
   return poll(&polled, 1, 0) != 0;
 }
 

@@ -248,7 +248,8 @@ public:
   /// Undoes the transaction of a part sent behind an array that failed, once its reply is read:
   /// a failure of its own (not run), or the loss of the connection meanwhile.
   std::exception_ptr UndoPart(const std::string& statement) noexcept;
-  /// Bytes of a reply, or the end of the connection, wait to be read on the socket.
+  /// Bytes of a reply, or the end of the connection, wait to be read on the socket; so it is when
+  /// the socket is gone.
   bool ReplyArriving() const;
   /// Whether commands may go on the socket as we write them: the connection has no TLS layer and
   /// no compression.
@@ -351,7 +352,6 @@ private:
   /// The server closed its end already (a killed session, a server that went down): a command
   /// sent now never reaches it.
   bool PeerClosed() const;
-
   /// Sends a query and reads the first reply, waiting with the wait hook when one is set;
   /// nonzero on failure, as mysql_real_query.
   int RealQuery(std::string_view sql);
