@@ -256,20 +256,12 @@ void TBatchOperateExecutor::WriteRow(int rowIndex) {
       return RaiseOutcome();
     }
     if (borrows) return SettleRows();
-    if (HeldBatchesDue() || AnsweredAlone()) {
-      BeginOutcome();
-      SendHeld();
-      // Until the server answered rows written, nothing more is bound before a statement's reply.
-      if (FRowsWritten == 0) ReceiveSent();
-      return RaiseOutcome();
-    }
+    if (HeldBatchesDue() || AnsweredAlone()) return SendHeldNow();
     // The staged rows sent are in by now, or soon: their update runs while the next rows are bound.
     if (FStaging) FStaging->Advance();
   } else if (FRowsInBatch % kRowsBetweenLooks == 0 && AnsweredAlone()) {
     // The server waits for the held rows: they go before the batch being filled is full.
-    BeginOutcome();
-    SendHeld();
-    return RaiseOutcome();
+    return SendHeldNow();
   }
   if (OverByteBudget()) {
     BeginOutcome();
@@ -306,6 +298,14 @@ void TBatchOperateExecutor::SendRest() {
   BeginOutcome();
   if (FRowsInBatch > 0) HoldBatch();
   SendHeld();
+  RaiseOutcome();
+}
+
+void TBatchOperateExecutor::SendHeldNow() {
+  BeginOutcome();
+  SendHeld();
+  // Until the server answered rows written, nothing more is bound before a statement's reply.
+  if (FRowsWritten == 0) ReceiveSent();
   RaiseOutcome();
 }
 

@@ -122,6 +122,9 @@ private:
   std::size_t FillingElement() const { return static_cast<std::size_t>(FRowsHeld + FRowsInBatch); }
   /// The batch being filled is held with the full ones.
   void HoldBatch();
+  /// Sends the held rows as a call of their own, raising what it learns; the statement is waited
+  /// for while the server has answered no row written.
+  void SendHeldNow();
   /// Whether the held batches go out now rather than wait for another.
   bool HeldBatchesDue() const;
   /// Statements may go right behind one another: not an update's, which waits for the one before
