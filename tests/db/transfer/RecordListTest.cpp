@@ -1,5 +1,6 @@
 #include "db/transfer/RecordList.h"
 
+#include "db/transfer/LargeValues.h"
 #include "platform/rtl/Exception.h"
 
 #include <gtest/gtest.h>
@@ -121,6 +122,38 @@ TEST(RecordList, BorrowedValueIsReadInPlaceAndForgottenOnReuse) {
   list.Append();
   EXPECT_EQ(list.GetRecord(0), (std::vector<std::string_view>{"", ""}));
   ExpectMessage([&] { list.BorrowValue(2, held); }, "TRecordList FieldIndex out of range");
+}
+
+// A statement binds a large kept value by the address of its bytes: they stay where they are
+// while thousands of records come after it and the records before it are dropped.
+TEST(RecordList, ALargeKeptValueStaysInPlaceWhileRecordsComeAndGo) {
+  const std::string large(kReferredValueBytes, 'v');
+  TRecordList list;
+  list.SetColumnCount(2);
+  list.Append();
+  list.SetValue(0, "before");
+  list.Append();
+  const char* const bytes = list.AssignValue(1, large).data();
+  for (int i = 0; i < 5000; ++i) {
+    list.Append();
+    list.SetValue(0, std::to_string(i));
+  }
+  list.DropFirst(1);
+  EXPECT_EQ(list.GetValue(0, 1).data(), bytes);
+  EXPECT_EQ(list.GetValue(0, 1), large);
+  EXPECT_EQ(list.GetValue(5000, 0), "4999");
+}
+
+// Records of another width start afresh: none of the former ones is current or readable.
+TEST(RecordList, AnotherColumnCountForgetsTheRecords) {
+  TRecordList list;
+  list.SetColumnCount(2);
+  list.Append();
+  list.SetValue(1, "b");
+  list.SetColumnCount(3);
+  ExpectMessage([&] { list.GetValue(0, 0); }, "TRecordList RecordIndex out of range");
+  list.Append();
+  EXPECT_EQ(list.GetRecord(0), (std::vector<std::string_view>{"", "", ""}));
 }
 
 } // namespace
