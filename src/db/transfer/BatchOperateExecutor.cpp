@@ -324,7 +324,11 @@ bool TBatchOperateExecutor::HeldBatchesDue() const {
 bool TBatchOperateExecutor::MayGoBehind() const { return !FSendsNothingBehind && !FUpdatesRows && !FStaging; }
 
 bool TBatchOperateExecutor::AnsweredAlone() const {
-  return FRowsSent > 0 && MayGoBehind() && RowsAwaitingOutcome() > FRowsWritten && FQuery->ArrayAnswered();
+  if (FRowsSent == 0 || FUpdatesRows || FStaging) return false;
+  // A lane's statements never go behind one another: its held rows go as soon as the one on its
+  // way is answered, so that the server does not wait while the lanes fill whole statements.
+  const bool alone = FSendsNothingBehind || RowsAwaitingOutcome() > FRowsWritten;
+  return alone && FQuery->ArrayAnswered();
 }
 
 bool TBatchOperateExecutor::OverByteBudget() const {

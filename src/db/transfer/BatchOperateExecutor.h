@@ -31,8 +31,9 @@
 /// which is read when the next one goes out, so the server works while the rows of the next are
 /// bound; everything buffered stays within the byte budget. A statement goes right behind the one
 /// on its way only while no more rows then wait for their outcome than the server has answered
-/// written; else the held rows wait for that one's reply while the writer binds more, looking every
-/// 100 rows whether the server has begun to answer, until they fill a statement. Until the server
+/// written (and never after SendNothingBehind); else the held rows wait for that one's reply while
+/// the writer binds more, looking every 100 rows whether the server has begun to answer (updates
+/// do not look), until they fill a statement. Until the server
 /// answered rows written, each statement is waited for before more rows are bound. An update
 /// statement runs in a transaction of its own, committed once its reply shows every row matched
 /// (the commit begins the next statement's transaction when that one goes out at once), else undone
@@ -131,8 +132,9 @@ private:
   /// as it commits or undoes that one's transaction, nor where SendNothingBehind said so.
   bool MayGoBehind() const;
   /// The statement on its way goes alone, as more rows would then wait for their outcome than the
-  /// server has answered written, and the server has begun to answer it: the rows held, which
-  /// waited for that reply while the writer bound more, go now.
+  /// server has answered written or as nothing goes behind another (SendNothingBehind), and the
+  /// server has begun to answer it: the rows held, which waited for that reply while the writer
+  /// bound more, go now. Not for updates, whose every statement commits on its own.
   bool AnsweredAlone() const;
   /// Everything buffered is above the byte budget while a statement is on its way.
   bool OverByteBudget() const;
