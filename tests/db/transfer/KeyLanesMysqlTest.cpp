@@ -12,13 +12,16 @@
 #include "support/SqliteFile.h"
 #include "support/TempDir.h"
 #include "support/WriteRows.h"
+#include "support/WriterCopy.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdint>
 #include <map>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 // Updates and upserts of many rows spread over connections of their own by their key. The rows
@@ -204,6 +207,71 @@ INSTANTIATE_TEST_SUITE_P(LoadTypes, KeyLanes,
                            return std::string(info.param.loadType) + (info.param.kill ? "Killed" : "") +
                                   (info.param.errorsToAllow > 0 ? "Limited" : "");
                          });
+
+// An upsert lane sends the rows it holds as soon as the statement before is answered, rather than
+// hold them until they fill a statement: once the lanes' first statements are written, the rows
+// bound after them reach the server while the loop still waits. Were the lanes to wait for whole
+// statements, the rows written would stay those of the first statements, however long it waits.
+TEST(KeyLanesAnswered, AnUpsertLaneSendsItsHeldRowsOnceTheStatementBeforeIsAnswered) {
+  constexpr int kRows = 40000;
+  // By then each lane has sent its first batch; by the next look each has filled another.
+  constexpr std::int64_t kFirstSentAt = kAlone + 4000;
+  constexpr std::int64_t kLookedAt = kFirstSentAt + 4000;
+  constexpr int kFirstStatementRows = 1000;
+  testsupport::TempDir dir;
+  testsupport::MysqlSchema schema;
+  // Opened before the writer's, so that it is not taken for a lane.
+  dac::Connection check = schema.Connect();
+  dac::Connection target = schema.Connect();
+  dac::Connection source = dbtest::ConnectSqliteFile(dir, "source.db");
+  source.ExecSQL("create table src (id integer primary key, seq integer, name text)");
+  source.ExecSQL("insert into src with recursive n(i) as (select 0 union all select i + 1 from n where i < " +
+                 std::to_string(kRows - 1) + ") select i, i, 'n' || i from n");
+  target.ExecSQL("create table dst (id bigint primary key, seq int, name varchar(12)) engine=InnoDB");
+  target.ExecSQL("insert into dst select seq, -1, 'old' from seq_0_to_" + std::to_string(kRows - 1) +
+                 " where seq % 2 = 0");
+  TTableStruct tableStruct;
+  dbtest::DescribeTable(tableStruct, "MySQL", "dst", "Upsert",
+                        {{"id", FieldType::ftLargeint}, {"seq", FieldType::ftInteger}, {"name", FieldType::ftString}});
+  tableStruct.Schema = schema.Name();
+  tableStruct.UpdateKey = "id";
+  tableStruct.UpdatesCommute = true;
+  TMysqlWriter writer;
+  writer.SetTableStruct(tableStruct);
+  writer.SetConnection(target);
+
+  const auto rowsWritten = [&]() -> std::int64_t {
+    return std::stoll(dbtest::SelectRows(check, "select count(*) from dst where seq >= 0").at(0).at(0));
+  };
+  // Waits up to ten seconds for the rows written to reach more than floor.
+  const auto waitForMoreThan = [&](std::int64_t floor) {
+    for (int look = 0; look < 200; ++look) {
+      if (const std::int64_t written = rowsWritten(); written > floor) return written;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return rowsWritten();
+  };
+  testsupport::MysqlKiller sessions;
+  const auto writerId = testsupport::MysqlKiller::IdOf(target);
+  std::vector<std::int64_t> lanes;
+  std::int64_t firstWritten = 0;
+  std::int64_t laterWritten = 0;
+  const testsupport::WriterCopyOutcome outcome = testsupport::CopyThroughWriter(
+      source, "select id, seq, name from src order by id", writer, [&](std::int64_t record) {
+        if (record == kFirstSentAt) {
+          lanes = sessions.SessionsFrom(writerId + 1, schema.Name());
+          firstWritten = waitForMoreThan(kAlone + std::ssize(lanes) * kFirstStatementRows - 1);
+        } else if (record == kLookedAt) {
+          laterWritten = waitForMoreThan(firstWritten);
+        }
+      });
+
+  ASSERT_EQ(lanes.size(), TKeyLanesExecutor::kLanes) << "the rows went over lanes of their own";
+  EXPECT_EQ(firstWritten, kAlone + std::ssize(lanes) * kFirstStatementRows) << "each lane sent its first batch alone";
+  EXPECT_GT(laterWritten, firstWritten) << "the lanes held their rows back for whole statements";
+  EXPECT_EQ(outcome.written, kRows);
+  EXPECT_EQ(rowsWritten(), kRows);
+}
 
 // Where rows of different keys may not be written apart, they are written in order over the
 // writer's own connection: a year key of two digits names the same row as its four-digit year; a
