@@ -33,9 +33,9 @@
 /// on its way only while no more rows then wait for their outcome than the server has answered
 /// written (and never after SendNothingBehind); else the held rows wait for that one's reply while
 /// the writer binds more, looking every 100 rows whether the server has begun to answer (updates
-/// do not look), until they fill a statement. Until the server
-/// answered rows written, each statement is waited for before more rows are bound. An update
-/// statement runs in a transaction of its own, committed once its reply shows every row matched
+/// do not look), until they fill a statement. Until the server answered rows written, each
+/// statement is waited for before more rows are bound. An update statement runs in a
+/// transaction of its own, committed once its reply shows every row matched
 /// (the commit begins the next statement's transaction when that one goes out at once), else undone
 /// so that its rows are replayed; where the server cannot run it over an array in one command and
 /// the session allows, its rows go into a temporary table from which one statement updates them all
