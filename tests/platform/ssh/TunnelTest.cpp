@@ -436,8 +436,9 @@ TEST(Tunnel, ADroppedSessionEndsTheTunnelAndTellsItsOwner) {
   const auto errors = tunnel.TakeErrors();
   ASSERT_EQ(errors.size(), 1u);
   EXPECT_THAT(errors[0], HasSubstr("The SSH session to 127.0.0.1:" + std::to_string(sshd.Port()) + " ended"));
-  EXPECT_TRUE(ClosedByTunnel(open));
-  EXPECT_FALSE(localsockets::CanConnect("127.0.0.1", tunnel.SourcePort));
+  // The tunnel tells that it ended before it closes its listener and connections.
+  EXPECT_TRUE(Eventually([&] { return ClosedByTunnel(open); }));
+  EXPECT_TRUE(Eventually([&] { return !localsockets::CanConnect("127.0.0.1", tunnel.SourcePort); }));
   close(open);
 }
 
