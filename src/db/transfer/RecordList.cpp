@@ -5,23 +5,12 @@
 
 #include <algorithm>
 
-void TRecordList::SetColumnCount(int count) {
-  if (count == FColumnCount) return;
-  FColumnCount = count;
-  FIndex = -1;
-  FRecordsHeld = 0;
-  FValues.clear();
-  FStates.clear();
-  FBorrowed.clear();
-}
-
 void TRecordList::Append() {
   ++FIndex;
-  if (FRecordsHeld < FIndex + 1) {
-    ++FRecordsHeld;
-    FValues.resize(Slot(FRecordsHeld, 0));
-    FStates.resize(FValues.size());
-    if (!FBorrowed.empty()) FBorrowed.resize(FValues.size());
+  if (static_cast<int>(FRecords.size()) < FIndex + 1) {
+    FRecords.emplace_back();
+    FStates.emplace_back();
+    FBorrowed.emplace_back();
   }
   ResetRecord();
 }
@@ -29,22 +18,18 @@ void TRecordList::Append() {
 void TRecordList::DropFirst(int count) {
   count = std::min(count, GetCount());
   if (count <= 0) return;
-  const auto rotate = [&](auto& values) {
-    if (values.empty()) return;
-    std::rotate(values.begin(), values.begin() + Slot(count, 0), values.begin() + Slot(GetCount(), 0));
-  };
-  rotate(FValues);
-  rotate(FStates);
-  rotate(FBorrowed);
+  std::rotate(FRecords.begin(), FRecords.begin() + count, FRecords.begin() + GetCount());
+  std::rotate(FStates.begin(), FStates.begin() + count, FStates.begin() + GetCount());
+  std::rotate(FBorrowed.begin(), FBorrowed.begin() + count, FBorrowed.begin() + GetCount());
   FIndex -= count;
 }
 
 void TRecordList::ResetRecord() {
   CheckRecord(FIndex);
-  for (std::size_t slot = Slot(FIndex, 0); slot < Slot(FIndex + 1, 0); ++slot) {
-    FValues[slot].clear();
-    FStates[slot] = vsHeld;
-  }
+  auto& record = FRecords[FIndex];
+  record.resize(FColumnCount);
+  for (auto& value : record) value.clear();
+  FStates[FIndex].assign(static_cast<std::size_t>(FColumnCount), vsHeld);
 }
 
 void TRecordList::StartRecordAfter(int finished) {
@@ -56,14 +41,14 @@ void TRecordList::StartRecordAfter(int finished) {
 
 const std::string& TRecordList::SetValue(int column, std::string value) {
   CheckColumn(column);
-  FStates[Slot(FIndex, column)] = vsHeld;
-  return FValues[Slot(FIndex, column)] = std::move(value);
+  FStates[FIndex][column] = vsHeld;
+  return FRecords[FIndex][column] = std::move(value);
 }
 
 const std::string& TRecordList::AssignValue(int column, std::string_view value) {
   CheckColumn(column);
-  FStates[Slot(FIndex, column)] = vsHeld;
-  std::string& kept = FValues[Slot(FIndex, column)];
+  FStates[FIndex][column] = vsHeld;
+  std::string& kept = FRecords[FIndex][column];
   // One large value does not stay held by the record for the rest of a run.
   if (kept.capacity() > dac::Value::kKeptCapacity)
     std::string(value).swap(kept);
@@ -74,54 +59,59 @@ const std::string& TRecordList::AssignValue(int column, std::string_view value) 
 
 std::string_view TRecordList::BorrowValue(int column, std::string_view value) {
   CheckColumn(column);
-  const std::size_t slot = Slot(FIndex, column);
-  FStates[slot] = vsBorrowed;
-  FValues[slot].clear();
-  if (FBorrowed.empty()) FBorrowed.resize(FValues.size());
-  return FBorrowed[slot] = value;
+  FStates[FIndex][column] = vsBorrowed;
+  FRecords[FIndex][column].clear();
+  auto& borrowed = FBorrowed[FIndex];
+  if (borrowed.size() < FRecords[FIndex].size()) borrowed.resize(FRecords[FIndex].size());
+  return borrowed[column] = value;
 }
 
 void TRecordList::SetNull(int column) {
   CheckColumn(column);
-  FStates[Slot(FIndex, column)] = vsNull;
-  FValues[Slot(FIndex, column)].clear();
+  FStates[FIndex][column] = vsNull;
+  FRecords[FIndex][column].clear();
 }
 
 bool TRecordList::IsNull(int record, int column) const {
   GetValue(record, column); // checks both indexes
-  return FStates[Slot(record, column)] == vsNull;
+  return FStates[record][column] == vsNull;
 }
 
 void TRecordList::CheckColumn(int column) const {
   CheckRecord(FIndex);
-  if (column < 0 || column >= FColumnCount) throw rtl::EInternalError("TRecordList FieldIndex out of range");
+  if (column < 0 || column >= static_cast<int>(FRecords[FIndex].size()))
+    throw rtl::EInternalError("TRecordList FieldIndex out of range");
 }
 
 std::string_view TRecordList::GetValue(int record, int column) const {
   CheckRecord(record);
-  if (column < 0 || column >= FColumnCount) throw rtl::EInternalError("TRecordList FieldIndex out of range");
-  const std::size_t slot = Slot(record, column);
-  if (FStates[slot] == vsBorrowed) return FBorrowed[slot];
-  return FValues[slot];
+  const auto& values = FRecords[record];
+  if (column < 0 || column >= static_cast<int>(values.size()))
+    throw rtl::EInternalError("TRecordList FieldIndex out of range");
+  if (FStates[record][column] == vsBorrowed) return FBorrowed[record][column];
+  return values[column];
 }
 
 std::vector<std::string_view> TRecordList::GetRecord(int record) const {
   CheckRecord(record);
   std::vector<std::string_view> values;
-  values.reserve(static_cast<std::size_t>(FColumnCount));
-  for (int column = 0; column < FColumnCount; ++column) values.push_back(GetValue(record, column));
+  values.reserve(FRecords[record].size());
+  for (int column = 0; column < static_cast<int>(FRecords[record].size()); ++column)
+    values.push_back(GetValue(record, column));
   return values;
 }
 
 std::size_t TRecordList::GetRecordBytes(int record) const {
   CheckRecord(record);
   std::size_t bytes = 0;
-  for (int column = 0; column < FColumnCount; ++column) bytes += GetValue(record, column).size();
+  for (int column = 0; column < static_cast<int>(FRecords[record].size()); ++column)
+    bytes += GetValue(record, column).size();
   return bytes;
 }
 
 void TRecordList::CheckRecord(int record) const {
   // A negative index (no Append since the last Clear) is refused as well: the pool may still
   // hold records, but none of them is current.
-  if (record < 0 || record >= FRecordsHeld) throw rtl::EInternalError("TRecordList RecordIndex out of range");
+  if (record < 0 || record >= static_cast<int>(FRecords.size()))
+    throw rtl::EInternalError("TRecordList RecordIndex out of range");
 }

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,9 +11,7 @@ class TRecordList {
 public:
   TRecordList() = default;
 
-  /// Sets the columns of every record; another count than before forgets the records and their
-  /// storage.
-  void SetColumnCount(int count);
+  void SetColumnCount(int count) { FColumnCount = count; }
   int GetColumnCount() const noexcept { return FColumnCount; }
   /// Forgets every record; their storage stays for reuse.
   void Clear() noexcept { FIndex = -1; }
@@ -55,21 +52,11 @@ private:
   /// What a record's value is besides its text.
   enum TValueState : char { vsHeld, vsNull, vsBorrowed };
 
-  /// Where the record's column sits in the flat arrays below.
-  std::size_t Slot(int record, int column) const {
-    return static_cast<std::size_t>(record) * static_cast<std::size_t>(FColumnCount) + static_cast<std::size_t>(column);
-  }
-
   int FIndex = -1;
   int FColumnCount = 0;
-  /// Records the arrays hold room for, those after the current one kept for reuse.
-  int FRecordsHeld = 0;
-  /// Every record's values, record after record, FColumnCount each: one block rather than a
-  /// vector per record, so that filling and freeing thousands of records costs few allocations.
-  /// A string's heap bytes stay where they are when the block grows or records move.
-  std::vector<std::string> FValues;
-  /// One state per value.
-  std::vector<char> FStates;
-  /// The borrowed values by slot; sized only once a record borrows.
-  std::vector<std::string_view> FBorrowed;
+  std::vector<std::vector<std::string>> FRecords;
+  /// Per record, one state per column.
+  std::vector<std::vector<char>> FStates;
+  /// Per record, the borrowed values by column; sized only once a record borrows.
+  std::vector<std::vector<std::string_view>> FBorrowed;
 };

@@ -124,6 +124,43 @@ TEST(RecordList, BorrowedValueIsReadInPlaceAndForgottenOnReuse) {
   ExpectMessage([&] { list.BorrowValue(2, held); }, "TRecordList FieldIndex out of range");
 }
 
+// Records dropped from the front and records appended after them, past the room held and again,
+// keep their order and their values, NULLs included.
+TEST(RecordList, RecordsKeepTheirOrderThroughDropsAndGrowth) {
+  TRecordList list;
+  list.SetColumnCount(2);
+  int next = 0;
+  std::vector<int> expected;
+  const auto expectRecords = [&] {
+    ASSERT_EQ(list.GetCount(), std::ssize(expected));
+    for (int record = 0; record < list.GetCount(); ++record) {
+      const int n = expected[static_cast<std::size_t>(record)];
+      SCOPED_TRACE(n);
+      EXPECT_EQ(list.GetValue(record, 0), std::to_string(n));
+      EXPECT_EQ(list.IsNull(record, 1), n % 3 == 0);
+      if (n % 3 != 0) EXPECT_EQ(list.GetValue(record, 1), "v" + std::to_string(n));
+    }
+  };
+  // Appends records, or drops as many from the front when negative.
+  for (const int step : {10, -7, 12, -5, 40, -30, 3, -1}) {
+    SCOPED_TRACE(step);
+    if (step < 0) {
+      list.DropFirst(-step);
+      expected.erase(expected.begin(), expected.begin() - step);
+    }
+    for (int i = 0; i < step; ++i, ++next) {
+      list.Append();
+      list.SetValue(0, std::to_string(next));
+      if (next % 3 == 0)
+        list.SetNull(1);
+      else
+        list.SetValue(1, "v" + std::to_string(next));
+      expected.push_back(next);
+    }
+    expectRecords();
+  }
+}
+
 // A statement binds a large kept value by the address of its bytes: they stay where they are
 // while thousands of records come after it and the records before it are dropped.
 TEST(RecordList, ALargeKeptValueStaysInPlaceWhileRecordsComeAndGo) {
@@ -142,18 +179,6 @@ TEST(RecordList, ALargeKeptValueStaysInPlaceWhileRecordsComeAndGo) {
   EXPECT_EQ(list.GetValue(0, 1).data(), bytes);
   EXPECT_EQ(list.GetValue(0, 1), large);
   EXPECT_EQ(list.GetValue(5000, 0), "4999");
-}
-
-// Records of another width start afresh: none of the former ones is current or readable.
-TEST(RecordList, AnotherColumnCountForgetsTheRecords) {
-  TRecordList list;
-  list.SetColumnCount(2);
-  list.Append();
-  list.SetValue(1, "b");
-  list.SetColumnCount(3);
-  ExpectMessage([&] { list.GetValue(0, 0); }, "TRecordList RecordIndex out of range");
-  list.Append();
-  EXPECT_EQ(list.GetRecord(0), (std::vector<std::string_view>{"", "", ""}));
 }
 
 } // namespace
