@@ -11,6 +11,7 @@
 #include "support/SqliteFile.h"
 #include "support/TempDir.h"
 #include "support/WriteRows.h"
+#include "support/WriterCopy.h"
 
 #include <gtest/gtest.h>
 
@@ -405,11 +406,6 @@ TEST(HeldBackStatement, TheWriterReadsOnWhileTheServerHoldsBackAStatement) {
   TMysqlWriter writer;
   writer.SetTableStruct(tableStruct);
   writer.SetConnection(target);
-  TUniDBReader reader;
-  reader.SetConnection(source);
-  reader.SetSourceKind("Table");
-  reader.SetSql("select id, name from src order by id");
-  TRowConverter converter(reader, writer, nullptr);
 
   enum Release { Locked, ByTheLoop, ByTheWatchdog };
   std::atomic<int> released{Locked};
@@ -418,10 +414,9 @@ TEST(HeldBackStatement, TheWriterReadsOnWhileTheServerHoldsBackAStatement) {
   const auto writerId = testsupport::MysqlKiller::IdOf(target);
   const auto lockerId = testsupport::MysqlKiller::IdOf(locker);
   bool heldBack = false;
-  std::int64_t records = 0;
-  converter.GetStatus().OnProgress = [&](TConvertStatus&) {
-    if (++records == kLockedAt) locker.ExecSQL("lock tables dst write");
-    if (records != kReleasedAt) return;
+  const auto afterRecord = [&](std::int64_t record) {
+    if (record == kLockedAt) locker.ExecSQL("lock tables dst write");
+    if (record != kReleasedAt) return;
     heldBack = watcher.WaitUntilRunning(writerId, "insert", "metadata lock");
     if (int locked = Locked; released.compare_exchange_strong(locked, ByTheLoop)) locker.ExecSQL("unlock tables");
   };
@@ -430,8 +425,9 @@ TEST(HeldBackStatement, TheWriterReadsOnWhileTheServerHoldsBackAStatement) {
     for (int look = 0; look < 200 && !ended; ++look) std::this_thread::sleep_for(std::chrono::milliseconds(100));
     if (int locked = Locked; released.compare_exchange_strong(locked, ByTheWatchdog)) killer.Kill(lockerId);
   });
+  testsupport::WriterCopyOutcome outcome;
   try {
-    converter.Execute();
+    outcome = testsupport::CopyThroughWriter(source, "select id, name from src order by id", writer, afterRecord);
   } catch (...) {
     ADD_FAILURE() << "the copy failed";
   }
@@ -440,7 +436,8 @@ TEST(HeldBackStatement, TheWriterReadsOnWhileTheServerHoldsBackAStatement) {
 
   EXPECT_TRUE(heldBack) << "the server did not hold the statement back";
   EXPECT_EQ(released, ByTheLoop) << "the writer waited for the statement the server held back";
-  EXPECT_EQ(converter.GetStatus().ConvertedRows, kRows);
+  EXPECT_FALSE(outcome.lost) << "the copy failed";
+  EXPECT_EQ(outcome.written, kRows);
   dac::Connection check = schema.Connect();
   EXPECT_EQ(dbtest::SelectRows(check, "select count(*) from dst").at(0).at(0), std::to_string(kRows));
 }
