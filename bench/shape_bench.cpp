@@ -45,8 +45,9 @@ constexpr int kWideColumns = 300;
 
 struct Options {
   std::string shape = "narrow";
-  /// Rows per table.
-  std::int64_t rows = 1'000'000;
+  /// Rows per table; without --rows, a size that fits the shape (a tables or blob run at a
+  /// million rows per table would fill the disk).
+  std::int64_t rows = 0;
   int rounds = 3;
   int relayMs = 0;
   int tables = 1000;
@@ -74,6 +75,7 @@ Options Parse(int argc, char** argv) {
     else if (name == "--blob-bytes") options.blobBytes = std::stoull(value);
     else throw std::runtime_error("unknown option " + name);
   }
+  if (options.rows <= 0) options.rows = options.shape == "tables" || options.shape == "blob" ? 100 : 1'000'000;
   return options;
 }
 
