@@ -242,7 +242,14 @@ TEST_P(KilledAtRandom, EveryRowIsWrittenRejectedInDoubtOrNotRead) {
   // The kill comes from another session while the copy goes on, so it lands wherever the writer
   // happens to be: between rows, inside a statement or a batch, during a commit. Where the writer
   // spread its rows over connections of its own, it takes the one opened last.
-  Trigger kill([&] { killer.Kill(killer.SessionsFrom(victim, schema_.Name()).back()); });
+  Trigger kill([&] {
+    const auto sessions = killer.SessionsFrom(victim, schema_.Name());
+    if (sessions.empty()) {
+      ADD_FAILURE() << "the copy has no session left to kill";
+      return;
+    }
+    killer.Kill(sessions.back());
+  });
 
   const Outcome outcome = Copy(source, *writer, [&](std::int64_t record) {
     if (record == killAfter) kill.Fire();
