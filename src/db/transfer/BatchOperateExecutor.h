@@ -166,8 +166,14 @@ private:
   /// its transaction open for them, which saves the round trip of beginning one.
   void ReceiveSent(bool goesOn = false);
   /// Learns the outcome of the earliest statement sent, replaying its rows when it failed; goesOn
-  /// as for ReceiveSent.
-  void ReceiveOldest(bool goesOn = false);
+  /// as for ReceiveSent. When early holds, the server has answered the statement while the writer
+  /// binds more rows: an update statement that wrote every row then only sends its commit, whose
+  /// reply the next call reads, so that the commit's round trip passes while rows are bound.
+  void ReceiveOldest(bool goesOn = false, bool early = false);
+  /// The update statement on its way is answered and its commit not yet sent.
+  bool UpdateAnswered() const;
+  /// Sends the commit of the update statement the server answered, if any (ReceiveOldest early).
+  void CommitAnsweredUpdate();
   /// Waits for the statement sent: the rows it matched (or wrote).
   std::int64_t ReceiveMatched();
   /// The update statement about to be sent gets its transaction; a lost connection fails every
@@ -231,7 +237,12 @@ private:
   struct TSentStatement {
     int rows = 0;
     std::size_t bytes = 0;
+    /// An update statement answered with every row written whose commit is on its way.
+    bool committing = false;
   };
+  /// The oldest statement sent, sent, wrote every row: its commit goes, and it stays the oldest,
+  /// its rows waiting for their outcome until the commit's reply is read.
+  void SendCommitOf(TSentStatement sent);
   /// The statements sent whose replies are still to be read, earliest first; their rows and
   /// bytes together.
   std::deque<TSentStatement> FSent;

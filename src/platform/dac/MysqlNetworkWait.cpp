@@ -9,8 +9,11 @@
 #include <sys/socket.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <functional>
 #include <mutex>
+#include <utility>
 #include <vector>
 
 namespace dac::detail {
@@ -34,13 +37,18 @@ std::vector<MysqlSession*>& Registry() {
   return sessions;
 }
 
-MysqlSession* FindSession(const MYSQL* mysql, int socket) {
+/// The session whose logon runs on this thread: its socket is not known before the logon ends.
+thread_local MysqlSession* tLoggingOn = nullptr;
+
+std::atomic<std::uint64_t>& LogonCount() {
+  static std::atomic<std::uint64_t> count{0};
+  return count;
+}
+
+MysqlSession* FindSession(const MYSQL* mysql) {
   const std::lock_guard lock(RegistryMutex());
-  for (MysqlSession* session : Registry()) {
-    MYSQL* handle = session->Handle();
-    if (handle == nullptr) continue;
-    if (handle == mysql || (socket >= 0 && static_cast<int>(mysql_get_socket(handle)) == socket)) return session;
-  }
+  for (MysqlSession* session : Registry())
+    if (session->Handle() == mysql) return session;
   return nullptr;
 }
 
@@ -56,8 +64,8 @@ int PlainWait(int socket, bool isRead, int timeoutMs) {
 }
 
 int WaitForSocket(my_socket socket, my_bool isRead, int timeoutMs) {
-  if (MysqlSession* session = FindSession(nullptr, static_cast<int>(socket)))
-    return session->WaitIo(static_cast<int>(socket), isRead != 0, timeoutMs);
+  MysqlSession* session = tLoggingOn ? tLoggingOn : MysqlSession::OfSocket(static_cast<int>(socket));
+  if (session) return session->WaitIo(static_cast<int>(socket), isRead != 0, timeoutMs);
   return PlainWait(static_cast<int>(socket), isRead != 0, timeoutMs);
 }
 
@@ -69,6 +77,27 @@ std::string Endpoint(const ConnectionSettings& settings) {
 
 int ConnectTimeoutSeconds(int networkTimeout) {
   return networkTimeout > 0 ? std::min(networkTimeout, kConnectTimeoutSeconds) : kConnectTimeoutSeconds;
+}
+
+MysqlSession* MysqlSession::OfSocket(int socket) {
+  const std::lock_guard lock(RegistryMutex());
+  MysqlSession* found = nullptr;
+  for (MysqlSession* session : Registry())
+    if (session->socket_ == socket && (!found || session->loggedOnAt_ > found->loggedOnAt_)) found = session;
+  return found;
+}
+
+bool MysqlSession::LogOn(const std::function<bool()>& connect) {
+  connecting_ = true;
+  MysqlSession* const outer = std::exchange(tLoggingOn, this);
+  const bool connected = connect();
+  tLoggingOn = outer;
+  connecting_ = false;
+  if (connected) {
+    socket_ = static_cast<int>(mysql_get_socket(mysql_.get()));
+    loggedOnAt_ = ++LogonCount();
+  }
+  return connected;
 }
 
 MysqlSession::Registration::Registration(MysqlSession* session) : session_(session) {
@@ -83,7 +112,7 @@ MysqlSession::Registration::~Registration() {
 }
 
 std::string MessageWithLossNote(MYSQL* mysql, const char* message) {
-  MysqlSession* session = FindSession(mysql, -1);
+  MysqlSession* session = FindSession(mysql);
   const std::string note = session ? session->TakeLossNote() : std::string();
   return note.empty() ? std::string(message) : note + " " + message;
 }

@@ -170,11 +170,10 @@ MysqlSession::MysqlSession(const ConnectionSettings& settings) : mysql_(mysql_in
   // Matched rather than changed rows: an UPDATE that writes equal values still found its row.
   const unsigned long flags = CLIENT_MULTI_RESULTS | CLIENT_LOCAL_FILES | CLIENT_FOUND_ROWS;
   const char* database = settings.database.empty() ? nullptr : settings.database.c_str();
-  connecting_ = true;
-  const bool connected = mysql_real_connect(m, settings.server.c_str(), settings.username.c_str(),
-                                            settings.password.c_str(), database,
-                                            static_cast<unsigned int>(settings.port), nullptr, flags) != nullptr;
-  connecting_ = false;
+  const bool connected = LogOn([&] {
+    return mysql_real_connect(m, settings.server.c_str(), settings.username.c_str(), settings.password.c_str(),
+                              database, static_cast<unsigned int>(settings.port), nullptr, flags) != nullptr;
+  });
   if (!connected) RaiseMysql(m, {});
   KeepAlive();
   InstallLocalInfile();
@@ -223,16 +222,22 @@ void MysqlSession::AbandonReply(const MysqlPartInFlight& part) noexcept { abando
 void MysqlSession::AwaitReply(MysqlPartInFlight& part) {
   if (part.wire) {
     if (part.status != 0) {
-      const MysqlWireReply ahead = part.replyAhead ? ReadWireReply() : MysqlWireReply{};
-      // Without its transaction the part ran on its own, as any statement outside one.
-      if (ahead.errorCode != 0) part.ownTransaction = false;
-      part.wireReply = ahead.errorCode == CR_SERVER_LOST ? ahead : ReadWireReply();
+      ReadReplyAhead(part);
+      if (part.wireReply.errorCode != CR_SERVER_LOST) part.wireReply = ReadWireReply();
       if (part.commitBehind && part.wireReply.errorCode != CR_SERVER_LOST) ReadCommitBehind(part);
     }
     part.status = 0;
     return;
   }
   while (part.status != 0) part.status = mysql_stmt_execute_cont(&part.result, part.stmt, AwaitSocket(part.status));
+}
+
+void MysqlSession::ReadReplyAhead(MysqlPartInFlight& part) {
+  if (!std::exchange(part.replyAhead, false)) return;
+  const MysqlWireReply ahead = ReadWireReply();
+  // Without its transaction the part ran on its own, as any statement outside one.
+  if (ahead.errorCode != 0) part.ownTransaction = false;
+  if (ahead.errorCode == CR_SERVER_LOST) part.wireReply = ahead;
 }
 
 void MysqlSession::ReadCommitBehind(MysqlPartInFlight& part) {
@@ -744,6 +749,13 @@ void MysqlSession::StartTransaction() { RunCommand("START TRANSACTION", false); 
 void MysqlSession::Commit() { RunCommit("COMMIT"); }
 
 void MysqlSession::CommitAndChain() { RunCommit("COMMIT AND CHAIN"); }
+
+void MysqlSession::SendCommitAndChain() {
+  // Lost once it left, the commit may have happened; one that never left did not.
+  const bool inDoubtIfLost = InTransaction() && !PeerClosed();
+  SendText("COMMIT AND CHAIN", true);
+  sentCommits_ = inDoubtIfLost;
+}
 
 void MysqlSession::RunCommit(const std::string& sql) {
   if (!OnlyQuietSentTextDue()) return RunCommand(sql, InTransaction() && !PeerClosed());

@@ -7,9 +7,11 @@
 
 #include <mysql.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -205,6 +207,7 @@ public:
   void Commit() override;
   /// One round trip: COMMIT AND CHAIN.
   void CommitAndChain() override;
+  void SendCommitAndChain() override;
   void Rollback() override;
   bool InTransaction() override;
   void ExecuteDirect(const std::string& sql) override;
@@ -241,6 +244,9 @@ public:
   /// Waits until the reply of the part has been read, and that of the COMMIT behind it; its
   /// outcome is the part's to tell.
   void AwaitReply(MysqlPartInFlight& part);
+  /// Reads the reply that comes ahead of the part's own (replyAhead), if still due; a loss it
+  /// shows becomes the part's reply.
+  void ReadReplyAhead(MysqlPartInFlight& part);
   /// The array ahead of next has been answered, wrote its rows or not: next, sent behind it
   /// within a transaction of ours, gets the COMMIT that keeps its rows written right behind it,
   /// or is to be undone once its reply is read, also when that COMMIT cannot be written.
@@ -317,6 +323,8 @@ public:
   /// would otherwise read all of its rest. Errors are dropped: the rest is then read as before.
   void StopRunningStatement() noexcept;
   void CancelStatement() override;
+  /// The registered session on socket, the one that logged on last where several did.
+  static MysqlSession* OfSocket(int socket);
   /// Waits, as the client library asks, until the socket can be read (isRead) or written, for
   /// at most timeoutMs (-1: for ever): gives poll's answer, 0 when the time ran out. Runs the
   /// wait hook meanwhile and shuts the socket down when the stop check holds for kStopGraceMs;
@@ -446,6 +454,9 @@ private:
   /// The time limits, the wait callback and keep-alive of the connection.
   void SetNetworkLimits();
   void KeepAlive() const;
+  /// Runs connect, which logs on and tells whether it did, with this session's waits; then knows
+  /// the connection's socket.
+  bool LogOn(const std::function<bool()>& connect);
 
   MysqlHandle mysql_;
   /// Kept to reach the server once more for StopRunningStatement.
@@ -466,6 +477,12 @@ private:
   Registration registration_{this};
   /// Whether mysql_real_connect runs: a wait that runs out then is the logon's limit.
   bool connecting_ = false;
+  /// The connection's socket once logged on, and when it was, by a count of the process's
+  /// logons: the client library's wait callback, which may run on any thread, finds the session
+  /// by them without touching the client handle, which its own thread may be tearing down. A
+  /// socket the library closed after a failure may come back as a later logon's, which then wins.
+  std::atomic<int> socket_{-1};
+  std::atomic<std::uint64_t> loggedOnAt_{0};
   std::string lossNote_;
   unsigned long maxPacket_ = 0;
   const ResultSet* streaming_ = nullptr;

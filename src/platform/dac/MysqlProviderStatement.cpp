@@ -182,8 +182,15 @@ public:
     return ahead.wire && !ahead.undo && (ahead.ownTransaction ? ahead.commitBehind : ahead.commits);
   }
 
-  bool ArrayAnswered() const override {
-    return sentArrays_.empty() || !sentArrays_.front().due || session_.ReplyArriving();
+  bool ArrayAnswered() override {
+    if (sentArrays_.empty() || !sentArrays_.front().due) return true;
+    if (!session_.ReplyArriving()) return false;
+    // The savepoint's or the transaction's reply, sent right ahead of the array, comes first:
+    // once it is read, the array's own is looked for.
+    MysqlPartInFlight& front = parts_.front();
+    if (!front.wire || !front.replyAhead) return true;
+    session_.ReadReplyAhead(front);
+    return front.wireReply.errorCode != 0 || session_.ReplyArriving();
   }
 
   std::int64_t ReceiveArray() override {

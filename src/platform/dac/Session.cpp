@@ -82,6 +82,16 @@ void Session::CommitAndChain() {
   StartTransaction();
 }
 
+void Session::SendCommitAndChain() {
+  BeginSentText();
+  sentText_.required = true;
+  try {
+    CommitAndChain();
+  } catch (...) {
+    sentText_.failure = std::current_exception();
+  }
+}
+
 void Session::SendText(std::string_view sql, bool) {
   BeginSentText();
   try {
@@ -111,7 +121,7 @@ std::unique_ptr<BuiltArray> Statement::BuildArray(const std::vector<std::size_t>
 
 bool Statement::SendsBehind(const BuiltArray*) const { return false; }
 
-bool Statement::ArrayAnswered() const { return true; }
+bool Statement::ArrayAnswered() { return true; }
 
 std::int64_t Statement::ReceiveArray() {
   if (sentArrays_.empty()) throw rtl::EDatabaseError("No array was sent to receive");

@@ -134,8 +134,9 @@ public:
   virtual bool SendsBehind(const BuiltArray* built) const;
   /// Whether the server has begun to answer the earliest array whose outcome is not taken yet:
   /// a caller with other work does it meanwhile rather than wait. A hint: ReceiveArray may still
-  /// wait for the rest of the reply. True when no reply is due, as by default.
-  virtual bool ArrayAnswered() const;
+  /// wait for the rest of the reply. True when no reply is due, as by default. May read the
+  /// replies that come ahead of the array's own.
+  virtual bool ArrayAnswered();
   /// The rows affected by the earliest array SendArray sent whose outcome is not taken yet;
   /// raises its failure.
   virtual std::int64_t ReceiveArray();
@@ -212,6 +213,10 @@ public:
   virtual void Commit() = 0;
   /// Commits and begins the next transaction; by default as two commands.
   virtual void CommitAndChain();
+  /// Sends the commit of CommitAndChain as SendText sends a required statement; ReceiveText gives
+  /// its outcome, a loss of the connection before its reply leaving the commit in doubt. By
+  /// default it runs at once.
+  virtual void SendCommitAndChain();
   virtual void Rollback() = 0;
   virtual bool InTransaction() = 0;
   /// Runs a statement without parameters and without a result.

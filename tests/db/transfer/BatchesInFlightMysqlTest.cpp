@@ -442,4 +442,64 @@ TEST(HeldBackStatement, TheWriterReadsOnWhileTheServerHoldsBackAStatement) {
   EXPECT_EQ(dbtest::SelectRows(check, "select count(*) from dst").at(0).at(0), std::to_string(kRows));
 }
 
+// An update statement commits once the server has answered it, while the writer binds the rows
+// after it, so that the commit's round trip passes meanwhile: the rows it updated are there for
+// another session to read long before the rows held after it fill a statement. Were the commit to
+// go with the next statement, the rows committed would stay those of the first statement, however
+// long that session looks.
+TEST(UpdateCommit, AnUpdateStatementCommitsOnceAnsweredWhileTheRowsAfterItAreBound) {
+  constexpr int kRows = 20000;
+  // The first statement, rows 1 to 1000, is waited for; the second, rows 1001 to 2000, goes at
+  // row 2000, and the writer looks for its reply every 100 rows. A statement holds 21,000 rows of
+  // three values: no other goes before the last row. The loop waits until the server has run
+  // the second update, then, further on, gives its reply time to arrive, and looks at the rows
+  // committed near the end.
+  constexpr std::int64_t kSecondSentAt = 2050;
+  constexpr std::int64_t kArrivingAt = 10000;
+  constexpr std::int64_t kLookedAt = 19000;
+  constexpr std::int64_t kSecondStatementEnd = 2000;
+  testsupport::TempDir dir;
+  testsupport::MysqlSchema schema;
+  dac::Connection check = schema.Connect();
+  dac::Connection target = schema.Connect();
+  dac::Connection source = dbtest::ConnectSqliteFile(dir, "source.db");
+  source.ExecSQL("create table src (id integer primary key, seq integer, name text)");
+  source.ExecSQL("insert into src with recursive n(i) as (select 0 union all select i + 1 from n where i < " +
+                 std::to_string(kRows - 1) + ") select i, i, 'n' || i from n");
+  target.ExecSQL("create table dst (id bigint primary key, seq int, name varchar(12)) engine=InnoDB");
+  target.ExecSQL("insert into dst select seq, -1, 'old' from seq_0_to_" + std::to_string(kRows - 1));
+  TTableStruct tableStruct;
+  dbtest::DescribeTable(tableStruct, "MySQL", "dst", "Update",
+                        {{"id", FieldType::ftLargeint}, {"seq", FieldType::ftInteger}, {"name", FieldType::ftString}});
+  tableStruct.Schema = schema.Name();
+  tableStruct.UpdateKey = "id";
+  tableStruct.UpdateKeyUnique = true;
+  TMysqlWriter writer;
+  writer.SetTableStruct(tableStruct);
+  writer.SetConnection(target);
+
+  const auto rowsCommitted = [&]() -> std::int64_t {
+    return std::stoll(dbtest::SelectRows(check, "select count(*) from dst where seq >= 0").at(0).at(0));
+  };
+  testsupport::MysqlKiller sessions;
+  const auto writerId = testsupport::MysqlKiller::IdOf(target);
+  bool secondRun = false;
+  std::int64_t committed = 0;
+  const testsupport::WriterCopyOutcome outcome = testsupport::CopyThroughWriter(
+      source, "select id, seq, name from src order by id", writer, [&](std::int64_t record) {
+        if (record == kSecondSentAt) secondRun = sessions.WaitUntilChanged(writerId);
+        if (record == kArrivingAt) std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        if (record != kLookedAt) return;
+        // Up to ten seconds.
+        for (int look = 0; look < 200 && (committed = rowsCommitted()) < kSecondStatementEnd; ++look)
+          std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      });
+
+  EXPECT_TRUE(secondRun) << "the server did not run the second statement";
+  EXPECT_EQ(committed, kSecondStatementEnd) << "the second statement's commit waited for the next statement";
+  EXPECT_FALSE(outcome.lost);
+  EXPECT_EQ(outcome.written, kRows);
+  EXPECT_EQ(rowsCommitted(), kRows);
+}
+
 } // namespace
