@@ -32,12 +32,13 @@
 /// bound; everything buffered stays within the byte budget. A statement goes right behind the one
 /// on its way only while no more rows then wait for their outcome than the server has answered
 /// written (and never after SendNothingBehind); else the held rows wait for that one's reply while
-/// the writer binds more, looking every 100 rows whether the server has begun to answer (updates
-/// do not look), until they fill a statement. Until the server answered rows written, each
-/// statement is waited for before more rows are bound. An update statement runs in a
-/// transaction of its own, committed once its reply shows every row matched
-/// (the commit begins the next statement's transaction when that one goes out at once), else undone
-/// so that its rows are replayed; where the server cannot run it over an array in one command and
+/// the writer binds more, looking every 100 rows whether the server has begun to answer, until
+/// they fill a statement (updates hold their rows until then). Until the server answered rows
+/// written, each statement is waited for before more rows are bound. An update statement runs in
+/// a transaction of its own, committed once its reply shows every row matched (the commit begins
+/// the next statement's transaction; found answered at a look, the statement is committed then,
+/// and the commit's reply is read before the next statement goes), else undone so that its rows
+/// are replayed; where the server cannot run it over an array in one command and
 /// the session allows, its rows go into a temporary table from which one statement updates them all
 /// (TStagedUpdate). A statement that fails wrote none of its rows; they are replayed row by row,
 /// which rejects exactly the rows that their batches, sent one after the other, would have. An
