@@ -89,12 +89,4 @@ bool MysqlKiller::WaitUntilIdle(std::int64_t connectionId) {
   return WaitUntilCounted(query);
 }
 
-bool MysqlKiller::WaitUntilChanged(std::int64_t connectionId) {
-  dac::Query query(admin_);
-  query.SetSQL("select count(*) from information_schema.innodb_trx t join information_schema.processlist p on "
-               "p.id = t.trx_mysql_thread_id where p.id = :id and p.command = 'Sleep' and t.trx_rows_modified > 0");
-  query.ParamByName("id").SetInt64(connectionId);
-  return WaitUntilCounted(query);
-}
-
 } // namespace testsupport

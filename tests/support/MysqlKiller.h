@@ -32,10 +32,6 @@ public:
   bool WaitUntilRunning(std::int64_t connectionId, const std::string& statementPart, const std::string& statePart);
   /// Waits until the connection runs no statement; false after the same bound without that.
   bool WaitUntilIdle(std::int64_t connectionId);
-  /// Waits until the connection runs no statement and its open transaction has changed rows: the
-  /// statement that changed them is done, its reply on its way; false after the same bound
-  /// without that.
-  bool WaitUntilChanged(std::int64_t connectionId);
   /// Where kills holds, a thread that kills the connection once it runs such a statement
   /// (WaitUntilRunning); else none. The caller joins it.
   std::thread KillWhenRunning(bool kills, std::int64_t connectionId, const std::string& statementPart,

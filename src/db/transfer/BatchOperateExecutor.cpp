@@ -259,11 +259,9 @@ void TBatchOperateExecutor::WriteRow(int rowIndex) {
     if (HeldBatchesDue() || AnsweredAlone()) return SendHeldNow();
     // The staged rows sent are in by now, or soon: their update runs while the next rows are bound.
     if (FStaging) FStaging->Advance();
-    CommitAnsweredUpdate();
-  } else if (FRowsInBatch % kRowsBetweenLooks == 0) {
+  } else if (FRowsInBatch % kRowsBetweenLooks == 0 && AnsweredAlone()) {
     // The server waits for the held rows: they go before the batch being filled is full.
-    if (AnsweredAlone()) return SendHeldNow();
-    CommitAnsweredUpdate();
+    return SendHeldNow();
   }
   if (OverByteBudget()) {
     BeginOutcome();
@@ -468,20 +466,15 @@ void TBatchOperateExecutor::ReceiveSent(bool goesOn) {
   while (!FSent.empty()) ReceiveOldest(goesOn && FSent.size() == 1);
 }
 
-void TBatchOperateExecutor::ReceiveOldest(bool goesOn, bool early) {
+void TBatchOperateExecutor::ReceiveOldest(bool goesOn) {
   const TSentStatement sent = FSent.front();
   FSent.pop_front();
   FSentBytes -= sent.bytes;
   const int rows = sent.rows;
   TStatementEnd end = TStatementEnd::Written;
   try {
-    if (sent.committing) {
-      FSentTransaction->ReceiveCommit();
-    } else {
-      if (!EveryRowMatched(rows, ReceiveMatched())) end = TStatementEnd::Replayed;
-      if (early && end == TStatementEnd::Written) return SendCommitOf(sent);
-      EndSentTransaction(end != TStatementEnd::Written, goesOn);
-    }
+    if (!EveryRowMatched(rows, ReceiveMatched())) end = TStatementEnd::Replayed;
+    EndSentTransaction(end != TStatementEnd::Written, goesOn);
   } catch (rtl::EConnectionLost& loss) {
     LoseBufferedRows(loss, rows);
     throw;
@@ -495,25 +488,6 @@ void TBatchOperateExecutor::ReceiveOldest(bool goesOn, bool early) {
   // Undone, the statement took back the emptying sent within its transaction, if any.
   if (FStaging && undone) FStaging->Empty();
   Conclude(FRowsSent, rows, end);
-}
-
-bool TBatchOperateExecutor::UpdateAnswered() const {
-  return FUpdatesRows && !FStaging && FSentTransaction && !FSent.empty() && !FSent.front().committing &&
-         FQuery->ArrayAnswered();
-}
-
-void TBatchOperateExecutor::CommitAnsweredUpdate() {
-  if (!UpdateAnswered()) return;
-  BeginOutcome();
-  ReceiveOldest(true, true);
-  RaiseOutcome();
-}
-
-void TBatchOperateExecutor::SendCommitOf(TSentStatement sent) {
-  FSentTransaction->SendCommitAndContinue();
-  sent.committing = true;
-  FSentBytes += sent.bytes;
-  FSent.push_front(sent);
 }
 
 std::int64_t TBatchOperateExecutor::ReceiveMatched() {
@@ -577,12 +551,7 @@ int TBatchOperateExecutor::DropSent() {
   int written = 0;
   for (bool wrote = true; !FSent.empty(); FSent.pop_front()) {
     try {
-      if (!FSent.front().committing)
-        FQuery->ReceiveArray();
-      else if (FSentTransaction)
-        FSentTransaction->ReceiveCommit();
-      else
-        wrote = false;
+      FQuery->ReceiveArray();
     } catch (const std::exception&) {
       wrote = false;
     }

@@ -32,13 +32,12 @@
 /// bound; everything buffered stays within the byte budget. A statement goes right behind the one
 /// on its way only while no more rows then wait for their outcome than the server has answered
 /// written (and never after SendNothingBehind); else the held rows wait for that one's reply while
-/// the writer binds more, looking every 100 rows whether the server has begun to answer, until
-/// they fill a statement (updates hold their rows until then). Until the server answered rows
-/// written, each statement is waited for before more rows are bound. An update statement runs in
-/// a transaction of its own, committed once its reply shows every row matched (the commit begins
-/// the next statement's transaction; found answered at a look, the statement is committed then,
-/// and the commit's reply is read before the next statement goes), else undone so that its rows
-/// are replayed; where the server cannot run it over an array in one command and
+/// the writer binds more, looking every 100 rows whether the server has begun to answer (updates
+/// do not look), until they fill a statement. Until the server answered rows written, each
+/// statement is waited for before more rows are bound. An update statement runs in a
+/// transaction of its own, committed once its reply shows every row matched
+/// (the commit begins the next statement's transaction when that one goes out at once), else undone
+/// so that its rows are replayed; where the server cannot run it over an array in one command and
 /// the session allows, its rows go into a temporary table from which one statement updates them all
 /// (TStagedUpdate). A statement that fails wrote none of its rows; they are replayed row by row,
 /// which rejects exactly the rows that their batches, sent one after the other, would have. An
@@ -167,14 +166,8 @@ private:
   /// its transaction open for them, which saves the round trip of beginning one.
   void ReceiveSent(bool goesOn = false);
   /// Learns the outcome of the earliest statement sent, replaying its rows when it failed; goesOn
-  /// as for ReceiveSent. When early holds, the server has answered the statement while the writer
-  /// binds more rows: an update statement that wrote every row then only sends its commit, whose
-  /// reply the next call reads, so that the commit's round trip passes while rows are bound.
-  void ReceiveOldest(bool goesOn = false, bool early = false);
-  /// The update statement on its way is answered and its commit not yet sent.
-  bool UpdateAnswered() const;
-  /// Sends the commit of the update statement the server answered, if any (ReceiveOldest early).
-  void CommitAnsweredUpdate();
+  /// as for ReceiveSent.
+  void ReceiveOldest(bool goesOn = false);
   /// Waits for the statement sent: the rows it matched (or wrote).
   std::int64_t ReceiveMatched();
   /// The update statement about to be sent gets its transaction; a lost connection fails every
@@ -238,12 +231,7 @@ private:
   struct TSentStatement {
     int rows = 0;
     std::size_t bytes = 0;
-    /// An update statement answered with every row written whose commit is on its way.
-    bool committing = false;
   };
-  /// The oldest statement sent, sent, wrote every row: its commit goes, and it stays the oldest,
-  /// its rows waiting for their outcome until the commit's reply is read.
-  void SendCommitOf(TSentStatement sent);
   /// The statements sent whose replies are still to be read, earliest first; their rows and
   /// bytes together.
   std::deque<TSentStatement> FSent;

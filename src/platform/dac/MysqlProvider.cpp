@@ -750,13 +750,6 @@ void MysqlSession::Commit() { RunCommit("COMMIT"); }
 
 void MysqlSession::CommitAndChain() { RunCommit("COMMIT AND CHAIN"); }
 
-void MysqlSession::SendCommitAndChain() {
-  // Lost once it left, the commit may have happened; one that never left did not.
-  const bool inDoubtIfLost = InTransaction() && !PeerClosed();
-  SendText("COMMIT AND CHAIN", true);
-  sentCommits_ = inDoubtIfLost;
-}
-
 void MysqlSession::RunCommit(const std::string& sql) {
   if (!OnlyQuietSentTextDue()) return RunCommand(sql, InTransaction() && !PeerClosed());
   const SentBehindText behind = SendBehindSentText(sql);

@@ -207,7 +207,6 @@ public:
   void Commit() override;
   /// One round trip: COMMIT AND CHAIN.
   void CommitAndChain() override;
-  void SendCommitAndChain() override;
   void Rollback() override;
   bool InTransaction() override;
   void ExecuteDirect(const std::string& sql) override;

@@ -82,16 +82,6 @@ void Session::CommitAndChain() {
   StartTransaction();
 }
 
-void Session::SendCommitAndChain() {
-  BeginSentText();
-  sentText_.required = true;
-  try {
-    CommitAndChain();
-  } catch (...) {
-    sentText_.failure = std::current_exception();
-  }
-}
-
 void Session::SendText(std::string_view sql, bool) {
   BeginSentText();
   try {

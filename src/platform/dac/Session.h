@@ -213,10 +213,6 @@ public:
   virtual void Commit() = 0;
   /// Commits and begins the next transaction; by default as two commands.
   virtual void CommitAndChain();
-  /// Sends the commit of CommitAndChain as SendText sends a required statement; ReceiveText gives
-  /// its outcome, a loss of the connection before its reply leaving the commit in doubt. By
-  /// default it runs at once.
-  virtual void SendCommitAndChain();
   virtual void Rollback() = 0;
   virtual bool InTransaction() = 0;
   /// Runs a statement without parameters and without a result.

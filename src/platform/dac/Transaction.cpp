@@ -4,8 +4,6 @@
 #include "platform/dac/ConnectionCore.h"
 #include "platform/rtl/Exception.h"
 
-#include <utility>
-
 namespace dac {
 
 enum class TransactionState { Active, Committed, RolledBack, EndedWithConnection };
@@ -14,8 +12,6 @@ struct Transaction::Impl final : detail::Attachment {
   detail::ConnectionCore* core = nullptr;
   std::string name;
   TransactionState state = TransactionState::Active;
-  /// A commit sent whose reply is still to be read.
-  bool commitSent = false;
 
   ~Impl() override {
     if (core) core->Release(this);
@@ -51,18 +47,13 @@ struct Transaction::Impl final : detail::Attachment {
   /// Ends the transaction by COMMIT or ROLLBACK on its session. A lost connection ends it as
   /// well, the server having undone it (or, for a COMMIT in doubt, perhaps not).
   void End(void (detail::Session::*command)(), TransactionState ended) {
-    RunEnding([&] { (core->ForStatement().*command)(); });
-    state = ended;
-  }
-
-  template <typename Ending>
-  void RunEnding(Ending ending) {
     try {
-      ending();
+      (core->ForStatement().*command)();
     } catch (const rtl::EConnectionLost&) {
       state = TransactionState::EndedWithConnection;
       throw;
     }
+    state = ended;
   }
 };
 
@@ -94,18 +85,6 @@ void Transaction::Commit() {
 void Transaction::CommitAndContinue() {
   impl_->RequireActive();
   impl_->End(&detail::Session::CommitAndChain, TransactionState::Active);
-}
-
-void Transaction::SendCommitAndContinue() {
-  impl_->RequireActive();
-  impl_->core->ForStatement().SendCommitAndChain();
-  impl_->commitSent = true;
-}
-
-void Transaction::ReceiveCommit() {
-  if (!std::exchange(impl_->commitSent, false)) return;
-  if (!impl_->core) impl_->Misuse("ended with its connection before its commit was answered.");
-  impl_->RunEnding([&] { impl_->core->Live().ReceiveText(); });
 }
 
 void Transaction::Rollback() {

@@ -30,13 +30,6 @@ public:
   /// Commits what was done so far and goes on as a new transaction at once, which on MySQL takes
   /// no round trip more than Commit. Ends as Commit does when it fails.
   void CommitAndContinue();
-  /// Sends what CommitAndContinue runs without waiting for the server, so that its round trip
-  /// passes while the caller works; ReceiveCommit raises what CommitAndContinue would have
-  /// raised. Until then the connection serves nothing else: any other use of it raises the
-  /// commit's failure instead of running.
-  void SendCommitAndContinue();
-  /// The outcome of SendCommitAndContinue; nothing when no commit was sent.
-  void ReceiveCommit();
   /// Undoes the transaction; nothing happens when it was rolled back or ended with its connection.
   void Rollback();
   /// Neither committed nor rolled back, and its connection still open.

@@ -384,11 +384,8 @@ protected:
   /// Copies the source through the writer, the server locked for a backup after record
   /// lockedAfter, once the statement the target's connection runs then has ended, and kills that
   /// connection once its waiting statement waits for the lock.
-  /// Locks the server for a backup after record lockedAfter, once the writer's session is idle
-  /// and, where afterAChange holds, its open transaction has changed rows; kills the session once
-  /// it waits for the lock in waitingStatement.
   Outcome CopyKilledWhileLocked(dac::Connection& source, TMysqlWriter& writer, const std::string& waitingStatement,
-                                std::int64_t lockedAfter, bool afterAChange = false) {
+                                std::int64_t lockedAfter) {
     testsupport::MysqlKiller killer(Server().Admin());
     const auto victim = testsupport::MysqlKiller::IdOf(target_);
     dac::Connection backup = testsupport::ConnectAs(Server().Admin());
@@ -400,7 +397,7 @@ protected:
 
     const Outcome outcome = Copy(source, writer, [&](std::int64_t record) {
       if (record != lockedAfter) return;
-      EXPECT_TRUE(afterAChange ? killer.WaitUntilChanged(victim) : killer.WaitUntilIdle(victim));
+      EXPECT_TRUE(killer.WaitUntilIdle(victim));
       backup.ExecSQL("FLUSH TABLES WITH READ LOCK");
       kill.Fire();
     });
@@ -434,21 +431,20 @@ TEST_F(PrivateTarget, ACommitCaughtOnItsWayByTheLossLeavesItsRowsInDoubt) {
   }
 }
 
-// Batches of updates sent one after the other: the commit of one, sent once the server answered
-// its update, begins the transaction of the next, whose rows wait, held, for its reply. Caught on
-// its way by the loss, that commit leaves the rows of its own statement in doubt, while the rows
-// held are rejected and nothing after them is read.
+// Batches of updates sent one after the other: the commit of one begins the transaction of the
+// next, whose rows wait, held, for it. Caught on its way by the loss, that commit leaves the rows of
+// its own statement in doubt, while the rows held are rejected and nothing after them is read.
 TEST_F(PrivateTarget, AnUpdateCommitThatBeginsTheNextBatchLeavesOnlyItsOwnRowsInDoubt) {
   constexpr std::int64_t kRows = 20000;
-  // While a statement is on its way, its update done and its commit not yet sent: the update of
-  // rows 1001 to 2000 goes at row 2000, after the first statement's was waited for, and its commit
-  // at the first look that finds its reply, every 100 rows.
-  constexpr std::int64_t kLockedAfter = 2050;
+  // While a statement is on its way, its update sent and its commit not yet: rows 3001 to 5000 go
+  // after three statements of 1000 rows, their update when rows 5001 to 6000 are in, and their
+  // commit when rows 6001 to 7000 are.
+  constexpr std::int64_t kLockedAfter = 6500;
   // A trigger keeps every row on the writer's own connection, whose commits this test follows.
   target_.ExecSQL("create trigger dst_kept before update on dst for each row set @kept = 1");
   dac::Connection source = MakeSource(dir_, kRows);
   auto writer = NewWriter("batch_operate_update");
-  const Outcome outcome = CopyKilledWhileLocked(source, *writer, "commit and chain", kLockedAfter, true);
+  const Outcome outcome = CopyKilledWhileLocked(source, *writer, "commit and chain", kLockedAfter);
 
   EXPECT_TRUE(outcome.commitInDoubt);
   EXPECT_GT(outcome.inDoubt, 0);

@@ -204,38 +204,53 @@ TEST_F(MysqlQuery, AnArraySentGivesItsOutcomeThroughReceiveArrayWhileItsElements
   }
 }
 
-// An array the server holds back is not answered until the server runs it, and ReceiveArray then
-// gives its outcome; with nothing due, an array is answered.
+// An array the server holds back is not answered until the server runs it, also an update's,
+// whose savepoint travels right ahead of it and is answered at once; ReceiveArray then gives its
+// outcome. With nothing due, an array is answered.
 TEST(MysqlConnection, AnArrayIsAnsweredOnlyOnceTheServerHasRunIt) {
-  testsupport::MysqlSchema schema;
-  dac::Connection writer = schema.Connect();
-  dac::Connection locker = schema.Connect();
-  writer.ExecSQL("create table held (k int primary key)");
-  dac::Query insert(writer);
-  insert.SetSQL("insert into held (k) values (:k)");
-  EXPECT_TRUE(insert.ArrayAnswered()) << "with nothing sent";
-  const auto send = [&](int first) {
-    insert.SetArraySize(3);
-    for (int i = 0; i < 3; ++i) insert.ParamByName("k").SetInt64(first + i, static_cast<std::size_t>(i));
-    insert.SendArray(3);
-  };
-  // Sent once before the lock, so that the statement is prepared already.
-  send(0);
-  insert.ReceiveArray();
-  locker.ExecSQL("lock tables held write");
-  send(3);
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  EXPECT_FALSE(insert.ArrayAnswered());
-  locker.ExecSQL("unlock tables");
-  bool answered = false;
-  for (int look = 0; look < 500 && !answered; ++look) {
-    answered = insert.ArrayAnswered();
-    if (!answered) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  // Keys from first, the update's stored beforehand.
+  const struct {
+    const char* name;
+    const char* sql;
+    int first;
+  } cases[] = {{"an insert", "insert into held (k) values (:k)", 0},
+               {"an update behind its savepoint", "update held set n = n + 1 where k = :k", 100}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    testsupport::MysqlSchema schema;
+    dac::Connection writer = schema.Connect();
+    dac::Connection locker = schema.Connect();
+    writer.ExecSQL("create table held (k int primary key, n int not null default 0)");
+    writer.ExecSQL("insert into held (k) select seq from seq_100_to_105");
+    dac::Query query(writer);
+    query.SetSQL(c.sql);
+    EXPECT_TRUE(query.ArrayAnswered()) << "with nothing sent";
+    const auto send = [&](int first) {
+      query.SetArraySize(3);
+      for (int i = 0; i < 3; ++i) query.ParamByName("k").SetInt64(first + i, static_cast<std::size_t>(i));
+      query.SendArray(3);
+    };
+    // Sent once before the lock, so that the statement is prepared already.
+    send(c.first);
+    query.ReceiveArray();
+    locker.ExecSQL("lock tables held write");
+    // Within the caller's transaction an update array goes as one command, whose reply is read later.
+    writer.StartTransaction();
+    send(c.first + 3);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_FALSE(query.ArrayAnswered());
+    locker.ExecSQL("unlock tables");
+    bool answered = false;
+    for (int look = 0; look < 500 && !answered; ++look) {
+      answered = query.ArrayAnswered();
+      if (!answered) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    EXPECT_TRUE(answered);
+    query.ReceiveArray();
+    EXPECT_EQ(query.RowsAffected(), 3);
+    EXPECT_TRUE(query.ArrayAnswered()) << "with the outcome taken";
+    writer.Commit();
   }
-  EXPECT_TRUE(answered);
-  insert.ReceiveArray();
-  EXPECT_EQ(insert.RowsAffected(), 3);
-  EXPECT_TRUE(insert.ArrayAnswered()) << "with the outcome taken";
 }
 
 // An update array, sent or executed, runs whole or not at all, in the caller's transaction or on
