@@ -56,8 +56,11 @@ public:
 
   /// Rows written over the writer's own connection before the rows spread.
   static constexpr std::int64_t kRowsAlone = 5000;
-  /// The lanes of their own the rows spread over, beside the writer's own connection.
-  static constexpr std::size_t kLanes = 3;
+  /// The lanes of their own the rows spread over, beside the writer's own connection. An update
+  /// by key costs the server several times an appended row, and each lane leaves it idle while
+  /// the client fills the lane's next statement and, for updates, commits: six lanes kept the
+  /// server busier than three or four did; eight did no better overall.
+  static constexpr std::size_t kLanes = 6;
 
   /// The lanes the rows go over now: 1 until they spread.
   std::size_t Lanes() const noexcept { return FLanes.size() == 1 ? 1 : FLanes.size() - 1; }

@@ -214,9 +214,11 @@ INSTANTIATE_TEST_SUITE_P(LoadTypes, KeyLanes,
 // statements, the rows written would stay those of the first statements, however long it waits.
 TEST(KeyLanesAnswered, AnUpsertLaneSendsItsHeldRowsOnceTheStatementBeforeIsAnswered) {
   constexpr int kRows = 40000;
-  // By then each lane has sent its first batch; by the next look each has filled another.
-  constexpr std::int64_t kFirstSentAt = kAlone + 4000;
-  constexpr std::int64_t kLookedAt = kFirstSentAt + 4000;
+  // By then each lane has sent its first batch, a third more rows than it holds being given in
+  // all; by the next look each has filled another.
+  constexpr std::int64_t kSpreadRows = static_cast<std::int64_t>(TKeyLanesExecutor::kLanes) * 4000 / 3;
+  constexpr std::int64_t kFirstSentAt = kAlone + kSpreadRows;
+  constexpr std::int64_t kLookedAt = kFirstSentAt + kSpreadRows;
   constexpr int kFirstStatementRows = 1000;
   testsupport::TempDir dir;
   testsupport::MysqlSchema schema;
