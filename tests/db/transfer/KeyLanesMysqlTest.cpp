@@ -214,12 +214,13 @@ INSTANTIATE_TEST_SUITE_P(LoadTypes, KeyLanes,
 // statements, the rows written would stay those of the first statements, however long it waits.
 TEST(KeyLanesAnswered, AnUpsertLaneSendsItsHeldRowsOnceTheStatementBeforeIsAnswered) {
   constexpr int kRows = 40000;
-  // By then each lane has sent its first batch, a third more rows than it holds being given in
-  // all; by the next look each has filled another.
-  constexpr std::int64_t kSpreadRows = static_cast<std::int64_t>(TKeyLanesExecutor::kLanes) * 4000 / 3;
+  constexpr int kFirstStatementRows = 1000;
+  // The lanes' first statements and a third more, so that each lane, however its keys fall, has
+  // sent its first batch by then; by the next look each has filled another.
+  constexpr std::int64_t kSpreadRows =
+      static_cast<std::int64_t>(TKeyLanesExecutor::kLanes) * kFirstStatementRows * 4 / 3;
   constexpr std::int64_t kFirstSentAt = kAlone + kSpreadRows;
   constexpr std::int64_t kLookedAt = kFirstSentAt + kSpreadRows;
-  constexpr int kFirstStatementRows = 1000;
   testsupport::TempDir dir;
   testsupport::MysqlSchema schema;
   // Opened before the writer's, so that it is not taken for a lane.
